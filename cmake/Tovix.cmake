@@ -1,0 +1,30 @@
+# Shared build rules: warnings, sanitizers and the helpers that every folder uses.
+
+add_compile_options(-Wall -Wextra -Wshadow=local -Wno-unused-parameter)
+if(TOVIX_WERROR)
+  add_compile_options(-Werror)
+endif()
+if(TOVIX_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Headers are included from the top of the tree: "base/MRefData.h", "platform/kernel/Kernel.h".
+include_directories(${PROJECT_SOURCE_DIR})
+
+# tovix_library(NAME SOURCES... [LINKS libs...] [PRIVATE_LINKS libs...])
+# One static library per folder; its name is the folder's path with "_" (tovix_net_http).
+function(tovix_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;PRIVATE_LINKS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_link_libraries(${name} PUBLIC ${ARG_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
+  set_property(GLOBAL APPEND PROPERTY TOVIX_LIBRARIES ${name})
+endfunction()
+
+# tovix_test(NAME SOURCES... LINKS libs...): one GoogleTest program per library, run by CTest.
+function(tovix_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS} tovix_test_support GTest::gtest GTest::gtest_main Threads::Threads)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()

@@ -1,0 +1,70 @@
+#include "tests/tools/Probe.h"
+
+#include <cstdio>
+#include <iostream>
+#include <iterator>
+#include <map>
+
+namespace tovix::probe
+{
+namespace
+{
+
+struct Entry
+{
+    CommandFunction function;
+    std::string usage;
+};
+
+std::map<std::string, Entry>& Commands()
+{
+    static std::map<std::string, Entry> commands;
+    return commands;
+}
+
+int Usage()
+{
+    std::cerr << "usage: tovix-probe COMMAND [ARGS]\n";
+    for (const auto& [name, entry] : Commands())
+        std::cerr << "  " << entry.usage << "\n";
+    return 1;
+}
+
+} // namespace
+
+Registration::Registration(const char* name, CommandFunction function, const char* usage)
+{
+    Commands()[name] = Entry{function, usage};
+}
+
+std::string ReadStdin()
+{
+    std::freopen(nullptr, "rb", stdin);
+    return std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+}
+
+void WriteStdout(const std::string& bytes)
+{
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    std::fflush(stdout);
+}
+
+int Fail(const std::string& message)
+{
+    std::cerr << "tovix-probe: " << message << "\n";
+    return 1;
+}
+
+} // namespace tovix::probe
+
+int main(int argc, char** argv)
+{
+    using namespace tovix::probe;
+    if (argc < 2)
+        return Usage();
+    auto found = Commands().find(argv[1]);
+    if (found == Commands().end())
+        return Usage();
+    std::vector<std::string> args(argv + 2, argv + argc);
+    return found->second.function(args);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tovix::probe
+{
+
+// A probe command: its arguments after the command word; answers the exit status.
+using CommandFunction = int (*)(const std::vector<std::string>& args);
+
+// Registers a command at static initialisation: `static Registration r("inflate", Run, "usage text");`.
+struct Registration
+{
+    Registration(const char* name, CommandFunction function, const char* usage);
+};
+
+// Reads all of standard input as bytes.
+std::string ReadStdin();
+// Writes bytes to standard output as they are.
+void WriteStdout(const std::string& bytes);
+// Prints "tovix-probe: message" on standard error and answers 1.
+int Fail(const std::string& message);
+
+} // namespace tovix::probe
