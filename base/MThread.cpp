@@ -1,0 +1,77 @@
+#include "base/MThread.h"
+
+#include "platform/kernel/Kernel.h"
+
+#include <cstdio>
+
+namespace zentlib
+{
+namespace
+{
+
+constexpr int kRunning = 1;
+constexpr int kFinished = 2;
+constexpr int kPolls = 50;
+constexpr DWORD kPollMilliseconds = 100;
+
+} // namespace
+
+MThread::MThread() : m_runState(0), m_thread(nullptr)
+{
+}
+
+MThread::~MThread()
+{
+    WaitForExit();
+}
+
+bool MThread::Start()
+{
+    if (m_thread)
+        return false;
+    // NOTE: marked running before the thread exists, so that an object destroyed before its thread is scheduled
+    // still waits for it instead of being freed under it.
+    m_runState = kRunning;
+    m_thread = CreateThread(nullptr, 0, ThreadProc, this, 0, nullptr);
+    if (!m_thread)
+    {
+        m_runState = 0;
+        return false;
+    }
+    return true;
+}
+
+void MThread::OnExit()
+{
+}
+
+int MThread::RunState() const
+{
+    return m_runState;
+}
+
+void MThread::WaitForExit()
+{
+    if (!m_thread)
+        return;
+    for (int poll = 0; poll < kPolls && m_runState == kRunning; ++poll)
+        Sleep(kPollMilliseconds);
+    // NOTE: a thread cannot be killed safely here; one that outlives the 5 s is reported and waited for.
+    if (m_runState == kRunning)
+        std::fputs("MThread: thread still running after 5000 ms; waiting for it to end\n", stderr);
+    WaitForSingleObject(m_thread, INFINITE); // also covers OnExit, which runs after the state turns 2
+    CloseHandle(m_thread);
+    m_thread = nullptr;
+}
+
+DWORD MThread::ThreadProc(LPVOID parameter)
+{
+    auto* self = static_cast<MThread*>(parameter);
+    self->m_runState = kRunning;
+    self->Run();
+    self->m_runState = kFinished;
+    self->OnExit();
+    return 1;
+}
+
+} // namespace zentlib

@@ -1,0 +1,151 @@
+#include "base/MWorkCompany.h"
+
+#include "base/MWorker.h"
+
+#include <new>
+
+namespace zentlib
+{
+namespace
+{
+
+constexpr int kWorkerCount = 6;
+
+} // namespace
+
+MWorkCompany* MWorkCompany::GetInstance()
+{
+    // Never destroyed: its workers run until the process ends (a pointer, so nothing joins them at exit).
+    static MWorkCompany* instance = [] {
+        auto* pool = new (std::nothrow) MWorkCompany;
+        if (pool)
+            pool->Hire(kWorkerCount);
+        return pool;
+    }();
+    return instance;
+}
+
+MWorkCompany::MWorkCompany() = default;
+
+MWorkCompany::~MWorkCompany()
+{
+    std::list<MWork*> jobs;
+    std::vector<MWorker*> workers;
+    {
+        MLockGuard guard(&m_lock);
+        jobs.swap(m_jobs); // the workers find nothing more to do
+        workers.swap(m_workers);
+    }
+    for (MWorker* worker : workers)
+        delete worker;
+    for (MWork* work : jobs)
+        work->Release();
+}
+
+void MWorkCompany::AddWork(MWork* work)
+{
+    if (!work)
+        return;
+    work->AddRef();
+    MLockGuard guard(&m_lock);
+    try
+    {
+        m_jobs.push_back(work);
+    }
+    catch (const std::bad_alloc&)
+    {
+        work->Release();
+        return;
+    }
+    WakeWorker(work->WorkerIndex());
+}
+
+void MWorkCompany::Hire(int count)
+{
+    for (int hired = 0; hired < count; ++hired)
+    {
+        MWorker* worker = nullptr;
+        {
+            MLockGuard guard(&m_lock);
+            worker = new (std::nothrow) MWorker(this, static_cast<int>(m_workers.size()));
+            if (!worker)
+                return;
+            try
+            {
+                m_workers.push_back(worker);
+            }
+            catch (const std::bad_alloc&)
+            {
+                delete worker;
+                return;
+            }
+        }
+        worker->Start();
+    }
+}
+
+MWork* MWorkCompany::GetWork(MWorker* worker)
+{
+    MLockGuard guard(&m_lock);
+    auto best = m_jobs.end();
+    int bestPriority = 0;
+    for (auto job = m_jobs.begin(); job != m_jobs.end(); ++job)
+    {
+        if (!IsAllowed(*job, worker->Index()))
+            continue;
+        const int priority = (*job)->Priority();
+        if (best == m_jobs.end() || priority > bestPriority)
+        {
+            best = job;
+            bestPriority = priority;
+        }
+    }
+    if (best == m_jobs.end())
+        return nullptr;
+    MWork* work = *best;
+    m_jobs.erase(best);
+    return work;
+}
+
+void MWorkCompany::Done(MWork* work)
+{
+    if (work)
+        work->Release();
+}
+
+void MWorkCompany::WakeWorker(int index)
+{
+    const int count = static_cast<int>(m_workers.size());
+    if (index >= 1 && index < count)
+    {
+        m_workers[index]->Wake();
+        return;
+    }
+    for (MWorker* worker : m_workers)
+    {
+        if (worker->Wake())
+            return;
+    }
+}
+
+int MWorkCompany::WorkerCount()
+{
+    MLockGuard guard(&m_lock);
+    return static_cast<int>(m_workers.size());
+}
+
+MWorker* MWorkCompany::Worker(int index)
+{
+    MLockGuard guard(&m_lock);
+    if (index < 0 || index >= static_cast<int>(m_workers.size()))
+        return nullptr;
+    return m_workers[index];
+}
+
+bool MWorkCompany::IsAllowed(MWork* work, int workerIndex) const
+{
+    const int pinned = work->WorkerIndex();
+    return pinned < 0 || pinned >= static_cast<int>(m_workers.size()) || pinned == workerIndex;
+}
+
+} // namespace zentlib

@@ -1,0 +1,80 @@
+#include "base/MWorker.h"
+
+#include "platform/kernel/Kernel.h"
+
+namespace zentlib
+{
+
+MWorker::MWorker(MWorkGeter* source, int index)
+    : m_source(source), m_index(index), m_wakePending(false), m_idle(false), m_stop(false), m_current(nullptr)
+{
+}
+
+MWorker::~MWorker()
+{
+    // NOTE: stopped and waited for before the wake event goes, so the loop never waits on a closed event.
+    m_stop = true;
+    m_wake.Set();
+    WaitForExit();
+}
+
+void MWorker::Run()
+{
+    while (!m_stop)
+    {
+        MWork* work = m_source->GetWork(this);
+        if (work)
+        {
+            RunJob(work);
+            continue;
+        }
+        m_idle = true;
+        m_wake.Wait(INFINITE);
+        m_wakePending = false; // taken: from here on a new job needs a new wake-up
+        m_idle = false;
+    }
+}
+
+void MWorker::RunJob(MWork* work)
+{
+    m_current = work;
+    try
+    {
+        work->Run();
+    }
+    catch (...) // a failing job must not end the worker
+    {
+    }
+    m_source->Done(work);
+    m_current = nullptr;
+}
+
+bool MWorker::Wake()
+{
+    if (m_wakePending.exchange(true))
+        return false;
+    m_wake.Set();
+    return true;
+}
+
+bool MWorker::WakePending() const
+{
+    return m_wakePending;
+}
+
+bool MWorker::IsIdle() const
+{
+    return m_idle;
+}
+
+MWork* MWorker::CurrentWork() const
+{
+    return m_current;
+}
+
+int MWorker::Index() const
+{
+    return m_index;
+}
+
+} // namespace zentlib
