@@ -1,0 +1,366 @@
+#include "platform/fs/FileSystem.h"
+
+#include "platform/profile/DeviceProfile.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using tovix::test::ReadFileBytes;
+using tovix::test::TempDir;
+using tovix::test::WriteFileBytes;
+
+namespace
+{
+
+class FileSystemTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(tovix::profile::OpenDevice(m_device.Path())); }
+
+    std::string Host(const std::string& underRoot) const { return m_device.File("root/" + underRoot); }
+
+    // Writes bytes through the phone's calls; false when any call fails.
+    static bool Write(const char16_t* path, const std::string& bytes, DWORD disposition = CREATE_ALWAYS)
+    {
+        HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return false;
+        DWORD written = 0;
+        const BOOL ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+        CloseHandle(file);
+        return ok && written == bytes.size();
+    }
+
+    // The whole file through the phone's calls; "<error N>" when it cannot be opened.
+    static std::string Read(const char16_t* path)
+    {
+        HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return "<error " + std::to_string(GetLastError()) + ">";
+        std::string bytes;
+        char buffer[7];
+        DWORD read = 0;
+        while (ReadFile(file, buffer, sizeof(buffer), &read, nullptr) && read > 0)
+            bytes.append(buffer, read);
+        CloseHandle(file);
+        return bytes;
+    }
+
+    static std::vector<std::u16string> List(const char16_t* pattern)
+    {
+        std::vector<std::u16string> names;
+        WIN32_FIND_DATAW data;
+        HANDLE search = FindFirstFileW(pattern, &data);
+        if (search == INVALID_HANDLE_VALUE)
+            return names;
+        do
+            names.push_back(data.cFileName);
+        while (FindNextFileW(search, &data));
+        EXPECT_EQ(GetLastError(), ERROR_NO_MORE_FILES);
+        EXPECT_TRUE(FindClose(search));
+        return names;
+    }
+
+    TempDir m_device;
+};
+
+TEST_F(FileSystemTest, PhonePathsMapUnderRootAndNeverLeaveIt)
+{
+    TempDir outside;
+    ASSERT_TRUE(WriteFileBytes(outside.File("secret"), "s"));
+    fs::create_directory_symlink(outside.Path(), Host("out"));
+    fs::create_symlink(outside.File("secret"), Host("My Documents/secret.lnk"));
+    fs::create_directory_symlink(Host("Windows"), Host("win"));
+
+    struct Row
+    {
+        const char16_t* phone;
+        const char* host; // nullptr: refused
+        DWORD error;
+    };
+    const Row rows[] = {
+        {u"\\My Documents\\a.txt", "My Documents/a.txt", 0},
+        {u"/my documents/a.txt", "My Documents/a.txt", 0},
+        {u"My Documents\\\\.\\x\\..\\a.txt", "My Documents/a.txt", 0},
+        {u"\\WINDOWS\\favorites", "Windows/Favorites", 0},
+        {u"\\win\\Favorites", "win/Favorites", 0},
+        {u"\\", "", 0},
+        {u"\\..\\x", nullptr, ERROR_ACCESS_DENIED},
+        {u"..\\..\\x", nullptr, ERROR_ACCESS_DENIED},
+        {u"\\My Documents\\..\\..\\profile.ini", nullptr, ERROR_ACCESS_DENIED},
+        {u"\\out\\secret", nullptr, ERROR_ACCESS_DENIED},
+        {u"\\out", nullptr, ERROR_ACCESS_DENIED},
+        {u"\\My Documents\\secret.lnk", nullptr, ERROR_ACCESS_DENIED},
+        {u"C:\\Windows", nullptr, ERROR_INVALID_NAME},
+        {u"\\My Documents\\a*.txt", nullptr, ERROR_INVALID_NAME},
+        {u"\\My Documents\\a\x01.txt", nullptr, ERROR_INVALID_NAME},
+        {u"", nullptr, ERROR_PATH_NOT_FOUND},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.host ? row.host : "refused"));
+        std::string host;
+        SetLastError(0);
+        const bool mapped = phonefs::MapPhonePath(row.phone, host);
+        if (!row.host)
+        {
+            EXPECT_FALSE(mapped);
+            EXPECT_EQ(GetLastError(), row.error);
+            continue;
+        }
+        ASSERT_TRUE(mapped);
+        EXPECT_EQ(host, std::string(row.host).empty() ? tovix::profile::RootFolder() : Host(row.host));
+    }
+
+    // A host path is only ever a name under the phone's root: it reaches nothing outside.
+    const std::string secret = outside.File("secret");
+    const std::u16string hostPath(secret.begin(), secret.end());
+    EXPECT_EQ(Read(hostPath.c_str()), "<error 3>");
+    EXPECT_EQ(Read(u"\\out\\secret"), "<error 5>");
+    EXPECT_FALSE(Write(u"\\out\\new", "x"));
+    EXPECT_FALSE(fs::exists(outside.File("new")));
+    EXPECT_FALSE(DeleteFileW(u"\\My Documents\\secret.lnk"));
+    EXPECT_TRUE(fs::exists(outside.File("secret")));
+}
+
+TEST_F(FileSystemTest, NamesMatchWithoutCaseAndKeepTheirOwnCase)
+{
+    ASSERT_TRUE(Write(u"\\My Documents\\Report.TXT", "one"));
+    EXPECT_TRUE(fs::exists(Host("My Documents/Report.TXT")));
+    EXPECT_EQ(Read(u"\\my documents\\report.txt"), "one");
+    // Replacing through another case writes the existing file, not a second one.
+    ASSERT_TRUE(Write(u"\\MY DOCUMENTS\\REPORT.txt", "two"));
+    EXPECT_EQ(List(u"\\My Documents\\*.*"), (std::vector<std::u16string>{u"Report.TXT"}));
+    EXPECT_EQ(Read(u"\\My Documents\\Report.TXT"), "two");
+
+    ASSERT_TRUE(Write(u"\\My Documents\\Новости.txt", "ru"));
+    EXPECT_EQ(Read(u"\\My Documents\\НОВОСТИ.TXT"), "ru");
+    ASSERT_TRUE(Write(u"\\My Documents\\新闻.htm", "zh"));
+    EXPECT_EQ(Read(u"\\my documents\\新闻.HTM"), "zh");
+    EXPECT_TRUE(fs::exists(Host("My Documents/新闻.htm")));
+
+    // A change of case only is a rename.
+    ASSERT_TRUE(MoveFileW(u"\\My Documents\\report.txt", u"\\My Documents\\report.txt"));
+    EXPECT_TRUE(fs::exists(Host("My Documents/report.txt")));
+    EXPECT_FALSE(fs::exists(Host("My Documents/Report.TXT")));
+}
+
+TEST_F(FileSystemTest, CreateFileDispositionsAndAccess)
+{
+    const char16_t* path = u"\\My Documents\\d.bin";
+    auto open = [&](DWORD access, DWORD disposition) {
+        return CreateFileW(path, access, 0, nullptr, disposition, 0, nullptr);
+    };
+    HANDLE file = open(GENERIC_READ, OPEN_EXISTING);
+    EXPECT_EQ(file, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(open(GENERIC_WRITE, TRUNCATE_EXISTING), INVALID_HANDLE_VALUE);
+
+    file = open(GENERIC_WRITE, CREATE_NEW);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD count = 0;
+    EXPECT_TRUE(WriteFile(file, "abcdef", 6, &count, nullptr));
+    char byte;
+    EXPECT_FALSE(ReadFile(file, &byte, 1, &count, nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_TRUE(CloseHandle(file));
+    EXPECT_FALSE(CloseHandle(file));
+
+    EXPECT_EQ(open(GENERIC_WRITE, CREATE_NEW), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_FILE_EXISTS);
+
+    file = open(GENERIC_READ, OPEN_ALWAYS);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+    EXPECT_FALSE(WriteFile(file, "x", 1, &count, nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    CloseHandle(file);
+    EXPECT_EQ(Read(path), "abcdef");
+
+    file = open(GENERIC_WRITE, TRUNCATE_EXISTING);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    CloseHandle(file);
+    EXPECT_EQ(Read(path), "");
+
+    EXPECT_EQ(CreateFileW(u"\\My Documents", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(CreateFileW(u"\\nofolder\\x", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+}
+
+TEST_F(FileSystemTest, PositionSizeAndEndOfFile)
+{
+    HANDLE file = CreateFileW(u"\\f", GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD count = 0;
+    ASSERT_TRUE(WriteFile(file, "0123456789", 10, &count, nullptr));
+    EXPECT_EQ(SetFilePointer(file, -4, nullptr, FILE_END), 6u);
+    char buffer[8] = {};
+    ASSERT_TRUE(ReadFile(file, buffer, 8, &count, nullptr));
+    EXPECT_EQ(std::string(buffer, count), "6789");
+    ASSERT_TRUE(ReadFile(file, buffer, 8, &count, nullptr));
+    EXPECT_EQ(count, 0u); // the end of a file is a successful read of nothing
+
+    EXPECT_EQ(SetFilePointer(file, -11, nullptr, FILE_CURRENT), INVALID_SET_FILE_POINTER);
+    EXPECT_EQ(GetLastError(), ERROR_NEGATIVE_SEEK);
+    EXPECT_EQ(SetFilePointer(file, 0, nullptr, FILE_CURRENT), 10u); // a refused move leaves the position
+
+    LONG high = 1;
+    EXPECT_EQ(SetFilePointer(file, 4, &high, FILE_BEGIN), 4u); // 4 GiB + 4, as a sparse position
+    EXPECT_EQ(high, 1);
+    high = 0;
+    EXPECT_EQ(SetFilePointer(file, 4, &high, FILE_BEGIN), 4u);
+    ASSERT_TRUE(SetEndOfFile(file));
+    DWORD sizeHigh = 7;
+    EXPECT_EQ(GetFileSize(file, &sizeHigh), 4u);
+    EXPECT_EQ(sizeHigh, 0u);
+    EXPECT_EQ(SetFilePointer(file, 6, nullptr, FILE_BEGIN), 6u);
+    ASSERT_TRUE(WriteFile(file, "X", 1, &count, nullptr));
+    EXPECT_TRUE(FlushFileBuffers(file));
+    CloseHandle(file);
+    EXPECT_EQ(ReadFileBytes(Host("f")), std::string("0123\0\0X", 7));
+
+    EXPECT_EQ(GetFileSize(file, nullptr), INVALID_FILE_SIZE);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
+TEST_F(FileSystemTest, SearchListsMatchesSortedWithoutDotEntries)
+{
+    fs::create_directories(Host("temp/sub"));
+    for (const char* name : {"b.txt", "A.TXT", "c.gif", "noext", ".hidden"})
+        ASSERT_TRUE(WriteFileBytes(Host(std::string("temp/") + name), "12345"));
+
+    EXPECT_EQ(List(u"\\temp\\*.*"),
+              (std::vector<std::u16string>{u".hidden", u"A.TXT", u"b.txt", u"c.gif", u"noext", u"sub"}));
+    EXPECT_EQ(List(u"\\TEMP\\*.txt"), (std::vector<std::u16string>{u"A.TXT", u"b.txt"}));
+    EXPECT_EQ(List(u"\\temp\\?.gif"), (std::vector<std::u16string>{u"c.gif"}));
+    EXPECT_EQ(List(u"\\temp\\sub\\*.*"), std::vector<std::u16string>{});
+    EXPECT_EQ(List(u"\\temp\\a.txt"), (std::vector<std::u16string>{u"A.TXT"}));
+
+    WIN32_FIND_DATAW data;
+    EXPECT_EQ(FindFirstFileW(u"\\temp\\*.zip", &data), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(FindFirstFileW(u"\\missing\\*.*", &data), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(FindFirstFileW(u"\\..\\*.*", &data), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+
+    HANDLE search = FindFirstFileW(u"\\temp\\s*", &data);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(data.dwFileAttributes, FILE_ATTRIBUTE_DIRECTORY);
+    FindClose(search);
+    search = FindFirstFileW(u"\\temp\\c.gif", &data);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(data.nFileSizeLow, 5u);
+    EXPECT_EQ(data.dwFileAttributes, FILE_ATTRIBUTE_ARCHIVE);
+    EXPECT_NE(data.ftLastWriteTime.dwHighDateTime, 0u);
+    FindClose(search);
+}
+
+TEST_F(FileSystemTest, AttributesAreKeptAndHonoured)
+{
+    ASSERT_TRUE(Write(u"\\a.txt", "a"));
+    ASSERT_TRUE(CreateDirectoryW(u"\\dir", nullptr));
+    EXPECT_EQ(GetFileAttributesW(u"\\dir"), FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_EQ(GetFileAttributesW(u"\\"), FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_EQ(GetFileAttributesW(u"\\a.txt"), FILE_ATTRIBUTE_ARCHIVE);
+    EXPECT_EQ(GetFileAttributesW(u"\\none"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(GetFileAttributesW(u"\\none\\x"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+
+    ASSERT_TRUE(SetFileAttributesW(u"\\dir", FILE_ATTRIBUTE_HIDDEN));
+    EXPECT_EQ(GetFileAttributesW(u"\\DIR"), FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN);
+    ASSERT_TRUE(SetFileAttributesW(u"\\dir", FILE_ATTRIBUTE_NORMAL));
+    EXPECT_EQ(GetFileAttributesW(u"\\dir"), FILE_ATTRIBUTE_DIRECTORY);
+    ASSERT_TRUE(SetFileAttributesW(u"\\a.txt", FILE_ATTRIBUTE_NORMAL));
+    EXPECT_EQ(GetFileAttributesW(u"\\a.txt"), FILE_ATTRIBUTE_NORMAL);
+
+    // A read-only file can be read and copied, not written or deleted (whoever runs the program).
+    ASSERT_TRUE(SetFileAttributesW(u"\\a.txt", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_SYSTEM));
+    EXPECT_EQ(GetFileAttributesW(u"\\a.txt"), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_SYSTEM);
+    EXPECT_EQ(Read(u"\\a.txt"), "a");
+    EXPECT_FALSE(Write(u"\\a.txt", "b"));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(DeleteFileW(u"\\a.txt"));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    ASSERT_TRUE(CopyFileW(u"\\a.txt", u"\\b.txt", TRUE));
+    EXPECT_EQ(GetFileAttributesW(u"\\b.txt"), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_SYSTEM);
+    ASSERT_TRUE(SetFileAttributesW(u"\\a.txt", FILE_ATTRIBUTE_NORMAL));
+    EXPECT_TRUE(DeleteFileW(u"\\a.txt"));
+
+    // Attributes given at creation are kept.
+    HANDLE file = CreateFileW(u"\\h.txt", GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    CloseHandle(file);
+    EXPECT_EQ(GetFileAttributesW(u"\\h.txt"), FILE_ATTRIBUTE_HIDDEN);
+}
+
+TEST_F(FileSystemTest, FoldersMovesCopiesAndDeletes)
+{
+    EXPECT_FALSE(CreateDirectoryW(u"\\x\\y", nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+    ASSERT_TRUE(CreateDirectoryW(u"\\x", nullptr));
+    EXPECT_FALSE(CreateDirectoryW(u"\\X", nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+    ASSERT_TRUE(CreateDirectoryW(u"\\X\\y", nullptr));
+    ASSERT_TRUE(Write(u"\\x\\y\\f.txt", "data"));
+
+    EXPECT_FALSE(RemoveDirectoryW(u"\\x\\y"));
+    EXPECT_EQ(GetLastError(), ERROR_DIR_NOT_EMPTY);
+    EXPECT_FALSE(RemoveDirectoryW(u"\\"));
+    EXPECT_FALSE(DeleteFileW(u"\\x"));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(DeleteFileW(u"\\x\\none"));
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+
+    ASSERT_TRUE(CopyFileW(u"\\x\\y\\f.txt", u"\\x\\g.txt", TRUE));
+    EXPECT_FALSE(CopyFileW(u"\\x\\y\\f.txt", u"\\X\\G.TXT", TRUE));
+    EXPECT_EQ(GetLastError(), ERROR_FILE_EXISTS);
+    ASSERT_TRUE(Write(u"\\x\\y\\f.txt", "newer"));
+    ASSERT_TRUE(CopyFileW(u"\\x\\y\\f.txt", u"\\X\\G.TXT", FALSE));
+    EXPECT_EQ(Read(u"\\x\\g.txt"), "newer");
+    EXPECT_FALSE(CopyFileW(u"\\x\\none", u"\\x\\h.txt", FALSE));
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+
+    EXPECT_FALSE(MoveFileW(u"\\x\\g.txt", u"\\x\\y\\F.TXT"));
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+    EXPECT_FALSE(MoveFileW(u"\\x", u"\\x\\y\\inside"));
+    ASSERT_TRUE(MoveFileW(u"\\x\\g.txt", u"\\My Documents\\moved.txt"));
+    EXPECT_EQ(Read(u"\\My Documents\\moved.txt"), "newer");
+    ASSERT_TRUE(MoveFileW(u"\\x\\y", u"\\z"));
+    EXPECT_EQ(Read(u"\\z\\f.txt"), "newer");
+
+    EXPECT_TRUE(DeleteFileW(u"\\Z\\F.txt"));
+    EXPECT_TRUE(RemoveDirectoryW(u"\\z"));
+    EXPECT_FALSE(RemoveDirectoryW(u"\\z"));
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    EXPECT_FALSE(RemoveDirectoryW(u"\\My Documents\\moved.txt"));
+}
+
+TEST_F(FileSystemTest, FreeSpaceAndModulePath)
+{
+    ULARGE_INTEGER available{}, total{}, free{};
+    ASSERT_TRUE(GetDiskFreeSpaceExW(u"\\My Documents\\", &available, &total, &free));
+    EXPECT_GT(available.QuadPart, 0u);
+    EXPECT_GE(total.QuadPart, available.QuadPart);
+    ASSERT_TRUE(tovix::profile::SetString("storage", "free_bytes", "1073741824"));
+    ASSERT_TRUE(GetDiskFreeSpaceExW(u"\\My Documents\\not yet", &available, nullptr, nullptr));
+    EXPECT_EQ(available.QuadPart, 1073741824u);
+
+    WCHAR path[MAX_PATH];
+    EXPECT_EQ(GetModuleFileNameW(nullptr, path, MAX_PATH), 30u);
+    EXPECT_EQ(std::u16string(path), u"\\Program Files\\TOVIX\\TOVIX.exe");
+    EXPECT_EQ(GetModuleFileNameW(nullptr, path, 5), 5u);
+    EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+    EXPECT_EQ(std::u16string(path), u"\\Pro");
+    // The program folder exists on a new device.
+    EXPECT_EQ(GetFileAttributesW(u"\\Program Files\\TOVIX"), FILE_ATTRIBUTE_DIRECTORY);
+}
+
+} // namespace
