@@ -1,0 +1,79 @@
+#pragma once
+
+// The registry's storage: one SQLite database file of keys and values. Not locked: the registry calls serialise
+// every use of it. Names are UTF-16 and matched through their upper-case fold.
+
+#include "platform/win/WinTypes.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tovix::registry
+{
+
+using KeyId = std::int64_t;
+
+// The ids of the three root keys in every database.
+constexpr KeyId kClassesRootId = 1;
+constexpr KeyId kCurrentUserId = 2;
+constexpr KeyId kLocalMachineId = 3;
+
+struct StoredValue
+{
+    std::u16string name;
+    DWORD type = 0;
+    std::vector<BYTE> data;
+};
+
+struct KeySummary
+{
+    DWORD subKeys = 0;
+    DWORD maxSubKeyLength = 0;
+    DWORD values = 0;
+    DWORD maxValueNameLength = 0;
+    DWORD maxValueLength = 0;
+};
+
+class RegistryDatabase
+{
+public:
+    ~RegistryDatabase();
+    RegistryDatabase(const RegistryDatabase&) = delete;
+    RegistryDatabase& operator=(const RegistryDatabase&) = delete;
+
+    // Opens or creates the file (mode 0600, WAL, every commit synced); null when it cannot be opened.
+    static std::unique_ptr<RegistryDatabase> Open(const std::string& path);
+
+    const std::string& Path() const { return m_path; }
+
+    // Each answers ERROR_SUCCESS or an ERROR_* code (ERROR_FILE_NOT_FOUND for a missing key or value,
+    // ERROR_NO_MORE_ITEMS past the last index, ERROR_CANTREAD / ERROR_CANTWRITE when the file fails).
+    LONG KeyExists(KeyId key);
+    LONG FindSubKey(KeyId parent, std::u16string_view name, KeyId& found);
+    LONG CreateSubKey(KeyId parent, std::u16string_view name, KeyId& created);
+    LONG DeleteKeyTree(KeyId key);
+    LONG SubKeyName(KeyId parent, DWORD index, std::u16string& name);
+    LONG Summary(KeyId key, KeySummary& summary);
+
+    LONG SetValue(KeyId key, std::u16string_view name, DWORD type, const BYTE* data, DWORD size);
+    LONG GetValue(KeyId key, std::u16string_view name, StoredValue& value);
+    LONG ValueAt(KeyId key, DWORD index, StoredValue& value);
+    LONG DeleteValue(KeyId key, std::u16string_view name);
+
+    // One transaction over the calls in between.
+    LONG Begin();
+    LONG Commit();
+    void Rollback();
+
+private:
+    struct Connection;
+    RegistryDatabase(std::string path, std::unique_ptr<Connection> connection);
+
+    std::string m_path;
+    std::unique_ptr<Connection> m_connection;
+};
+
+} // namespace tovix::registry

@@ -1,0 +1,367 @@
+#include "platform/registry/Registry.h"
+
+#include "platform/profile/DeviceProfile.h"
+#include "platform/registry/RegistryTestHook.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+using tovix::test::RunInChild;
+
+class RegistryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(tovix::profile::OpenDevice(m_device.Path())); }
+
+    static HKEY Create(HKEY root, const char16_t* path, DWORD* disposition = nullptr)
+    {
+        HKEY key = nullptr;
+        EXPECT_EQ(RegCreateKeyExW(root, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, disposition),
+                  ERROR_SUCCESS);
+        return key;
+    }
+
+    static LONG SetText(HKEY key, const char16_t* name, std::u16string_view text)
+    {
+        return RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.data()),
+                              static_cast<DWORD>((text.size() + 1) * 2));
+    }
+
+    // The text of a REG_SZ value, or "<missing>".
+    static std::u16string Text(HKEY key, const char16_t* name)
+    {
+        char16_t buffer[256] = {};
+        DWORD size = sizeof(buffer) - 2;
+        DWORD type = 0;
+        if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) != ERROR_SUCCESS)
+            return u"<missing>";
+        EXPECT_EQ(type, REG_SZ);
+        return std::u16string(buffer);
+    }
+
+    static std::vector<std::u16string> ValueNames(HKEY key)
+    {
+        std::vector<std::u16string> names;
+        char16_t name[64];
+        for (DWORD index = 0;; index++)
+        {
+            DWORD length = 64;
+            if (RegEnumValueW(key, index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+                return names;
+            names.emplace_back(name, length);
+        }
+    }
+
+    static std::vector<std::u16string> SubKeyNames(HKEY key)
+    {
+        std::vector<std::u16string> names;
+        char16_t name[64];
+        for (DWORD index = 0;; index++)
+        {
+            DWORD length = 64;
+            if (RegEnumKeyExW(key, index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+                return names;
+            names.emplace_back(name, length);
+        }
+    }
+
+    tovix::test::TempDir m_device;
+};
+
+TEST_F(RegistryTest, KeyNamesIgnoreCaseAndKeepTheirOwn)
+{
+    DWORD disposition = 0;
+    HKEY store = Create(HKEY_LOCAL_MACHINE, u"Software\\Tovix6\\DB", &disposition);
+    EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
+    HKEY again = Create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\tovix6\\db", &disposition);
+    EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY);
+    HKEY cyrillic = Create(HKEY_LOCAL_MACHINE, u"Software\\Настройки");
+
+    HKEY opened = nullptr;
+    EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"software\\НАСТРОЙКИ", 0, KEY_READ, &opened), ERROR_SUCCESS);
+    ASSERT_EQ(SetText(store, u"Home", u"\\My Documents\\"), ERROR_SUCCESS);
+    EXPECT_EQ(Text(again, u"HOME"), u"\\My Documents\\");
+    EXPECT_EQ(ValueNames(again), std::vector<std::u16string>{u"Home"});
+
+    HKEY software = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE", 0, KEY_READ, &software), ERROR_SUCCESS);
+    EXPECT_EQ(SubKeyNames(software), (std::vector<std::u16string>{u"Tovix6", u"Настройки"}));
+
+    // The roots are separate trees; a missing part of a path is not created by an open.
+    HKEY missing = HKEY_LOCAL_MACHINE;
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Tovix6", 0, KEY_READ, &missing), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(missing, nullptr);
+    EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Tovix6\\DB\\X", 0, KEY_READ, &missing),
+              ERROR_FILE_NOT_FOUND);
+
+    for (HKEY key : {store, again, cyrillic, opened, software})
+        EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+    EXPECT_EQ(RegCloseKey(store), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(RegCloseKey(HKEY_LOCAL_MACHINE), ERROR_SUCCESS);
+}
+
+TEST_F(RegistryTest, QueryAnswersSizesAsWin32Does)
+{
+    HKEY key = Create(HKEY_CURRENT_USER, u"Values");
+    const BYTE blob[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    ASSERT_EQ(RegSetValueExW(key, u"Blob", 0, REG_BINARY, blob, sizeof(blob)), ERROR_SUCCESS);
+
+    DWORD type = 0;
+    DWORD size = 0;
+    EXPECT_EQ(RegQueryValueExW(key, u"BLOB", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
+    EXPECT_EQ(type, REG_BINARY);
+    EXPECT_EQ(size, 10u);
+
+    BYTE small[4] = {};
+    size = sizeof(small);
+    EXPECT_EQ(RegQueryValueExW(key, u"Blob", nullptr, &type, small, &size), ERROR_MORE_DATA);
+    EXPECT_EQ(size, 10u);
+
+    BYTE whole[16] = {};
+    size = sizeof(whole);
+    EXPECT_EQ(RegQueryValueExW(key, u"Blob", nullptr, nullptr, whole, &size), ERROR_SUCCESS);
+    EXPECT_EQ(size, 10u);
+    EXPECT_EQ(std::vector<BYTE>(whole, whole + 10), std::vector<BYTE>(blob, blob + 10));
+    EXPECT_EQ(RegQueryValueExW(key, u"Blob", nullptr, nullptr, whole, nullptr), ERROR_INVALID_PARAMETER);
+
+    // An empty value is a value; the default value answers to a null and an empty name.
+    ASSERT_EQ(RegSetValueExW(key, u"Empty", 0, REG_BINARY, nullptr, 0), ERROR_SUCCESS);
+    size = 99;
+    EXPECT_EQ(RegQueryValueExW(key, u"Empty", nullptr, nullptr, nullptr, &size), ERROR_SUCCESS);
+    EXPECT_EQ(size, 0u);
+    ASSERT_EQ(SetText(key, nullptr, u"qzd file"), ERROR_SUCCESS);
+    EXPECT_EQ(Text(key, u""), u"qzd file");
+
+    EXPECT_EQ(RegQueryValueExW(key, u"Absent", nullptr, nullptr, nullptr, &size), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegDeleteValueW(key, u"Absent"), ERROR_FILE_NOT_FOUND);
+    std::vector<BYTE> huge(1024 * 1024 + 1);
+    EXPECT_EQ(RegSetValueExW(key, u"Huge", 0, REG_BINARY, huge.data(), static_cast<DWORD>(huge.size())),
+              ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(RegSetValueExW(key, u"Null", 0, REG_BINARY, nullptr, 4), ERROR_INVALID_PARAMETER);
+    RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, EnumerationIsByIndexInCreationOrder)
+{
+    HKEY key = Create(HKEY_LOCAL_MACHINE, u"Software\\Order");
+    for (const char16_t* name : {u"c", u"a", u"b"})
+        ASSERT_EQ(SetText(key, name, name), ERROR_SUCCESS);
+    ASSERT_EQ(SetText(key, u"C", u"rewritten"), ERROR_SUCCESS); // keeps its place and first name
+    EXPECT_EQ(ValueNames(key), (std::vector<std::u16string>{u"c", u"a", u"b"}));
+    EXPECT_EQ(Text(key, u"c"), u"rewritten");
+
+    // A name and its terminator must fit; the data size is answered as by a query.
+    char16_t name[2];
+    DWORD length = 1;
+    EXPECT_EQ(RegEnumValueW(key, 0, name, &length, nullptr, nullptr, nullptr, nullptr), ERROR_MORE_DATA);
+    length = 2;
+    DWORD type = 0;
+    DWORD size = 0;
+    EXPECT_EQ(RegEnumValueW(key, 1, name, &length, nullptr, &type, nullptr, &size), ERROR_SUCCESS);
+    EXPECT_EQ(std::u16string(name), u"a");
+    EXPECT_EQ(length, 1u);
+    EXPECT_EQ(type, REG_SZ);
+    EXPECT_EQ(size, 4u);
+
+    DWORD subKeys = 9, values = 0, longestName = 0, longestData = 0;
+    EXPECT_EQ(RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, &values, &longestName,
+                               &longestData, nullptr, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(subKeys, 0u);
+    EXPECT_EQ(values, 3u);
+    EXPECT_EQ(longestName, 1u);
+    EXPECT_EQ(longestData, 20u);
+
+    // Deleting the value at index 0 moves the next one there, so a clear by index 0 ends.
+    std::vector<std::u16string> deleted;
+    for (int guard = 0; guard < 10; guard++)
+    {
+        length = 2;
+        if (RegEnumValueW(key, 0, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
+        deleted.emplace_back(name);
+        ASSERT_EQ(RegDeleteValueW(key, name), ERROR_SUCCESS);
+    }
+    EXPECT_EQ(deleted, (std::vector<std::u16string>{u"c", u"a", u"b"}));
+    length = 2;
+    EXPECT_EQ(RegEnumValueW(key, 0, name, &length, nullptr, nullptr, nullptr, nullptr), ERROR_NO_MORE_ITEMS);
+    RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, DeletingAKeyTakesItsSubtreeAndOldHandles)
+{
+    HKEY deep = Create(HKEY_CLASSES_ROOT, u"qzdfile\\Shell\\Open\\Command");
+    ASSERT_EQ(SetText(deep, nullptr, u"\"\\Program Files\\TOVIX\\TOVIX.exe\" %1"), ERROR_SUCCESS);
+    HKEY sibling = Create(HKEY_CLASSES_ROOT, u".qzd");
+
+    EXPECT_EQ(RegDeleteKeyW(HKEY_CLASSES_ROOT, u"QZDFILE"), ERROR_SUCCESS);
+    HKEY opened = nullptr;
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CLASSES_ROOT, u"qzdfile\\Shell", 0, KEY_READ, &opened), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(Text(sibling, nullptr), u"<missing>");
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CLASSES_ROOT, u".qzd", 0, KEY_READ, &opened), ERROR_SUCCESS);
+
+    // A key made again after the delete is a new key: the old handle does not reach it.
+    HKEY remade = Create(HKEY_CLASSES_ROOT, u"qzdfile\\Shell\\Open\\Command");
+    DWORD size = 0;
+    EXPECT_EQ(RegQueryValueExW(deep, nullptr, nullptr, nullptr, nullptr, &size), ERROR_KEY_DELETED);
+    EXPECT_EQ(SetText(deep, u"x", u"y"), ERROR_KEY_DELETED);
+    EXPECT_EQ(RegQueryValueExW(remade, nullptr, nullptr, nullptr, nullptr, &size), ERROR_FILE_NOT_FOUND);
+
+    EXPECT_EQ(RegDeleteKeyW(HKEY_CLASSES_ROOT, u"nothing"), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegDeleteKeyW(HKEY_CLASSES_ROOT, u""), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(RegDeleteKeyW(HKEY_CLASSES_ROOT, u"\\"), ERROR_ACCESS_DENIED);
+    for (HKEY key : {deep, sibling, opened, remade})
+        EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+}
+
+TEST_F(RegistryTest, HandlesBelongToTheirDeviceFolder)
+{
+    HKEY key = Create(HKEY_LOCAL_MACHINE, u"Software\\Tovix6");
+    ASSERT_EQ(SetText(key, u"SN", u"first"), ERROR_SUCCESS);
+
+    tovix::test::TempDir other;
+    ASSERT_TRUE(tovix::profile::OpenDevice(other.Path()));
+    EXPECT_EQ(Text(key, u"SN"), u"<missing>");
+    HKEY there = nullptr;
+    EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Tovix6", 0, KEY_READ, &there), ERROR_FILE_NOT_FOUND);
+
+    ASSERT_TRUE(tovix::profile::OpenDevice(m_device.Path()));
+    EXPECT_EQ(Text(key, u"SN"), u"first");
+    RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, ValuesOutliveTheirProcessInAPrivateFile)
+{
+    tovix::registry::CloseDatabase();
+    // The second writer dies right after its call returns: a returned write is on disk.
+    int clean = RunInChild([] {
+        HKEY key = nullptr;
+        RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Tovix6", 0, nullptr, 0, 0, nullptr, &key, nullptr);
+        return SetText(key, u"Clean", u"exit") == ERROR_SUCCESS ? 0 : 1;
+    });
+    int killed = RunInChild([] {
+        HKEY key = nullptr;
+        RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Tovix6", 0, nullptr, 0, 0, nullptr, &key, nullptr);
+        if (SetText(key, u"Killed", u"after write") != ERROR_SUCCESS)
+            return 1;
+        std::raise(SIGKILL);
+        return 2;
+    });
+    ASSERT_EQ(clean, 0);
+    ASSERT_EQ(killed, 128 + SIGKILL);
+
+    HKEY key = Create(HKEY_LOCAL_MACHINE, u"software\\tovix6");
+    EXPECT_EQ(Text(key, u"Clean"), u"exit");
+    EXPECT_EQ(Text(key, u"Killed"), u"after write");
+    RegCloseKey(key);
+
+    namespace fs = std::filesystem;
+    for (const char* name : {"registry.db", "registry.db-wal"})
+    {
+        SCOPED_TRACE(name);
+        fs::path file = fs::path(m_device.Path()) / name;
+        ASSERT_TRUE(fs::exists(file));
+        EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    }
+}
+
+TEST_F(RegistryTest, ABatchStoresAllOrNothing)
+{
+    HKEY key = Create(HKEY_LOCAL_MACHINE, u"Software\\Tovix6\\DB");
+    auto setBoth = [&](std::u16string_view text) {
+        EXPECT_EQ(SetText(key, u"K:0", text), ERROR_SUCCESS);
+        EXPECT_EQ(SetText(key, u"K:1", text), ERROR_SUCCESS);
+    };
+    auto both = [&] { return Text(key, u"K:0") + u"|" + Text(key, u"K:1"); };
+    setBoth(u"old");
+
+    ASSERT_EQ(RegBeginBatch(key), ERROR_SUCCESS);
+    setBoth(u"dropped");
+    EXPECT_EQ(both(), u"dropped|dropped"); // the batch sees its own writes
+    EXPECT_EQ(RegEndBatch(key, FALSE), ERROR_SUCCESS);
+    EXPECT_EQ(both(), u"old|old");
+
+    // A rollback inside a nested batch undoes the outer one too.
+    ASSERT_EQ(RegBeginBatch(key), ERROR_SUCCESS);
+    setBoth(u"nested");
+    ASSERT_EQ(RegBeginBatch(key), ERROR_SUCCESS);
+    EXPECT_EQ(RegEndBatch(key, FALSE), ERROR_SUCCESS);
+    EXPECT_EQ(RegEndBatch(key, TRUE), ERROR_CANTWRITE);
+    EXPECT_EQ(both(), u"old|old");
+
+    ASSERT_EQ(RegBeginBatch(key), ERROR_SUCCESS);
+    setBoth(u"new");
+    EXPECT_EQ(RegEndBatch(key, TRUE), ERROR_SUCCESS);
+    EXPECT_EQ(both(), u"new|new");
+
+    EXPECT_EQ(RegEndBatch(key, TRUE), ERROR_INVALID_FUNCTION);
+    EXPECT_EQ(RegBeginBatch(reinterpret_cast<HKEY>(std::uintptr_t{0x7777})), ERROR_INVALID_HANDLE);
+    RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, AProcessKilledInsideABatchLeavesTheOldValues)
+{
+    HKEY key = Create(HKEY_LOCAL_MACHINE, u"Software\\Tovix6\\DB");
+    ASSERT_EQ(SetText(key, u"K:0", u"old"), ERROR_SUCCESS);
+    ASSERT_EQ(SetText(key, u"K:1", u"old"), ERROR_SUCCESS);
+    RegCloseKey(key);
+    tovix::registry::CloseDatabase();
+
+    int status = RunInChild([] {
+        tovix::registry::SetWriteHook([](LPCWSTR name) {
+            if (std::u16string_view(name) == u"K:1")
+                std::raise(SIGKILL);
+        });
+        HKEY store = nullptr;
+        RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Tovix6\\DB", 0, nullptr, 0, 0, nullptr, &store, nullptr);
+        RegBeginBatch(store);
+        SetText(store, u"K:0", u"new");
+        SetText(store, u"K:1", u"new");
+        return 1;
+    });
+    ASSERT_EQ(status, 128 + SIGKILL);
+
+    key = Create(HKEY_LOCAL_MACHINE, u"Software\\Tovix6\\DB");
+    EXPECT_EQ(Text(key, u"K:0"), u"old");
+    EXPECT_EQ(Text(key, u"K:1"), u"old");
+    RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, AnotherThreadsWriteWaitsOutsideTheBatch)
+{
+    HKEY key = Create(HKEY_LOCAL_MACHINE, u"Software\\Shared");
+    ASSERT_EQ(RegBeginBatch(key), ERROR_SUCCESS);
+    ASSERT_EQ(SetText(key, u"Batch", u"dropped"), ERROR_SUCCESS);
+
+    std::atomic<bool> writing = false;
+    LONG otherResult = -1;
+    std::thread other([&] {
+        writing = true;
+        otherResult = SetText(key, u"Other", u"kept");
+    });
+    while (!writing)
+        std::this_thread::yield();
+    // Gives the other thread time to reach the registry; with or without it the outcome must be the same.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(RegEndBatch(key, FALSE), ERROR_SUCCESS);
+    other.join();
+
+    EXPECT_EQ(otherResult, ERROR_SUCCESS);
+    EXPECT_EQ(Text(key, u"Batch"), u"<missing>");
+    EXPECT_EQ(Text(key, u"Other"), u"kept");
+    RegCloseKey(key);
+}
+
+} // namespace

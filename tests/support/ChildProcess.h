@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace tovix::test
+{
+
+// Runs body in a forked child process that ends with body's answer as its exit status; answers that status, or
+// 128 + the signal when the child was killed, or -1 when no child could be made. An SQLite connection must not
+// cross a fork: close the registry's database before (tovix::registry::CloseDatabase).
+inline int RunInChild(const std::function<int()>& body)
+{
+    pid_t child = fork();
+    if (child < 0)
+        return -1;
+    if (child == 0)
+        _exit(body());
+    int status = 0;
+    if (waitpid(child, &status, 0) != child)
+        return -1;
+    if (WIFSIGNALED(status))
+        return 128 + WTERMSIG(status);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace tovix::test
