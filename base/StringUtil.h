@@ -70,7 +70,7 @@ CString Utf8ToString(std::string_view utf8);
 std::unique_ptr<char[]> WideToUtf8(const WCHAR* text);
 // Also reports the length without the terminator (0 on failure).
 std::unique_ptr<char[]> WideToUtf8WithLength(const WCHAR* text, int& length);
-std::string ToUtf8String(std::u16string_view text);
+std::string ToUtf8String(const CString& text);
 // GBK (code page 936) bytes to UTF-16; undecodable pairs become U+FFFD.
 CString GbkToString(std::string_view gbk);
 
