@@ -1,0 +1,290 @@
+#include "platform/net/WinInet.h"
+
+#include "platform/kernel/Clock.h"
+#include "platform/kernel/LastError.h"
+#include "platform/mfc/CodePage.h"
+#include "platform/net/CookieJar.h"
+#include "platform/profile/DeviceProfile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <string>
+
+namespace
+{
+
+constexpr off_t kMaxJarFileBytes = 16 * 1024 * 1024;
+constexpr size_t kMaxUrlCharacters = 64 * 1024;
+constexpr size_t kMaxCookieCharacters = 64 * 1024;
+
+std::int64_t NowSeconds()
+{
+    const auto now = kernel::CurrentClock().Now();
+    return std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
+}
+
+// UTF-16 (zero-terminated, at most maxCharacters) to UTF-8; false when too long or not convertible.
+bool ToUtf8(LPCWSTR text, size_t maxCharacters, std::string& out)
+{
+    size_t length = 0;
+    while (text[length] != 0)
+        if (++length > maxCharacters)
+            return false;
+    out.clear();
+    if (length == 0)
+        return true;
+    const int wideLength = static_cast<int>(length);
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text, wideLength, nullptr, 0, nullptr, nullptr);
+    if (bytes <= 0)
+        return false;
+    out.resize(static_cast<size_t>(bytes));
+    return WideCharToMultiByte(CP_UTF8, 0, text, wideLength, out.data(), bytes, nullptr, nullptr) == bytes;
+}
+
+std::u16string ToUtf16(const std::string& text)
+{
+    if (text.empty())
+        return {};
+    const int length = static_cast<int>(text.size());
+    const int characters = MultiByteToWideChar(CP_UTF8, 0, text.data(), length, nullptr, 0);
+    if (characters <= 0)
+        return {};
+    std::u16string wide(static_cast<size_t>(characters), u'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), length, wide.data(), characters);
+    return wide;
+}
+
+bool ReadJarFile(const std::string& path, std::string& text)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info{};
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kMaxJarFileBytes;
+    if (ok)
+    {
+        text.resize(static_cast<size_t>(info.st_size));
+        size_t done = 0;
+        while (ok && done < text.size())
+        {
+            const ssize_t got = ::read(fd, text.data() + done, text.size() - done);
+            ok = got > 0;
+            done += ok ? static_cast<size_t>(got) : 0;
+        }
+    }
+    ::close(fd);
+    return ok;
+}
+
+// Whole or not at all: a crash leaves the old file or the new one.
+bool WriteJarFile(const std::string& path, const std::string& text)
+{
+    const std::string temporary = path + ".tmp";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    size_t done = 0;
+    while (ok && done < text.size())
+    {
+        const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
+        ok = wrote > 0;
+        done += ok ? static_cast<size_t>(wrote) : 0;
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (ok && ::rename(temporary.c_str(), path.c_str()) == 0)
+        return true;
+    ::unlink(temporary.c_str());
+    return false;
+}
+
+// The process's one jar, bound to the device folder it was read from.
+class CookieStore
+{
+public:
+    static CookieStore& Instance()
+    {
+        static CookieStore* store = new CookieStore; // lives until the process ends
+        return *store;
+    }
+
+    platform_net::CookieStoreResult Set(const platform_net::CookieUrl& url, const std::string& cookie)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        const std::int64_t now = NowSeconds();
+        FollowDevice(now);
+        const platform_net::CookieStoreResult result = m_jar.SetCookie(url, cookie, now);
+        if (result == platform_net::CookieStoreResult::Stored)
+            SaveIfChanged(now);
+        return result;
+    }
+
+    std::string Get(const platform_net::CookieUrl& url, const std::string& name)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        const std::int64_t now = NowSeconds();
+        FollowDevice(now);
+        return m_jar.GetCookieHeader(url, now, name);
+    }
+
+private:
+    void FollowDevice(std::int64_t now)
+    {
+        const std::string folder = tovix::profile::DeviceFolder();
+        if (folder == m_folder && m_bound)
+            return;
+        m_folder = folder;
+        m_bound = true;
+        m_saved.clear();
+        std::string text;
+        if (!folder.empty() && ReadJarFile(JarPath(), text))
+            m_saved = text;
+        m_jar.LoadPersistent(m_saved, now);
+    }
+
+    void SaveIfChanged(std::int64_t now)
+    {
+        if (m_folder.empty())
+            return;
+        std::string text = m_jar.SavePersistent(now);
+        if (text == m_saved)
+            return;
+        if (WriteJarFile(JarPath(), text))
+            m_saved = std::move(text);
+    }
+
+    std::string JarPath() const { return m_folder + "/cookies"; }
+
+    std::mutex m_lock;
+    platform_net::CookieJar m_jar;
+    std::string m_folder;
+    std::string m_saved;
+    bool m_bound = false;
+};
+
+bool ParseUrl(LPCWSTR url, platform_net::CookieUrl& out)
+{
+    std::string text;
+    return url && ToUtf8(url, kMaxUrlCharacters, text) && platform_net::ParseCookieUrl(text, out);
+}
+
+} // namespace
+
+BOOL InternetGetCookieW(LPCWSTR url, LPCWSTR cookieName, LPWSTR cookieData, LPDWORD size)
+{
+    platform_net::CookieUrl parsed;
+    std::string name;
+    if (!size || !ParseUrl(url, parsed) || (cookieName && !ToUtf8(cookieName, kMaxCookieCharacters, name)))
+    {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::u16string text;
+    try
+    {
+        text = ToUtf16(CookieStore::Instance().Get(parsed, name));
+    }
+    catch (...)
+    {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return FALSE;
+    }
+    if (text.empty())
+    {
+        *size = 0;
+        SetLastError(ERROR_NO_MORE_ITEMS);
+        return FALSE;
+    }
+    const DWORD needed = static_cast<DWORD>(text.size() + 1);
+    if (!cookieData)
+    {
+        *size = needed * sizeof(WCHAR);
+        return TRUE;
+    }
+    if (*size < needed)
+    {
+        *size = needed;
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    }
+    text.copy(cookieData, text.size());
+    cookieData[text.size()] = 0;
+    *size = static_cast<DWORD>(text.size());
+    return TRUE;
+}
+
+DWORD InternetSetCookieExW(LPCWSTR url, LPCWSTR cookieName, LPCWSTR cookieData, DWORD flags, DWORD_PTR reserved)
+{
+    platform_net::CookieUrl parsed;
+    std::string name;
+    std::string data;
+    if (!cookieData || !ParseUrl(url, parsed) || !ToUtf8(cookieData, kMaxCookieCharacters, data) ||
+        (cookieName && !ToUtf8(cookieName, kMaxCookieCharacters, name)))
+    {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    try
+    {
+        const std::string cookie = name.empty() ? data : name + "=" + data;
+        if (CookieStore::Instance().Set(parsed, cookie) == platform_net::CookieStoreResult::Stored)
+            return COOKIE_STATE_ACCEPT;
+        return COOKIE_STATE_REJECT;
+    }
+    catch (...)
+    {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return FALSE;
+    }
+}
+
+BOOL InternetSetCookieW(LPCWSTR url, LPCWSTR cookieName, LPCWSTR cookieData)
+{
+    return InternetSetCookieExW(url, cookieName, cookieData, 0, 0) == COOKIE_STATE_ACCEPT;
+}
+
+BOOL InternetTimeFromSystemTimeW(const SYSTEMTIME* time, DWORD rfc, LPWSTR buffer, DWORD bufferBytes)
+{
+    static constexpr const char* kDays[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static constexpr const char* kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    if (!time || !buffer || rfc != INTERNET_RFC1123_FORMAT || time->wMonth < 1 || time->wMonth > 12 ||
+        time->wDay < 1 || time->wDay > 31 || time->wHour > 23 || time->wMinute > 59 || time->wSecond > 59 ||
+        time->wYear < 1601 || time->wYear > 9999)
+    {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (bufferBytes < INTERNET_RFC1123_BUFSIZE * sizeof(WCHAR))
+    {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    }
+    // Zeller's congruence over the Gregorian calendar gives the weekday.
+    int month = time->wMonth;
+    int year = time->wYear;
+    if (month < 3)
+    {
+        month += 12;
+        --year;
+    }
+    const int weekday = (time->wDay + 13 * (month + 1) / 5 + year + year / 4 - year / 100 + year / 400 + 6) % 7;
+    char text[INTERNET_RFC1123_BUFSIZE + 8];
+    const int length = std::snprintf(text, sizeof(text), "%s, %02u %s %04u %02u:%02u:%02u GMT", kDays[weekday],
+                                     time->wDay, kMonths[time->wMonth - 1], time->wYear, time->wHour,
+                                     time->wMinute, time->wSecond);
+    if (length <= 0 || length >= static_cast<int>(INTERNET_RFC1123_BUFSIZE))
+    {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    for (int i = 0; i <= length; ++i)
+        buffer[i] = static_cast<WCHAR>(text[i]);
+    return TRUE;
+}
