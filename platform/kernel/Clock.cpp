@@ -81,44 +81,77 @@ std::chrono::system_clock::time_point TestClock::Now()
 bool TestClock::WaitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& condition, DWORD milliseconds,
                         const std::function<bool()>& ready)
 {
+    const bool timed = milliseconds != INFINITE;
     // Registered without holding `lock`: Advance takes the waiters' locks while it holds the list's.
     lock.unlock();
-    Register(lock.mutex(), &condition);
+    const ULONGLONG deadline = Register(lock.mutex(), &condition, timed) + milliseconds;
     lock.lock();
-    const ULONGLONG deadline = m_ticks.load() + milliseconds;
+    bool signalled = true;
     while (!ready())
     {
         // Advance moves the time before it takes this lock to wake us, so a change is never missed.
-        if (milliseconds != INFINITE && m_ticks.load() >= deadline)
-            return false;
+        if (timed && m_ticks.load() >= deadline)
+        {
+            signalled = false;
+            break;
+        }
         condition.wait(lock);
     }
-    return true;
+    if (timed)
+    {
+        lock.unlock();
+        Unregister();
+        lock.lock();
+    }
+    return signalled;
 }
 
 void TestClock::Advance(DWORD milliseconds)
 {
-    m_ticks.fetch_add(milliseconds);
     std::lock_guard<std::mutex> guard(m_waitersLock);
+    m_ticks.fetch_add(milliseconds);
     for (std::size_t index = 0; index < m_waiterCount; ++index)
     {
         std::lock_guard<std::mutex> waiterGuard(*m_waiters[index].first);
         m_waiters[index].second->notify_all();
     }
+    m_changed.notify_all();
 }
 
-void TestClock::Register(std::mutex* mutex, std::condition_variable* condition)
+void TestClock::AwaitTimedWaits(int count)
+{
+    std::unique_lock<std::mutex> guard(m_waitersLock);
+    m_changed.wait(guard, [&] { return m_timedWaits >= count; });
+}
+
+void TestClock::AwaitTicks(ULONGLONG ticks)
+{
+    std::unique_lock<std::mutex> guard(m_waitersLock);
+    m_changed.wait(guard, [&] { return m_ticks.load() >= ticks; });
+}
+
+ULONGLONG TestClock::Register(std::mutex* mutex, std::condition_variable* condition, bool timed)
 {
     std::lock_guard<std::mutex> guard(m_waitersLock);
     const auto pair = std::make_pair(mutex, condition);
-    for (std::size_t index = 0; index < m_waiterCount; ++index)
-    {
-        if (m_waiters[index] == pair)
-            return;
-    }
-    assert(m_waiterCount < m_waiters.size()); // a handful of kernel-wide locks, never more
-    if (m_waiterCount < m_waiters.size())
+    bool known = false;
+    for (std::size_t index = 0; index < m_waiterCount && !known; ++index)
+        known = m_waiters[index] == pair;
+    assert(known || m_waiterCount < m_waiters.size()); // a handful of kernel-wide locks, never more
+    if (!known && m_waiterCount < m_waiters.size())
         m_waiters[m_waiterCount++] = pair;
+    if (timed)
+    {
+        ++m_timedWaits;
+        m_changed.notify_all();
+    }
+    return m_ticks.load();
+}
+
+void TestClock::Unregister()
+{
+    std::lock_guard<std::mutex> guard(m_waitersLock);
+    --m_timedWaits;
 }
 
 ScopedClock::ScopedClock(Clock& clock) : m_previous(g_current.exchange(&clock))

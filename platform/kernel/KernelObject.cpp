@@ -119,6 +119,13 @@ bool ReleaseHandle(HANDLE handle)
     return true;
 }
 
+std::size_t OpenHandleCount()
+{
+    HandleTable& table = Table();
+    std::lock_guard<std::mutex> guard(table.lock);
+    return table.objects.size();
+}
+
 } // namespace kernel
 
 BOOL CloseHandle(HANDLE handle)

@@ -8,6 +8,7 @@
 #include "platform/win/WinTypes.h"
 
 #include <condition_variable>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 
@@ -60,5 +61,8 @@ std::shared_ptr<T> LookupHandleAs(HANDLE handle)
 
 // Removes the handle from the table; false (with ERROR_INVALID_HANDLE) when it names nothing.
 bool ReleaseHandle(HANDLE handle);
+
+// How many handles are open now; tests use it to show that nothing is left open.
+std::size_t OpenHandleCount();
 
 } // namespace kernel
