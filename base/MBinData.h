@@ -24,5 +24,7 @@ public:
     virtual void Clear();
 
 private:
+    bool IsOwnByte(const unsigned char* byte) const;
+
     std::vector<unsigned char> m_bytes;
 };
