@@ -1,0 +1,94 @@
+#pragma once
+
+#include "base/NameValue.h"
+#include "platform/mfc/CString.h"
+
+#include <cstdint>
+#include <vector>
+
+// Where a page was left: the focused control, the scroll offset and the chosen option, restored when it is shown
+// again.
+struct PageViewPos
+{
+    CString controlName;
+    std::int32_t value = 0;
+    std::int32_t scrollY = 0;
+    std::int32_t optionIndex = 0;
+};
+
+// One page request: the address, how it is fetched (method, form encoding, parameters, files), the road (mode),
+// and what the loaders learned about the page (its own address, title, token, expiry). A plain value: copied,
+// assigned and compared, never shared.
+class MPageRequest
+{
+public:
+    // Indexes of the ten flags; other parts of the program name them by these numbers.
+    enum Flag
+    {
+        kFlagFirst = 0,              // copied only
+        kFlagExpiry = 1,             // the page may not be reused after the expiry tick
+        kFlagRecordInHistory = 2,    // set in a fresh record
+        kFlagInternalRequest = 3,    // makes IsInternal true
+        kFlagErrorPage = 4,          // the direct loader shows its error page
+        kFlagServerCommand = 5,      // the answer went to the download manager; makes IsInternal true
+        kFlagNoPage = 6,             // built but not handed to the window
+        kFlagContentUpdateSent = 7,  // the request carried the content-item acknowledgement
+        kFlagContentQuerySent = 8,   // the request carried the content-item query
+        kFlagSendReferer = 9,        // a direct fetch sends the referrer
+        kFlagCount = 10
+    };
+
+    MPageRequest();
+    MPageRequest(const MPageRequest& other) = default;
+    MPageRequest& operator=(const MPageRequest& other) = default;
+    ~MPageRequest() = default;
+
+    void Assign(const MPageRequest& other) { *this = other; }
+
+    // The source URL when there is one, else the URL: the effective address that is shown, compared with the
+    // history and used for the cookies of server pages.
+    const CString& GetSourceUrl() const;
+    // The effective address is empty or an "ext:" text, or the internal-request or server-command flag is set.
+    bool IsInternal() const;
+    // A "file://" URL without parameters.
+    bool IsLocalFileGet() const;
+    // The URL without "file://"; empty when it is no file URL.
+    CString GetLocalPath() const;
+    // The mobile-site test applied to the URL.
+    bool IsMobileSiteUrl() const;
+    // Whether a page built for the other request may serve this one: the URLs equal (or differ by one trailing
+    // "/"), no "javascript" URL, equal method, encoding type, form charset and mode, and the same parameters in
+    // the same order. Everything else is ignored.
+    bool IsSameRequest(const MPageRequest& other) const;
+    // The URL before its last "#", and the text after it; a "#" at index 0 does not count.
+    CString GetUrlWithoutFragment() const;
+    CString GetFragment() const;
+    // Appends a parameter without looking for the name.
+    void AddParam(const CString& name, const CString& value);
+
+    CString sourceUrl;
+    PageViewPos viewPos;
+    CString title;
+    CString refreshTaskId; // the WML refresh task that asked for the page again
+    CString noCacheMarker; // not empty: a direct fetch sends "Cache-Control: no-cache"
+    CString pageToken;     // "pageinfo" of the server page built for this request
+    CString tokenCopy;     // the token of a page asked for again
+    CString url;
+    CString method; // "post" (any case) for a form post
+    CString encodingType;
+    CString formCharset;
+    CString referrer;
+    CString commandText; // the "ext:" text that opened the request
+    // The road: 0 the mode of the current page; 1 and 5 proxy; 2 direct; 3 proxy for an answer of the direct road
+    // that only the proxy road renders; 4 direct at the server's request; 6 direct for a form of a server page.
+    // 1, 3 and 5 go to the proxy loader, 2, 4 and 6 to the direct loader.
+    std::int32_t mode = 0;
+    std::int32_t linkMode = 0; // 1: links go to the page's own script first
+    std::uint32_t expiryTick = 0;
+    std::int32_t extra = 0;
+    BYTE flags[kFlagCount] = {};
+    NameValueList params;
+    NameValueList fileParts;
+    NameValueList numberedValues; // server-page form fields by numeric field id
+    std::vector<CString> fileFieldNames;
+};
