@@ -1,0 +1,28 @@
+#pragma once
+
+#include "markup/MCSSUnit.h"
+
+#include <memory>
+#include <vector>
+
+// The style sheet of a document: the rules that are matched, in source order (later sheets after earlier
+// ones), and the rules it only keeps alive (those of style attributes and the cascade's composites).
+class MCSSStyleSheet
+{
+public:
+    MCSSStyleSheet() = default;
+    MCSSStyleSheet(const MCSSStyleSheet&) = delete;
+    MCSSStyleSheet& operator=(const MCSSStyleSheet&) = delete;
+
+    // Both take the rule; a null rule is ignored.
+    void AddRule(MCSSUnit* rule);
+    void AddOwnedRule(MCSSUnit* rule);
+
+    int GetRuleCount() const { return static_cast<int>(m_rules.size()); }
+    MCSSUnit& GetRule(int index) const { return *m_rules[static_cast<size_t>(index)]; }
+    int GetOwnedRuleCount() const { return static_cast<int>(m_ownedRules.size()); }
+
+private:
+    std::vector<std::unique_ptr<MCSSUnit>> m_rules;
+    std::vector<std::unique_ptr<MCSSUnit>> m_ownedRules;
+};

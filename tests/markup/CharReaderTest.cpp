@@ -1,0 +1,121 @@
+#include "markup/MStreamDecoderRader.h"
+#include "markup/MStringReader.h"
+#include "tests/markup/MarkupTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace
+{
+
+using markup_test::BytesSource;
+using markup_test::ReadAllChars;
+
+std::u16string Decode(const std::string& bytes, const char16_t* charset)
+{
+    auto source = BytesSource(bytes);
+    std::unique_ptr<IReader> reader(CreateCharReader(source.get(), charset));
+    if (!reader)
+        return u"(no reader)";
+    return ReadAllChars(*reader);
+}
+
+struct DecodeCase
+{
+    const char16_t* charset;
+    std::string bytes;
+    std::u16string expected;
+};
+
+TEST(CharReader, Utf8BadPositionsGiveOneSpaceEach)
+{
+    const DecodeCase cases[] = {
+        {u"utf-8", "\xE4\xB8\xAD", u"\u4E2D"},
+        {u"utf-8", "\xC3\xA9", u"\u00E9"},
+        {u"utf-8", "a\x80z", u"a z"},
+        {u"utf-8", "\xF0\x9F\x98\x80", u"    "},
+        {u"utf-8", "\xC3\x41", u" A"},        // the byte that broke the sequence starts the next character
+        {u"utf-8", "\xE4\x41\xC3\xA9", u" A\u00E9"},
+        {u"utf-8", "\xE4\xB8\x41", u" A"},
+        {u"utf-8", "\xE4\xB8", u" "},          // cut short at the end: one space, then the end
+        {u"utf-8", "\xC0\xAF", u"/"},           // overlong forms are not rejected
+        {u"utf-8", "\xEF\xBF\xBD", u"\uFFFD"},
+    };
+    for (const DecodeCase& row : cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(row.bytes));
+        EXPECT_EQ(Decode(row.bytes, row.charset), row.expected);
+    }
+}
+
+TEST(CharReader, Utf16AndGbByName)
+{
+    const DecodeCase cases[] = {
+        {u"utf-16", std::string("\xFF\xFE\x41\x00", 4), u"\uFEFFA"}, // no mark is removed by name
+        {u"utf-16", std::string("\x41\x00\x42", 3), u"A"},           // an odd trailing byte ends the input
+        {u"utf-16", std::string("\x3D\xD8\x00\xDE", 4), u"\xD83D\xDE00"},
+        {u"gbk", "A\xD6\xD0z", u"A\u4E2Dz"},
+        {u"gb2312", "\xC4\xE3\xBA\xC3", u"\u4F60\u597D"},
+        {u"gbk", "A\xD6", u"A"},                                  // a lead byte at the very end
+        {u"gbk", "\x81\x20" "A", u"\uFFFD" "A"},                 // a pair the code page rejects
+    };
+    for (const DecodeCase& row : cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(row.bytes));
+        EXPECT_EQ(Decode(row.bytes, row.charset), row.expected);
+    }
+}
+
+TEST(CharReader, OnlyFourWholeNamesSkipSniffing)
+{
+    const std::string declared = "<?xml version=\"1.0\" encoding=\"GBK\"?>\xD6\xD0";
+    const DecodeCase cases[] = {
+        {u"utf-8", "<x>\xC3\xA9", u"<x>\u00E9"},
+        {u"UTF-8", "<x>\xC3\xA9", u"<x>\u00E9"},
+        {u"utf8", "<x>\xC3\xA9", u"\u00E9"}, // not one of the names: the first tag is read to choose
+        {u"GBK", declared, u"<?xml version=\"1.0\" encoding=\"GBK\"?>\u4E2D"},
+        {u"x-gbk", declared, u"\u4E2D"},
+        {u"GB18030", declared, u"\u4E2D"},
+        {u"", declared, u"\u4E2D"},
+        {u"iso-8859-1", "<p>\xC3\xA9", u"\u00E9"},
+    };
+    for (const DecodeCase& row : cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(row.bytes));
+        EXPECT_EQ(Decode(row.bytes, row.charset), row.expected);
+    }
+}
+
+TEST(CharReader, SniffingConsumesTheFirstTagOrTheByteOrderMark)
+{
+    const DecodeCase cases[] = {
+        {u"", std::string("\xFF\xFE<\x00p\x00>\x00", 8), u"<p>"},
+        {u"", "<?xml version='1.0' encoding='gb2312'?><p>\xD6\xD0", u"<p>\u4E2D"},
+        {u"", "<?xml encoding=\"UTF-16\"?>" + std::string("A\x00", 2), u"A"},
+        {u"", "<wml><p>\xC3\xA9", u"<p>\u00E9"},
+        {u"", "no tag at all", u""},
+        {u"", "", u""},
+    };
+    for (const DecodeCase& row : cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(row.bytes));
+        EXPECT_EQ(Decode(row.bytes, row.charset), row.expected);
+    }
+}
+
+TEST(StringReader, ReadsToLengthOrZeroAndPutsBackWithinTheText)
+{
+    MStringReader bounded(u"abc", 2);
+    EXPECT_EQ(ReadAllChars(bounded), u"ab");
+    bounded.Unread(5);
+    EXPECT_EQ(bounded.GetPosition(), 0);
+    EXPECT_EQ(bounded.ReadChar(), u'a');
+
+    MStringReader terminated(u"xyz", -1);
+    EXPECT_EQ(ReadAllChars(terminated), u"xyz");
+    EXPECT_EQ(terminated.ReadChar(), -1);
+}
+
+} // namespace

@@ -1,0 +1,118 @@
+#include "markup/MCSSParser.h"
+#include "markup/MCSSStyleSheet.h"
+#include "markup/MStringReader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+class ImportRecorder : public ICSSParserEventListner
+{
+public:
+    void OnImport(const CString& address) override { imports.push_back(address.Str()); }
+
+    std::vector<std::u16string> imports;
+};
+
+// The rules of a sheet joined by "|"; rules without selectors and declarations match nothing and are left out.
+std::u16string ParseSheet(const std::u16string& text, ImportRecorder* listener = nullptr)
+{
+    MStringReader reader(text.c_str(), static_cast<int>(text.size()));
+    MCSSStyleSheet sheet;
+    MCSSParser parser(listener);
+    parser.ParseSheet(reader, sheet);
+    std::u16string joined;
+    for (int i = 0; i < sheet.GetRuleCount(); ++i)
+    {
+        const MCSSUnit& rule = sheet.GetRule(i);
+        if (rule.GetSelectorCount() == 0 && rule.GetDeclarationCount() == 0)
+            continue;
+        joined += (joined.empty() ? u"" : u"|") + rule.Dump().Str();
+    }
+    return joined;
+}
+
+struct SheetCase
+{
+    std::u16string text;
+    std::u16string expected;
+};
+
+TEST(MCSSParser, SheetsBecomeRulesInSourceOrder)
+{
+    const SheetCase cases[] = {
+        {u"h1, h2 { color: red }", u"h1, h2 { color: red; }"},
+        {u"p { font: bold 12px Arial, \"Times New Roman\", serif }",
+         u"p { font: bold 12px Arial, \"Times New Roman\", serif; }"},
+        {u"p { font: 12px/16px sans }", u"p { font: 12px16px sans; }"},
+        {u"div  >  p, a:hover,\n.c#d { color : #fff ; }", u"div > p, a:hover, .c#d { color: #fff; }"},
+        {u"a { background: url(x;y{}.png) no-repeat }", u"a { background: url(x;y{}.png) no-repeat; }"},
+        {u"a { content: \"}{;\" }", u"a { content: \"}{;\"; }"},
+        {u"a { x }", u"a { : x; }"},                    // no ":" gives an empty name
+        {u"a { x: ; y: 1 }", u"a { y: 1; }"},          // an empty value is not stored
+        {u"a { color: red", u"a { color: red; }"},     // an unterminated last rule is still added
+        {u"a { x: 1 } /* b { y: 2 } */ c { z: 3 }", u"a { x: 1; }|c { z: 3; }"},
+        {u"a { x: 1 } /* never closed", u"a { x: 1; }"},
+        {u"a { x: 1 } // b { y: 2 }", u"a { x: 1; }"},  // a line comment runs to the line end
+        {u"a { x: 1 }\n// b { y: 2 }\nc { z: 3 }", u"a { x: 1; }|c { z: 3; }"},
+        {u"<!-- a { x: 1 } -->", u""},                  // a sheet wrapped in the comment markers
+        {u"<!-- a -> b --> c { z: 3 }", u"c { z: 3; }"},
+        {u"<p { x: 1 }", u"p { x: 1; }"},               // a "<" that opens nothing is dropped
+        {u"@charset \"x\"; a{b:c}", u"a { b: c; }"},
+        {std::u16string(u"a { x: 1 }\0b { y: 2 }", 21), u"a { x: 1; }"},
+    };
+    for (const SheetCase& row : cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(std::string(row.text.begin(), row.text.end())));
+        EXPECT_EQ(ParseSheet(row.text), row.expected);
+    }
+}
+
+TEST(MCSSParser, OnlyImportsWithAQuotedAddressReachTheListener)
+{
+    ImportRecorder listener;
+    EXPECT_EQ(ParseSheet(u"@import \"a.css\"; @import url(\"b.css\"); @import url(c.css); @import '' ; "
+                         u"@media print; @import \"\"; x { y: 1 }",
+                         &listener),
+              u"x { y: 1; }");
+    EXPECT_EQ(listener.imports, (std::vector<std::u16string>{u"a.css", u"b.css"}));
+    EXPECT_EQ(ParseSheet(u"@import \"a.css\"; x { y: 1 }"), u"x { y: 1; }"); // no listener, no harm
+}
+
+TEST(MCSSParser, StyleAttributesBecomeDeclarationsOfTheCallersRule)
+{
+    const SheetCase cases[] = {
+        {u"color: red; font-size: 12px", u" { color: red; font-size: 12px; }"},
+        {u"color: red;", u" { color: red; }"},
+        {u"font: 12px Arial, serif; /* c */ margin:0", u" { font: 12px Arial, serif; margin: 0; }"},
+        {u"", u" { }"},
+    };
+    for (const SheetCase& row : cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(std::string(row.text.begin(), row.text.end())));
+        MStringReader reader(row.text.c_str(), static_cast<int>(row.text.size()));
+        MCSSUnit rule;
+        MCSSParser parser(nullptr);
+        parser.ParseDeclarations(reader, rule);
+        EXPECT_EQ(rule.Dump().Str(), row.expected);
+        for (int i = 0; i < rule.GetDeclarationCount(); ++i)
+            EXPECT_EQ(rule.GetDeclaration(i).cachedValue, MCSSDeclaration::kNotParsed);
+    }
+}
+
+TEST(MCSSParser, SelectorsSplitAtSpaces)
+{
+    MCSSUnit rule;
+    rule.AddSelector(u"div > p");
+    rule.AddSelector(u"div>p");
+    rule.AddSelector(u"   ");
+    ASSERT_EQ(rule.GetSelectorCount(), 2);
+    EXPECT_EQ(rule.GetSelector(0).tokens, (std::vector<CString>{u"div", u">", u"p"}));
+    EXPECT_EQ(rule.GetSelector(1).tokens, (std::vector<CString>{u"div>p"}));
+}
+
+} // namespace

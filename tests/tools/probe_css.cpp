@@ -1,0 +1,44 @@
+#include "base/StringUtil.h"
+#include "markup/MCSSParser.h"
+#include "markup/MCSSStyleSheet.h"
+#include "markup/MStringReader.h"
+#include "tests/tools/Probe.h"
+
+namespace
+{
+
+class ImportPrinter : public ICSSParserEventListner
+{
+public:
+    void OnImport(const CString& address) override { output += "@import " + ToUtf8String(address.Str()) + "\n"; }
+
+    std::string output;
+};
+
+int Run(const std::vector<std::string>& args)
+{
+    using namespace tovix::probe;
+    if (!args.empty())
+        return Fail("usage: css");
+    const CString text = Utf8ToString(ReadStdin());
+    MStringReader reader(text.GetString(), text.GetLength());
+    MCSSStyleSheet sheet;
+    ImportPrinter imports;
+    MCSSParser parser(&imports);
+    parser.ParseSheet(reader, sheet);
+    std::string output;
+    for (int i = 0; i < sheet.GetRuleCount(); ++i)
+    {
+        const MCSSUnit& rule = sheet.GetRule(i);
+        // A rule without selectors and declarations (the sheet always ends with one) matches nothing.
+        if (rule.GetSelectorCount() > 0 || rule.GetDeclarationCount() > 0)
+            output += ToUtf8String(rule.Dump().Str()) + "\n";
+    }
+    WriteStdout(output + imports.output);
+    return 0;
+}
+
+const tovix::probe::Registration registration("css", Run,
+                                              "css               UTF-8 style sheet to its rules, then its imports");
+
+} // namespace
