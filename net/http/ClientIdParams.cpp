@@ -1,0 +1,73 @@
+#include "net/http/ClientIdParams.h"
+
+#include "base/StringUtil.h"
+#include "base/UrlUtil.h"
+#include "net/http/MURL.h"
+#include "platform/profile/DeviceProfile.h"
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+std::atomic<ClientIdLookup> g_lookup{nullptr};
+
+bool HostIsUnder(const std::string& host, const std::string& domain)
+{
+    if (domain.empty())
+        return false;
+    if (host == domain)
+        return true;
+    return host.size() > domain.size() && host.ends_with(domain) && host[host.size() - domain.size() - 1] == '.';
+}
+
+std::string LowerAscii(std::string text)
+{
+    for (char& ch : text)
+        if (ch >= 'A' && ch <= 'Z')
+            ch = static_cast<char>(ch - 'A' + 'a');
+    return text;
+}
+
+} // namespace
+
+bool IsMakerSiteUrl(const CString& url)
+{
+    // NOTE: the maker's sites are told by their host alone; a name in the path or the query proves nothing.
+    std::string host = LowerAscii(ToUtf8String(MURL(url).GetHost().View()));
+    while (!host.empty() && host.back() == '.')
+        host.pop_back();
+    if (host.empty())
+        return false;
+    for (const char* key : {"navigation", "download"})
+        for (const std::string& domain : tovix::profile::GetList("sites", key))
+            if (HostIsUnder(host, LowerAscii(domain)))
+                return true;
+    return false;
+}
+
+bool AppendClientIdParams(CString& url)
+{
+    if (!IsMakerSiteUrl(url) || url.Find(u"dn=") >= 0)
+        return false;
+    const ClientIdLookup lookup = g_lookup.load();
+    CString dn, ss, pfid;
+    if (!lookup || !lookup(u"dn", dn) || !lookup(u"ss", ss) || !lookup(u"pfid", pfid))
+        return false;
+    AddUrlParam(url, u"dn", dn);
+    AddUrlParam(url, u"ss", ss);
+    AddUrlParam(url, u"pf", pfid);
+    return true;
+}
+
+bool AppendClientIdParamsOnRedirect(CString& url)
+{
+    return AppendClientIdParams(url);
+}
+
+void SetClientIdLookup(ClientIdLookup lookup)
+{
+    g_lookup.store(lookup);
+}

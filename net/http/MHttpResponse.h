@@ -1,0 +1,50 @@
+#pragma once
+
+#include "net/http/MHttpRequest.h"
+#include "platform/mfc/CString.h"
+
+// Transport failures, written into MHttpResponse::status in place of an HTTP status.
+constexpr int HTTP_STATUS_NO_ANSWER = -1;          // no answer yet
+constexpr int HTTP_STATUS_NO_CONNECTION = -9000;   // no data connection could be brought up
+constexpr int HTTP_STATUS_HOST_UNRESOLVED = -9001; // the host name did not resolve
+constexpr int HTTP_STATUS_CONNECT_FAILED = -9002;  // connecting to the server or the gateway failed
+constexpr int HTTP_STATUS_HEAD_NOT_SENT = -9004;   // the request head was not sent completely
+constexpr int HTTP_STATUS_BODY_NOT_SENT = -9005;   // the request body was not sent completely
+constexpr int HTTP_STATUS_NO_STATUS_LINE = -9007;  // no status line came, or it held no space
+constexpr int HTTP_STATUS_GAVE_UP = -9008;         // all attempts or the time budget were used up
+// An answer with this status makes both sessions repeat the request with a range line.
+constexpr int HTTP_STATUS_RETRY_WITH_RANGE = 705;
+
+// What a session learnt of one HTTP exchange. A plain record: the caller creates it, the session fills it.
+class MHttpResponse
+{
+public:
+    MHttpResponse();
+    ~MHttpResponse();
+    MHttpResponse(const MHttpResponse&) = default;
+    MHttpResponse& operator=(const MHttpResponse&) = default;
+
+    // The value of the first line of that header (the name matched whole, letters without case), without the
+    // blanks after the colon; true. Without such a line, or without a name, an empty value and false.
+    static bool GetHeader(const HttpHeaderLines& lines, const CString& name, CString& value);
+    // The number after the first "=" of the Cache-Control value (its leading digits, 0 for none); -1 without
+    // Cache-Control.
+    static int GetMaxAge(const MHttpResponse& response);
+    // The file name that the content disposition gives, as a leaf name that cannot leave its folder; false and
+    // an empty name when it gives none.
+    static bool GetAttachmentFileName(const MHttpResponse& response, CString& name);
+
+    HttpHeaderLines headers;
+    bool gzip = false;    // Content-Encoding: gzip
+    bool chunked = false; // chunked transfer coding
+    int status = HTTP_STATUS_NO_ANSWER;
+    int contentLength = -1;
+    int elapsed = 0;      // milliseconds, set by the session frame for kinds 1 to 3
+    int spare = 0;        // kept in the record; no session sets it
+    CString finalUrl;     // the address that answered, after redirects
+    CString charset;      // after "charset=" in the content type, as written
+    CString contentType;  // lower case
+    CString contentRange;
+    CString contentDisposition;
+    CString spareText;    // kept in the record; no session sets it
+};
