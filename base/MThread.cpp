@@ -54,12 +54,17 @@ void MThread::WaitForExit()
 {
     if (!m_thread)
         return;
-    for (int poll = 0; poll < kPolls && m_runState == kRunning; ++poll)
-        Sleep(kPollMilliseconds);
-    // NOTE: a thread cannot be killed safely here; one that outlives the 5 s is reported and waited for.
-    if (m_runState == kRunning)
+    // NOTE: each poll waits on the thread itself, so it ends as soon as the thread does, OnExit included (the run
+    // state turns 2 before OnExit runs).
+    bool ended = false;
+    for (int poll = 0; poll < kPolls && !ended; ++poll)
+        ended = WaitForSingleObject(m_thread, kPollMilliseconds) != WAIT_TIMEOUT;
+    // NOTE: a thread cannot be killed safely; one that outlives the 5 s is reported and waited for.
+    if (!ended)
+    {
         std::fputs("MThread: thread still running after 5000 ms; waiting for it to end\n", stderr);
-    WaitForSingleObject(m_thread, INFINITE); // also covers OnExit, which runs after the state turns 2
+        WaitForSingleObject(m_thread, INFINITE);
+    }
     CloseHandle(m_thread);
     m_thread = nullptr;
 }

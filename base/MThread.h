@@ -31,8 +31,8 @@ public:
     int RunState() const;
 
 protected:
-    // Waits for a started thread to end, Run and OnExit included: polls the run state every 100 ms for up to 5 s,
-    // then, if the thread still runs, reports it once and keeps waiting (a thread is never freed under it).
+    // Waits for a started thread to end, Run and OnExit included: up to 50 waits of 100 ms on the thread (5 s),
+    // then, if it still runs, reports it once and keeps waiting (an object is never freed under its thread).
     // Closes the thread handle. Returns at once for a thread never started or already waited for.
     void WaitForExit();
 

@@ -97,12 +97,6 @@ bool TestClock::WaitFor(std::unique_lock<std::mutex>& lock, std::condition_varia
         }
         condition.wait(lock);
     }
-    if (timed)
-    {
-        lock.unlock();
-        Unregister();
-        lock.lock();
-    }
     return signalled;
 }
 
@@ -115,19 +109,18 @@ void TestClock::Advance(DWORD milliseconds)
         std::lock_guard<std::mutex> waiterGuard(*m_waiters[index].first);
         m_waiters[index].second->notify_all();
     }
-    m_changed.notify_all();
 }
 
 void TestClock::AwaitTimedWaits(int count)
 {
     std::unique_lock<std::mutex> guard(m_waitersLock);
-    m_changed.wait(guard, [&] { return m_timedWaits >= count; });
+    m_changed.wait(guard, [&] { return m_timedWaitsBegun >= count; });
 }
 
-void TestClock::AwaitTicks(ULONGLONG ticks)
+int TestClock::TimedWaitsBegun()
 {
-    std::unique_lock<std::mutex> guard(m_waitersLock);
-    m_changed.wait(guard, [&] { return m_ticks.load() >= ticks; });
+    std::lock_guard<std::mutex> guard(m_waitersLock);
+    return m_timedWaitsBegun;
 }
 
 ULONGLONG TestClock::Register(std::mutex* mutex, std::condition_variable* condition, bool timed)
@@ -142,16 +135,10 @@ ULONGLONG TestClock::Register(std::mutex* mutex, std::condition_variable* condit
         m_waiters[m_waiterCount++] = pair;
     if (timed)
     {
-        ++m_timedWaits;
+        ++m_timedWaitsBegun;
         m_changed.notify_all();
     }
     return m_ticks.load();
-}
-
-void TestClock::Unregister()
-{
-    std::lock_guard<std::mutex> guard(m_waitersLock);
-    --m_timedWaits;
 }
 
 ScopedClock::ScopedClock(Clock& clock) : m_previous(g_current.exchange(&clock))

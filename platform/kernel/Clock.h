@@ -54,16 +54,14 @@ public:
     // Moves virtual time on and wakes the waits whose time has come.
     void Advance(DWORD milliseconds);
 
-    // Blocks (in real time) until `count` waits with a time-out are in progress, their deadlines fixed, so that a
-    // test can then move time past them.
+    // Blocks (in real time) until `count` waits with a time-out have begun since the clock was made, their
+    // deadlines fixed, so that a test can then move time past them.
     void AwaitTimedWaits(int count);
-    // Blocks (in real time) until virtual time has reached `ticks`, moved on by other threads.
-    void AwaitTicks(ULONGLONG ticks);
+    int TimedWaitsBegun();
 
 private:
     // Answers the time the wait starts from.
     ULONGLONG Register(std::mutex* mutex, std::condition_variable* condition, bool timed);
-    void Unregister();
 
     std::atomic<ULONGLONG> m_ticks;
     const ULONGLONG m_startTicks;
@@ -71,8 +69,8 @@ private:
     std::mutex m_waitersLock;
     std::array<std::pair<std::mutex*, std::condition_variable*>, 8> m_waiters{};
     std::size_t m_waiterCount = 0;
-    int m_timedWaits = 0;
-    std::condition_variable m_changed; // a timed wait began, or time moved on
+    int m_timedWaitsBegun = 0;
+    std::condition_variable m_changed; // a timed wait began
 };
 
 // Installs a clock for the scope's lifetime, then puts the previous one back. Install it before the threads that

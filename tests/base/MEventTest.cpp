@@ -1,0 +1,45 @@
+#include "base/MEvent.h"
+
+#include "platform/kernel/Clock.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace
+{
+
+TEST(MEvent, ASetNobodyWaitsForIsKeptOnceForTheNextWait)
+{
+    zentlib::MEvent event;
+    EXPECT_EQ(event.Wait(0), WAIT_TIMEOUT);
+    event.Set();
+    event.Set();
+    EXPECT_EQ(event.Wait(0), WAIT_OBJECT_0);
+    EXPECT_EQ(event.Wait(0), WAIT_TIMEOUT);
+}
+
+TEST(MEvent, SetReleasesAWaiterOnAnotherThread)
+{
+    zentlib::MEvent event;
+    DWORD result = WAIT_FAILED;
+    std::thread waiter([&] { result = event.Wait(INFINITE); });
+    event.Set();
+    waiter.join();
+    EXPECT_EQ(result, WAIT_OBJECT_0);
+}
+
+TEST(MEvent, AWaitWithATimeOutEndsWhenTheTimeHasPassed)
+{
+    kernel::TestClock clock;
+    kernel::ScopedClock use{clock};
+    zentlib::MEvent event;
+    DWORD result = WAIT_OBJECT_0;
+    std::thread waiter([&] { result = event.Wait(4000); });
+    clock.AwaitTimedWaits(1);
+    clock.Advance(4000);
+    waiter.join();
+    EXPECT_NE(result, WAIT_OBJECT_0);
+}
+
+} // namespace

@@ -1,0 +1,259 @@
+#include "base/MWorkCompany.h"
+
+#include "base/MWorker.h"
+
+#include "platform/kernel/Kernel.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+
+// What ran, in order, and on which worker.
+class Journal
+{
+public:
+    explicit Journal(zentlib::MWorkCompany& pool) : m_pool(pool) {}
+    ~Journal() { CloseHandle(m_recorded); }
+
+    void Record(const std::string& name, zentlib::MWork* work)
+    {
+        int worker = -1;
+        for (int index = 0; index < m_pool.WorkerCount(); ++index)
+        {
+            if (m_pool.Worker(index)->CurrentWork() == work)
+                worker = index;
+        }
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_entries.emplace_back(name, worker);
+        }
+        SetEvent(m_recorded);
+    }
+
+    // Blocks until `count` jobs have been recorded, then answers them all.
+    std::vector<std::pair<std::string, int>> WaitFor(std::size_t count)
+    {
+        for (;;)
+        {
+            {
+                std::lock_guard<std::mutex> guard(m_lock);
+                if (m_entries.size() >= count)
+                    return m_entries;
+            }
+            WaitForSingleObject(m_recorded, INFINITE);
+        }
+    }
+
+    std::size_t Count()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_entries.size();
+    }
+
+private:
+    zentlib::MWorkCompany& m_pool;
+    std::mutex m_lock;
+    std::vector<std::pair<std::string, int>> m_entries;
+    HANDLE m_recorded = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+};
+
+class Probe : public zentlib::MWork
+{
+public:
+    Probe(Journal& journal, std::string name, int priority = 100, int workerIndex = -1)
+        : m_journal(journal), m_name(std::move(name)), m_priority(priority), m_workerIndex(workerIndex)
+    {
+    }
+
+    void Run() override { m_journal.Record(m_name, this); }
+    int Priority() override { return m_priority; }
+    int WorkerIndex() override { return m_workerIndex; }
+
+private:
+    Journal& m_journal;
+    const std::string m_name;
+    const int m_priority;
+    const int m_workerIndex;
+};
+
+// Holds its worker until opened, so a test can fill the queue behind it.
+class Gate : public Probe
+{
+public:
+    Gate(Journal& journal, std::string name, int workerIndex = -1) : Probe(journal, std::move(name), 100, workerIndex)
+    {
+    }
+    ~Gate() override
+    {
+        CloseHandle(m_started);
+        CloseHandle(m_open);
+    }
+
+    void Run() override
+    {
+        SetEvent(m_started);
+        WaitForSingleObject(m_open, INFINITE);
+        Probe::Run();
+    }
+    void AwaitStart() { WaitForSingleObject(m_started, INFINITE); }
+    void Open() { SetEvent(m_open); }
+
+private:
+    HANDLE m_started = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE m_open = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+};
+
+class Thrower : public zentlib::MWork
+{
+public:
+    void Run() override { throw std::runtime_error("job failed"); }
+};
+
+// Queues a job as the program does: the caller lets go of its own reference at once.
+void Add(zentlib::MWorkCompany& pool, zentlib::MWork* work)
+{
+    pool.AddWork(work);
+    work->Release();
+}
+
+void AwaitAllIdle(zentlib::MWorkCompany& pool)
+{
+    for (int index = 0; index < pool.WorkerCount(); ++index)
+    {
+        while (!pool.Worker(index)->IsIdle())
+            Sleep(1);
+    }
+}
+
+using Entries = std::vector<std::pair<std::string, int>>;
+
+TEST(MWorkCompany, HigherPriorityFirstThenArrivalOrder)
+{
+    zentlib::MWorkCompany pool;
+    pool.Hire(1);
+    Journal journal(pool);
+    auto* gate = new Gate(journal, "gate");
+    gate->AddRef();
+    Add(pool, gate);
+    gate->AwaitStart();
+    Add(pool, new Probe(journal, "a", 100));
+    Add(pool, new Probe(journal, "b", 200));
+    Add(pool, new Probe(journal, "c", 100));
+    Add(pool, new Probe(journal, "d", 200));
+    Add(pool, new Probe(journal, "e", 50));
+    gate->Open();
+    gate->Release();
+    const Entries expected = {{"gate", 0}, {"b", 0}, {"d", 0}, {"a", 0}, {"c", 0}, {"e", 0}};
+    EXPECT_EQ(journal.WaitFor(6), expected);
+}
+
+TEST(MWorkCompany, AJobPinnedToWorker1WaitsForItWhileOthersRunElsewhere)
+{
+    zentlib::MWorkCompany pool;
+    pool.Hire(2);
+    Journal journal(pool);
+    auto* gate = new Gate(journal, "gate", 1);
+    gate->AddRef();
+    Add(pool, gate);
+    gate->AwaitStart();
+
+    Add(pool, new Probe(journal, "pinned", 100, 1)); // the oldest job, but worker 0 may not take it
+    const int anyWorker[] = {-1, -7, 2, 6, 100, 0};   // out of range means any; 0 names worker 0
+    for (int index : anyWorker)
+        Add(pool, new Probe(journal, std::to_string(index), 100, index));
+    Entries entries = journal.WaitFor(6);
+    for (const auto& [name, worker] : entries)
+    {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(worker, 0);
+    }
+    EXPECT_EQ(journal.Count(), 6u); // the pinned job still waits
+
+    gate->Open();
+    gate->Release();
+    entries = journal.WaitFor(8);
+    EXPECT_EQ(entries[6], std::make_pair(std::string("gate"), 1));
+    EXPECT_EQ(entries[7], std::make_pair(std::string("pinned"), 1));
+}
+
+TEST(MWorkCompany, AWakeGoesToTheFirstWorkerWithoutOnePendingEvenWhenBusy)
+{
+    zentlib::MWorkCompany pool;
+    pool.Hire(6);
+    AwaitAllIdle(pool);
+    Journal journal(pool);
+    auto* gate = new Gate(journal, "gate");
+    gate->AddRef();
+    Add(pool, gate); // everyone sleeps: worker 0 takes it
+    gate->AwaitStart();
+
+    Add(pool, new Probe(journal, "first"));
+    EXPECT_TRUE(pool.Worker(0)->WakePending()); // busy, yet woken for it
+    for (int index = 1; index < 6; ++index)
+        EXPECT_FALSE(pool.Worker(index)->WakePending());
+    EXPECT_EQ(journal.Count(), 0u);
+
+    Add(pool, new Probe(journal, "second")); // worker 0 has one pending: worker 1 is woken and takes both
+    const Entries expected = {{"first", 1}, {"second", 1}};
+    EXPECT_EQ(journal.WaitFor(2), expected);
+
+    gate->Open();
+    gate->Release();
+    EXPECT_EQ(journal.WaitFor(3)[2], std::make_pair(std::string("gate"), 0));
+}
+
+TEST(MWorkCompany, AJobThatThrowsDoesNotEndItsWorker)
+{
+    zentlib::MWorkCompany pool;
+    pool.Hire(1);
+    Journal journal(pool);
+    Add(pool, new Thrower);
+    Add(pool, new Probe(journal, "after"));
+    const Entries expected = {{"after", 0}};
+    EXPECT_EQ(journal.WaitFor(1), expected);
+}
+
+class Counted : public zentlib::MWork
+{
+public:
+    explicit Counted(HANDLE destroyed) : m_destroyed(destroyed) {}
+    ~Counted() override { SetEvent(m_destroyed); }
+    void Run() override {}
+
+private:
+    HANDLE m_destroyed;
+};
+
+TEST(MWorkCompany, TheProcessPoolHasSixWorkersAndReleasesJobsItRan)
+{
+    zentlib::MWorkCompany* pool = zentlib::MWorkCompany::GetInstance();
+    ASSERT_NE(pool, nullptr);
+    EXPECT_EQ(zentlib::MWorkCompany::GetInstance(), pool);
+    EXPECT_EQ(pool->WorkerCount(), 6);
+
+    HANDLE destroyed = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    Add(*pool, new Counted(destroyed));
+    EXPECT_EQ(WaitForSingleObject(destroyed, INFINITE), WAIT_OBJECT_0);
+    CloseHandle(destroyed);
+}
+
+TEST(MWorkCompany, DestroyingAPoolDropsTheJobsStillQueued)
+{
+    HANDLE destroyed = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    {
+        zentlib::MWorkCompany pool; // no workers: the job stays queued
+        Add(pool, new Counted(destroyed));
+        EXPECT_EQ(WaitForSingleObject(destroyed, 0), WAIT_TIMEOUT);
+    }
+    EXPECT_EQ(WaitForSingleObject(destroyed, 0), WAIT_OBJECT_0);
+    CloseHandle(destroyed);
+}
+
+} // namespace
