@@ -1,0 +1,75 @@
+#include "platform/shell/Process.h"
+
+#include "platform/fs/PhonePath.h"
+#include "platform/kernel/KernelObject.h"
+#include "platform/shell/HandOff.h"
+
+#include <atomic>
+#include <memory>
+
+namespace
+{
+
+bool IsPhoneProgram(const std::u16string& imageName)
+{
+    for (const char16_t* program : {u"\\Windows\\tmail.exe", u"\\Windows\\cprog.exe"})
+    {
+        if (phonefs::SameName(imageName, program))
+            return true;
+    }
+    return false;
+}
+
+// Handles for the caller to close; the hand-off has no process to wait on.
+bool FillProcessInfo(LPPROCESS_INFORMATION processInfo)
+{
+    static std::atomic<DWORD> nextId(1);
+    processInfo->hProcess = kernel::AllocateHandle(std::make_shared<kernel::KernelObject>());
+    processInfo->hThread = kernel::AllocateHandle(std::make_shared<kernel::KernelObject>());
+    if (!processInfo->hProcess || !processInfo->hThread)
+    {
+        if (processInfo->hProcess)
+            CloseHandle(processInfo->hProcess);
+        if (processInfo->hThread)
+            CloseHandle(processInfo->hThread);
+        *processInfo = {};
+        return false;
+    }
+    processInfo->dwProcessId = nextId++;
+    processInfo->dwThreadId = nextId++;
+    return true;
+}
+
+} // namespace
+
+BOOL CreateProcessW(LPCWSTR imageName, LPWSTR commandLine, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL,
+                    DWORD, LPVOID, LPWSTR, LPSTARTUPINFOW, LPPROCESS_INFORMATION processInfo)
+{
+    if (!imageName)
+    {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    tovix::handoff::HandOff handOff;
+    handOff.program = imageName;
+    if (!IsPhoneProgram(handOff.program))
+    {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return FALSE;
+    }
+    if (commandLine)
+        handOff.arguments = tovix::handoff::SplitCommandLine(commandLine);
+    if (processInfo && !FillProcessInfo(processInfo))
+        return FALSE;
+    if (!tovix::handoff::HandOffToPhoneProgram(handOff))
+    {
+        if (processInfo)
+        {
+            CloseHandle(processInfo->hProcess);
+            CloseHandle(processInfo->hThread);
+        }
+        SetLastError(ERROR_WRITE_FAULT);
+        return FALSE;
+    }
+    return TRUE;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+// Starting the phone's own programs. Only the programs of the phone's system folder listed here can be started:
+// "\Windows\tmail.exe" (messaging) and "\Windows\cprog.exe" (the phone); they are handed off with the
+// arguments of the command line (see platform/shell/HandOff.h), never through a shell. Any other image,
+// and so every file of the phone's storage, is refused with ERROR_FILE_NOT_FOUND.
+
+#include "platform/kernel/Kernel.h"
+#include "platform/win/WinTypes.h"
+
+struct STARTUPINFOW;
+using LPSTARTUPINFOW = STARTUPINFOW*;
+
+struct PROCESS_INFORMATION
+{
+    HANDLE hProcess;
+    HANDLE hThread;
+    DWORD dwProcessId;
+    DWORD dwThreadId;
+};
+using LPPROCESS_INFORMATION = PROCESS_INFORMATION*;
+
+// imageName is the program's phone path (names compared without case); commandLine (may be null) holds its
+// arguments by the phone's rules. On success processInfo (may be null) gets two handles for CloseHandle,
+// which cannot be waited on, and non-zero ids.
+BOOL CreateProcessW(LPCWSTR imageName, LPWSTR commandLine, LPSECURITY_ATTRIBUTES processAttributes,
+                    LPSECURITY_ATTRIBUTES threadAttributes, BOOL inheritHandles, DWORD creationFlags,
+                    LPVOID environment, LPWSTR currentDirectory, LPSTARTUPINFOW startupInfo,
+                    LPPROCESS_INFORMATION processInfo);

@@ -1,0 +1,56 @@
+#include "platform/shell/ShellExecute.h"
+
+#include "platform/fs/FileSystem.h"
+#include "platform/fs/PhonePath.h"
+#include "platform/kernel/LastError.h"
+#include "platform/shell/HandOff.h"
+
+#include <string>
+#include <sys/stat.h>
+
+namespace
+{
+
+constexpr std::intptr_t kShellSucceeded = 42; // any value above 32 means success
+constexpr std::intptr_t kShellFileNotFound = 2;
+constexpr std::intptr_t kShellAccessDenied = 5;
+constexpr std::intptr_t kShellNoAssociation = 31;
+
+BOOL Fail(LPSHELLEXECUTEINFO info, DWORD error, std::intptr_t shellCode)
+{
+    info->hInstApp = reinterpret_cast<HINSTANCE>(shellCode);
+    SetLastError(error);
+    return FALSE;
+}
+
+bool IsRunnable(const std::string& hostPath)
+{
+    struct stat status = {};
+    if (stat(hostPath.c_str(), &status) == 0 && S_ISREG(status.st_mode) && (status.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)))
+        return true;
+    std::u16string name;
+    return phonefs::ToUtf16(hostPath, name) && name.size() >= 8 && phonefs::SameName(name.substr(name.size() - 8), u".desktop");
+}
+
+} // namespace
+
+BOOL ShellExecuteEx(LPSHELLEXECUTEINFO info)
+{
+    if (!info || info->cbSize != sizeof(SHELLEXECUTEINFO))
+    {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const bool openVerb = !info->lpVerb || phonefs::SameName(info->lpVerb, u"open");
+    if (!openVerb || !info->lpFile || (info->lpParameters && *info->lpParameters))
+        return Fail(info, ERROR_INVALID_PARAMETER, kShellFileNotFound);
+    std::string hostPath;
+    if (GetFileAttributesW(info->lpFile) == INVALID_FILE_ATTRIBUTES || !phonefs::MapPhonePath(info->lpFile, hostPath))
+        return Fail(info, ERROR_FILE_NOT_FOUND, kShellFileNotFound);
+    if (IsRunnable(hostPath))
+        return Fail(info, ERROR_ACCESS_DENIED, kShellAccessDenied);
+    if (!tovix::handoff::HandOffToOpener(hostPath))
+        return Fail(info, ERROR_NO_ASSOCIATION, kShellNoAssociation);
+    info->hInstApp = reinterpret_cast<HINSTANCE>(kShellSucceeded);
+    return TRUE;
+}

@@ -1,0 +1,59 @@
+#include "platform/shell/SystemInfo.h"
+
+#include "platform/fs/PhonePath.h"
+#include "platform/kernel/LastError.h"
+#include "platform/profile/DeviceProfile.h"
+
+#include <cstring>
+#include <string>
+
+namespace
+{
+
+BOOL CopyText(const std::string& utf8, UINT bufferBytes, void* buffer)
+{
+    std::u16string text;
+    if (!buffer || !phonefs::ToUtf16(utf8, text))
+    {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const size_t bytes = (text.size() + 1) * sizeof(WCHAR);
+    if (bytes > bufferBytes)
+    {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    }
+    std::memcpy(buffer, text.c_str(), bytes);
+    return TRUE;
+}
+
+} // namespace
+
+BOOL SystemParametersInfoW(UINT action, UINT uiParam, void* buffer, UINT)
+{
+    switch (action)
+    {
+    case SPI_GETPLATFORMTYPE:
+        return CopyText(tovix::profile::GetString("device", "platform", "PocketPC"), uiParam, buffer);
+    case SPI_GETOEMINFO:
+        return CopyText(tovix::profile::GetString("device", "oem"), uiParam, buffer);
+    default:
+        SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
+        return FALSE;
+    }
+}
+
+BOOL GetVersionExW(LPOSVERSIONINFOW info)
+{
+    if (!info || info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOW))
+    {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::memset(reinterpret_cast<BYTE*>(info) + sizeof(DWORD), 0, sizeof(OSVERSIONINFOW) - sizeof(DWORD));
+    info->dwMajorVersion = static_cast<DWORD>(tovix::profile::GetInt("device", "os_major", 5));
+    info->dwMinorVersion = static_cast<DWORD>(tovix::profile::GetInt("device", "os_minor", 2));
+    info->dwPlatformId = VER_PLATFORM_WIN32_CE;
+    return TRUE;
+}

@@ -1,0 +1,279 @@
+#include "platform/fs/FileSystem.h"
+#include "platform/profile/DeviceProfile.h"
+#include "platform/shell/HandOff.h"
+#include "platform/shell/Process.h"
+#include "platform/shell/ShellExecute.h"
+#include "platform/shell/SpecialFolders.h"
+#include "platform/shell/StorageCards.h"
+#include "platform/shell/SystemInfo.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using tovix::handoff::HandOff;
+using tovix::handoff::HandOffMode;
+
+class ShellTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tovix::profile::OpenDevice(m_device.Path()));
+        tovix::handoff::SetHandOffMode(HandOffMode::Record);
+        tovix::handoff::TakeRecordedHandOffs();
+    }
+    void TearDown() override { tovix::handoff::SetHandOffMode(HandOffMode::Record); }
+
+    // Writes a file under the phone's "\" and answers its host path.
+    std::string PutFile(const std::string& phoneRelative, const std::string& bytes = "x")
+    {
+        const std::string path = m_device.Path() + "/root/" + phoneRelative;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        EXPECT_TRUE(tovix::test::WriteFileBytes(path, bytes));
+        return path;
+    }
+
+    tovix::test::TempDir m_device;
+};
+
+TEST_F(ShellTest, SystemParametersComeFromTheProfile)
+{
+    WCHAR text[64] = {};
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETPLATFORMTYPE, sizeof(text), text, 0));
+    EXPECT_EQ(std::u16string(text), u"PocketPC");
+
+    ASSERT_TRUE(tovix::profile::SetString("device", "oem", "Телефон X1"));
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETOEMINFO, sizeof(text), text, 0));
+    EXPECT_EQ(std::u16string(text), u"Телефон X1");
+
+    // The size is in bytes and must hold the zero: "Телефон X1" needs 22 bytes.
+    WCHAR small[11] = {u'k'};
+    SetLastError(0);
+    EXPECT_FALSE(SystemParametersInfoW(SPI_GETOEMINFO, 21, small, 0));
+    EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+    EXPECT_EQ(small[0], u'k');
+    EXPECT_TRUE(SystemParametersInfoW(SPI_GETOEMINFO, 22, small, 0));
+
+    EXPECT_FALSE(SystemParametersInfoW(0x30, sizeof(text), text, 0));
+    EXPECT_EQ(GetLastError(), ERROR_CALL_NOT_IMPLEMENTED);
+}
+
+TEST_F(ShellTest, VersionComesFromTheProfile)
+{
+    OSVERSIONINFOW version = {};
+    version.dwOSVersionInfoSize = sizeof(version);
+    ASSERT_TRUE(GetVersionExW(&version));
+    EXPECT_EQ(version.dwMajorVersion, 5u);
+    EXPECT_EQ(version.dwMinorVersion, 2u);
+    EXPECT_EQ(version.dwPlatformId, VER_PLATFORM_WIN32_CE);
+
+    ASSERT_TRUE(tovix::profile::SetString("device", "os_major", "4"));
+    ASSERT_TRUE(GetVersionExW(&version));
+    EXPECT_EQ(version.dwMajorVersion, 4u);
+
+    version.dwOSVersionInfoSize = 12;
+    EXPECT_FALSE(GetVersionExW(&version));
+}
+
+TEST_F(ShellTest, SpecialFolders)
+{
+    WCHAR path[MAX_PATH] = {};
+    ASSERT_TRUE(SHGetSpecialFolderPath(nullptr, path, CSIDL_FAVORITES, FALSE));
+    EXPECT_EQ(std::u16string(path), u"\\Windows\\Favorites");
+    ASSERT_TRUE(SHGetSpecialFolderPath(nullptr, path, CSIDL_PERSONAL, FALSE));
+    EXPECT_EQ(std::u16string(path), u"\\My Documents");
+
+    ASSERT_TRUE(tovix::profile::SetString("folders", "favorites", "\\Windows\\Избранное\\"));
+    EXPECT_EQ(GetFileAttributesW(u"\\Windows\\Избранное"), INVALID_FILE_ATTRIBUTES);
+    ASSERT_TRUE(SHGetSpecialFolderPath(nullptr, path, CSIDL_FAVORITES, TRUE));
+    EXPECT_EQ(std::u16string(path), u"\\Windows\\Избранное");
+    EXPECT_EQ(GetFileAttributesW(path), FILE_ATTRIBUTE_DIRECTORY);
+
+    EXPECT_FALSE(SHGetSpecialFolderPath(nullptr, path, 0x1A, FALSE));
+}
+
+TEST_F(ShellTest, CommandLinesSplitByThePhoneRules)
+{
+    struct Row
+    {
+        const char16_t* line;
+        std::vector<std::u16string> arguments;
+    };
+    const std::vector<Row> rows = {
+        {u"-n -url tel:123", {u"-n", u"-url", u"tel:123"}},
+        {u"-service \"SMS\"  -body \"a b\" -to \"+1\"", {u"-service", u"SMS", u"-body", u"a b", u"-to", u"+1"}},
+        {u"\"ends\\\\\" next", {u"ends\\", u"next"}},      // 2n backslashes, then a closing quote
+        {u"\"in\\\"side\" x", {u"in\"side", u"x"}},        // 2n+1 backslashes: a literal quote
+        {u"a\\\\b \\x", {u"a\\\\b", u"\\x"}},             // backslashes without a quote stand
+        {u"\"say \"\"hi\"\"\"", {u"say \"hi\""}},          // "" inside quotes
+        {u"\"\" x\t\ty", {u"", u"x", u"y"}},               // an empty quoted argument
+        {u"a\"b c\"d", {u"ab cd"}},
+        {u"  ", {}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.line, row.line + std::char_traits<char16_t>::length(row.line)));
+        EXPECT_EQ(tovix::handoff::SplitCommandLine(row.line), row.arguments);
+    }
+}
+
+TEST_F(ShellTest, PhoneProgramsAreHandedOffWithTheirArguments)
+{
+    std::u16string commandLine = u"-service \"SMS\"  -body \"hello; rm -rf /\" -to \"+123\"";
+    PROCESS_INFORMATION process = {};
+    ASSERT_TRUE(CreateProcessW(u"\\WINDOWS\\tmail.exe", commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               nullptr, nullptr, &process));
+    EXPECT_TRUE(CloseHandle(process.hProcess));
+    EXPECT_TRUE(CloseHandle(process.hThread));
+    EXPECT_NE(process.dwProcessId, 0u);
+
+    const std::vector<HandOff> handOffs = tovix::handoff::TakeRecordedHandOffs();
+    ASSERT_EQ(handOffs.size(), 1u);
+    EXPECT_EQ(handOffs[0].program, u"\\WINDOWS\\tmail.exe");
+    const std::vector<std::u16string> expected = {u"-service", u"SMS", u"-body", u"hello; rm -rf /", u"-to", u"+123"};
+    EXPECT_EQ(handOffs[0].arguments, expected);
+    EXPECT_TRUE(tovix::handoff::TakeRecordedHandOffs().empty());
+}
+
+TEST_F(ShellTest, NothingElseIsStarted)
+{
+    PutFile("My Documents/setup.exe");
+    for (const char16_t* image : {u"\\My Documents\\setup.exe", u"\\Windows\\cmd.exe", u"tmail.exe", u"/bin/sh"})
+    {
+        SetLastError(0);
+        EXPECT_FALSE(CreateProcessW(image, nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, nullptr));
+        EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    }
+    EXPECT_TRUE(tovix::handoff::TakeRecordedHandOffs().empty());
+}
+
+TEST_F(ShellTest, LiveHandOffsOfPhoneProgramsGoToTheLog)
+{
+    tovix::handoff::SetHandOffMode(HandOffMode::Live);
+    std::u16string first = u"-n -url tel:5551234";
+    std::u16string second = u"-body \"line\\one\ntwo \\\"q\\\"\"";
+    ASSERT_TRUE(CreateProcessW(u"\\Windows\\cprog.exe", first.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               nullptr, nullptr));
+    ASSERT_TRUE(CreateProcessW(u"\\Windows\\tmail.exe", second.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               nullptr, nullptr));
+    EXPECT_EQ(tovix::test::ReadFileBytes(m_device.File("handoff.log")),
+              "\"\\\\Windows\\\\cprog.exe\" \"-n\" \"-url\" \"tel:5551234\"\n"
+              "\"\\\\Windows\\\\tmail.exe\" \"-body\" \"line\\\\one\\ntwo \\\"q\\\"\"\n");
+}
+
+TEST_F(ShellTest, OpeningAFileHandsItToTheOpener)
+{
+    const std::string host = PutFile("My Documents/song 1.mp3");
+    SHELLEXECUTEINFO info = {};
+    info.cbSize = sizeof(info);
+    info.fMask = SEE_MASK_FLAG_NO_UI;
+    info.lpVerb = u"open";
+    info.lpFile = u"\\my documents\\SONG 1.mp3";
+    ASSERT_TRUE(ShellExecuteEx(&info));
+    EXPECT_GT(reinterpret_cast<std::intptr_t>(info.hInstApp), 32);
+    const std::vector<HandOff> handOffs = tovix::handoff::TakeRecordedHandOffs();
+    ASSERT_EQ(handOffs.size(), 1u);
+    EXPECT_EQ(handOffs[0].program, u"xdg-open");
+    ASSERT_EQ(handOffs[0].arguments.size(), 1u);
+    EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::u8path(std::u8string(
+                                                handOffs[0].arguments[0].begin(), handOffs[0].arguments[0].end())),
+                                            host));
+}
+
+TEST_F(ShellTest, OpeningRefusesWhatCouldRun)
+{
+    const std::string script = PutFile("My Documents/run.sh", "#!/bin/sh\n");
+    std::filesystem::permissions(script, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+    PutFile("My Documents/app.Desktop", "[Desktop Entry]\n");
+    PutFile("My Documents/plain.txt");
+    struct Row
+    {
+        const char16_t* file;
+        const char16_t* verb;
+        const char16_t* parameters;
+        DWORD error;
+    };
+    const Row rows[] = {
+        {u"\\My Documents\\run.sh", u"open", nullptr, ERROR_ACCESS_DENIED},
+        {u"\\My Documents\\app.Desktop", nullptr, nullptr, ERROR_ACCESS_DENIED},
+        {u"\\My Documents\\missing.txt", u"open", nullptr, ERROR_FILE_NOT_FOUND},
+        {u"\\..\\..\\etc\\passwd", u"open", nullptr, ERROR_FILE_NOT_FOUND},
+        {u"\\My Documents\\plain.txt", u"print", nullptr, ERROR_INVALID_PARAMETER},
+        {u"\\My Documents\\plain.txt", u"open", u"--help", ERROR_INVALID_PARAMETER},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.file, row.file + std::char_traits<char16_t>::length(row.file)));
+        SHELLEXECUTEINFO info = {};
+        info.cbSize = sizeof(info);
+        info.lpVerb = row.verb;
+        info.lpFile = row.file;
+        info.lpParameters = row.parameters;
+        EXPECT_FALSE(ShellExecuteEx(&info));
+        EXPECT_EQ(GetLastError(), row.error);
+        EXPECT_LE(reinterpret_cast<std::intptr_t>(info.hInstApp), 32);
+    }
+    EXPECT_TRUE(tovix::handoff::TakeRecordedHandOffs().empty());
+}
+
+TEST_F(ShellTest, LogModeNeverStartsTheOpener)
+{
+    tovix::handoff::SetHandOffMode(HandOffMode::Log);
+    const std::string host = PutFile("My Documents/a.txt");
+    SHELLEXECUTEINFO info = {};
+    info.cbSize = sizeof(info);
+    info.lpFile = u"\\My Documents\\a.txt";
+    ASSERT_TRUE(ShellExecuteEx(&info));
+    const std::string log = tovix::test::ReadFileBytes(m_device.File("handoff.log"));
+    EXPECT_EQ(log.rfind("\"xdg-open\" \"", 0), 0u) << log;
+    EXPECT_NE(log.find("a.txt\"\n"), std::string::npos) << log;
+}
+
+TEST_F(ShellTest, StorageCardsAndTheirProjectFiles)
+{
+    WIN32_FIND_DATAW card = {};
+    SetLastError(0);
+    EXPECT_EQ(FindFirstFlashCard(&card), INVALID_HANDLE_VALUE);
+
+    ASSERT_TRUE(tovix::profile::SetString("storage", "cards", "Storage Card, SD2"));
+    PutFile("Storage Card/top.txt");
+    PutFile("Storage Card/Music/a.mp3");
+    PutFile("Storage Card/Music/Deep/b.mp3"); // not in a project folder itself
+    PutFile("SD2/Docs/c.doc");
+    PutFile("Other/d.txt"); // not a card
+
+    std::vector<std::pair<std::u16string, DWORD>> cards;
+    HANDLE search = FindFirstFlashCard(&card);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    do
+        cards.emplace_back(card.cFileName, card.dwOID);
+    while (FindNextFlashCard(search, &card));
+    EXPECT_EQ(GetLastError(), ERROR_NO_MORE_FILES);
+    EXPECT_TRUE(FindClose(search));
+    ASSERT_EQ(cards.size(), 2u);
+    std::sort(cards.begin(), cards.end());
+    EXPECT_EQ(cards[0].first, u"SD2");
+    EXPECT_EQ(cards[1].first, u"Storage Card");
+
+    std::vector<std::u16string> files;
+    auto collect = [](LPCWSTR path, LPARAM parameter) -> BOOL {
+        reinterpret_cast<std::vector<std::u16string>*>(parameter)->push_back(path);
+        return TRUE;
+    };
+    ASSERT_TRUE(EnumProjectsFiles(collect, cards[1].second, u"*.*", nullptr, reinterpret_cast<LPARAM>(&files)));
+    std::sort(files.begin(), files.end());
+    const std::vector<std::u16string> expected = {u"\\Storage Card\\Music\\a.mp3", u"\\Storage Card\\top.txt"};
+    EXPECT_EQ(files, expected);
+
+    EXPECT_FALSE(EnumProjectsFiles(collect, 7, u"*.*", nullptr, 0));
+}
+
+} // namespace
