@@ -1,0 +1,72 @@
+#include "net/http/MDataInputStream.h"
+
+#include "net/http/UnZip.h"
+
+#include <algorithm>
+#include <new>
+
+namespace
+{
+constexpr int kSkipPiece = 4096;
+}
+
+MDataInputStream::MDataInputStream(IStreamReader& source) : m_source(source)
+{
+}
+
+MDataInputStream::~MDataInputStream() = default;
+
+int MDataInputStream::Read(unsigned char* buffer, int n)
+{
+    if (n < 1)
+        return 0;
+    if (!m_inflater) {
+        const int count = m_source.Read(buffer, n);
+        // NOTE: counts the bytes received, not those asked for, so progress never runs ahead of the data.
+        if (count > 0)
+            m_plainCount += count;
+        return count;
+    }
+    int produced = 0;
+    while (produced < n) {
+        const int count = m_inflater->Read(buffer, produced, n - produced);
+        if (count <= 0)
+            break;
+        produced += count;
+    }
+    return produced;
+}
+
+bool MDataInputStream::Skip(int n)
+{
+    // NOTE: skips through a small fixed buffer rather than one of n bytes, whatever n the data asks for.
+    unsigned char piece[kSkipPiece];
+    while (n > 0) {
+        const int count = Read(piece, std::min(n, kSkipPiece));
+        if (count <= 0)
+            break;
+        n -= count;
+    }
+    return true;
+}
+
+bool MDataInputStream::SetGzip(bool on)
+{
+    if (!on) {
+        m_inflater.reset();
+        return true;
+    }
+    m_inflater.reset(new (std::nothrow) UnZip(m_source));
+    return m_inflater != nullptr;
+}
+
+void MDataInputStream::SetLimit(int limit)
+{
+    if (m_inflater)
+        m_inflater->SetLimit(limit);
+}
+
+int MDataInputStream::GetConsumed() const
+{
+    return (m_inflater ? m_inflater->GetTaken() : 0) + m_plainCount;
+}
