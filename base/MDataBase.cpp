@@ -1,0 +1,55 @@
+#include "base/MDataBase.h"
+
+#include <new>
+
+MDataBase* MDataBase::GetInstance(const WCHAR* rootPath, const WCHAR* storePath)
+{
+    // Never destroyed: threads may use the store until the process ends.
+    static MDataBase* instance = new (std::nothrow) MDataBase(rootPath, storePath);
+    return instance;
+}
+
+MDataBase::MDataBase(const WCHAR* rootPath, const WCHAR* storePath)
+{
+    CString root = rootPath ? rootPath : u"Software\\TOVIX6";
+    CString store = storePath ? CString(storePath) : root + u"\\DB";
+    m_store.Open(store);
+    m_rootEditer.Open(root, HKEY_LOCAL_MACHINE);
+}
+
+MDataBase::~MDataBase() = default;
+
+bool MDataBase::Open(const WCHAR* path)
+{
+    return false;
+}
+
+int MDataBase::GetSize(const WCHAR* name)
+{
+    MLockGuard guard(&m_lock);
+    return m_store.GetSize(name);
+}
+
+int MDataBase::Read(const WCHAR* name, unsigned char* buffer, int size)
+{
+    MLockGuard guard(&m_lock);
+    return m_store.Read(name, buffer, size);
+}
+
+bool MDataBase::Write(const WCHAR* name, const unsigned char* bytes, int size)
+{
+    MLockGuard guard(&m_lock);
+    return m_store.Write(name, bytes, size);
+}
+
+bool MDataBase::Delete(const WCHAR* name)
+{
+    MLockGuard guard(&m_lock);
+    return m_store.Delete(name);
+}
+
+bool MDataBase::Clear()
+{
+    MLockGuard guard(&m_lock);
+    return m_store.Clear();
+}

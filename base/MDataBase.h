@@ -1,0 +1,37 @@
+#pragma once
+
+// The process-wide key-value store: every store operation of every thread runs under its one lock and goes to
+// its MRegDB. Callers that need several operations to agree (a size and the following read) keep their own lock.
+
+#include "base/IDB.h"
+#include "base/MLock.h"
+#include "base/MRegDB.h"
+#include "base/MRegEditer.h"
+
+class MDataBase : public IDB
+{
+public:
+    // The one store. The first call creates it: the store opened on storePath and the root editor on rootPath
+    // under HKEY_LOCAL_MACHINE (null paths: "Software\TOVIX6" and "Software\TOVIX6\DB"); later calls answer
+    // the same object whatever they pass. It lives until the process ends.
+    static MDataBase* GetInstance(const WCHAR* rootPath = nullptr, const WCHAR* storePath = nullptr);
+
+    // The editor of the program's registry root, for the values kept directly under it.
+    MRegEditer* GetRegEditer() { return &m_rootEditer; }
+
+    // The store is opened by GetInstance: this does nothing and answers false.
+    bool Open(const WCHAR* path) override;
+    int GetSize(const WCHAR* name) override;
+    int Read(const WCHAR* name, unsigned char* buffer, int size) override;
+    bool Write(const WCHAR* name, const unsigned char* bytes, int size) override;
+    bool Delete(const WCHAR* name) override;
+    bool Clear() override;
+
+private:
+    MDataBase(const WCHAR* rootPath, const WCHAR* storePath);
+    ~MDataBase() override;
+
+    zentlib::MLock m_lock;
+    MRegDB m_store;
+    MRegEditer m_rootEditer;
+};
