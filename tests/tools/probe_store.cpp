@@ -1,0 +1,48 @@
+#include "base/MDataBase.h"
+#include "base/StringUtil.h"
+#include "platform/profile/DeviceProfile.h"
+#include "tests/tools/Probe.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+int Run(const std::vector<std::string>& args)
+{
+    using namespace tovix::probe;
+    if (args.size() != 3 || (args[1] != "put" && args[1] != "get" && args[1] != "del"))
+        return Fail("usage: store DEVICE put|get|del KEY");
+    if (!tovix::profile::OpenDevice(args[0]))
+        return Fail("cannot open the device folder");
+    MDataBase* store = MDataBase::GetInstance();
+    if (!store)
+        return Fail("out of memory");
+    const CString key = Utf8ToString(args[2]);
+    if (args[1] == "put")
+    {
+        const std::string value = ReadStdin();
+        if (value.size() > static_cast<size_t>(IDB::kMaxValueSize))
+            return Fail("value too large");
+        static const unsigned char kNothing = 0;
+        const auto* bytes = value.empty() ? &kNothing : reinterpret_cast<const unsigned char*>(value.data());
+        return store->Write(key, bytes, static_cast<int>(value.size())) ? 0 : Fail("cannot store the value");
+    }
+    if (args[1] == "del")
+        return store->Delete(key) ? 0 : Fail("no such key");
+    const int size = store->GetSize(key);
+    if (size < 0)
+        return Fail("no such key");
+    std::string value(static_cast<size_t>(size), '\0');
+    if (size > 0 && store->Read(key, reinterpret_cast<unsigned char*>(value.data()), size) != size)
+        return Fail("the value cannot be read");
+    WriteStdout(value);
+    return 0;
+}
+
+const tovix::probe::Registration registration("store", Run,
+                                              "store DEVICE put|get|del KEY   the key-value store (value on "
+                                              "standard input / output)");
+
+} // namespace
