@@ -1,9 +1,13 @@
 #include "base/NameValue.h"
 
+#include "base/FileUtil.h"
 #include "base/MBytesReader.h"
 #include "base/MBytesWriter.h"
+#include "base/MStrTokenizer.h"
 #include "base/StringUtil.h"
-#include "platform/kernel/LastError.h"
+
+#include <memory>
+#include <string_view>
 
 namespace
 {
@@ -143,7 +147,27 @@ bool NameValueList::Equals(const NameValueList& other) const
 
 bool NameValueList::LoadTextFile(const CString& path, const CString& separator)
 {
-    // FIXME: reads through the program's file class once it exists.
-    SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
-    return false;
+    if (separator.IsEmpty())
+        return false;
+    int length = 0;
+    const std::unique_ptr<unsigned char[]> bytes = ReadFileData(path, length);
+    if (!bytes)
+        return FileExists(path) && GetFileSize(path) == 0; // an empty file is an empty list
+    // The phone's default code page (CP_ACP) is 936.
+    const CString text = GbkToString(std::string_view(reinterpret_cast<const char*>(bytes.get()), static_cast<size_t>(length)));
+    MStrTokenizer lines(text);
+    while (lines.Next(u"\n"))
+    {
+        const CString line = lines.GetTokenString();
+        const int at = line.Find(separator.GetString());
+        if (at < 0 || at + separator.GetLength() >= line.GetLength())
+            continue;
+        CString name = line.Left(at);
+        CString value = line.Mid(at + separator.GetLength());
+        name.Trim();
+        value.Trim(u'\r');
+        value.Trim();
+        Add(name, value);
+    }
+    return true;
 }

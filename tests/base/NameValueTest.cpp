@@ -2,6 +2,8 @@
 
 #include "base/MBytesReader.h"
 #include "base/MBytesWriter.h"
+#include "platform/profile/DeviceProfile.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -149,6 +151,48 @@ TEST(NameValueList, HelpersUseTheDerivedLookup)
     int number = 0;
     EXPECT_TRUE(list.GetIntValue(u"key", number));
     EXPECT_EQ(7, number);
+}
+
+class NameValueListFile : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(tovix::profile::OpenDevice(m_device.Path())); }
+    bool Write(const std::string& name, const std::string& bytes)
+    {
+        return tovix::test::WriteFileBytes(m_device.File("root/" + name), bytes);
+    }
+
+    tovix::test::TempDir m_device;
+};
+
+TEST_F(NameValueListFile, LoadsNameValueLines)
+{
+    // GBK text: the phone's default code page.
+    ASSERT_TRUE(Write("config.ini", "k = v\r\nbare\nempty=\n  \xC3\xFB\xB3\xC6 =\t\xD6\xD0\xCE\xC4 \r\na==b\nlast=1"));
+    NameValueList list;
+    list.Add(u"before", u"0");
+    ASSERT_TRUE(list.LoadTextFile(u"\\config.ini", u"="));
+    ASSERT_EQ(5, list.GetCount());
+    const char16_t* expected[][2] = {{u"before", u"0"}, {u"k", u"v"}, {u"名称", u"中文"}, {u"a", u"=b"}, {u"last", u"1"}};
+    for (int i = 0; i < 5; i++)
+    {
+        EXPECT_EQ(CString(expected[i][0]), list.NameAt(i)) << i;
+        EXPECT_EQ(CString(expected[i][1]), list.ValueAt(i)) << i;
+    }
+
+    NameValueList colon;
+    ASSERT_TRUE(Write("colon.txt", "MIDlet-Name: Game\nMIDlet-Jar-URL: http://h/g.jar\n"));
+    ASSERT_TRUE(colon.LoadTextFile(u"\\colon.txt", u":"));
+    EXPECT_EQ(CString(u"http://h/g.jar"), colon.GetValueOrEmpty(u"MIDlet-Jar-URL"));
+}
+
+TEST_F(NameValueListFile, MissingAndEmptyFiles)
+{
+    NameValueList list;
+    EXPECT_FALSE(list.LoadTextFile(u"\\missing.ini", u"="));
+    ASSERT_TRUE(Write("empty.ini", ""));
+    EXPECT_TRUE(list.LoadTextFile(u"\\empty.ini", u"="));
+    EXPECT_EQ(0, list.GetCount());
 }
 
 } // namespace
