@@ -1,0 +1,80 @@
+#include "base/WorkFolders.h"
+
+#include "base/ClearWork.h"
+#include "base/FileUtil.h"
+#include "base/MLock.h"
+#include "base/MWorkCompany.h"
+#include "platform/fs/FileSystem.h"
+
+#include <new>
+
+namespace
+{
+
+zentlib::MLock& FoldersLock()
+{
+    static zentlib::MLock lock;
+    return lock;
+}
+
+// The folder of the program file, without a trailing "\".
+CString ProgramFolder()
+{
+    WCHAR path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    const CString module(path);
+    const int cut = module.ReverseFind(u'\\');
+    return cut > 0 ? module.Left(cut) : CString();
+}
+
+void QueueClear(const CString& directory)
+{
+    ClearWork* job = new (std::nothrow) ClearWork(directory);
+    if (!job)
+        return;
+    if (zentlib::MWorkCompany* pool = zentlib::MWorkCompany::GetInstance())
+        pool->AddWork(job);
+    else
+        job->Run();
+    job->Release();
+}
+
+} // namespace
+
+CString GetTempDir()
+{
+    static CString folder;
+    MLockGuard guard(&FoldersLock());
+    if (folder.IsEmpty())
+    {
+        // NOTE: the first call answers at once; the clear lists its files before any temporary name is given
+        // out, so it need not be given a head start.
+        folder = ProgramFolder() + u"\\temp\\";
+        CreateDirectoryPath(folder.Left(folder.GetLength() - 1));
+        QueueClear(folder);
+    }
+    return folder;
+}
+
+CString GetCacheDir()
+{
+    static CString folder;
+    MLockGuard guard(&FoldersLock());
+    if (folder.IsEmpty())
+    {
+        folder = ProgramFolder() + u"\\Cache\\";
+        CreateDirectoryPath(folder.Left(folder.GetLength() - 1));
+    }
+    return folder;
+}
+
+void MakeTempFileName(CString& out)
+{
+    static zentlib::MLock counterLock;
+    static DWORD counter = 0;
+    const CString folder = GetTempDir();
+    MLockGuard guard(&counterLock);
+    do
+        out.Format(u"%s%8.8x", folder.GetString(), ++counter);
+    while (FileExists(out) && counter != 0);
+}
