@@ -20,7 +20,8 @@ public:
     virtual int Run() = 0;
 
     // Adds the thread's reference and starts the thread. The handle, or NULL when no thread could be made (the
-    // reference is given back then). The handle is closed by the object once the thread has ended.
+    // reference is given back then). The answer only tells that the thread started: the object closes the handle
+    // as soon as the thread ends, which may be before Start returns.
     HANDLE Start();
 
 private:

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -254,6 +255,20 @@ TEST(MWorkCompany, DestroyingAPoolDropsTheJobsStillQueued)
     }
     EXPECT_EQ(WaitForSingleObject(destroyed, 0), WAIT_OBJECT_0);
     CloseHandle(destroyed);
+}
+
+TEST(MWorkCompanyDeathTest, TheProcessEndsCleanlyWhileItsPoolStillRuns)
+{
+    // A fresh process: the pool's workers are still waiting when it exits, which must neither abort nor leak.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            HANDLE destroyed = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+            Add(*zentlib::MWorkCompany::GetInstance(), new Counted(destroyed));
+            WaitForSingleObject(destroyed, INFINITE);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

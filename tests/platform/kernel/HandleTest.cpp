@@ -1,3 +1,4 @@
+#include "platform/kernel/Clock.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/kernel/KernelObject.h"
 
@@ -61,6 +62,20 @@ TEST(Handles, ObjectsThatCannotBeWaitedOnAndWrongKindsAreRefused)
 
     EXPECT_EQ(kernel::AllocateHandle(nullptr), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+}
+
+TEST(Handles, ClosingAnEventWhileAnotherThreadWaitsOnItIsSafe)
+{
+    kernel::TestClock clock;
+    kernel::ScopedClock use{clock};
+    HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    DWORD result = 0;
+    std::thread waiter([&] { result = WaitForSingleObject(event, 5000); });
+    clock.AwaitTimedWaits(1);
+    EXPECT_EQ(CloseHandle(event), TRUE); // the waiter keeps the event until its wait ends
+    clock.Advance(5000);
+    waiter.join();
+    EXPECT_EQ(result, WAIT_TIMEOUT);
 }
 
 TEST(LastError, IsKeptPerThread)

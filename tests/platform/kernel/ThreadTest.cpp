@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <vector>
 
 namespace
@@ -136,6 +137,26 @@ TEST(Threads, ThreadIdsAreDistinctAndStable)
         for (std::size_t j = i + 1; j < ids.size(); ++j)
             EXPECT_NE(ids[i], ids[j]);
     }
+}
+
+DWORD BlockForever(LPVOID)
+{
+    HANDLE never = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    WaitForSingleObject(never, INFINITE);
+    return 0;
+}
+
+TEST(ThreadsDeathTest, TheProcessEndsCleanlyWhileThreadsStillRun)
+{
+    // A fresh process: exit must neither abort on a joinable thread nor report a leak.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            CloseHandle(CreateThread(nullptr, 0, BlockForever, nullptr, 0, nullptr));
+            CreateThread(nullptr, 0, BlockForever, nullptr, 0, nullptr); // its handle stays open
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
