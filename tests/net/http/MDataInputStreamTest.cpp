@@ -1,0 +1,105 @@
+#include "net/http/MDataInputStream.h"
+
+#include "base/MBufReader.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+std::unique_ptr<MBufReader> ReaderOver(const std::string& bytes)
+{
+    auto reader = std::make_unique<MBufReader>(static_cast<int>(bytes.size()));
+    if (!bytes.empty())
+        std::memcpy(reader->GetData(), bytes.data(), bytes.size());
+    return reader;
+}
+
+std::string Gzip(const std::string& data)
+{
+    z_stream stream{};
+    EXPECT_EQ(deflateInit2(&stream, 6, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string out(deflateBound(&stream, data.size()) + 64, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+std::string Text(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += "line " + std::to_string(i) + " of the page\n";
+    return text;
+}
+
+TEST(MDataInputStreamTest, GzipBodyIsInflatedAndCountedAsCompressedBytes)
+{
+    const std::string body = Text(5000);
+    const std::string gzip = Gzip(body);
+    auto source = ReaderOver(gzip + "after the body");
+    MDataInputStream stream(*source);
+    ASSERT_TRUE(stream.SetGzip(true));
+    stream.SetLimit(static_cast<int>(gzip.size()));
+
+    std::string got;
+    std::vector<unsigned char> buffer(1000);
+    int count = 0;
+    while ((count = stream.Read(buffer.data(), 1000)) == 1000)
+        got.append(reinterpret_cast<const char*>(buffer.data()), count);
+    got.append(reinterpret_cast<const char*>(buffer.data()), count); // fewer than asked: the end
+    EXPECT_TRUE(got == body);
+    EXPECT_EQ(stream.Read(buffer.data(), 1000), 0);
+    EXPECT_EQ(stream.Read(buffer.data(), -1), 0);
+    EXPECT_EQ(stream.GetConsumed(), static_cast<int>(gzip.size()));
+}
+
+TEST(MDataInputStreamTest, GzipNeedsItsLimit)
+{
+    auto source = ReaderOver(Gzip("hello"));
+    MDataInputStream stream(*source);
+    stream.SetLimit(1000); // while gzip is off: no effect
+    ASSERT_TRUE(stream.SetGzip(true));
+    unsigned char buffer[16];
+    EXPECT_EQ(stream.Read(buffer, 16), 0);
+}
+
+TEST(MDataInputStreamTest, PlainBodyPassesThroughAndCountsWhatArrived)
+{
+    auto source = ReaderOver("plain body");
+    MDataInputStream stream(*source);
+    unsigned char buffer[64];
+    ASSERT_EQ(stream.Read(buffer, 5), 5);
+    EXPECT_EQ(std::memcmp(buffer, "plain", 5), 0);
+    EXPECT_EQ(stream.Read(buffer, 64), 5);
+    EXPECT_EQ(stream.Read(buffer, 64), 0);
+    EXPECT_EQ(stream.GetConsumed(), 10);
+}
+
+TEST(MDataInputStreamTest, SkipDropsBytesThroughTheInflater)
+{
+    const std::string body = Text(2000);
+    const std::string gzip = Gzip(body);
+    auto source = ReaderOver(gzip);
+    MDataInputStream stream(*source);
+    ASSERT_TRUE(stream.SetGzip(true));
+    stream.SetLimit(static_cast<int>(gzip.size()));
+    EXPECT_TRUE(stream.Skip(10000));
+    unsigned char buffer[10];
+    ASSERT_EQ(stream.Read(buffer, 10), 10);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer), 10), body.substr(10000, 10));
+    EXPECT_TRUE(stream.Skip(0x7FFFFFFF)); // past the end, through a small buffer
+    EXPECT_EQ(stream.Read(buffer, 10), 0);
+}
+
+} // namespace
