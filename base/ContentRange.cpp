@@ -8,8 +8,8 @@
 namespace
 {
 
-// The current token as a decimal number: leading spaces, then digits up to the first other character (none give
-// 0). False when it does not fit in 31 bits.
+// The current token as a decimal number: leading spaces, then digits up to the first other character (none
+// give 0). False when it does not fit in 31 bits.
 bool TokenNumber(MStrTokenizer& tokenizer, int& value)
 {
     const CString token = tokenizer.GetTokenString();
@@ -32,8 +32,8 @@ bool TokenNumber(MStrTokenizer& tokenizer, int& value)
 bool ContentRange::Parse(ContentRange& range, const CString& text)
 {
     const int bytes = text.Find(u"bytes");
-    // The unit and the one character after it ("bytes " or "bytes="). NOTE: a text without the unit is read from
-    // its first character, which is then a digit.
+    // The unit and the one character after it ("bytes " or "bytes="). NOTE: a text without the unit is read
+    // from its first character, which is then a digit.
     const CString rest = bytes >= 0 ? text.Mid(bytes + 6) : text;
     MStrTokenizer tokenizer(rest);
     // NOTE: a number beyond 31 bits is refused rather than wrapped to a negative offset.

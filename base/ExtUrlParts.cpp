@@ -2,7 +2,10 @@
 
 #include "base/MStrTokenizer.h"
 
-ExtUrlParts::ExtUrlParts(const CString& text, bool splitValue) { Parse(text, splitValue); }
+ExtUrlParts::ExtUrlParts(const CString& text, bool splitValue)
+{
+    Parse(text, splitValue);
+}
 
 bool ExtUrlParts::Parse(const CString& text, bool splitValue)
 {
@@ -24,4 +27,7 @@ bool ExtUrlParts::Parse(const CString& text, bool splitValue)
     return tokenizer.GetToken(value);
 }
 
-void ExtUrlParts::Join(CString& out) const { out = scheme + u":" + group + u":" + command + u":" + argument; }
+void ExtUrlParts::Join(CString& out) const
+{
+    out = scheme + u":" + group + u":" + command + u":" + argument;
+}

@@ -10,7 +10,8 @@ public:
     ExtUrlParts() = default;
     explicit ExtUrlParts(const CString& text, bool splitValue = false);
 
-    // False for an empty text; otherwise whether the last part taken was present: the argument (the whole rest,
+    // False for an empty text; otherwise whether the last part taken was present: the argument (the whole
+    // rest,
     // ':' and '=' included) or, when splitValue, the value after the argument's first '='.
     bool Parse(const CString& text, bool splitValue = false);
     // scheme ":" group ":" command ":" argument; the value is not joined.

@@ -22,11 +22,20 @@ unsigned long long LittleEndian(const unsigned char* bytes, int width)
 
 } // namespace
 
-MBytesReader::MBytesReader(const unsigned char* bytes, int length) { SetData(bytes, length); }
+MBytesReader::MBytesReader(const unsigned char* bytes, int length)
+{
+    SetData(bytes, length);
+}
 
-const unsigned char* MBytesReader::GetBuffer() const { return m_bytes.empty() ? nullptr : m_bytes.data(); }
+const unsigned char* MBytesReader::GetBuffer() const
+{
+    return m_bytes.empty() ? nullptr : m_bytes.data();
+}
 
-int MBytesReader::GetSize() const { return static_cast<int>(m_bytes.size()); }
+int MBytesReader::GetSize() const
+{
+    return static_cast<int>(m_bytes.size());
+}
 
 bool MBytesReader::SetData(const unsigned char* bytes, int length)
 {
@@ -56,7 +65,8 @@ bool MBytesReader::ReadField(const unsigned char*& payload, int& length)
     const int remaining = GetSize() - m_position;
     if (remaining < 4)
         return false;
-    const auto fieldLength = static_cast<int>(static_cast<unsigned>(LittleEndian(m_bytes.data() + m_position, 4)));
+    const auto fieldLength =
+        static_cast<int>(static_cast<unsigned>(LittleEndian(m_bytes.data() + m_position, 4)));
     // NOTE: a negative or oversized length is corruption, never a huge copy.
     if (fieldLength < 0 || fieldLength > kMaxFieldLength || fieldLength > remaining - 4)
         return false;
@@ -70,8 +80,7 @@ namespace
 {
 
 // A value field of the kind's width gives its value; any other length gives 0.
-template <class Value>
-bool ReadValue(MBytesReader& reader, Value& value)
+template <class Value> bool ReadValue(MBytesReader& reader, Value& value)
 {
     const unsigned char* payload;
     int length;
@@ -83,11 +92,20 @@ bool ReadValue(MBytesReader& reader, Value& value)
 
 } // namespace
 
-bool MBytesReader::ReadInt(int& value) { return ReadValue(*this, value); }
+bool MBytesReader::ReadInt(int& value)
+{
+    return ReadValue(*this, value);
+}
 
-bool MBytesReader::ReadInt64(long long& value) { return ReadValue(*this, value); }
+bool MBytesReader::ReadInt64(long long& value)
+{
+    return ReadValue(*this, value);
+}
 
-bool MBytesReader::ReadByte(unsigned char& value) { return ReadValue(*this, value); }
+bool MBytesReader::ReadByte(unsigned char& value)
+{
+    return ReadValue(*this, value);
+}
 
 bool MBytesReader::ReadString(CString& text)
 {

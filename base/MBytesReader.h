@@ -9,9 +9,9 @@
 namespace zentlib
 {
 
-// Reads a field record written by MBytesWriter from its own copy of the bytes. A read that finds no whole field
-// at the read position (fewer than 4 bytes left, a negative length, a payload running past the end) answers false
-// and leaves the position where it was, so a truncated record ends at its last good field.
+// Reads a field record written by MBytesWriter from its own copy of the bytes. A read that finds no whole
+// field at the read position (fewer than 4 bytes left, a negative length, a payload running past the end)
+// answers false and leaves the position where it was, so a truncated record ends at its last good field.
 class MBytesReader : public Ibuf
 {
 public:
@@ -21,8 +21,8 @@ public:
     // Null when empty.
     const unsigned char* GetBuffer() const override;
     int GetSize() const override;
-    // Takes a copy of the bytes and reads again from the start; false for a negative length or null bytes with a
-    // length.
+    // Takes a copy of the bytes and reads again from the start; false for a negative length or null bytes
+    // with a length.
     bool SetData(const unsigned char* bytes, int length) override;
 
     // The payload of the next field (pointing into the reader's copy) and its length; (null, 0) when none.
@@ -34,7 +34,8 @@ public:
     // length / 2 UTF-16LE code units; an odd last byte is ignored.
     bool ReadString(CString& text);
     bool ReadStringA(std::string& text);
-    // Copies min(buffer's GetSize, payload length) bytes into the buffer's own bytes, which the caller has sized.
+    // Copies min(buffer's GetSize, payload length) bytes into the buffer's own bytes, which the caller has
+    // sized.
     bool ReadBuffer(Ibuf& buffer);
 
     // Clears the vector, then appends strings until the reader reports the end.

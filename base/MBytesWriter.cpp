@@ -30,9 +30,15 @@ MBytesWriter::MBytesWriter()
     }
 }
 
-const unsigned char* MBytesWriter::GetBuffer() const { return m_bytes.empty() ? nullptr : m_bytes.data(); }
+const unsigned char* MBytesWriter::GetBuffer() const
+{
+    return m_bytes.empty() ? nullptr : m_bytes.data();
+}
 
-int MBytesWriter::GetSize() const { return static_cast<int>(m_bytes.size()); }
+int MBytesWriter::GetSize() const
+{
+    return static_cast<int>(m_bytes.size());
+}
 
 bool MBytesWriter::AppendField(const unsigned char* bytes, int length)
 {
@@ -70,7 +76,10 @@ bool MBytesWriter::WriteInt64(long long value)
     return AppendField(payload, 8);
 }
 
-bool MBytesWriter::WriteByte(unsigned char value) { return AppendField(&value, 1); }
+bool MBytesWriter::WriteByte(unsigned char value)
+{
+    return AppendField(&value, 1);
+}
 
 bool MBytesWriter::WriteString(const CString& text)
 {
@@ -98,7 +107,10 @@ bool MBytesWriter::WriteStringA(const std::string& text)
     return AppendField(reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
 }
 
-bool MBytesWriter::WriteBuffer(const Ibuf& buffer) { return AppendField(buffer.GetBuffer(), buffer.GetSize()); }
+bool MBytesWriter::WriteBuffer(const Ibuf& buffer)
+{
+    return AppendField(buffer.GetBuffer(), buffer.GetSize());
+}
 
 bool MBytesWriter::WriteStringList(const std::vector<CString>& strings, MBytesWriter& writer)
 {

@@ -23,7 +23,10 @@ constexpr std::uint32_t kConstant[64] = {
     0xf4292244, 0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
     0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391};
 
-std::uint32_t RotateLeft(std::uint32_t value, int bits) { return (value << bits) | (value >> (32 - bits)); }
+std::uint32_t RotateLeft(std::uint32_t value, int bits)
+{
+    return (value << bits) | (value >> (32 - bits));
+}
 
 } // namespace
 
@@ -135,7 +138,8 @@ void NameDigestKey(const CString& text, CString& out)
     MNameDigest state;
     for (WCHAR ch : text.Str())
     {
-        const unsigned char bytes[2] = {static_cast<unsigned char>(ch & 0xFF), static_cast<unsigned char>(ch >> 8)};
+        const unsigned char bytes[2] = {static_cast<unsigned char>(ch & 0xFF),
+                                        static_cast<unsigned char>(ch >> 8)};
         MNameDigest::Update(state, bytes, 2);
     }
     unsigned char digest[16];

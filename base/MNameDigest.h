@@ -5,8 +5,8 @@
 #include <cstdint>
 
 // The digest that turns a text into a stable 16-byte key for records this program stores itself (saved login
-// forms keyed by their field names). It has MD5's shape and step table, with initial values of its own; stored
-// keys depend on both, so neither may change.
+// forms keyed by their field names). It has MD5's shape and step table, with initial values of its own;
+// stored keys depend on both, so neither may change.
 class MNameDigest
 {
 public:

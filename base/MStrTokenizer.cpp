@@ -7,7 +7,10 @@
 namespace
 {
 
-int Length(const WCHAR* text) { return text ? static_cast<int>(std::char_traits<char16_t>::length(text)) : 0; }
+int Length(const WCHAR* text)
+{
+    return text ? static_cast<int>(std::char_traits<char16_t>::length(text)) : 0;
+}
 
 } // namespace
 

@@ -4,8 +4,8 @@
 
 class NameValue;
 
-// A cursor that cuts a string into tokens at a delimiter and each token into pieces at a sub-delimiter. It keeps
-// a reference to the string, which must outlive it and stay unchanged; it never copies or changes it.
+// A cursor that cuts a string into tokens at a delimiter and each token into pieces at a sub-delimiter. It
+// keeps a reference to the string, which must outlive it and stay unchanged; it never copies or changes it.
 class MStrTokenizer
 {
 public:
@@ -16,11 +16,11 @@ public:
     void Init(const CString& text);
     void Init(CString&&) = delete;
 
-    // Makes the next token current: up to the delimiter, or (no delimiter, an empty one, or none found) the rest
-    // of the string. False when the string is used up.
+    // Makes the next token current: up to the delimiter, or (no delimiter, an empty one, or none found) the
+    // rest of the string. False when the string is used up.
     bool Next(const WCHAR* delimiter = nullptr);
-    // The next piece of the current token, up to the sub-delimiter or the token's end; false when the token is
-    // used up (out unchanged).
+    // The next piece of the current token, up to the sub-delimiter or the token's end; false when the token
+    // is used up (out unchanged).
     bool GetToken(CString& out, const WCHAR* subDelimiter = nullptr);
     // The same piece as a new string, empty when the token is used up.
     CString GetTokenString(const WCHAR* subDelimiter = nullptr);

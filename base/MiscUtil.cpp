@@ -25,11 +25,20 @@ std::uint64_t ToNetworkOrder64(std::uint64_t value)
     return ordered;
 }
 
-std::int64_t Int64FromInt(std::int32_t value) { return value; }
+std::int64_t Int64FromInt(std::int32_t value)
+{
+    return value;
+}
 
-std::int64_t Int64FromUInt(std::uint32_t value) { return value; }
+std::int64_t Int64FromUInt(std::uint32_t value)
+{
+    return value;
+}
 
-void SetInt64Unset(std::int64_t& value) { value = -1; }
+void SetInt64Unset(std::int64_t& value)
+{
+    value = -1;
+}
 
 void Int64ToHexReversed(std::uint64_t value, CString& out)
 {
@@ -57,7 +66,10 @@ int ApproxDayNumber(const SYSTEMTIME& time)
     return static_cast<WORD>(time.wYear - 2000) * 365 + time.wMonth * 30 + time.wDay;
 }
 
-int ApproxDayNumber() { return ApproxDayNumber(LocalTime()); }
+int ApproxDayNumber()
+{
+    return ApproxDayNumber(LocalTime());
+}
 
 std::uint32_t SecondsFromTime(const SYSTEMTIME& time)
 {
@@ -67,18 +79,31 @@ std::uint32_t SecondsFromTime(const SYSTEMTIME& time)
     return value * 60 + time.wSecond;
 }
 
-std::uint32_t ApproxSecondsNow() { return SecondsFromTime(LocalTime()); }
+std::uint32_t ApproxSecondsNow()
+{
+    return SecondsFromTime(LocalTime());
+}
 
 void TimestampText(const SYSTEMTIME& time, CString& out)
 {
-    out.Format(u"%4d%02d%02d%02d%02d%02d", time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute, time.wSecond);
+    out.Format(u"%4d%02d%02d%02d%02d%02d", time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute,
+               time.wSecond);
 }
 
-void TimestampText(CString& out) { TimestampText(LocalTime(), out); }
+void TimestampText(CString& out)
+{
+    TimestampText(LocalTime(), out);
+}
 
-void ClockText(const SYSTEMTIME& time, CString& out) { out.Format(u"%02d:%02d", time.wHour, time.wMinute); }
+void ClockText(const SYSTEMTIME& time, CString& out)
+{
+    out.Format(u"%02d:%02d", time.wHour, time.wMinute);
+}
 
-void ClockText(CString& out) { ClockText(LocalTime(), out); }
+void ClockText(CString& out)
+{
+    ClockText(LocalTime(), out);
+}
 
 bool IsHttpsViaWap(const CString& url)
 {
@@ -87,9 +112,15 @@ bool IsHttpsViaWap(const CString& url)
     return upper.Find(u"HTTPS://") >= 0 && upper.Find(u"WAP") >= 0;
 }
 
-int AbsDiffX(const POINT& a, const POINT& b) { return static_cast<int>(std::llabs(static_cast<long long>(a.x) - b.x)); }
+int AbsDiffX(const POINT& a, const POINT& b)
+{
+    return static_cast<int>(std::llabs(static_cast<long long>(a.x) - b.x));
+}
 
-int AbsDiffY(const POINT& a, const POINT& b) { return static_cast<int>(std::llabs(static_cast<long long>(a.y) - b.y)); }
+int AbsDiffY(const POINT& a, const POINT& b)
+{
+    return static_cast<int>(std::llabs(static_cast<long long>(a.y) - b.y));
+}
 
 bool RangesOverlap(int a1, int a2, int b1, int b2)
 {
@@ -97,9 +128,15 @@ bool RangesOverlap(int a1, int a2, int b1, int b2)
     return inside(a1, b1, b2) || inside(a2, b1, b2) || inside(b1, a1, a2) || inside(b2, a1, a2);
 }
 
-bool AbsNotLess(int a, int b) { return std::llabs(a) >= std::llabs(b); }
+bool AbsNotLess(int a, int b)
+{
+    return std::llabs(a) >= std::llabs(b);
+}
 
-bool FloatAbsNotLess(float a, float b) { return std::fabs(a) >= std::fabs(b); }
+bool FloatAbsNotLess(float a, float b)
+{
+    return std::fabs(a) >= std::fabs(b);
+}
 
 int PointDistance(const POINT& a, const POINT& b)
 {

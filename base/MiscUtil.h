@@ -1,7 +1,7 @@
 #pragma once
 
-// Small pure helpers: the FNV hash that keys the HTTP cache, 64-bit values, the coarse day and second counters of
-// the schedules, time-stamp and clock texts, a URL test and the arithmetic of the view code.
+// Small pure helpers: the FNV hash that keys the HTTP cache, 64-bit values, the coarse day and second
+// counters of the schedules, time-stamp and clock texts, a URL test and the arithmetic of the view code.
 
 #include "platform/mfc/CString.h"
 

@@ -64,11 +64,20 @@ const CString* NameValueList::Find(const CString& name) const
     return nullptr;
 }
 
-const CString& NameValueList::ValueAt(int index) const { return GetAt(index).value; }
+const CString& NameValueList::ValueAt(int index) const
+{
+    return GetAt(index).value;
+}
 
-const CString* NameValueList::FindValue(const CString& name) const { return Find(name); }
+const CString* NameValueList::FindValue(const CString& name) const
+{
+    return Find(name);
+}
 
-const CString& NameValueList::NameAt(int index) const { return GetAt(index).name; }
+const CString& NameValueList::NameAt(int index) const
+{
+    return GetAt(index).name;
+}
 
 bool NameValueList::GetValue(const CString& name, CString& value) const
 {
@@ -154,7 +163,8 @@ bool NameValueList::LoadTextFile(const CString& path, const CString& separator)
     if (!bytes)
         return FileExists(path) && GetFileSize(path) == 0; // an empty file is an empty list
     // The phone's default code page (CP_ACP) is 936.
-    const CString text = GbkToString(std::string_view(reinterpret_cast<const char*>(bytes.get()), static_cast<size_t>(length)));
+    const CString text = GbkToString(
+        std::string_view(reinterpret_cast<const char*>(bytes.get()), static_cast<size_t>(length)));
     MStrTokenizer lines(text);
     while (lines.Next(u"\n"))
     {

@@ -25,7 +25,8 @@ public:
 };
 
 // An ordered list of name/value pairs: names need not be unique and are compared exactly (case-sensitive).
-// Lookups of an absent name never add entries. Indexes passed to GetAt, NameAt and ValueAt are below GetCount.
+// Lookups of an absent name never add entries. Indexes passed to GetAt, NameAt and ValueAt are below
+// GetCount.
 class NameValueList
 {
 public:
@@ -47,8 +48,7 @@ public:
     virtual const CString& NameAt(int index) const;
 
     // Find with the name made by CString::Format.
-    template <class... Args>
-    const CString* FindFormatted(const WCHAR* format, const Args&... args) const
+    template <class... Args> const CString* FindFormatted(const WCHAR* format, const Args&... args) const
     {
         CString name;
         name.Format(format, args...);
@@ -61,8 +61,8 @@ public:
     bool GetValue(const CString& name, CString& value) const;
     // The value found through FindValue, or an empty string shared by all lists.
     const CString& GetValueOrEmpty(const CString& name) const;
-    // True and the value read as a decimal number (a leading sign, reading stops at the first non-digit, no digits
-    // give 0); false when absent.
+    // True and the value read as a decimal number (a leading sign, reading stops at the first non-digit, no
+    // digits give 0); false when absent.
     bool GetIntValue(const CString& name, int& value) const;
 
     // Appends without looking for the name.
@@ -75,9 +75,9 @@ public:
     // Same count and, index by index, equal names and values.
     bool Equals(const NameValueList& other) const;
 
-    // Reads "name<separator>value" lines of an 8-bit text file in the phone's code page (CP_ACP); lines without the
-    // separator or without anything after it are skipped; names and values are trimmed. False when the file
-    // cannot be read.
+    // Reads "name<separator>value" lines of an 8-bit text file in the phone's code page (CP_ACP); lines
+    // without the separator or without anything after it are skipped; names and values are trimmed. False
+    // when the file cannot be read.
     bool LoadTextFile(const CString& path, const CString& separator);
 
 protected:

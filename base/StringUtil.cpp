@@ -9,13 +9,25 @@
 namespace
 {
 
-bool IsAsciiLetter(WCHAR ch) { return (ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z'); }
+bool IsAsciiLetter(WCHAR ch)
+{
+    return (ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z');
+}
 
-bool IsAsciiAlnum(WCHAR ch) { return IsAsciiLetter(ch) || IsDigitChar(ch); }
+bool IsAsciiAlnum(WCHAR ch)
+{
+    return IsAsciiLetter(ch) || IsDigitChar(ch);
+}
 
-WCHAR FoldAsciiLetter(WCHAR ch) { return ch >= u'A' && ch <= u'Z' ? static_cast<WCHAR>(ch + 32) : ch; }
+WCHAR FoldAsciiLetter(WCHAR ch)
+{
+    return ch >= u'A' && ch <= u'Z' ? static_cast<WCHAR>(ch + 32) : ch;
+}
 
-bool IsBlank(WCHAR ch) { return ch == u' ' || ch == u'\t' || ch == u'\r' || ch == u'\n'; }
+bool IsBlank(WCHAR ch)
+{
+    return ch == u' ' || ch == u'\t' || ch == u'\r' || ch == u'\n';
+}
 
 size_t TextLength(const WCHAR* text, int count)
 {
@@ -24,8 +36,7 @@ size_t TextLength(const WCHAR* text, int count)
     return count < 0 ? std::char_traits<char16_t>::length(text) : static_cast<size_t>(count);
 }
 
-template <class Test>
-bool AllPass(const WCHAR* text, int count, Test test)
+template <class Test> bool AllPass(const WCHAR* text, int count, Test test)
 {
     const size_t length = TextLength(text, count);
     for (size_t i = 0; i < length; i++)
@@ -36,8 +47,8 @@ bool AllPass(const WCHAR* text, int count, Test test)
     return true;
 }
 
-// The code point at index, moving index past it; an unpaired surrogate reads as U+FFFD, as the UTF-8 conversion
-// writes it.
+// The code point at index, moving index past it; an unpaired surrogate reads as U+FFFD, as the UTF-8
+// conversion writes it.
 char32_t NextCodePoint(const std::u16string& text, size_t& index)
 {
     const char16_t ch = text[index++];
@@ -48,9 +59,9 @@ char32_t NextCodePoint(const std::u16string& text, size_t& index)
     return ch;
 }
 
-// Percent-encodes the UTF-8 form: kept bytes as they are, CR and LF as "%0D" and "%0A", the rest with the digits.
-template <class Keep>
-CString PercentEncode(const CString& text, Keep keep, const WCHAR* byteFormat)
+// Percent-encodes the UTF-8 form: kept bytes as they are, CR and LF as "%0D" and "%0A", the rest with the
+// digits.
+template <class Keep> CString PercentEncode(const CString& text, Keep keep, const WCHAR* byteFormat)
 {
     const std::string bytes = ToUtf8String(text);
     CString out;
@@ -77,8 +88,8 @@ int VariableReferenceAt(const CString& text, int index, const CString& name)
     const std::u16string_view plain = name.View();
     if (rest.size() > plain.size() && rest[0] == u'$' && rest.substr(1, plain.size()) == plain)
         return static_cast<int>(plain.size()) + 1;
-    if (rest.size() >= plain.size() + 3 && rest.substr(0, 2) == u"$(" && rest.substr(2, plain.size()) == plain &&
-        rest[plain.size() + 2] == u')')
+    if (rest.size() >= plain.size() + 3 && rest.substr(0, 2) == u"$(" &&
+        rest.substr(2, plain.size()) == plain && rest[plain.size() + 2] == u')')
         return static_cast<int>(plain.size()) + 3;
     return 0;
 }
@@ -86,22 +97,70 @@ int VariableReferenceAt(const CString& text, int index, const CString& name)
 // Named colours in the order they are searched; the first match wins, so the second "teal" never matches.
 const LookupEntry kColourNames[] = {
     {nullptr, -1},
-    {u"black", 0x000000}, {u"white", 0xFFFFFF}, {u"red", 0xFF0000}, {u"yellow", 0xFFFF00},
-    {u"lime", 0x00FF00}, {u"aqua", 0x00FFFF}, {u"fuchsia", 0xFF00FF}, {u"gray", 0x808080},
-    {u"silver", 0xC0C0C0}, {u"maroon", 0x800000}, {u"olive", 0x808000}, {u"green", 0x008000},
-    {u"teal", 0x008080}, {u"navy", 0x000080}, {u"purple", 0x800080}, {u"aliceblue", 0xF0F8FF},
-    {u"antiquewhite", 0xFAEBD7}, {u"aquamarine", 0x7FFFD4}, {u"azure", 0xF0FFFF}, {u"beige", 0xF5F5DC},
-    {u"bisque", 0xFFE4C4}, {u"blanchedalmond", 0xFFEBCD}, {u"blue", 0x0000FF}, {u"blueviolet", 0x8A2BE2},
-    {u"brown", 0xA52A2A}, {u"cadetblue", 0x5F9EA0}, {u"chocolate", 0xD2691E}, {u"coral", 0xFF7F50},
-    {u"cornflowerblue", 0x6495ED}, {u"crimson", 0xDC143C}, {u"cyan", 0x00FFFF}, {u"darkblue", 0x00008B},
-    {u"darkcyan", 0x008B8B}, {u"darkgray", 0xA9A9A9}, {u"darkgreen", 0x006400}, {u"darkolivegreen", 0x556B2F},
-    {u"darkorange", 0xFF8C00}, {u"darkred", 0x8B0000}, {u"darksalmon", 0xE9967A}, {u"darkseagreen", 0x8FBC8B},
-    {u"gold", 0xFFD700}, {u"greenyellow", 0xADFF2F}, {u"lightblue", 0xADD8E6}, {u"lightcoral", 0xF08080},
-    {u"lightcyan", 0xE0FFFF}, {u"lightgreen", 0x90EE90}, {u"lightgrey", 0xD3D3D3}, {u"lightpink", 0xFFB6C1},
-    {u"lightsalmon", 0xFFA07A}, {u"lightseagreen", 0x87CEFA}, {u"lightyellow", 0xFFFFE0}, {u"magenta", 0xFF00FF},
-    {u"pink", 0xFFC0CB}, {u"salmon", 0xFA8072}, {u"skyblue", 0x87CEEB}, {u"springgreen", 0x00FF7F},
-    {u"yellowgreen", 0x9ACD32}, {u"royalblue", 0x3366CC}, {u"deeppink", 0xFF0099}, {u"teal", 0x009999},
-    {u"orange", 0xFF9900}, {u"indigo", 0x330099}, {u"buttonface", 0xCCCCCC}, {u"transparent", 0xFFFFFF},
+    {u"black", 0x000000},
+    {u"white", 0xFFFFFF},
+    {u"red", 0xFF0000},
+    {u"yellow", 0xFFFF00},
+    {u"lime", 0x00FF00},
+    {u"aqua", 0x00FFFF},
+    {u"fuchsia", 0xFF00FF},
+    {u"gray", 0x808080},
+    {u"silver", 0xC0C0C0},
+    {u"maroon", 0x800000},
+    {u"olive", 0x808000},
+    {u"green", 0x008000},
+    {u"teal", 0x008080},
+    {u"navy", 0x000080},
+    {u"purple", 0x800080},
+    {u"aliceblue", 0xF0F8FF},
+    {u"antiquewhite", 0xFAEBD7},
+    {u"aquamarine", 0x7FFFD4},
+    {u"azure", 0xF0FFFF},
+    {u"beige", 0xF5F5DC},
+    {u"bisque", 0xFFE4C4},
+    {u"blanchedalmond", 0xFFEBCD},
+    {u"blue", 0x0000FF},
+    {u"blueviolet", 0x8A2BE2},
+    {u"brown", 0xA52A2A},
+    {u"cadetblue", 0x5F9EA0},
+    {u"chocolate", 0xD2691E},
+    {u"coral", 0xFF7F50},
+    {u"cornflowerblue", 0x6495ED},
+    {u"crimson", 0xDC143C},
+    {u"cyan", 0x00FFFF},
+    {u"darkblue", 0x00008B},
+    {u"darkcyan", 0x008B8B},
+    {u"darkgray", 0xA9A9A9},
+    {u"darkgreen", 0x006400},
+    {u"darkolivegreen", 0x556B2F},
+    {u"darkorange", 0xFF8C00},
+    {u"darkred", 0x8B0000},
+    {u"darksalmon", 0xE9967A},
+    {u"darkseagreen", 0x8FBC8B},
+    {u"gold", 0xFFD700},
+    {u"greenyellow", 0xADFF2F},
+    {u"lightblue", 0xADD8E6},
+    {u"lightcoral", 0xF08080},
+    {u"lightcyan", 0xE0FFFF},
+    {u"lightgreen", 0x90EE90},
+    {u"lightgrey", 0xD3D3D3},
+    {u"lightpink", 0xFFB6C1},
+    {u"lightsalmon", 0xFFA07A},
+    {u"lightseagreen", 0x87CEFA},
+    {u"lightyellow", 0xFFFFE0},
+    {u"magenta", 0xFF00FF},
+    {u"pink", 0xFFC0CB},
+    {u"salmon", 0xFA8072},
+    {u"skyblue", 0x87CEEB},
+    {u"springgreen", 0x00FF7F},
+    {u"yellowgreen", 0x9ACD32},
+    {u"royalblue", 0x3366CC},
+    {u"deeppink", 0xFF0099},
+    {u"teal", 0x009999},
+    {u"orange", 0xFF9900},
+    {u"indigo", 0x330099},
+    {u"buttonface", 0xCCCCCC},
+    {u"transparent", 0xFFFFFF},
     {nullptr, 0},
 };
 
@@ -122,13 +181,25 @@ int ParseRgb(const CString& text)
 
 } // namespace
 
-bool IsWordChar(WCHAR ch) { return IsAsciiAlnum(ch) || ch == u'-' || ch == u'_'; }
+bool IsWordChar(WCHAR ch)
+{
+    return IsAsciiAlnum(ch) || ch == u'-' || ch == u'_';
+}
 
-bool IsUrlChar(WCHAR ch) { return IsAsciiAlnum(ch) || ch == u'.' || ch == u'/' || ch == u':'; }
+bool IsUrlChar(WCHAR ch)
+{
+    return IsAsciiAlnum(ch) || ch == u'.' || ch == u'/' || ch == u':';
+}
 
-bool IsDigitChar(WCHAR ch) { return ch >= u'0' && ch <= u'9'; }
+bool IsDigitChar(WCHAR ch)
+{
+    return ch >= u'0' && ch <= u'9';
+}
 
-bool IsHexDigitChar(WCHAR ch) { return HexDigitValue(ch) >= 0; }
+bool IsHexDigitChar(WCHAR ch)
+{
+    return HexDigitValue(ch) >= 0;
+}
 
 int HexDigitValue(WCHAR ch)
 {
@@ -148,9 +219,15 @@ WCHAR HexDigitChar(int value)
     return static_cast<WCHAR>(value < 10 ? u'0' + value : u'A' + value - 10);
 }
 
-bool IsAllDigits(const WCHAR* text, int count) { return AllPass(text, count, IsDigitChar); }
+bool IsAllDigits(const WCHAR* text, int count)
+{
+    return AllPass(text, count, IsDigitChar);
+}
 
-bool IsAllHexDigits(const WCHAR* text, int count) { return AllPass(text, count, IsHexDigitChar); }
+bool IsAllHexDigits(const WCHAR* text, int count)
+{
+    return AllPass(text, count, IsHexDigitChar);
+}
 
 int ParseHex(const WCHAR* text, int count)
 {
@@ -228,9 +305,15 @@ int FindNoCase(const CString& text, const CString& pattern)
     return -1;
 }
 
-bool StartsWith(const CString& text, const CString& prefix) { return text.View().starts_with(prefix.View()); }
+bool StartsWith(const CString& text, const CString& prefix)
+{
+    return text.View().starts_with(prefix.View());
+}
 
-bool EndsWith(const CString& text, const CString& suffix) { return text.View().ends_with(suffix.View()); }
+bool EndsWith(const CString& text, const CString& suffix)
+{
+    return text.View().ends_with(suffix.View());
+}
 
 bool EqualsConcatenation(const WCHAR* first, const WCHAR* second, const WCHAR* third, const WCHAR* text)
 {
@@ -361,7 +444,10 @@ CString MultiByteToString(UINT codePage, std::string_view bytes)
 
 } // namespace
 
-CString Utf8ToString(std::string_view utf8) { return MultiByteToString(CP_UTF8, utf8); }
+CString Utf8ToString(std::string_view utf8)
+{
+    return MultiByteToString(CP_UTF8, utf8);
+}
 
 std::unique_ptr<char[]> WideToUtf8(const WCHAR* text)
 {
@@ -388,7 +474,8 @@ std::string ToUtf8String(const CString& text)
 {
     if (text.IsEmpty())
         return std::string();
-    const int needed = WideCharToMultiByte(CP_UTF8, 0, text.GetString(), text.GetLength(), nullptr, 0, nullptr, nullptr);
+    const int needed =
+        WideCharToMultiByte(CP_UTF8, 0, text.GetString(), text.GetLength(), nullptr, 0, nullptr, nullptr);
     if (needed <= 0)
         return std::string();
     try
@@ -405,7 +492,10 @@ std::string ToUtf8String(const CString& text)
     }
 }
 
-CString GbkToString(std::string_view gbk) { return MultiByteToString(CP_GBK, gbk); }
+CString GbkToString(std::string_view gbk)
+{
+    return MultiByteToString(CP_GBK, gbk);
+}
 
 CString HtmlEscape(const CString& text, bool escapeQuotes)
 {
@@ -433,7 +523,8 @@ CString HtmlEscape(const CString& text, bool escapeQuotes)
 CString UrlEncode(const CString& text)
 {
     return PercentEncode(
-        text, [](WCHAR ch) { return IsAsciiAlnum(ch) || ch == u'.' || ch == u'-' || ch == u'_' || ch == u'*'; },
+        text,
+        [](WCHAR ch) { return IsAsciiAlnum(ch) || ch == u'.' || ch == u'-' || ch == u'_' || ch == u'*'; },
         u"%%%2.2x");
 }
 
@@ -441,7 +532,8 @@ CString UrlEncodeLoose(const CString& text)
 {
     static constexpr std::u16string_view kKept = u"*,-./:=?~&@+;$!()_";
     return PercentEncode(
-        text, [](WCHAR ch) { return IsAsciiAlnum(ch) || kKept.find(ch) != std::u16string_view::npos; }, u"%%%2.2X");
+        text, [](WCHAR ch) { return IsAsciiAlnum(ch) || kKept.find(ch) != std::u16string_view::npos; },
+        u"%%%2.2X");
 }
 
 CString UrlDecode(const CString& text)
@@ -451,7 +543,8 @@ CString UrlDecode(const CString& text)
     decoded.reserve(bytes.size());
     for (size_t i = 0; i < bytes.size(); i++)
     {
-        if (bytes[i] == '%' && i + 2 < bytes.size() && IsHexDigitChar(static_cast<unsigned char>(bytes[i + 1])) &&
+        if (bytes[i] == '%' && i + 2 < bytes.size() &&
+            IsHexDigitChar(static_cast<unsigned char>(bytes[i + 1])) &&
             IsHexDigitChar(static_cast<unsigned char>(bytes[i + 2])))
         {
             decoded += static_cast<char>(HexDigitValue(static_cast<unsigned char>(bytes[i + 1])) * 16 +
@@ -489,7 +582,8 @@ void ReplaceWmlVariable(CString& text, const CString& name, const CString& value
 
 CString SubstituteWmlVariableCopy(const CString& text, const CString& name, const CString& value)
 {
-    // NOTE: one pass over the original text, so a value that itself holds a reference is never replaced again.
+    // NOTE: one pass over the original text, so a value that itself holds a reference is never replaced
+    // again.
     if (name.IsEmpty())
         return text;
     CString out;

@@ -1,7 +1,7 @@
 #pragma once
 
-// Pure text helpers over the program's UTF-16 strings: character classes, numbers, searching, colours, sizes and
-// durations, the UTF-8 and GBK conversions, the HTML and URL encoders and the WML variable references.
+// Pure text helpers over the program's UTF-16 strings: character classes, numbers, searching, colours, sizes
+// and durations, the UTF-8 and GBK conversions, the HTML and URL encoders and the WML variable references.
 // All are stateless and thread-safe.
 
 #include "platform/mfc/CString.h"
@@ -21,16 +21,16 @@ bool IsHexDigitChar(WCHAR ch);
 int HexDigitValue(WCHAR ch);
 // '0'-'9', 'A'-'F' for 0-15; 0xFFFF otherwise.
 WCHAR HexDigitChar(int value);
-// Whether the first count characters (all when count < 0) are decimal / hexadecimal digits; true when none are
-// looked at. A null text counts as empty.
+// Whether the first count characters (all when count < 0) are decimal / hexadecimal digits; true when none
+// are looked at. A null text counts as empty.
 bool IsAllDigits(const WCHAR* text, int count = -1);
 bool IsAllHexDigits(const WCHAR* text, int count = -1);
 // Value of the leading hexadecimal digits among the first count characters (all when count < 0); 0 for none.
 // More than eight digits keep the low 32 bits.
 int ParseHex(const WCHAR* text, int count = -1);
 bool HasNonAscii(const CString& text);
-// Value of the leading decimal number: optional spaces, an optional sign, digits up to the first other character;
-// 0 when there are none. Wraps at 32 bits rather than overflowing.
+// Value of the leading decimal number: optional spaces, an optional sign, digits up to the first other
+// character; 0 when there are none. Wraps at 32 bits rather than overflowing.
 int ParseDecimal(const WCHAR* text);
 
 // The last occurrence of ch in the zero-terminated text, or null.
@@ -45,7 +45,8 @@ bool EndsWith(const CString& text, const CString& suffix);
 // Whether text equals first + second + third; null parts are skipped; false for a null text.
 bool EqualsConcatenation(const WCHAR* first, const WCHAR* second, const WCHAR* third, const WCHAR* text);
 
-// A lookup table: the first entry's value is the default, the entries follow, and an entry with a null text ends it.
+// A lookup table: the first entry's value is the default, the entries follow, and an entry with a null text
+// ends it.
 struct LookupEntry
 {
     const WCHAR* text;
@@ -54,8 +55,8 @@ struct LookupEntry
 int Lookup(const LookupEntry* table, const CString& text);
 int LookupNoCase(const LookupEntry* table, const CString& text);
 
-// A colour as 0xRRGGBB from "#rgb", "#rrggbb", "rgb(r, g, b)" or a colour name; with allowBareNumber also from
-// a decimal or else hexadecimal number. -1 when none applies.
+// A colour as 0xRRGGBB from "#rgb", "#rrggbb", "rgb(r, g, b)" or a colour name; with allowBareNumber also
+// from a decimal or else hexadecimal number. -1 when none applies.
 int ParseColor(const CString& text, bool allowBareNumber);
 
 // "HH:MM:SS" with whole hours (two digits at least).

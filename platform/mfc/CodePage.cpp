@@ -25,7 +25,8 @@ public:
         return tables.get();
     }
 
-    // The character of a single byte 0x80-0xFF or of a pair (lead 0x81-0xFE, trail 0x40-0xFE); 0 when undecodable.
+    // The character of a single byte 0x80-0xFF or of a pair (lead 0x81-0xFE, trail 0x40-0xFE); 0 when
+    // undecodable.
     char16_t Single(unsigned char byte) const { return m_single[byte - 0x80]; }
     char16_t Pair(unsigned char lead, unsigned char trail) const
     {
@@ -58,13 +59,15 @@ private:
     }
 
     // One whole conversion of a short input; false when iconv refuses any of it.
-    static bool Convert(iconv_t converter, const char* input, size_t inputLength, char* output, size_t& outputLength)
+    static bool Convert(iconv_t converter, const char* input, size_t inputLength, char* output,
+                        size_t& outputLength)
     {
         iconv(converter, nullptr, nullptr, nullptr, nullptr);
         char* in = const_cast<char*>(input);
         char* out = output;
         size_t outLeft = outputLength;
-        if (iconv(converter, &in, &inputLength, &out, &outLeft) == static_cast<size_t>(-1) || inputLength != 0)
+        if (iconv(converter, &in, &inputLength, &out, &outLeft) == static_cast<size_t>(-1) ||
+            inputLength != 0)
             return false;
         outputLength -= outLeft;
         return true;
@@ -91,7 +94,8 @@ private:
             for (int trail = 0x40; trail <= 0xFE; trail++)
             {
                 const char input[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-                m_pairs[(lead - 0x81) * kTrails + (trail - 0x40)] = trail == 0x7F ? 0 : DecodeOne(decoder, input, 2);
+                m_pairs[(lead - 0x81) * kTrails + (trail - 0x40)] =
+                    trail == 0x7F ? 0 : DecodeOne(decoder, input, 2);
             }
         }
         for (int ch = 0x80; ch <= 0xFFFF; ch++)
@@ -126,8 +130,8 @@ bool IsContinuation(unsigned char byte, unsigned char low = 0x80, unsigned char 
     return byte >= low && byte <= high;
 }
 
-// RFC 3629 4 and the Unicode standard 3.9 table 3-7: the bounds of the second byte after each lead byte, and how
-// many continuation bytes follow it; 0 for a byte that cannot start a character.
+// RFC 3629 4 and the Unicode standard 3.9 table 3-7: the bounds of the second byte after each lead byte, and
+// how many continuation bytes follow it; 0 for a byte that cannot start a character.
 int SequenceShape(unsigned char lead, unsigned char& low, unsigned char& high)
 {
     low = 0x80;
@@ -217,8 +221,8 @@ bool DecodeGbk(const GbkTables& tables, const unsigned char* bytes, size_t lengt
         if (byte >= 0x80)
         {
             ch = tables.Single(byte);
-            if (IsDBCSLeadByte(byte) && index + 1 < length && bytes[index + 1] >= 0x40 && bytes[index + 1] != 0x7F &&
-                bytes[index + 1] != 0xFF)
+            if (IsDBCSLeadByte(byte) && index + 1 < length && bytes[index + 1] >= 0x40 &&
+                bytes[index + 1] != 0x7F && bytes[index + 1] != 0xFF)
             {
                 ch = tables.Pair(byte, bytes[index + 1]);
                 used = 2;
@@ -236,8 +240,14 @@ bool DecodeGbk(const GbkTables& tables, const unsigned char* bytes, size_t lengt
     return true;
 }
 
-bool IsHighSurrogate(char16_t ch) { return ch >= 0xD800 && ch <= 0xDBFF; }
-bool IsLowSurrogate(char16_t ch) { return ch >= 0xDC00 && ch <= 0xDFFF; }
+bool IsHighSurrogate(char16_t ch)
+{
+    return ch >= 0xD800 && ch <= 0xDBFF;
+}
+bool IsLowSurrogate(char16_t ch)
+{
+    return ch >= 0xDC00 && ch <= 0xDFFF;
+}
 
 void AppendUtf8(std::string& out, char32_t codePoint)
 {
@@ -270,7 +280,8 @@ bool EncodeUtf8(const char16_t* text, size_t length, Invalid invalid, std::strin
         const char16_t ch = text[index];
         if (IsHighSurrogate(ch) && index + 1 < length && IsLowSurrogate(text[index + 1]))
         {
-            AppendUtf8(out, 0x10000 + ((static_cast<char32_t>(ch) - 0xD800) << 10) + (text[index + 1] - 0xDC00));
+            AppendUtf8(out,
+                       0x10000 + ((static_cast<char32_t>(ch) - 0xD800) << 10) + (text[index + 1] - 0xDC00));
             index++;
         }
         else if (IsHighSurrogate(ch) || IsLowSurrogate(ch))
@@ -285,8 +296,8 @@ bool EncodeUtf8(const char16_t* text, size_t length, Invalid invalid, std::strin
     return true;
 }
 
-void EncodeGbk(const GbkTables& tables, const char16_t* text, size_t length, char defaultChar, bool& usedDefault,
-               std::string& out)
+void EncodeGbk(const GbkTables& tables, const char16_t* text, size_t length, char defaultChar,
+               bool& usedDefault, std::string& out)
 {
     for (size_t index = 0; index < length; index++)
     {
@@ -314,7 +325,10 @@ void EncodeGbk(const GbkTables& tables, const char16_t* text, size_t length, cha
     }
 }
 
-bool IsSupported(UINT codePage) { return codePage == CP_UTF8 || codePage == CP_GBK || codePage == CP_ACP; }
+bool IsSupported(UINT codePage)
+{
+    return codePage == CP_UTF8 || codePage == CP_GBK || codePage == CP_ACP;
+}
 
 int Fail(DWORD error)
 {
@@ -323,8 +337,7 @@ int Fail(DWORD error)
 }
 
 // Hands the converted units to the caller's buffer, or their count when the buffer's length is 0.
-template <class Unit, class Text>
-int Deliver(const Text& converted, Unit* output, int outputLength)
+template <class Unit, class Text> int Deliver(const Text& converted, Unit* output, int outputLength)
 {
     if (converted.size() > static_cast<size_t>(kMaxLength))
         return Fail(ERROR_NOT_ENOUGH_MEMORY);
@@ -339,17 +352,24 @@ int Deliver(const Text& converted, Unit* output, int outputLength)
 
 } // namespace
 
-UINT GetACP() { return CP_GBK; }
+UINT GetACP()
+{
+    return CP_GBK;
+}
 
-BOOL IsDBCSLeadByte(BYTE testChar) { return testChar >= 0x81 && testChar <= 0xFE; }
+BOOL IsDBCSLeadByte(BYTE testChar)
+{
+    return testChar >= 0x81 && testChar <= 0xFE;
+}
 
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByteStr, int multiByteLength, LPWSTR wideStr,
                         int wideLength)
 {
-    if (!IsSupported(codePage) || !multiByteStr || multiByteLength == 0 || multiByteLength < -1 || wideLength < 0 ||
-        (wideLength > 0 && !wideStr))
+    if (!IsSupported(codePage) || !multiByteStr || multiByteLength == 0 || multiByteLength < -1 ||
+        wideLength < 0 || (wideLength > 0 && !wideStr))
         return Fail(ERROR_INVALID_PARAMETER);
-    const size_t length = multiByteLength == -1 ? std::strlen(multiByteStr) + 1 : static_cast<size_t>(multiByteLength);
+    const size_t length =
+        multiByteLength == -1 ? std::strlen(multiByteStr) + 1 : static_cast<size_t>(multiByteLength);
     const auto* bytes = reinterpret_cast<const unsigned char*>(multiByteStr);
     const Invalid invalid = (flags & MB_ERR_INVALID_CHARS) ? Invalid::Fail : Invalid::Replace;
     try
@@ -383,8 +403,8 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wideStr, int wideLen
         return Fail(ERROR_INVALID_PARAMETER);
     if (codePage == CP_UTF8 && (defaultChar || usedDefaultChar))
         return Fail(ERROR_INVALID_PARAMETER);
-    const size_t length = wideLength == -1 ? std::char_traits<char16_t>::length(wideStr) + 1
-                                           : static_cast<size_t>(wideLength);
+    const size_t length =
+        wideLength == -1 ? std::char_traits<char16_t>::length(wideStr) + 1 : static_cast<size_t>(wideLength);
     try
     {
         std::string converted;

@@ -7,7 +7,10 @@
 namespace
 {
 
-std::string Narrow(const CString& text) { return std::string(text.Str().begin(), text.Str().end()); }
+std::string Narrow(const CString& text)
+{
+    return std::string(text.Str().begin(), text.Str().end());
+}
 
 TEST(ExtUrlParts, ParsesCommandTexts)
 {
@@ -33,8 +36,8 @@ TEST(ExtUrlParts, ParsesCommandTexts)
         SCOPED_TRACE(Narrow(row.text));
         ExtUrlParts parts;
         EXPECT_EQ(row.answer, parts.Parse(row.text, row.splitValue));
-        EXPECT_EQ(row.parts, Narrow(parts.scheme) + "|" + Narrow(parts.group) + "|" + Narrow(parts.command) + "|" +
-                                 Narrow(parts.argument) + "|" + Narrow(parts.value));
+        EXPECT_EQ(row.parts, Narrow(parts.scheme) + "|" + Narrow(parts.group) + "|" + Narrow(parts.command) +
+                                 "|" + Narrow(parts.argument) + "|" + Narrow(parts.value));
     }
 }
 

@@ -43,15 +43,26 @@ TEST(MBytesWriter, FieldsHaveTheirGoldenBytes)
         {"byte", [](MBytesWriter& w) { return w.WriteByte(0xAB); }, "01 00 00 00 ab"},
         {"empty string", [](MBytesWriter& w) { return w.WriteString(u""); }, "00 00 00 00"},
         {"string", [](MBytesWriter& w) { return w.WriteString(u"aЖ"); }, "04 00 00 00 61 00 16 04"},
-        {"8-bit string", [](MBytesWriter& w) { return w.WriteStringA("\xE4\xB8\xAD" "a"); }, "04 00 00 00 e4 b8 ad 61"},
+        {"8-bit string",
+         [](MBytesWriter& w)
+         {
+             return w.WriteStringA("\xE4\xB8\xAD"
+                                   "a");
+         },
+         "04 00 00 00 e4 b8 ad 61"},
         {"string list",
-         [](MBytesWriter& w) { return MBytesWriter::WriteStringList({u"x", u""}, w); },
+         [](MBytesWriter& w) {
+             return MBytesWriter::WriteStringList({u"x", u""}, w);
+         },
          "02 00 00 00 78 00 00 00 00 00"},
-        {"buffer", [](MBytesWriter& w) {
+        {"buffer",
+         [](MBytesWriter& w)
+         {
              const unsigned char bytes[] = {1, 2, 3};
              MBytesReader buffer(bytes, 3);
              return w.WriteBuffer(buffer);
-         }, "03 00 00 00 01 02 03"},
+         },
+         "03 00 00 00 01 02 03"},
     };
     for (const Row& row : rows)
     {

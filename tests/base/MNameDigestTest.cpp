@@ -70,7 +70,8 @@ TEST(MNameDigest, KeyOfATextIsItsDigestAsCharacters)
         const char16_t* text;
         const char* digest; // of the text's UTF-16LE bytes
     };
-    const Row rows[] = {{u"login", "63de8141a1f9cae39dde6b7cf8f1989c"}, {u"пароль", "1def2d6c6eb36771e59ca20b04419696"}};
+    const Row rows[] = {{u"login", "63de8141a1f9cae39dde6b7cf8f1989c"},
+                        {u"пароль", "1def2d6c6eb36771e59ca20b04419696"}};
     for (const Row& row : rows)
     {
         CString key;

@@ -10,7 +10,10 @@
 namespace
 {
 
-std::string Narrow(const CString& text) { return std::string(text.Str().begin(), text.Str().end()); }
+std::string Narrow(const CString& text)
+{
+    return std::string(text.Str().begin(), text.Str().end());
+}
 
 // Every token of the text at the delimiter, with its pieces at the sub-delimiter joined by '|'.
 std::vector<std::string> Cut(const CString& text, const WCHAR* delimiter, const WCHAR* subDelimiter)

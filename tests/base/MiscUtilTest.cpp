@@ -7,7 +7,10 @@
 namespace
 {
 
-std::string Narrow(const CString& text) { return std::string(text.Str().begin(), text.Str().end()); }
+std::string Narrow(const CString& text)
+{
+    return std::string(text.Str().begin(), text.Str().end());
+}
 
 SYSTEMTIME Time(int year, int month, int day, int hour, int minute, int second)
 {
@@ -27,7 +30,8 @@ TEST(MiscUtil, HashesAndSixtyFourBitValues)
     EXPECT_EQ(5u, Fnv1Hash(nullptr, 0, 5));
     EXPECT_EQ(1627429043u, Fnv1Hash(&a, 1, 0));
     const unsigned char foobar[] = {'f', 'o', 'o', 'b', 'a', 'r'};
-    EXPECT_EQ(0xbf9cf968u, Fnv1Hash(foobar, 6, 2166136261u)); // the published FNV-1a value with the offset basis
+    EXPECT_EQ(0xbf9cf968u,
+              Fnv1Hash(foobar, 6, 2166136261u)); // the published FNV-1a value with the offset basis
 
     const std::uint64_t ordered = ToNetworkOrder64(0x0102030405060708ULL);
     const auto* bytes = reinterpret_cast<const unsigned char*>(&ordered);
@@ -51,7 +55,8 @@ TEST(MiscUtil, TimeCountersAndTexts)
     EXPECT_EQ(3492, ApproxDayNumber(Time(2009, 6, 27, 0, 0, 0)));
     const SYSTEMTIME start = Time(2009, 6, 27, 23, 59, 30);
     EXPECT_EQ(45u, SecondsFromTime(Time(2009, 6, 28, 0, 0, 15)) - SecondsFromTime(start));
-    EXPECT_EQ(((((2009u * 365 + 6 * 30 + 27) * 24 + 23) * 60 + 59 + 22541824u) * 60 + 30), SecondsFromTime(start));
+    EXPECT_EQ(((((2009u * 365 + 6 * 30 + 27) * 24 + 23) * 60 + 59 + 22541824u) * 60 + 30),
+              SecondsFromTime(start));
 
     CString text;
     TimestampText(Time(2009, 6, 7, 8, 9, 5), text);
@@ -86,7 +91,11 @@ TEST(MiscUtil, UrlTestAndArithmetic)
         int a1, a2, b1, b2;
         bool overlap;
     };
-    const Ranges ranges[] = {{0, 5, 5, 9, true}, {0, 5, 6, 9, false}, {0, 10, 3, 4, true}, {3, 4, 0, 10, true}, {6, 9, 0, 5, false}};
+    const Ranges ranges[] = {{0, 5, 5, 9, true},
+                             {0, 5, 6, 9, false},
+                             {0, 10, 3, 4, true},
+                             {3, 4, 0, 10, true},
+                             {6, 9, 0, 5, false}};
     for (const Ranges& row : ranges)
     {
         SCOPED_TRACE(row.a1 * 1000 + row.b1);

@@ -18,9 +18,8 @@ using zentlib::MBytesWriter;
 
 // Fields 1024 "x" "1" 1024 "y" "" 1025.
 const std::vector<unsigned char> kGoldenList = {
-    0x04, 0, 0, 0, 0x00, 0x04, 0, 0, 0x02, 0, 0, 0, 'x', 0, 0x02, 0, 0, 0, '1', 0,
-    0x04, 0, 0, 0, 0x00, 0x04, 0, 0, 0x02, 0, 0, 0, 'y', 0, 0x00, 0, 0, 0,
-    0x04, 0, 0, 0, 0x01, 0x04, 0, 0,
+    0x04, 0,    0, 0, 0x00, 0x04, 0, 0, 0x02, 0, 0,    0, 'x', 0, 0x02, 0, 0, 0, '1',  0,    0x04, 0, 0, 0,
+    0x00, 0x04, 0, 0, 0x02, 0,    0, 0, 'y',  0, 0x00, 0, 0,   0, 0x04, 0, 0, 0, 0x01, 0x04, 0,    0,
 };
 
 TEST(NameValueList, SerialisesToGoldenBytesAndAppendsWhenRead)
@@ -30,7 +29,8 @@ TEST(NameValueList, SerialisesToGoldenBytesAndAppendsWhenRead)
     list.Add(u"y", u"");
     MBytesWriter writer;
     EXPECT_TRUE(list.Serialize(writer));
-    EXPECT_EQ(kGoldenList, std::vector<unsigned char>(writer.GetBuffer(), writer.GetBuffer() + writer.GetSize()));
+    EXPECT_EQ(kGoldenList,
+              std::vector<unsigned char>(writer.GetBuffer(), writer.GetBuffer() + writer.GetSize()));
 
     NameValueList loaded;
     loaded.Add(u"old", u"0");
@@ -51,8 +51,8 @@ TEST(NameValueList, DeserialiseStopsAtShortOrUnexpectedFields)
     struct Row
     {
         const char* what;
-        size_t keep;              // bytes of the golden list kept
-        int replaceMarkerWith;    // 0: leave the end marker as it is
+        size_t keep;           // bytes of the golden list kept
+        int replaceMarkerWith; // 0: leave the end marker as it is
         bool answer;
         int entries;
     };
@@ -66,7 +66,8 @@ TEST(NameValueList, DeserialiseStopsAtShortOrUnexpectedFields)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.what);
-        std::vector<unsigned char> bytes(kGoldenList.begin(), kGoldenList.begin() + static_cast<long>(row.keep));
+        std::vector<unsigned char> bytes(kGoldenList.begin(),
+                                         kGoldenList.begin() + static_cast<long>(row.keep));
         if (row.replaceMarkerWith)
         {
             bytes[bytes.size() - 4] = static_cast<unsigned char>(row.replaceMarkerWith);
@@ -168,12 +169,14 @@ protected:
 TEST_F(NameValueListFile, LoadsNameValueLines)
 {
     // GBK text: the phone's default code page.
-    ASSERT_TRUE(Write("config.ini", "k = v\r\nbare\nempty=\n  \xC3\xFB\xB3\xC6 =\t\xD6\xD0\xCE\xC4 \r\na==b\nlast=1"));
+    ASSERT_TRUE(Write("config.ini",
+                      "k = v\r\nbare\nempty=\n  \xC3\xFB\xB3\xC6 =\t\xD6\xD0\xCE\xC4 \r\na==b\nlast=1"));
     NameValueList list;
     list.Add(u"before", u"0");
     ASSERT_TRUE(list.LoadTextFile(u"\\config.ini", u"="));
     ASSERT_EQ(5, list.GetCount());
-    const char16_t* expected[][2] = {{u"before", u"0"}, {u"k", u"v"}, {u"名称", u"中文"}, {u"a", u"=b"}, {u"last", u"1"}};
+    const char16_t* expected[][2] = {
+        {u"before", u"0"}, {u"k", u"v"}, {u"名称", u"中文"}, {u"a", u"=b"}, {u"last", u"1"}};
     for (int i = 0; i < 5; i++)
     {
         EXPECT_EQ(CString(expected[i][0]), list.NameAt(i)) << i;

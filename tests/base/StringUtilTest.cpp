@@ -9,7 +9,10 @@
 namespace
 {
 
-std::string Utf8(const CString& text) { return ToUtf8String(text); }
+std::string Utf8(const CString& text)
+{
+    return ToUtf8String(text);
+}
 
 TEST(StringUtil, CharacterClassesAndNumbers)
 {
@@ -60,7 +63,7 @@ TEST(StringUtil, SearchingAndComparing)
         int expected;
     };
     const Reverse reverses[] = {
-        {u"abcab", u"ab", -1, 3}, {u"abcab", u"ab", 2, 0},   {u"abcab", u"ab", 3, 3},
+        {u"abcab", u"ab", -1, 3}, {u"abcab", u"ab", 2, 0},  {u"abcab", u"ab", 3, 3},
         {u"abcab", u"ab", 99, 3}, {u"abcab", u"x", -1, -1}, {u"ab", u"abc", -1, -1},
     };
     for (const Reverse& row : reverses)
@@ -156,8 +159,11 @@ TEST(StringUtil, DurationsAndSizes)
         unsigned long long milliseconds;
         const char* expected;
     };
-    const Duration durations[] = {
-        {3723000, "01:02:03"}, {216000000, "60:00:00"}, {0, "00:00:00"}, {59999, "00:00:59"}, {360000000000ULL, "100000:00:00"}};
+    const Duration durations[] = {{3723000, "01:02:03"},
+                                  {216000000, "60:00:00"},
+                                  {0, "00:00:00"},
+                                  {59999, "00:00:59"},
+                                  {360000000000ULL, "100000:00:00"}};
     for (const Duration& row : durations)
     {
         SCOPED_TRACE(row.milliseconds);
@@ -170,9 +176,9 @@ TEST(StringUtil, DurationsAndSizes)
         long long bytes;
         const char* expected;
     };
-    const Size sizes[] = {{0, "0B"},           {1024, "1024B"},         {1025, "1.0K"},
-                          {1048576, "1024.0K"}, {1048577, "1.00M"},      {1073741824, "1024.00M"},
-                          {1073741825, "1.00G"}, {5368709120LL, "5.00G"}};
+    const Size sizes[] = {
+        {0, "0B"},          {1024, "1024B"},          {1025, "1.0K"},        {1048576, "1024.0K"},
+        {1048577, "1.00M"}, {1073741824, "1024.00M"}, {1073741825, "1.00G"}, {5368709120LL, "5.00G"}};
     for (const Size& row : sizes)
     {
         SCOPED_TRACE(row.bytes);
@@ -205,7 +211,8 @@ TEST(StringUtil, Utf8AndGbkConversions)
     EXPECT_EQ(nullptr, Utf8ToWide(nullptr));
     EXPECT_EQ(nullptr, WideToUtf8WithLength(nullptr, length));
     EXPECT_EQ(0, length);
-    EXPECT_EQ(CString(u"a\uFFFDb"), Utf8ToString("a\xC3" "b"));
+    EXPECT_EQ(CString(u"a\uFFFDb"), Utf8ToString("a\xC3"
+                                                 "b"));
 
     EXPECT_EQ(CString(u"你好, мир"), GbkToString("\xC4\xE3\xBA\xC3, \xA7\xDE\xA7\xDA\xA7\xE2"));
     EXPECT_EQ(CString(u"\uFFFD"), GbkToString("\xFF"));
@@ -224,13 +231,14 @@ TEST(StringUtil, HtmlAndUrlEncoders)
     };
     const Row rows[] = {
         {u"a b/ü", "a b/&#252;", "a b/&#252;", "a%20b%2f%c3%bc", "a%20b/%C3%BC"},
-        {u"<a href=\"x\">&", "&lt;a href=\"x\"&gt;&amp;", "&lt;a href=&quot;x&quot;&gt;&amp;", "%3ca%20href%3d%22x%22%3e%26",
-         "%3Ca%20href=%22x%22%3E&"},
+        {u"<a href=\"x\">&", "&lt;a href=\"x\"&gt;&amp;", "&lt;a href=&quot;x&quot;&gt;&amp;",
+         "%3ca%20href%3d%22x%22%3e%26", "%3Ca%20href=%22x%22%3E&"},
         {u"\r\n", "\r\n", "\r\n", "%0D%0A", "%0D%0A"},
         {u"A-z_0.9*~", "A-z_0.9*~", "A-z_0.9*~", "A-z_0.9*%7e", "A-z_0.9*~"},
-        {u"中\U0001F600", "&#20013;&#128512;", "&#20013;&#128512;", "%e4%b8%ad%f0%9f%98%80", "%E4%B8%AD%F0%9F%98%80"},
-        {u"?=&@+;$!(),:'", "?=&amp;@+;$!(),:'", "?=&amp;@+;$!(),:'", "%3f%3d%26%40%2b%3b%24%21%28%29%2c%3a%27",
-         "?=&@+;$!(),:%27"},
+        {u"中\U0001F600", "&#20013;&#128512;", "&#20013;&#128512;", "%e4%b8%ad%f0%9f%98%80",
+         "%E4%B8%AD%F0%9F%98%80"},
+        {u"?=&@+;$!(),:'", "?=&amp;@+;$!(),:'", "?=&amp;@+;$!(),:'",
+         "%3f%3d%26%40%2b%3b%24%21%28%29%2c%3a%27", "?=&@+;$!(),:%27"},
     };
     for (const Row& row : rows)
     {
@@ -252,8 +260,8 @@ TEST(StringUtil, UrlDecode)
         const char16_t* expected;
     };
     const Row rows[] = {
-        {u"%41%4", u"A%4"},   {u"100%", u"100%"},         {u"%zz%41", u"%zzA"}, {u"%E4%b8%AD", u"中"},
-        {u"a+b", u"a+b"},     {u"%C3", u"\uFFFD"},        {u"ж%20", u"ж "},     {u"%%41", u"%A"},
+        {u"%41%4", u"A%4"}, {u"100%", u"100%"},  {u"%zz%41", u"%zzA"}, {u"%E4%b8%AD", u"中"},
+        {u"a+b", u"a+b"},   {u"%C3", u"\uFFFD"}, {u"ж%20", u"ж "},     {u"%%41", u"%A"},
     };
     for (const Row& row : rows)
     {
@@ -270,7 +278,7 @@ TEST(StringUtil, WmlVariableReferences)
         const char* name; // nullptr: none found
     };
     const Find finds[] = {
-        {u"go $user now", "user"}, {u"$(a b)c", "a b"}, {u"$x", "x"},   {u"no refs", nullptr},
+        {u"go $user now", "user"}, {u"$(a b)c", "a b"},  {u"$x", "x"},      {u"no refs", nullptr},
         {u"ends $", nullptr},      {u"$(open", nullptr}, {u"a$b$c", "b$c"},
     };
     for (const Find& row : finds)
@@ -310,7 +318,11 @@ TEST(StringUtil, WmlVariableReferences)
         const char* expected;
     };
     const Strip strips[] = {
-        {u"a $x b $$ $(y)z", "a  b $ z"}, {u"$ a", "$ a"}, {u"tail$", "tail$"}, {u"$(open", ""}, {u"$$$$", "$$"},
+        {u"a $x b $$ $(y)z", "a  b $ z"},
+        {u"$ a", "$ a"},
+        {u"tail$", "tail$"},
+        {u"$(open", ""},
+        {u"$$$$", "$$"},
     };
     for (const Strip& row : strips)
     {
@@ -344,10 +356,8 @@ TEST(StringUtil, ParenthesizedArgument)
         const char* expected; // nullptr: false
     };
     const Row rows[] = {
-        {u"url( a.png )", u"url", "a.png"},
-        {u"background: url(\"b.gif\") no-repeat", u"url", "\"b.gif\""},
-        {u"url(a.png", u"url", nullptr},
-        {u"src a.png", u"url", nullptr},
+        {u"url( a.png )", u"url", "a.png"}, {u"background: url(\"b.gif\") no-repeat", u"url", "\"b.gif\""},
+        {u"url(a.png", u"url", nullptr},    {u"src a.png", u"url", nullptr},
         {u"url a.png)", u"url", nullptr},
     };
     for (const Row& row : rows)

@@ -19,41 +19,49 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
         bool read = false;
         switch ((before + misses) % 7)
         {
-        case 0: {
+        case 0:
+        {
             const unsigned char* payload;
             int length;
             read = reader.ReadField(payload, length);
-            if (read && (payload < reader.GetBuffer() || payload + length > reader.GetBuffer() + reader.GetSize()))
+            if (read &&
+                (payload < reader.GetBuffer() || payload + length > reader.GetBuffer() + reader.GetSize()))
                 std::abort();
             break;
         }
-        case 1: {
+        case 1:
+        {
             int value;
             read = reader.ReadInt(value);
             break;
         }
-        case 2: {
+        case 2:
+        {
             long long value;
             read = reader.ReadInt64(value);
             break;
         }
-        case 3: {
+        case 3:
+        {
             CString text;
             read = reader.ReadString(text);
             break;
         }
-        case 4: {
+        case 4:
+        {
             std::string bytes;
             read = reader.ReadStringA(bytes);
             break;
         }
-        case 5: {
+        case 5:
+        {
             std::vector<unsigned char> zeros(8);
             zentlib::MBytesReader buffer(zeros.data(), 8);
             read = reader.ReadBuffer(buffer);
             break;
         }
-        default: {
+        default:
+        {
             NameValueList list;
             list.Deserialize(reader);
             read = reader.GetPosition() != before;

@@ -15,7 +15,8 @@ bool Decode(UINT codePage, const std::string& bytes, std::u16string& text)
     if (needed <= 0)
         return false;
     text.assign(static_cast<size_t>(needed), u'\0');
-    return MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), length, text.data(), needed) == needed;
+    return MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), length, text.data(), needed) ==
+           needed;
 }
 
 // UTF-16 to a code page; false when a character has no form there.
@@ -29,7 +30,8 @@ bool Encode(UINT codePage, const std::u16string& text, std::string& bytes)
     if (needed <= 0 || usedDefault)
         return false;
     bytes.assign(static_cast<size_t>(needed), '\0');
-    return WideCharToMultiByte(codePage, flags, text.data(), length, bytes.data(), needed, nullptr, used) == needed &&
+    return WideCharToMultiByte(codePage, flags, text.data(), length, bytes.data(), needed, nullptr, used) ==
+               needed &&
            !usedDefault;
 }
 
@@ -54,7 +56,7 @@ int Run(const std::vector<std::string>& args)
     return 0;
 }
 
-const tovix::probe::Registration registration("cp936", Run,
-                                              "cp936 decode|encode    GBK on standard input to UTF-8, or back");
+const tovix::probe::Registration
+    registration("cp936", Run, "cp936 decode|encode    GBK on standard input to UTF-8, or back");
 
 } // namespace

@@ -32,31 +32,34 @@ std::u16string FromUtf16le(const std::string& bytes)
 {
     std::u16string text;
     for (size_t i = 0; i + 1 < bytes.size(); i += 2)
-        text += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8));
+        text += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                      (static_cast<unsigned char>(bytes[i + 1]) << 8));
     return text;
 }
 
 // Our conversions by the size-query-then-convert protocol the program uses.
 std::u16string ToWide(UINT codePage, const std::string& bytes, DWORD flags = 0)
 {
-    const int needed = MultiByteToWideChar(codePage, flags, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    const int needed =
+        MultiByteToWideChar(codePage, flags, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
     std::u16string text(static_cast<size_t>(needed), u'\0');
     if (needed > 0)
     {
-        EXPECT_EQ(needed, MultiByteToWideChar(codePage, flags, bytes.data(), static_cast<int>(bytes.size()), text.data(), needed));
+        EXPECT_EQ(needed, MultiByteToWideChar(codePage, flags, bytes.data(), static_cast<int>(bytes.size()),
+                                              text.data(), needed));
     }
     return text;
 }
 
 std::string ToBytes(UINT codePage, const std::u16string& text, DWORD flags = 0, BOOL* usedDefault = nullptr)
 {
-    const int needed =
-        WideCharToMultiByte(codePage, flags, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, usedDefault);
+    const int needed = WideCharToMultiByte(codePage, flags, text.data(), static_cast<int>(text.size()),
+                                           nullptr, 0, nullptr, usedDefault);
     std::string bytes(static_cast<size_t>(needed), '\0');
     if (needed > 0)
     {
-        EXPECT_EQ(needed, WideCharToMultiByte(codePage, flags, text.data(), static_cast<int>(text.size()), bytes.data(),
-                                              needed, nullptr, usedDefault));
+        EXPECT_EQ(needed, WideCharToMultiByte(codePage, flags, text.data(), static_cast<int>(text.size()),
+                                              bytes.data(), needed, nullptr, usedDefault));
     }
     return bytes;
 }
@@ -99,7 +102,8 @@ TEST(CodePage, EveryGbkPairDecodesAsIconvDoes)
                 continue;
             const std::string pair = {static_cast<char>(lead), static_cast<char>(trail)};
             std::string reference;
-            const std::u16string expected = ViaIconv("UTF-16LE", "GBK", pair, reference) ? FromUtf16le(reference) : u"\uFFFD";
+            const std::u16string expected =
+                ViaIconv("UTF-16LE", "GBK", pair, reference) ? FromUtf16le(reference) : u"\uFFFD";
             const std::u16string decoded = ToWide(CP_GBK, pair);
             if (decoded != expected)
                 FAIL() << std::hex << "pair " << lead << " " << trail;
@@ -116,14 +120,20 @@ TEST(CodePage, IllFormedUtf8BecomesOneReplacementPerMaximalSubpart)
     };
     const Row rows[] = {
         {"\x80", u"\uFFFD"},
-        {"a\xC0\xAF" "b", u"a\uFFFD\uFFFDb"},                   // overlong lead bytes never start a character
-        {"\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},               // overlong three-byte form
-        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},               // an encoded surrogate
-        {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},     // above U+10FFFF
-        {"\xE2\x82", u"\uFFFD"},                               // truncated at the end
-        {"\xE2\x82" "A", u"\uFFFDA"},                          // the next character survives
-        {"\xF0\x9F\x98" "\xE2\x82\xAC", u"\uFFFD€"},
-        {"\xF0\x9F\x98\x80", u"\U0001F600"},                   // a surrogate pair
+        {"a\xC0\xAF"
+         "b",
+         u"a\uFFFD\uFFFDb"},                               // overlong lead bytes never start a character
+        {"\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},           // overlong three-byte form
+        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},           // an encoded surrogate
+        {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"}, // above U+10FFFF
+        {"\xE2\x82", u"\uFFFD"},                           // truncated at the end
+        {"\xE2\x82"
+         "A",
+         u"\uFFFDA"}, // the next character survives
+        {"\xF0\x9F\x98"
+         "\xE2\x82\xAC",
+         u"\uFFFD€"},
+        {"\xF0\x9F\x98\x80", u"\U0001F600"}, // a surrogate pair
         {"\xFF\xFE", u"\uFFFD\uFFFD"},
     };
     for (const Row& row : rows)
@@ -150,13 +160,19 @@ TEST(CodePage, UndecodableGbkBecomesReplacementWithoutEatingAscii)
         std::u16string expected;
     };
     const Row rows[] = {
-        {"\x81", u"\uFFFD"},             // lead byte at the end
+        {"\x81", u"\uFFFD"}, // lead byte at the end
         {"\xA1 ", u"\uFFFD "},
-        {"\xB0\x30" "x", u"\uFFFD0x"},   // '0' cannot follow a lead byte and stays itself
+        {"\xB0\x30"
+         "x",
+         u"\uFFFD0x"}, // '0' cannot follow a lead byte and stays itself
         {"\xA1\x7F", u"\uFFFD\x7F"},
-        {"\xFF" "a", u"\uFFFDa"},
+        {"\xFF"
+         "a",
+         u"\uFFFDa"},
         {"\x80", u"€"},
-        {"\xA2\xE3" "b", u"\uFFFDb"},    // well-shaped but unassigned pair: one replacement
+        {"\xA2\xE3"
+         "b",
+         u"\uFFFDb"}, // well-shaped but unassigned pair: one replacement
         {"\xC4\xE3\xBA\xC3", u"你好"},
     };
     for (const Row& row : rows)
@@ -171,8 +187,8 @@ TEST(CodePage, UndecodableGbkBecomesReplacementWithoutEatingAscii)
         EXPECT_EQ(row.expected, ToWide(CP_GBK, bytes));
         const bool decodable = row.expected.find(u'\uFFFD') == std::u16string::npos;
         SetLastError(ERROR_SUCCESS);
-        EXPECT_EQ(decodable, MultiByteToWideChar(CP_GBK, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()),
-                                                 nullptr, 0) > 0);
+        EXPECT_EQ(decodable, MultiByteToWideChar(CP_GBK, MB_ERR_INVALID_CHARS, bytes.data(),
+                                                 static_cast<int>(bytes.size()), nullptr, 0) > 0);
         if (!decodable)
         {
             EXPECT_EQ(ERROR_NO_UNICODE_TRANSLATION, GetLastError());
@@ -182,7 +198,10 @@ TEST(CodePage, UndecodableGbkBecomesReplacementWithoutEatingAscii)
 
 TEST(CodePage, UnpairedSurrogatesToUtf8)
 {
-    EXPECT_EQ("a\xEF\xBF\xBD" "b", ToBytes(CP_UTF8, u"a\xD800" "b"));
+    EXPECT_EQ("a\xEF\xBF\xBD"
+              "b",
+              ToBytes(CP_UTF8, u"a\xD800"
+                               "b"));
     EXPECT_EQ("\xEF\xBF\xBD\xEF\xBF\xBD", ToBytes(CP_UTF8, std::u16string(u"\xDC00\xD800")));
     EXPECT_EQ("\xF0\x9F\x98\x80", ToBytes(CP_UTF8, u"\U0001F600"));
     const char16_t lone[] = u"x\xDBFF";
@@ -194,7 +213,8 @@ TEST(CodePage, UnpairedSurrogatesToUtf8)
 TEST(CodePage, CharactersGbkCannotHoldBecomeTheDefault)
 {
     BOOL usedDefault = FALSE;
-    EXPECT_EQ("a?b?", ToBytes(CP_GBK, u"a\u0E01b\U0001F600", 0, &usedDefault)); // Thai, and a pair as one character
+    EXPECT_EQ("a?b?",
+              ToBytes(CP_GBK, u"a\u0E01b\U0001F600", 0, &usedDefault)); // Thai, and a pair as one character
     EXPECT_TRUE(usedDefault);
 
     char out[8] = {};
@@ -234,7 +254,8 @@ TEST(CodePage, BuffersAndArgumentsAsWin32)
          ERROR_INVALID_PARAMETER},
         {"empty input", [](WCHAR* w, char*) { return MultiByteToWideChar(CP_UTF8, 0, "", 0, w, 8); },
          ERROR_INVALID_PARAMETER},
-        {"negative output length", [](WCHAR* w, char*) { return MultiByteToWideChar(CP_UTF8, 0, "a", 1, w, -2); },
+        {"negative output length",
+         [](WCHAR* w, char*) { return MultiByteToWideChar(CP_UTF8, 0, "a", 1, w, -2); },
          ERROR_INVALID_PARAMETER},
         {"default char for UTF-8",
          [](WCHAR*, char* n) { return WideCharToMultiByte(CP_UTF8, 0, u"a", 1, n, 8, "?", nullptr); },
