@@ -16,7 +16,7 @@ constexpr DWORD kPollMilliseconds = 100;
 
 } // namespace
 
-MThread::MThread() : m_runState(0), m_thread(nullptr)
+MThread::MThread() : m_runState(0), m_thread(nullptr), m_threadId(0)
 {
 }
 
@@ -32,7 +32,7 @@ bool MThread::Start()
     // NOTE: marked running before the thread exists, so that an object destroyed before its thread is scheduled
     // still waits for it instead of being freed under it.
     m_runState = kRunning;
-    m_thread = CreateThread(nullptr, 0, ThreadProc, this, 0, nullptr);
+    m_thread = CreateThread(nullptr, 0, ThreadProc, this, 0, &m_threadId);
     if (!m_thread)
     {
         m_runState = 0;
@@ -54,6 +54,13 @@ void MThread::WaitForExit()
 {
     if (!m_thread)
         return;
+    if (GetCurrentThreadId() == m_threadId)
+    {
+        // Destroyed on its own thread: waiting for itself would never end.
+        CloseHandle(m_thread);
+        m_thread = nullptr;
+        return;
+    }
     // NOTE: each poll waits on the thread itself, so it ends as soon as the thread does, OnExit included (the run
     // state turns 2 before OnExit runs).
     bool ended = false;

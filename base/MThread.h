@@ -33,7 +33,8 @@ public:
 protected:
     // Waits for a started thread to end, Run and OnExit included: up to 50 waits of 100 ms on the thread (5 s),
     // then, if it still runs, reports it once and keeps waiting (an object is never freed under its thread).
-    // Closes the thread handle. Returns at once for a thread never started or already waited for.
+    // Closes the thread handle. Returns at once for a thread never started or already waited for, and when called
+    // on the object's own thread.
     void WaitForExit();
 
 private:
@@ -41,6 +42,7 @@ private:
 
     std::atomic<int> m_runState;
     HANDLE m_thread;
+    DWORD m_threadId;
 };
 
 } // namespace zentlib

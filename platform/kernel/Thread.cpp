@@ -90,6 +90,8 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE start,
     if (!handle)
         return nullptr;
     const DWORD id = NewThreadId();
+    if (threadId)
+        *threadId = id; // before the thread runs, so that it may already find its id stored
     try
     {
         object->Launch(std::thread([self = object, start, parameter, id]() mutable {
@@ -104,8 +106,6 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE start,
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
-    if (threadId)
-        *threadId = id;
     return handle;
 }
 
