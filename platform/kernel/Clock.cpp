@@ -81,23 +81,23 @@ std::chrono::system_clock::time_point TestClock::Now()
 bool TestClock::WaitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& condition, DWORD milliseconds,
                         const std::function<bool()>& ready)
 {
-    const bool timed = milliseconds != INFINITE;
+    if (milliseconds == INFINITE) // time cannot end it, so the clock need not know of it
+    {
+        condition.wait(lock, ready);
+        return true;
+    }
     // Registered without holding `lock`: Advance takes the waiters' locks while it holds the list's.
     lock.unlock();
-    const ULONGLONG deadline = Register(lock.mutex(), &condition, timed) + milliseconds;
+    const ULONGLONG deadline = Register(lock.mutex(), &condition) + milliseconds;
     lock.lock();
-    bool signalled = true;
     while (!ready())
     {
         // Advance moves the time before it takes this lock to wake us, so a change is never missed.
-        if (timed && m_ticks.load() >= deadline)
-        {
-            signalled = false;
-            break;
-        }
+        if (m_ticks.load() >= deadline)
+            return false;
         condition.wait(lock);
     }
-    return signalled;
+    return true;
 }
 
 void TestClock::Advance(DWORD milliseconds)
@@ -123,7 +123,7 @@ int TestClock::TimedWaitsBegun()
     return m_timedWaitsBegun;
 }
 
-ULONGLONG TestClock::Register(std::mutex* mutex, std::condition_variable* condition, bool timed)
+ULONGLONG TestClock::Register(std::mutex* mutex, std::condition_variable* condition)
 {
     std::lock_guard<std::mutex> guard(m_waitersLock);
     const auto pair = std::make_pair(mutex, condition);
@@ -133,11 +133,8 @@ ULONGLONG TestClock::Register(std::mutex* mutex, std::condition_variable* condit
     assert(known || m_waiterCount < m_waiters.size()); // a handful of kernel-wide locks, never more
     if (!known && m_waiterCount < m_waiters.size())
         m_waiters[m_waiterCount++] = pair;
-    if (timed)
-    {
-        ++m_timedWaitsBegun;
-        m_changed.notify_all();
-    }
+    ++m_timedWaitsBegun;
+    m_changed.notify_all();
     return m_ticks.load();
 }
 

@@ -60,8 +60,8 @@ public:
     int TimedWaitsBegun();
 
 private:
-    // Answers the time the wait starts from.
-    ULONGLONG Register(std::mutex* mutex, std::condition_variable* condition, bool timed);
+    // Counts a timed wait and answers the time it starts from.
+    ULONGLONG Register(std::mutex* mutex, std::condition_variable* condition);
 
     std::atomic<ULONGLONG> m_ticks;
     const ULONGLONG m_startTicks;
