@@ -9,9 +9,6 @@ namespace zentlib
 namespace
 {
 
-// No record of the program holds a field this large; a longer length is corruption.
-constexpr int kMaxFieldLength = 64 * 1024 * 1024;
-
 unsigned long long LittleEndian(const unsigned char* bytes, int width)
 {
     unsigned long long value = 0;
@@ -68,7 +65,7 @@ bool MBytesReader::ReadField(const unsigned char*& payload, int& length)
     const auto fieldLength =
         static_cast<int>(static_cast<unsigned>(LittleEndian(m_bytes.data() + m_position, 4)));
     // NOTE: a negative or oversized length is corruption, never a huge copy.
-    if (fieldLength < 0 || fieldLength > kMaxFieldLength || fieldLength > remaining - 4)
+    if (fieldLength < 0 || fieldLength > MBytesReader::kMaxFieldLength || fieldLength > remaining - 4)
         return false;
     payload = m_bytes.data() + m_position + 4;
     length = fieldLength;

@@ -15,6 +15,9 @@ namespace zentlib
 class MBytesReader : public Ibuf
 {
 public:
+    // No record of the program holds a longer field; a longer length is corruption.
+    static constexpr int kMaxFieldLength = 64 * 1024 * 1024;
+
     MBytesReader() = default;
     MBytesReader(const unsigned char* bytes, int length);
 

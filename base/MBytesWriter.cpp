@@ -1,5 +1,7 @@
 #include "base/MBytesWriter.h"
 
+#include "base/MBytesReader.h"
+
 #include <climits>
 #include <new>
 
@@ -42,14 +44,13 @@ int MBytesWriter::GetSize() const
 
 bool MBytesWriter::AppendField(const unsigned char* bytes, int length)
 {
-    if (length < 0 || (length > 0 && !bytes))
+    if (length < 0 || length > MBytesReader::kMaxFieldLength || (length > 0 && !bytes))
         return false;
     // GetSize answers a signed 32-bit count, so the record stays below 2 GiB.
     if (static_cast<unsigned long long>(m_bytes.size()) + 4 + static_cast<unsigned>(length) > INT_MAX)
         return false;
     try
     {
-        m_bytes.reserve(m_bytes.size() + 4 + static_cast<size_t>(length));
         AppendLittleEndian(m_bytes, static_cast<unsigned>(length), 4);
         m_bytes.insert(m_bytes.end(), bytes, bytes + length);
         return true;

@@ -18,7 +18,9 @@ public:
     NameValue(const CString& name_, const CString& value_) : name(name_), value(value_) {}
     virtual ~NameValue() = default;
     NameValue(const NameValue&) = default;
+    NameValue(NameValue&&) = default;
     NameValue& operator=(const NameValue&) = default;
+    NameValue& operator=(NameValue&&) = default;
 
     CString name;
     CString value;
@@ -32,7 +34,9 @@ class NameValueList
 public:
     NameValueList() = default;
     NameValueList(const NameValueList&) = default;
+    NameValueList(NameValueList&&) = default;
     NameValueList& operator=(const NameValueList&) = default;
+    NameValueList& operator=(NameValueList&&) = default;
 
     // Every entry as the fields 1024, name, value; then the field 1025. Answers true.
     virtual bool Serialize(zentlib::MBytesWriter& writer) const;

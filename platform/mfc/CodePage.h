@@ -3,7 +3,8 @@
 // Conversions between UTF-16 and the phone's 8-bit code pages: CP_UTF8 and 936 (GBK), which is also CP_ACP.
 // Lengths of -1 mean a zero-terminated input, and the terminator is then converted and counted too. An output
 // length of 0 asks for the size needed; a buffer too small answers 0 with ERROR_INSUFFICIENT_BUFFER. Another
-// code page, a null input or a negative output length answers 0 with ERROR_INVALID_PARAMETER.
+// code page, a null input, an input length of 0 or below -1, or a negative output length answers 0 with
+// ERROR_INVALID_PARAMETER.
 
 #include "platform/win/WinTypes.h"
 

@@ -81,6 +81,7 @@ TEST(MBytesWriter, RefusesNegativeLengthsAndStartsEmpty)
     const unsigned char byte = 7;
     EXPECT_FALSE(writer.AppendField(&byte, -1));
     EXPECT_FALSE(writer.AppendField(nullptr, 4));
+    EXPECT_FALSE(writer.AppendField(&byte, MBytesReader::kMaxFieldLength + 1)); // could never be read back
     EXPECT_EQ(0, writer.GetSize());
     EXPECT_FALSE(writer.SetData(&byte, 1)); // a writer takes no copies
     EXPECT_TRUE(writer.AppendField(nullptr, 0));
