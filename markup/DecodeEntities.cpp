@@ -66,6 +66,11 @@ bool DecodeNumericReference(std::u16string_view text, int position, WCHAR& out, 
 
 int DecodeEntityAt(std::u16string_view text, int position, WCHAR& out)
 {
+    if (position < 0 || position >= static_cast<int>(text.size()))
+    {
+        out = 0;
+        return position + 1;
+    }
     out = text[position];
     if (out != u'&')
         return position + 1;

@@ -6,7 +6,8 @@
 
 // Decodes the character or character reference at position: the 13 named references of the table ("&amp;",
 // "&nbsp;" as U+3000, "&&" ...) and decimal or hexadecimal references of at most 7 digits, held in 16 bits.
-// Anything else, "&" included, is answered as it stands. Answers the position after what was consumed.
+// Anything else, "&" included, is answered as it stands. Answers the position after what was consumed; a
+// position outside the text answers a zero character.
 int DecodeEntityAt(std::u16string_view text, int position, WCHAR& out);
 
 // The text decoded up to its end or its first zero; carriage returns, line feeds and zero characters are

@@ -4,17 +4,20 @@
 #include "markup/DecodeEntities.h"
 #include "markup/MNVParser.h"
 
-#include <algorithm>
 #include <new>
 
 namespace
 {
 
-// The length of the reference whose variable FindWmlVariable named: "$(name)" or "$name".
-size_t ReferenceLength(std::u16string_view reference, const CString& name)
+// The text of the reference that starts at dollar: "$(" up to its ")", else "$" up to the next space; the
+// whole rest when it has no end.
+std::u16string_view ReferenceAt(std::u16string_view text, size_t dollar)
 {
-    const bool parenthesized = reference.size() > 1 && reference[1] == u'(';
-    return static_cast<size_t>(name.GetLength()) + (parenthesized ? 3 : 1);
+    const bool parenthesized = dollar + 1 < text.size() && text[dollar + 1] == u'(';
+    const size_t end = text.find(parenthesized ? u')' : u' ', dollar + 1);
+    if (end == std::u16string_view::npos)
+        return text.substr(dollar);
+    return text.substr(dollar, end - dollar + (parenthesized ? 1 : 0));
 }
 
 // The first variable referenced in text, replaced wherever it is referenced.
@@ -198,20 +201,23 @@ int MStringTag::SubstituteVariables(const NameValueList* variables)
 {
     if (!variables || variables->GetCount() == 0)
         return 0;
-    const std::u16string& text = m_text.Str();
+    const std::u16string_view text = m_text.View();
     std::u16string result;
     size_t position = 0;
     for (;;)
     {
         const size_t dollar = text.find(u'$', position);
-        CString name;
-        if (dollar == std::u16string::npos || !FindWmlVariable(CString(text.substr(dollar)), name))
+        if (dollar == std::u16string_view::npos)
             break;
-        result.append(text, position, dollar - position);
+        const std::u16string_view reference = ReferenceAt(text, dollar);
+        CString name;
+        if (!FindWmlVariable(CString(reference), name))
+            break;
+        result.append(text.substr(position, dollar - position));
         result += variables->GetValueOrEmpty(name).Str();
-        position = std::min(text.size(), dollar + ReferenceLength(std::u16string_view(text).substr(dollar), name));
+        position = dollar + reference.size(); // the inserted value is not scanned again
     }
-    result.append(text, position);
+    result.append(text.substr(position));
     m_text = CString(std::move(result));
     return 1;
 }

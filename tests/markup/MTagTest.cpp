@@ -161,9 +161,9 @@ TEST(MStringTag, SubstituteVariablesEndsOnValuesThatReferToThemselves)
     NameValueList variables;
     variables.Add(u"a", u"$(a)!");
     variables.Add(u"b", u"B $b");
-    MStringTag tag(u"x$(a)y$b z$(missing).");
+    MStringTag tag(u"x$(a)y$b z$(missing). $ 5$");
     EXPECT_EQ(tag.SubstituteVariables(&variables), 1);
-    EXPECT_EQ(tag.GetText(), u"x$(a)!yB $b z.");
+    EXPECT_EQ(tag.GetText(), u"x$(a)!yB $b z. $ 5$"); // a lone "$" stays
 
     NameValueList empty;
     MStringTag untouched(u"$a");
