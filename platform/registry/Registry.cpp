@@ -265,7 +265,7 @@ LONG RegDeleteKeyW(HKEY key, LPCWSTR subKey)
         if (result != ERROR_SUCCESS)
             return result;
         if (target <= tovix::registry::kLocalMachineId)
-            return static_cast<LONG>(ERROR_ACCESS_DENIED);
+            return ERROR_ACCESS_DENIED;
         return database.DeleteKeyTree(target);
     });
 }

@@ -38,7 +38,7 @@ constexpr REGSAM KEY_WRITE = 0x20006;
 constexpr REGSAM KEY_ALL_ACCESS = 0xF003F;
 
 // A handle whose key was deleted (by this or another handle) answers this.
-constexpr LONG ERROR_KEY_DELETED = 1018;
+constexpr DWORD ERROR_KEY_DELETED = 1018;
 
 // Opens subKey under key, creating every missing part of the path ("A\B\C"; empty parts are skipped). A null or
 // empty subKey opens key itself again. disposition (may be null) tells REG_CREATED_NEW_KEY or

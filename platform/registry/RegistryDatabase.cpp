@@ -174,8 +174,9 @@ std::unique_ptr<RegistryDatabase> RegistryDatabase::Open(const std::string& path
             return nullptr;
         sqlite3_busy_timeout(connection->db, 10000);
         // Another process (the probe, a second instance) may share the file; a commit is on disk when it returns.
+        // Deleted values (saved logins among them) are overwritten, not left in free pages.
         if (!connection->Execute("PRAGMA journal_mode=WAL") || !connection->Execute("PRAGMA synchronous=FULL") ||
-            !connection->Execute("BEGIN IMMEDIATE"))
+            !connection->Execute("PRAGMA secure_delete=ON") || !connection->Execute("BEGIN IMMEDIATE"))
             return nullptr;
         if (!connection->Execute(kSchema) || !connection->Execute("COMMIT"))
         {
