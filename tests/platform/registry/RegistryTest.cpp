@@ -105,6 +105,16 @@ TEST_F(RegistryTest, KeyNamesIgnoreCaseAndKeepTheirOwn)
     EXPECT_EQ(missing, nullptr);
     EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Tovix6\\DB\\X", 0, KEY_READ, &missing),
               ERROR_FILE_NOT_FOUND);
+    std::u16string tooLong(256, u'k');
+    EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, tooLong.c_str(), 0, nullptr, 0, 0, nullptr, &missing, nullptr),
+              ERROR_INVALID_PARAMETER);
+
+    DWORD subKeys = 0, longestSubKey = 0;
+    EXPECT_EQ(RegQueryInfoKeyW(software, nullptr, nullptr, nullptr, &subKeys, &longestSubKey, nullptr, nullptr,
+                               nullptr, nullptr, nullptr, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(subKeys, 2u);
+    EXPECT_EQ(longestSubKey, 9u);
 
     for (HKEY key : {store, again, cyrillic, opened, software})
         EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
