@@ -660,4 +660,5 @@ void UnZip::ReadTrailer()
         m_inputPos += count;
         left -= count;
     }
+    m_complete = true;
 }

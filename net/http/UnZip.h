@@ -26,6 +26,8 @@ public:
     void SetLimit(int limit);
     // Compressed bytes taken from the source so far.
     int GetTaken() const { return m_taken; }
+    // True once the last block and the whole trailer have been read: the member was neither cut nor broken.
+    bool IsComplete() const { return m_complete; }
 
     // One entry of a decoding table, indexed by the next input bits (RFC 1951 orders a code's bits from the
     // most significant, so the table is indexed by the reversed code).
@@ -71,6 +73,7 @@ private:
     int m_taken = 0;
 
     bool m_ended = false;
+    bool m_complete = false;
     bool m_headerDone = false;
     bool m_inputEnded = false;
     Mode m_mode = Mode::BlockHeader;

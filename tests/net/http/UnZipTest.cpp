@@ -68,6 +68,7 @@ struct Result
 {
     std::string bytes;
     bool endedWithMinusOne = false;
+    bool complete = false;
 };
 
 // Reads until -1; every other answer must be 1 to the length asked.
@@ -92,6 +93,7 @@ Result Inflate(const std::string& gzip, int readSize, bool trickle = false, int 
         result.bytes.append(reinterpret_cast<const char*>(buffer.data()) + 3, count);
     }
     EXPECT_EQ(inflater.Read(buffer.data(), 0, readSize), -1); // and for good
+    result.complete = inflater.IsComplete();
     EXPECT_LE(inflater.GetTaken(), limit < 0 ? static_cast<int>(gzip.size()) : limit);
     return result;
 }
@@ -150,6 +152,7 @@ TEST(UnZipTest, InflatesWhatZlibDeflatesAtEveryLevelAndStrategy)
         const std::string gzip = Deflate(*row.data, row.level, 31, row.strategy);
         const Result result = Inflate(gzip, row.readSize, row.trickle);
         EXPECT_TRUE(result.endedWithMinusOne);
+        EXPECT_TRUE(result.complete);
         EXPECT_TRUE(result.bytes == *row.data) << "got " << result.bytes.size() << " bytes";
     }
 }
@@ -304,6 +307,7 @@ TEST(UnZipTest, HandMadeBlocksOfEveryKind)
         SCOPED_TRACE(row.name);
         const Result result = Inflate(Member(row.deflated, row.expected), 100);
         EXPECT_TRUE(result.endedWithMinusOne);
+        EXPECT_TRUE(result.complete);
         EXPECT_EQ(result.bytes, row.expected);
     }
 }
@@ -355,6 +359,7 @@ TEST(UnZipTest, HostileStreamsEndWithMinusOneAfterTheBytesBeforeTheFault)
         for (const int readSize : {1, 1000}) {
             const Result result = Inflate(row.gzip, readSize);
             EXPECT_TRUE(result.endedWithMinusOne);
+            EXPECT_FALSE(result.complete);
             EXPECT_EQ(result.bytes, row.before);
         }
     }
@@ -372,6 +377,7 @@ TEST(UnZipTest, CutStreamsGiveAPrefixThenMinusOne)
                 const Result result = byLimit ? Inflate(gzip, 512, false, static_cast<int>(cut))
                                               : Inflate(gzip.substr(0, cut), 512);
                 EXPECT_TRUE(result.endedWithMinusOne);
+                EXPECT_FALSE(result.complete);
                 EXPECT_TRUE(result.bytes == data.substr(0, result.bytes.size()));
             }
         }
