@@ -167,16 +167,14 @@ LONG WithKey(HKEY key, Operation operation)
 {
     RegistryState& state = State();
     std::lock_guard<std::recursive_mutex> guard(state.mutex);
-    RegistryDatabase* database = CurrentDatabase(state);
-    if (!database)
-        return ERROR_CANTOPEN;
-    KeyId id = 0;
-    LONG result = ResolveKey(state, *database, key, id);
-    if (result != ERROR_SUCCESS)
-        return result;
     try
     {
-        return operation(state, *database, id);
+        RegistryDatabase* database = CurrentDatabase(state);
+        if (!database)
+            return ERROR_CANTOPEN;
+        KeyId id = 0;
+        LONG result = ResolveKey(state, *database, key, id);
+        return result == ERROR_SUCCESS ? operation(state, *database, id) : result;
     }
     catch (...)
     {
