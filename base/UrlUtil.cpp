@@ -19,7 +19,8 @@ bool IsInternalCommandLink(const CString& text)
 {
     if (text.IsEmpty() || StartsWith(text, u"img:"))
         return false;
-    static const WCHAR* const kBrowserGroups[] = {u"ext:a:", u"ext:e:", u"ext:lp:", u"ext:as:", u"ext:page:", u"ext:go:"};
+    static const WCHAR* const kBrowserGroups[] = {u"ext:a:",  u"ext:e:",    u"ext:lp:",
+                                                  u"ext:as:", u"ext:page:", u"ext:go:"};
     for (const WCHAR* group : kBrowserGroups)
     {
         if (StartsWith(text, group))
@@ -159,8 +160,8 @@ bool IsMobileSiteUrl(const CString& url)
             break;
         }
     }
-    return EndsWith(site, u".xhtml") || EndsWith(site, u".wml") || StartsWith(site, u"m.") || site.Find(u"wap.") >= 0 ||
-           site.Find(u"3g.") >= 0;
+    return EndsWith(site, u".xhtml") || EndsWith(site, u".wml") || StartsWith(site, u"m.") ||
+           site.Find(u"wap.") >= 0 || site.Find(u"3g.") >= 0;
 }
 
 void TrimLeftChars(CString& text, const WCHAR* set)

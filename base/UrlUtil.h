@@ -11,8 +11,8 @@ class NameValueList;
 // Link texts.
 bool IsExtCommand(const CString& text); // starts with "ext:"
 bool IsImgLink(const CString& text);    // starts with "img"
-// Whether a link runs inside the browser: plain addresses and the command groups a:, e:, lp:, as:, page: and go:
-// do; "img:" links, other "ext:" texts and an empty text do not.
+// Whether a link runs inside the browser: plain addresses and the command groups a:, e:, lp:, as:, page: and
+// go: do; "img:" links, other "ext:" texts and an empty text do not.
 bool IsInternalCommandLink(const CString& text);
 
 // out is the URL before its first "?" when that "?" stands after index 0; otherwise the whole URL.
@@ -32,10 +32,11 @@ bool SplitUrlQuery(const CString& url, CString& base, NameValueList& list, CStri
 void AppendUrlParam(CString& url, const CString& name, const CString& value, bool first);
 // The same, with "?" when the URL has no "?" yet.
 void AddUrlParam(CString& url, const CString& name, const CString& value);
-// The base, then every entry behind "?" (first, when the base has no "?") or "&": 'name=value', the value alone
-// for an entry without a name, nothing for an empty entry; then "#" and the fragment when it is not empty.
-// Nothing is encoded. Answers true.
-bool BuildUrlWithParams(CString& out, const CString& base, const NameValueList& list, const CString& fragment);
+// The base, then every entry behind "?" (first, when the base has no "?") or "&": 'name=value', the value
+// alone for an entry without a name, nothing for an empty entry; then "#" and the fragment when it is not
+// empty. Nothing is encoded. Answers true.
+bool BuildUrlWithParams(CString& out, const CString& base, const NameValueList& list,
+                        const CString& fragment);
 // The URL as it is requested: parameter values holding non-ASCII characters are encoded, and a base without
 // escapes is encoded loosely (a base that holds escapes is kept). False and an empty out for an empty URL.
 bool EncodeUrlForRequest(CString& out, const CString& url);
@@ -44,10 +45,11 @@ bool EncodeUrlForRequest(CString& out, const CString& url);
 // and reduced to a safe leaf name.
 void FileNameFromUrl(const CString& url, CString& out);
 
-// Whether the URL names a site made for phones: ignoring case and the query, after "http://" or "https://", it
-// ends with ".xhtml" or ".wml", starts with "m.", or contains "wap." or "3g.".
+// Whether the URL names a site made for phones: ignoring case and the query, after "http://" or "https://",
+// it ends with ".xhtml" or ".wml", starts with "m.", or contains "wap." or "3g.".
 bool IsMobileSiteUrl(const CString& url);
 
-// Remove from the start / the end every character that occurs in the set; a null or empty set changes nothing.
+// Remove from the start / the end every character that occurs in the set; a null or empty set changes
+// nothing.
 void TrimLeftChars(CString& text, const WCHAR* set);
 void TrimRightChars(CString& text, const WCHAR* set);

@@ -18,8 +18,8 @@ std::vector<DWORD> SizedBuffer(DWORD bytes)
     return buffer;
 }
 
-// The UTF-16 text at [offset, offset + size) of a structure of usedSize bytes, cut at its zero; empty when the
-// range lies outside.
+// The UTF-16 text at [offset, offset + size) of a structure of usedSize bytes, cut at its zero; empty when
+// the range lies outside.
 CString TextAt(const void* base, DWORD usedSize, DWORD offset, DWORD size)
 {
     if (size == 0 || offset > usedSize || size > usedSize - offset)
@@ -53,7 +53,8 @@ bool CImei::Initialize()
     LINEINITIALIZEEXPARAMS params = {};
     params.dwTotalSize = sizeof(params);
     params.dwOptions = LINEINITIALIZEEXOPTION_USEEVENT;
-    return lineInitializeEx(&m_lineApp, nullptr, nullptr, u"TOVIX", &m_deviceCount, &m_apiVersion, &params) == 0;
+    return lineInitializeEx(&m_lineApp, nullptr, nullptr, u"TOVIX", &m_deviceCount, &m_apiVersion, &params) ==
+           0;
 }
 
 bool CImei::FindCellularLine()
@@ -91,8 +92,8 @@ bool CImei::FindCellularLine()
 bool CImei::OpenLine()
 {
     const DWORD device = static_cast<DWORD>(m_deviceId);
-    if (lineOpen(m_lineApp, device, &m_line, m_apiVersion, 0, 0, LINECALLPRIVILEGE_OWNER, LINEMEDIAMODE_DATAMODEM,
-                 nullptr) != 0)
+    if (lineOpen(m_lineApp, device, &m_line, m_apiVersion, 0, 0, LINECALLPRIVILEGE_OWNER,
+                 LINEMEDIAMODE_DATAMODEM, nullptr) != 0)
     {
         m_line = nullptr;
         return false;

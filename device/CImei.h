@@ -4,8 +4,8 @@
 #include "platform/tapi/Tapi.h"
 
 // Reads the radio's serial number through the telephony API: the line device named "Cellular Line" (the last
-// one when several are), opened as owner, asked for its general information by the cellular extension. The line
-// and the telephony application are closed when the reader dies.
+// one when several are), opened as owner, asked for its general information by the cellular extension. The
+// line and the telephony application are closed when the reader dies.
 class CImei
 {
 public:

@@ -29,8 +29,8 @@ CString OpenCommand()
 bool SetValue(HKEY root, const WCHAR* path, const WCHAR* name, DWORD type, const void* data, DWORD size)
 {
     HKEY key = nullptr;
-    if (RegCreateKeyExW(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
-        ERROR_SUCCESS)
+    if (RegCreateKeyExW(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS)
         return false;
     const LONG result = RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data), size);
     RegCloseKey(key);
@@ -51,8 +51,10 @@ bool SetDefaultBrowser(bool on)
     const CString command = on ? OpenCommand() : CString(u"iexplore.exe %1");
     for (const WCHAR* key : kOpenCommandKeys)
         SetText(HKEY_CLASSES_ROOT, key, nullptr, command);
-    SetText(HKEY_LOCAL_MACHINE, kDefaultBrowserKey, u"0", on ? CString(u"TOVIX BROWSER") : CString(u"iexplore"));
-    SetText(HKEY_LOCAL_MACHINE, kDefaultBrowserKey, u"1", on ? QuotedProgramPath() : CString(u"iexplore.exe"));
+    SetText(HKEY_LOCAL_MACHINE, kDefaultBrowserKey, u"0",
+            on ? CString(u"TOVIX BROWSER") : CString(u"iexplore"));
+    SetText(HKEY_LOCAL_MACHINE, kDefaultBrowserKey, u"1",
+            on ? QuotedProgramPath() : CString(u"iexplore.exe"));
     return true;
 }
 

@@ -79,7 +79,8 @@ int GetOsVersionCode()
 
 int GetPlatformKind()
 {
-    static const int kind = [] {
+    static const int kind = []
+    {
         const bool later = GetOsVersionCode() != 2003;
         if (IsPocketPC())
             return later ? 2 : 1;
@@ -111,7 +112,8 @@ void AppendText(CString& text, const char* narrow)
 
 const CString& GetProgramDir()
 {
-    static const CString folder = [] {
+    static const CString folder = []
+    {
         WCHAR path[MAX_PATH] = {};
         GetModuleFileNameW(nullptr, path, MAX_PATH);
         const CString module(path);

@@ -12,7 +12,8 @@ bool StartPhoneProgram(const WCHAR* program, const CString& commandLine)
 {
     CString arguments = commandLine;
     PROCESS_INFORMATION process = {};
-    if (!CreateProcessW(program, arguments.GetBuffer(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &process))
+    if (!CreateProcessW(program, arguments.GetBuffer(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr,
+                        &process))
         return false;
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);

@@ -62,8 +62,8 @@ void ChangeWspToHttp(FavoriteRecord& record)
         record.url = u"http" + record.url.Mid(scheme.GetLength());
 }
 
-// NOTE: only web addresses are taken over; an imported "ext:" or "file:" text would run as a command or open a
-// local file when the favourite is chosen.
+// NOTE: only web addresses are taken over; an imported "ext:" or "file:" text would run as a command or open
+// a local file when the favourite is chosen.
 bool IsWebFavorite(const FavoriteRecord& record)
 {
     const CString scheme = SchemeOf(record.url);
@@ -77,9 +77,9 @@ void AddMissingFolderEntries(std::vector<FavoriteRecord>& list)
         if (list[i].url.IsEmpty() || list[i].folder.IsEmpty() || list[i].name.IsEmpty())
             continue;
         const CString folder = list[i].folder;
-        const bool listed = std::any_of(list.begin(), list.end(), [&folder](const FavoriteRecord& record) {
-            return IsFolderEntry(record) && record.name == folder;
-        });
+        const bool listed = std::any_of(list.begin(), list.end(),
+                                        [&folder](const FavoriteRecord& record)
+                                        { return IsFolderEntry(record) && record.name == folder; });
         if (!listed)
             list.push_back({CString(), CString(), folder});
     }
@@ -126,6 +126,7 @@ bool AddFavoriteShortcut(const FavoriteRecord& record)
         return false;
     // NOTE: the title names a file: it keeps only a leaf, and the address cannot add lines to the shortcut.
     const CString path = CString(folder) + u"\\" + MakeLeafFileName(record.name) + u".url";
-    const std::string text = "[InternetShortcut]\r\nURL=" + ToUtf8String(FirstLine(record.url).View()) + "\r\n";
+    const std::string text =
+        "[InternetShortcut]\r\nURL=" + ToUtf8String(FirstLine(record.url).View()) + "\r\n";
     return WriteFileData(path, text.data(), static_cast<int>(text.size()));
 }

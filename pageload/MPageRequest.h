@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-// Where a page was left: the focused control, the scroll offset and the chosen option, restored when it is shown
-// again.
+// Where a page was left: the focused control, the scroll offset and the chosen option, restored when it is
+// shown again.
 struct PageViewPos
 {
     CString controlName;
@@ -16,25 +16,25 @@ struct PageViewPos
     std::int32_t optionIndex = 0;
 };
 
-// One page request: the address, how it is fetched (method, form encoding, parameters, files), the road (mode),
-// and what the loaders learned about the page (its own address, title, token, expiry). A plain value: copied,
-// assigned and compared, never shared.
+// One page request: the address, how it is fetched (method, form encoding, parameters, files), the road
+// (mode), and what the loaders learned about the page (its own address, title, token, expiry). A plain value:
+// copied, assigned and compared, never shared.
 class MPageRequest
 {
 public:
     // Indexes of the ten flags; other parts of the program name them by these numbers.
     enum Flag
     {
-        kFlagFirst = 0,              // copied only
-        kFlagExpiry = 1,             // the page may not be reused after the expiry tick
-        kFlagRecordInHistory = 2,    // set in a fresh record
-        kFlagInternalRequest = 3,    // makes IsInternal true
-        kFlagErrorPage = 4,          // the direct loader shows its error page
-        kFlagServerCommand = 5,      // the answer went to the download manager; makes IsInternal true
-        kFlagNoPage = 6,             // built but not handed to the window
-        kFlagContentUpdateSent = 7,  // the request carried the content-item acknowledgement
-        kFlagContentQuerySent = 8,   // the request carried the content-item query
-        kFlagSendReferer = 9,        // a direct fetch sends the referrer
+        kFlagFirst = 0,             // copied only
+        kFlagExpiry = 1,            // the page may not be reused after the expiry tick
+        kFlagRecordInHistory = 2,   // set in a fresh record
+        kFlagInternalRequest = 3,   // makes IsInternal true
+        kFlagErrorPage = 4,         // the direct loader shows its error page
+        kFlagServerCommand = 5,     // the answer went to the download manager; makes IsInternal true
+        kFlagNoPage = 6,            // built but not handed to the window
+        kFlagContentUpdateSent = 7, // the request carried the content-item acknowledgement
+        kFlagContentQuerySent = 8,  // the request carried the content-item query
+        kFlagSendReferer = 9,       // a direct fetch sends the referrer
         kFlagCount = 10
     };
 
@@ -48,7 +48,8 @@ public:
     // The source URL when there is one, else the URL: the effective address that is shown, compared with the
     // history and used for the cookies of server pages.
     const CString& GetSourceUrl() const;
-    // The effective address is empty or an "ext:" text, or the internal-request or server-command flag is set.
+    // The effective address is empty or an "ext:" text, or the internal-request or server-command flag is
+    // set.
     bool IsInternal() const;
     // A "file://" URL without parameters.
     bool IsLocalFileGet() const;
@@ -56,9 +57,10 @@ public:
     CString GetLocalPath() const;
     // The mobile-site test applied to the URL.
     bool IsMobileSiteUrl() const;
-    // Whether a page built for the other request may serve this one: the URLs equal (or differ by one trailing
-    // "/"), no "javascript" URL, equal method, encoding type, form charset and mode, and the same parameters in
-    // the same order. Everything else is ignored.
+    // Whether a page built for the other request may serve this one: the URLs equal (or differ by one
+    // trailing
+    // "/"), no "javascript" URL, equal method, encoding type, form charset and mode, and the same parameters
+    // in the same order. Everything else is ignored.
     bool IsSameRequest(const MPageRequest& other) const;
     // The URL before its last "#", and the text after it; a "#" at index 0 does not count.
     CString GetUrlWithoutFragment() const;
@@ -79,9 +81,9 @@ public:
     CString formCharset;
     CString referrer;
     CString commandText; // the "ext:" text that opened the request
-    // The road: 0 the mode of the current page; 1 and 5 proxy; 2 direct; 3 proxy for an answer of the direct road
-    // that only the proxy road renders; 4 direct at the server's request; 6 direct for a form of a server page.
-    // 1, 3 and 5 go to the proxy loader, 2, 4 and 6 to the direct loader.
+    // The road: 0 the mode of the current page; 1 and 5 proxy; 2 direct; 3 proxy for an answer of the direct
+    // road that only the proxy road renders; 4 direct at the server's request; 6 direct for a form of a
+    // server page. 1, 3 and 5 go to the proxy loader, 2, 4 and 6 to the direct loader.
     std::int32_t mode = 0;
     std::int32_t linkMode = 0; // 1: links go to the page's own script first
     std::uint32_t expiryTick = 0;

@@ -50,11 +50,20 @@ std::string Quoted(const std::u16string& text)
     {
         switch (ch)
         {
-        case '\\': quoted += "\\\\"; break;
-        case '"': quoted += "\\\""; break;
-        case '\n': quoted += "\\n"; break;
-        case '\r': quoted += "\\r"; break;
-        default: quoted += ch;
+        case '\\':
+            quoted += "\\\\";
+            break;
+        case '"':
+            quoted += "\\\"";
+            break;
+        case '\n':
+            quoted += "\\n";
+            break;
+        case '\r':
+            quoted += "\\r";
+            break;
+        default:
+            quoted += ch;
         }
     }
     return quoted + "\"";
@@ -92,10 +101,13 @@ bool SpawnOpener(const std::string& hostPath)
     if (posix_spawnp(&child, "xdg-open", nullptr, nullptr, argv, environ) != 0)
         return false;
     // The opener ends by itself; reap it so that it leaves no zombie.
-    std::thread([child] {
-        int status = 0;
-        waitpid(child, &status, 0);
-    }).detach();
+    std::thread(
+        [child]
+        {
+            int status = 0;
+            waitpid(child, &status, 0);
+        })
+        .detach();
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-// Starting the phone's own programs. Only the programs of the phone's system folder listed here can be started:
+// Starting the phone's own programs. Only the programs of the phone's system folder listed here can be
+// started:
 // "\Windows\tmail.exe" (messaging) and "\Windows\cprog.exe" (the phone); they are handed off with the
 // arguments of the command line (see platform/shell/HandOff.h), never through a shell. Any other image,
 // and so every file of the phone's storage, is refused with ERROR_FILE_NOT_FOUND.

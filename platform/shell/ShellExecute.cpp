@@ -26,10 +26,12 @@ BOOL Fail(LPSHELLEXECUTEINFO info, DWORD error, std::intptr_t shellCode)
 bool IsRunnable(const std::string& hostPath)
 {
     struct stat status = {};
-    if (stat(hostPath.c_str(), &status) == 0 && S_ISREG(status.st_mode) && (status.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)))
+    if (stat(hostPath.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+        (status.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)))
         return true;
     std::u16string name;
-    return phonefs::ToUtf16(hostPath, name) && name.size() >= 8 && phonefs::SameName(name.substr(name.size() - 8), u".desktop");
+    return phonefs::ToUtf16(hostPath, name) && name.size() >= 8 &&
+           phonefs::SameName(name.substr(name.size() - 8), u".desktop");
 }
 
 } // namespace
@@ -45,7 +47,8 @@ BOOL ShellExecuteEx(LPSHELLEXECUTEINFO info)
     if (!openVerb || !info->lpFile || (info->lpParameters && *info->lpParameters))
         return Fail(info, ERROR_INVALID_PARAMETER, kShellFileNotFound);
     std::string hostPath;
-    if (GetFileAttributesW(info->lpFile) == INVALID_FILE_ATTRIBUTES || !phonefs::MapPhonePath(info->lpFile, hostPath))
+    if (GetFileAttributesW(info->lpFile) == INVALID_FILE_ATTRIBUTES ||
+        !phonefs::MapPhonePath(info->lpFile, hostPath))
         return Fail(info, ERROR_FILE_NOT_FOUND, kShellFileNotFound);
     if (IsRunnable(hostPath))
         return Fail(info, ERROR_ACCESS_DENIED, kShellAccessDenied);

@@ -1,8 +1,8 @@
 #pragma once
 
-// The shell's open action: a file of the phone's storage is handed to the desktop's opener as its one argument
-// (see platform/shell/HandOff.h). Nothing is run: files with an execute permission on the host and desktop
-// launchers (".desktop") are refused with ERROR_ACCESS_DENIED.
+// The shell's open action: a file of the phone's storage is handed to the desktop's opener as its one
+// argument (see platform/shell/HandOff.h). Nothing is run: files with an execute permission on the host and
+// desktop launchers (".desktop") are refused with ERROR_ACCESS_DENIED.
 
 #include "platform/win/WinTypes.h"
 
@@ -31,8 +31,8 @@ struct SHELLEXECUTEINFO
 };
 using LPSHELLEXECUTEINFO = SHELLEXECUTEINFO*;
 
-// Opens info->lpFile (a phone path; the verb null or "open", no parameters). hInstApp gets a value above 32 on
-// success. FALSE with ERROR_INVALID_PARAMETER for another verb, parameters or a wrong cbSize,
+// Opens info->lpFile (a phone path; the verb null or "open", no parameters). hInstApp gets a value above 32
+// on success. FALSE with ERROR_INVALID_PARAMETER for another verb, parameters or a wrong cbSize,
 // ERROR_FILE_NOT_FOUND for a missing file, ERROR_ACCESS_DENIED as above, ERROR_NO_ASSOCIATION when the opener
 // cannot be started. The shell shows no message of its own here, with or without SEE_MASK_FLAG_NO_UI.
 BOOL ShellExecuteEx(LPSHELLEXECUTEINFO info);

@@ -17,7 +17,8 @@ bool FolderPath(int folder, std::u16string& path)
         path = u"\\My Documents";
         return true;
     case CSIDL_FAVORITES:
-        if (!phonefs::ToUtf16(tovix::profile::GetString("folders", "favorites", "\\Windows\\Favorites"), path))
+        if (!phonefs::ToUtf16(tovix::profile::GetString("folders", "favorites", "\\Windows\\Favorites"),
+                              path))
             return false;
         while (path.size() > 1 && (path.back() == u'\\' || path.back() == u'/'))
             path.pop_back();

@@ -56,8 +56,9 @@ BOOL SkipToCard(HANDLE search, LPWIN32_FIND_DATAW findData, bool current)
 }
 
 // Calls back for the files matching pattern in one folder; false when the callback stopped.
-bool EnumFolderFiles(const std::u16string& folder, const std::u16string& pattern, PFN_ENUMPROJECTSFILESPROC callback,
-                     LPARAM parameter, std::vector<std::u16string>* subfolders)
+bool EnumFolderFiles(const std::u16string& folder, const std::u16string& pattern,
+                     PFN_ENUMPROJECTSFILESPROC callback, LPARAM parameter,
+                     std::vector<std::u16string>* subfolders)
 {
     WIN32_FIND_DATAW entry;
     HANDLE search = FindFirstFileW((folder + u"\\" + pattern).c_str(), &entry);
@@ -123,9 +124,11 @@ BOOL EnumProjectsFiles(PFN_ENUMPROJECTSFILESPROC callback, DWORD flashCardOid, L
     const std::u16string card = u"\\" + cards[flashCardOid - 1];
     const std::u16string pattern = fileName && *fileName ? fileName : u"*.*";
     if (projectName && *projectName)
-        return EnumFolderFiles(card + u"\\" + projectName, pattern, callback, parameter, nullptr) ? TRUE : FALSE;
+        return EnumFolderFiles(card + u"\\" + projectName, pattern, callback, parameter, nullptr) ? TRUE
+                                                                                                  : FALSE;
     std::vector<std::u16string> projects;
-    if (!EnumFolderFiles(card, u"*.*", [](LPCWSTR, LPARAM) -> BOOL { return TRUE; }, 0, &projects))
+    if (!EnumFolderFiles(
+            card, u"*.*", [](LPCWSTR, LPARAM) -> BOOL { return TRUE; }, 0, &projects))
         return FALSE;
     // The card's top folder holds the files of no project.
     if (!EnumFolderFiles(card, pattern, callback, parameter, nullptr))

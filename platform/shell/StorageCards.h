@@ -16,7 +16,7 @@ BOOL FindNextFlashCard(HANDLE flashCard, LPWIN32_FIND_DATAW findData);
 // Called with the full phone path of each file found; answer FALSE to stop.
 using PFN_ENUMPROJECTSFILESPROC = BOOL (*)(LPCWSTR path, LPARAM parameter);
 // Calls back for every file matching fileName ("*.*") in the card's projects: its top folder and each folder
-// directly inside it. projectName, when given, limits the search to that project folder. FALSE when the card is
-// unknown (ERROR_INVALID_PARAMETER) or the callback stopped the enumeration.
+// directly inside it. projectName, when given, limits the search to that project folder. FALSE when the card
+// is unknown (ERROR_INVALID_PARAMETER) or the callback stopped the enumeration.
 BOOL EnumProjectsFiles(PFN_ENUMPROJECTSFILESPROC callback, DWORD flashCardOid, LPCWSTR fileName,
                        LPCWSTR projectName, LPARAM parameter);

@@ -53,7 +53,8 @@ std::u16string Widen(const std::string& text)
 {
     if (text.empty())
         return {};
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    const int length =
+        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
     std::u16string wide(static_cast<size_t>(length > 0 ? length : 0), u'\0');
     if (length > 0)
         MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
@@ -100,8 +101,8 @@ LONG FindDevice(TapiState& state, HLINEAPP lineApp, DWORD deviceId, std::string&
 
 } // namespace
 
-LONG lineInitializeEx(LPHLINEAPP lineApp, HINSTANCE, LINECALLBACK, LPCWSTR, LPDWORD numDevs, LPDWORD apiVersion,
-                      LPLINEINITIALIZEEXPARAMS params)
+LONG lineInitializeEx(LPHLINEAPP lineApp, HINSTANCE, LINECALLBACK, LPCWSTR, LPDWORD numDevs,
+                      LPDWORD apiVersion, LPLINEINITIALIZEEXPARAMS params)
 {
     if (!lineApp || !numDevs || !apiVersion)
         return LINEERR_INVALPOINTER;
@@ -172,8 +173,8 @@ LONG lineGetDevCaps(HLINEAPP lineApp, DWORD deviceId, DWORD apiVersion, DWORD, L
     return 0;
 }
 
-LONG lineOpen(HLINEAPP lineApp, DWORD deviceId, LPHLINE line, DWORD apiVersion, DWORD, DWORD_PTR, DWORD privileges,
-              DWORD, const LINECALLPARAMS*)
+LONG lineOpen(HLINEAPP lineApp, DWORD deviceId, LPHLINE line, DWORD apiVersion, DWORD, DWORD_PTR,
+              DWORD privileges, DWORD, const LINECALLPARAMS*)
 {
     if (!line)
         return LINEERR_INVALPOINTER;
@@ -192,8 +193,8 @@ LONG lineOpen(HLINEAPP lineApp, DWORD deviceId, LPHLINE line, DWORD apiVersion, 
     return 0;
 }
 
-LONG lineNegotiateExtVersion(HLINEAPP lineApp, DWORD deviceId, DWORD, DWORD extLowVersion, DWORD extHighVersion,
-                             LPDWORD extVersion)
+LONG lineNegotiateExtVersion(HLINEAPP lineApp, DWORD deviceId, DWORD, DWORD extLowVersion,
+                             DWORD extHighVersion, LPDWORD extVersion)
 {
     if (!extVersion)
         return LINEERR_INVALPOINTER;
@@ -202,7 +203,8 @@ LONG lineNegotiateExtVersion(HLINEAPP lineApp, DWORD deviceId, DWORD, DWORD extL
     std::string name;
     if (const LONG error = FindDevice(state, lineApp, deviceId, name))
         return error;
-    if (name != kCellularLine || extLowVersion > CELLTSP_EXTENSION_VERSION || extHighVersion < CELLTSP_EXTENSION_VERSION)
+    if (name != kCellularLine || extLowVersion > CELLTSP_EXTENSION_VERSION ||
+        extHighVersion < CELLTSP_EXTENSION_VERSION)
         return LINEERR_INCOMPATIBLEEXTVERSION;
     *extVersion = CELLTSP_EXTENSION_VERSION;
     return 0;
@@ -234,7 +236,8 @@ LONG lineGetGeneralInfo(HLINE line, LPLINEGENERALINFO info)
     if (info->dwNeededSize > total)
         return LINEERR_STRUCTURETOOSMALL;
     BYTE* base = reinterpret_cast<BYTE*>(info);
-    PlaceString(base, total, info->dwUsedSize, manufacturer, info->dwManufacturerSize, info->dwManufacturerOffset);
+    PlaceString(base, total, info->dwUsedSize, manufacturer, info->dwManufacturerSize,
+                info->dwManufacturerOffset);
     PlaceString(base, total, info->dwUsedSize, serial, info->dwSerialNumberSize, info->dwSerialNumberOffset);
     return 0;
 }

@@ -2,8 +2,9 @@
 
 // The telephony API as far as the program reads the radio's identity. The line devices are the names of the
 // device profile's [tapi] lines (comma-separated, default "Cellular Line"); the general information of a line
-// named "Cellular Line" carries the profile's [device] imei as its serial number, written as the radio reports
-// it (it may hold dashes). No line events are delivered. Every call answers 0 or a negative LINEERR_* code.
+// named "Cellular Line" carries the profile's [device] imei as its serial number, written as the radio
+// reports it (it may hold dashes). No line events are delivered. Every call answers 0 or a negative LINEERR_*
+// code.
 
 #include "platform/win/WinTypes.h"
 
@@ -11,8 +12,8 @@ using HLINEAPP = struct HLINEAPP__*;
 using HLINE = struct HLINE__*;
 using LPHLINEAPP = HLINEAPP*;
 using LPHLINE = HLINE*;
-using LINECALLBACK = void (*)(DWORD device, DWORD message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR param2,
-                              DWORD_PTR param3);
+using LINECALLBACK = void (*)(DWORD device, DWORD message, DWORD_PTR instance, DWORD_PTR param1,
+                              DWORD_PTR param2, DWORD_PTR param3);
 
 constexpr LONG LINEERR_BADDEVICEID = static_cast<LONG>(0x80000002);
 constexpr LONG LINEERR_INCOMPATIBLEAPIVERSION = static_cast<LONG>(0x8000000C);
@@ -104,7 +105,8 @@ using LPLINEGENERALINFO = LINEGENERALINFO*;
 struct LINECALLPARAMS;
 
 // Starts a telephony application; *numDevs is the number of line devices, *apiVersion (in: the highest the
-// caller knows) becomes the version used. params->dwTotalSize must cover the structure (LINEERR_STRUCTURETOOSMALL).
+// caller knows) becomes the version used. params->dwTotalSize must cover the structure
+// (LINEERR_STRUCTURETOOSMALL).
 LONG lineInitializeEx(LPHLINEAPP lineApp, HINSTANCE instance, LINECALLBACK callback, LPCWSTR appName,
                       LPDWORD numDevs, LPDWORD apiVersion, LPLINEINITIALIZEEXPARAMS params);
 // The highest version in [low, high] that the phone offers; LINEERR_INCOMPATIBLEAPIVERSION when none is, and
@@ -116,7 +118,8 @@ LONG lineNegotiateAPIVersion(HLINEAPP lineApp, DWORD deviceId, DWORD apiLowVersi
 LONG lineGetDevCaps(HLINEAPP lineApp, DWORD deviceId, DWORD apiVersion, DWORD extVersion, LPLINEDEVCAPS caps);
 // Opens a line; the privileges the program uses are NONE and OWNER.
 LONG lineOpen(HLINEAPP lineApp, DWORD deviceId, LPHLINE line, DWORD apiVersion, DWORD extVersion,
-              DWORD_PTR callbackInstance, DWORD privileges, DWORD mediaModes, const LINECALLPARAMS* callParams);
+              DWORD_PTR callbackInstance, DWORD privileges, DWORD mediaModes,
+              const LINECALLPARAMS* callParams);
 // The cellular extension (CELLTSP_EXTENSION_VERSION) exists only on a "Cellular Line";
 // LINEERR_INCOMPATIBLEEXTVERSION otherwise.
 LONG lineNegotiateExtVersion(HLINEAPP lineApp, DWORD deviceId, DWORD apiVersion, DWORD extLowVersion,

@@ -112,8 +112,8 @@ TEST(UrlUtil, SplitKeepsParametersAsTheyStand)
 
 TEST(UrlUtil, SplitThenBuildGivesTheUrlBack)
 {
-    for (const char16_t* url : {u"http://h/p?a=1&b&c=#frag", u"http://h/p?a=1&&b", u"http://h/p", u"ext:page:x?k=%20v",
-                                u"http://h/p#only"})
+    for (const char16_t* url : {u"http://h/p?a=1&b&c=#frag", u"http://h/p?a=1&&b", u"http://h/p",
+                                u"ext:page:x?k=%20v", u"http://h/p#only"})
     {
         SCOPED_TRACE(Narrow(url));
         CString base, fragment, built;
@@ -166,8 +166,8 @@ TEST(UrlUtil, EncodeUrlForRequest)
     };
     const Row rows[] = {
         {u"http://host/a b?q=ü&r=x", u"http://host/a%20b?q=%c3%bc&r=x"},
-        {u"http://host/a%20b", u"http://host/a%20b"},      // a base with escapes stays
-        {u"http://host/a%20b c", u"http://host/a%20b c"},  // even when it holds more to encode
+        {u"http://host/a%20b", u"http://host/a%20b"},          // a base with escapes stays
+        {u"http://host/a%20b c", u"http://host/a%20b c"},      // even when it holds more to encode
         {u"http://host/п?ü=1#ф", u"http://host/%D0%BF?ü=1#ф"}, // names and the fragment stay
         {u"http://host/x?a=1&b&c=2 3", u"http://host/x?a=1&b&c=2 3"},
     };

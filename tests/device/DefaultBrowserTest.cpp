@@ -111,7 +111,8 @@ TEST_F(DefaultBrowserTest, PageFileType)
     EXPECT_EQ(flags.bytes, (std::vector<BYTE>{0x00, 0x00, 0x01, 0x00}));
     EXPECT_EQ(ReadText(HKEY_CLASSES_ROOT, u"qzdfile\\Shell\\Open\\command", nullptr),
               u"\"\\Program Files\\TOVIX\\TOVIX.exe\" %1");
-    EXPECT_EQ(ReadText(HKEY_CLASSES_ROOT, u"qzdfile\\DefaultIcon", nullptr), u"\\Program Files\\TOVIX\\TOVIX.exe, -109");
+    EXPECT_EQ(ReadText(HKEY_CLASSES_ROOT, u"qzdfile\\DefaultIcon", nullptr),
+              u"\\Program Files\\TOVIX\\TOVIX.exe, -109");
 
     EXPECT_EQ(RegisterPageFileType(u"\\Storage Card\\App"), 0); // every start registers again
     EXPECT_EQ(ReadText(HKEY_CLASSES_ROOT, u"qzdfile\\Shell\\Open\\command", nullptr),

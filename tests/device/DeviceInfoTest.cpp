@@ -33,7 +33,7 @@ TEST_F(DeviceInfoTest, PlatformKindFromProfile)
         int kind;
     };
     const Row rows[] = {
-        {"PocketPC", "5", 2005, 2}, {"PocketPC", "4", 2003, 1}, {"pocketpc", "6", 2006, 2},
+        {"PocketPC", "5", 2005, 2},   {"PocketPC", "4", 2003, 1},   {"pocketpc", "6", 2006, 2},
         {"Smartphone", "5", 2005, 4}, {"Smartphone", "4", 2003, 3}, {"", "5", 2005, 4},
     };
     for (const Row& row : rows)
@@ -102,7 +102,8 @@ TEST_F(DeviceInfoTest, FreeSpaceIsCapped)
 TEST_F(DeviceInfoTest, StorageFoldersListEachCardOnce)
 {
     ASSERT_TRUE(tovix::profile::SetString("storage", "cards", "Storage Card, Windows, SD2"));
-    for (const char* file : {"Storage Card/Music/a.mp3", "Storage Card/b.txt", "Windows/x.txt", "SD2/Docs/c.doc"})
+    for (const char* file :
+         {"Storage Card/Music/a.mp3", "Storage Card/b.txt", "Windows/x.txt", "SD2/Docs/c.doc"})
     {
         const std::filesystem::path path = m_device.Path() + "/root/" + file;
         std::filesystem::create_directories(path.parent_path());

@@ -47,10 +47,10 @@ TEST_F(PhoneHandOffTest, TextMessageArguments)
     };
     const Row rows[] = {
         {u"+7 (912) 345-67-89", u"Привет", u"+79123456789", u"Привет"},
-        {u"8+800+1", u"x", u"88001", u"x"},            // a plus inside is dropped
-        {u" +1", u"x", u"+1", u"x"},                   // the first character kept, blanks aside
+        {u"8+800+1", u"x", u"88001", u"x"},                 // a plus inside is dropped
+        {u" +1", u"x", u"+1", u"x"},                        // the first character kept, blanks aside
         {u"123,456", u"say \"hi\"", u"123,456", u"say hi"}, // quotes leave the body
-        {u"1", u"ends with \\", u"1", u"ends with \\"},    // a trailing backslash stays in the body
+        {u"1", u"ends with \\", u"1", u"ends with \\"},     // a trailing backslash stays in the body
         {u"1", u"a\\\\\" -to \"666", u"1", u"a\\\\ -to 666"},
         {u"1", u"two\nlines", u"1", u"two\nlines"},
     };
@@ -60,7 +60,8 @@ TEST_F(PhoneHandOffTest, TextMessageArguments)
         EXPECT_TRUE(SendSms(row.number, row.body));
         const HandOff handOff = TakeOne();
         EXPECT_EQ(handOff.program, u"\\Windows\\tmail.exe");
-        const std::vector<std::u16string> expected = {u"-service", u"SMS", u"-body", row.sentBody, u"-to", row.to};
+        const std::vector<std::u16string> expected = {u"-service",  u"SMS", u"-body",
+                                                      row.sentBody, u"-to", row.to};
         EXPECT_EQ(handOff.arguments, expected);
     }
 }

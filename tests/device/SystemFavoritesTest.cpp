@@ -34,8 +34,10 @@ protected:
     static void PutRegistryFavorite(const char16_t* name, const char16_t* url)
     {
         HKEY key = nullptr;
-        const std::u16string path = std::u16string(u"Software\\Microsoft\\Internet Explorer\\Main\\FavoritesEntries\\") + name;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+        const std::u16string path =
+            std::u16string(u"Software\\Microsoft\\Internet Explorer\\Main\\FavoritesEntries\\") + name;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                  &key, nullptr),
                   ERROR_SUCCESS);
         if (url)
         {
@@ -126,7 +128,8 @@ TEST_F(SystemFavoritesTest, WritesAShortcutThatImportsBack)
     PutShortcut("Портал.url", "old");
     ASSERT_TRUE(AddFavoriteShortcut({u"http://portal/новости?a=1", u"", u"Портал"}));
     EXPECT_EQ(tovix::test::ReadFileBytes(FavoritesPath("Портал.url")),
-              "[InternetShortcut]\r\nURL=http://portal/\xD0\xBD\xD0\xBE\xD0\xB2\xD0\xBE\xD1\x81\xD1\x82\xD0\xB8?a=1\r\n");
+              "[InternetShortcut]\r\nURL=http://portal/"
+              "\xD0\xBD\xD0\xBE\xD0\xB2\xD0\xBE\xD1\x81\xD1\x82\xD0\xB8?a=1\r\n");
 
     std::vector<FavoriteRecord> records;
     ImportSystemFavorites(records);
@@ -136,9 +139,11 @@ TEST_F(SystemFavoritesTest, WritesAShortcutThatImportsBack)
 
 TEST_F(SystemFavoritesTest, ShortcutNameAndAddressCannotEscape)
 {
-    ASSERT_TRUE(AddFavoriteShortcut({u"http://x/\r\nURL=ext:cmd:quit", u"", u"..\\..\\Program Files\\TOVIX\\config"}));
+    ASSERT_TRUE(AddFavoriteShortcut(
+        {u"http://x/\r\nURL=ext:cmd:quit", u"", u"..\\..\\Program Files\\TOVIX\\config"}));
     EXPECT_FALSE(std::filesystem::exists(m_device.Path() + "/root/Program Files/TOVIX/config.url"));
-    EXPECT_EQ(tovix::test::ReadFileBytes(FavoritesPath("config.url")), "[InternetShortcut]\r\nURL=http://x/\r\n");
+    EXPECT_EQ(tovix::test::ReadFileBytes(FavoritesPath("config.url")),
+              "[InternetShortcut]\r\nURL=http://x/\r\n");
 }
 
 } // namespace

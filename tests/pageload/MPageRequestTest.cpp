@@ -107,7 +107,8 @@ TEST(MPageRequest, SameRequest)
         {"charset", [](MPageRequest& r) { r.formCharset = u"gbk"; }, false},
         {"mode", [](MPageRequest& r) { r.mode = 1; }, false},
         {"parameter order",
-         [](MPageRequest& r) {
+         [](MPageRequest& r)
+         {
              r.params = NameValueList();
              r.AddParam(u"b", u"2");
              r.AddParam(u"a", u"1");
@@ -116,7 +117,8 @@ TEST(MPageRequest, SameRequest)
         {"parameter value", [](MPageRequest& r) { r.params.SetValue(u"b", u"3"); }, false},
         {"one parameter more", [](MPageRequest& r) { r.AddParam(u"c", u""); }, false},
         {"what is ignored",
-         [](MPageRequest& r) {
+         [](MPageRequest& r)
+         {
              r.sourceUrl = u"http://elsewhere/";
              r.title = u"other";
              r.referrer = u"http://r/";

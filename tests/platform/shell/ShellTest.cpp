@@ -109,12 +109,13 @@ TEST_F(ShellTest, CommandLinesSplitByThePhoneRules)
     };
     const std::vector<Row> rows = {
         {u"-n -url tel:123", {u"-n", u"-url", u"tel:123"}},
-        {u"-service \"SMS\"  -body \"a b\" -to \"+1\"", {u"-service", u"SMS", u"-body", u"a b", u"-to", u"+1"}},
-        {u"\"ends\\\\\" next", {u"ends\\", u"next"}},      // 2n backslashes, then a closing quote
-        {u"\"in\\\"side\" x", {u"in\"side", u"x"}},        // 2n+1 backslashes: a literal quote
-        {u"a\\\\b \\x", {u"a\\\\b", u"\\x"}},             // backslashes without a quote stand
-        {u"\"say \"\"hi\"\"\"", {u"say \"hi\""}},          // "" inside quotes
-        {u"\"\" x\t\ty", {u"", u"x", u"y"}},               // an empty quoted argument
+        {u"-service \"SMS\"  -body \"a b\" -to \"+1\"",
+         {u"-service", u"SMS", u"-body", u"a b", u"-to", u"+1"}},
+        {u"\"ends\\\\\" next", {u"ends\\", u"next"}}, // 2n backslashes, then a closing quote
+        {u"\"in\\\"side\" x", {u"in\"side", u"x"}},   // 2n+1 backslashes: a literal quote
+        {u"a\\\\b \\x", {u"a\\\\b", u"\\x"}},         // backslashes without a quote stand
+        {u"\"say \"\"hi\"\"\"", {u"say \"hi\""}},     // "" inside quotes
+        {u"\"\" x\t\ty", {u"", u"x", u"y"}},          // an empty quoted argument
         {u"a\"b c\"d", {u"ab cd"}},
         {u"  ", {}},
     };
@@ -129,8 +130,8 @@ TEST_F(ShellTest, PhoneProgramsAreHandedOffWithTheirArguments)
 {
     std::u16string commandLine = u"-service \"SMS\"  -body \"hello; rm -rf /\" -to \"+123\"";
     PROCESS_INFORMATION process = {};
-    ASSERT_TRUE(CreateProcessW(u"\\WINDOWS\\tmail.exe", commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                               nullptr, nullptr, &process));
+    ASSERT_TRUE(CreateProcessW(u"\\WINDOWS\\tmail.exe", commandLine.data(), nullptr, nullptr, FALSE, 0,
+                               nullptr, nullptr, nullptr, &process));
     EXPECT_TRUE(CloseHandle(process.hProcess));
     EXPECT_TRUE(CloseHandle(process.hThread));
     EXPECT_NE(process.dwProcessId, 0u);
@@ -138,7 +139,8 @@ TEST_F(ShellTest, PhoneProgramsAreHandedOffWithTheirArguments)
     const std::vector<HandOff> handOffs = tovix::handoff::TakeRecordedHandOffs();
     ASSERT_EQ(handOffs.size(), 1u);
     EXPECT_EQ(handOffs[0].program, u"\\WINDOWS\\tmail.exe");
-    const std::vector<std::u16string> expected = {u"-service", u"SMS", u"-body", u"hello; rm -rf /", u"-to", u"+123"};
+    const std::vector<std::u16string> expected = {u"-service",        u"SMS", u"-body",
+                                                  u"hello; rm -rf /", u"-to", u"+123"};
     EXPECT_EQ(handOffs[0].arguments, expected);
     EXPECT_TRUE(tovix::handoff::TakeRecordedHandOffs().empty());
 }
@@ -146,10 +148,12 @@ TEST_F(ShellTest, PhoneProgramsAreHandedOffWithTheirArguments)
 TEST_F(ShellTest, NothingElseIsStarted)
 {
     PutFile("My Documents/setup.exe");
-    for (const char16_t* image : {u"\\My Documents\\setup.exe", u"\\Windows\\cmd.exe", u"tmail.exe", u"/bin/sh"})
+    for (const char16_t* image :
+         {u"\\My Documents\\setup.exe", u"\\Windows\\cmd.exe", u"tmail.exe", u"/bin/sh"})
     {
         SetLastError(0);
-        EXPECT_FALSE(CreateProcessW(image, nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, nullptr));
+        EXPECT_FALSE(
+            CreateProcessW(image, nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, nullptr));
         EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
     }
     EXPECT_TRUE(tovix::handoff::TakeRecordedHandOffs().empty());
@@ -160,10 +164,10 @@ TEST_F(ShellTest, LiveHandOffsOfPhoneProgramsGoToTheLog)
     tovix::handoff::SetHandOffMode(HandOffMode::Live);
     std::u16string first = u"-n -url tel:5551234";
     std::u16string second = u"-body \"line\\one\ntwo \\\"q\\\"\"";
-    ASSERT_TRUE(CreateProcessW(u"\\Windows\\cprog.exe", first.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                               nullptr, nullptr));
-    ASSERT_TRUE(CreateProcessW(u"\\Windows\\tmail.exe", second.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                               nullptr, nullptr));
+    ASSERT_TRUE(CreateProcessW(u"\\Windows\\cprog.exe", first.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               nullptr, nullptr, nullptr));
+    ASSERT_TRUE(CreateProcessW(u"\\Windows\\tmail.exe", second.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               nullptr, nullptr, nullptr));
     EXPECT_EQ(tovix::test::ReadFileBytes(m_device.File("handoff.log")),
               "\"\\\\Windows\\\\cprog.exe\" \"-n\" \"-url\" \"tel:5551234\"\n"
               "\"\\\\Windows\\\\tmail.exe\" \"-body\" \"line\\\\one\\ntwo \\\"q\\\"\"\n");
@@ -183,15 +187,17 @@ TEST_F(ShellTest, OpeningAFileHandsItToTheOpener)
     ASSERT_EQ(handOffs.size(), 1u);
     EXPECT_EQ(handOffs[0].program, u"xdg-open");
     ASSERT_EQ(handOffs[0].arguments.size(), 1u);
-    EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::u8path(std::u8string(
-                                                handOffs[0].arguments[0].begin(), handOffs[0].arguments[0].end())),
-                                            host));
+    EXPECT_TRUE(
+        std::filesystem::equivalent(std::filesystem::u8path(std::u8string(handOffs[0].arguments[0].begin(),
+                                                                          handOffs[0].arguments[0].end())),
+                                    host));
 }
 
 TEST_F(ShellTest, OpeningRefusesWhatCouldRun)
 {
     const std::string script = PutFile("My Documents/run.sh", "#!/bin/sh\n");
-    std::filesystem::permissions(script, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+    std::filesystem::permissions(script, std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
     PutFile("My Documents/app.Desktop", "[Desktop Entry]\n");
     PutFile("My Documents/plain.txt");
     struct Row
@@ -264,13 +270,16 @@ TEST_F(ShellTest, StorageCardsAndTheirProjectFiles)
     EXPECT_EQ(cards[1].first, u"Storage Card");
 
     std::vector<std::u16string> files;
-    auto collect = [](LPCWSTR path, LPARAM parameter) -> BOOL {
+    auto collect = [](LPCWSTR path, LPARAM parameter) -> BOOL
+    {
         reinterpret_cast<std::vector<std::u16string>*>(parameter)->push_back(path);
         return TRUE;
     };
-    ASSERT_TRUE(EnumProjectsFiles(collect, cards[1].second, u"*.*", nullptr, reinterpret_cast<LPARAM>(&files)));
+    ASSERT_TRUE(
+        EnumProjectsFiles(collect, cards[1].second, u"*.*", nullptr, reinterpret_cast<LPARAM>(&files)));
     std::sort(files.begin(), files.end());
-    const std::vector<std::u16string> expected = {u"\\Storage Card\\Music\\a.mp3", u"\\Storage Card\\top.txt"};
+    const std::vector<std::u16string> expected = {u"\\Storage Card\\Music\\a.mp3",
+                                                  u"\\Storage Card\\top.txt"};
     EXPECT_EQ(files, expected);
 
     EXPECT_FALSE(EnumProjectsFiles(collect, 7, u"*.*", nullptr, 0));

@@ -49,7 +49,8 @@ TEST_F(TapiTest, CellularLineTellsTheSerialNumber)
 
     DWORD version = 0;
     LINEEXTENSIONID extension = {1, 2, 3, 4};
-    ASSERT_EQ(lineNegotiateAPIVersion(app, 0, TAPI_LOWEST_VERSION, TAPI_CURRENT_VERSION, &version, &extension), 0);
+    ASSERT_EQ(
+        lineNegotiateAPIVersion(app, 0, TAPI_LOWEST_VERSION, TAPI_CURRENT_VERSION, &version, &extension), 0);
     EXPECT_EQ(version, TAPI_CURRENT_VERSION);
     EXPECT_EQ(extension.dwExtensionID0, 0u);
 
@@ -69,7 +70,8 @@ TEST_F(TapiTest, CellularLineTellsTheSerialNumber)
     EXPECT_LE(caps->dwLineNameOffset + caps->dwLineNameSize, caps->dwUsedSize);
 
     HLINE line = nullptr;
-    ASSERT_EQ(lineOpen(app, 0, &line, version, 0, 0, LINECALLPRIVILEGE_OWNER, LINEMEDIAMODE_DATAMODEM, nullptr), 0);
+    ASSERT_EQ(
+        lineOpen(app, 0, &line, version, 0, 0, LINECALLPRIVILEGE_OWNER, LINEMEDIAMODE_DATAMODEM, nullptr), 0);
     DWORD extVersion = 0;
     ASSERT_EQ(lineNegotiateExtVersion(app, 0, version, CELLTSP_EXTENSION_VERSION, CELLTSP_EXTENSION_VERSION,
                                       &extVersion),
@@ -85,7 +87,8 @@ TEST_F(TapiTest, CellularLineTellsTheSerialNumber)
     auto* general = reinterpret_cast<LINEGENERALINFO*>(info.data());
     general->dwTotalSize = fixed.dwNeededSize;
     ASSERT_EQ(lineGetGeneralInfo(line, general), 0);
-    EXPECT_EQ(TextAt(general, general->dwSerialNumberOffset, general->dwSerialNumberSize), u"35-209900-176148-1");
+    EXPECT_EQ(TextAt(general, general->dwSerialNumberOffset, general->dwSerialNumberSize),
+              u"35-209900-176148-1");
 
     EXPECT_EQ(lineClose(line), 0);
     EXPECT_EQ(lineGetGeneralInfo(line, general), LINEERR_INVALLINEHANDLE);
@@ -98,8 +101,8 @@ TEST_F(TapiTest, ShutdownClosesTheOpenLines)
     DWORD devices = 0;
     HLINEAPP app = Start(devices);
     HLINE line = nullptr;
-    ASSERT_EQ(lineOpen(app, 0, &line, TAPI_CURRENT_VERSION, 0, 0, LINECALLPRIVILEGE_OWNER, LINEMEDIAMODE_DATAMODEM,
-                       nullptr),
+    ASSERT_EQ(lineOpen(app, 0, &line, TAPI_CURRENT_VERSION, 0, 0, LINECALLPRIVILEGE_OWNER,
+                       LINEMEDIAMODE_DATAMODEM, nullptr),
               0);
     EXPECT_EQ(lineShutdown(app), 0);
     EXPECT_EQ(lineClose(line), LINEERR_INVALLINEHANDLE);
@@ -116,8 +119,8 @@ TEST_F(TapiTest, LinesComeFromTheProfile)
                                       CELLTSP_EXTENSION_VERSION, &extVersion),
               LINEERR_INCOMPATIBLEEXTVERSION);
     HLINE modem = nullptr;
-    ASSERT_EQ(lineOpen(app, 0, &modem, TAPI_CURRENT_VERSION, 0, 0, LINECALLPRIVILEGE_OWNER, LINEMEDIAMODE_DATAMODEM,
-                       nullptr),
+    ASSERT_EQ(lineOpen(app, 0, &modem, TAPI_CURRENT_VERSION, 0, 0, LINECALLPRIVILEGE_OWNER,
+                       LINEMEDIAMODE_DATAMODEM, nullptr),
               0);
     LINEGENERALINFO info = {};
     info.dwTotalSize = sizeof(info);
@@ -143,10 +146,12 @@ TEST_F(TapiTest, RefusedArguments)
               LINEERR_INCOMPATIBLEAPIVERSION);
     EXPECT_EQ(lineNegotiateAPIVersion(app, 0, 0x00010000, 0x00010002, &version, &extension),
               LINEERR_INCOMPATIBLEAPIVERSION);
-    EXPECT_EQ(lineNegotiateAPIVersion(app, 5, TAPI_LOWEST_VERSION, TAPI_CURRENT_VERSION, &version, &extension),
-              LINEERR_BADDEVICEID);
-    EXPECT_EQ(lineNegotiateAPIVersion(nullptr, 0, TAPI_LOWEST_VERSION, TAPI_CURRENT_VERSION, &version, &extension),
-              LINEERR_INVALAPPHANDLE);
+    EXPECT_EQ(
+        lineNegotiateAPIVersion(app, 5, TAPI_LOWEST_VERSION, TAPI_CURRENT_VERSION, &version, &extension),
+        LINEERR_BADDEVICEID);
+    EXPECT_EQ(
+        lineNegotiateAPIVersion(nullptr, 0, TAPI_LOWEST_VERSION, TAPI_CURRENT_VERSION, &version, &extension),
+        LINEERR_INVALAPPHANDLE);
     LINEDEVCAPS caps = {};
     caps.dwTotalSize = sizeof(caps) - 4;
     EXPECT_EQ(lineGetDevCaps(app, 0, TAPI_CURRENT_VERSION, 0, &caps), LINEERR_STRUCTURETOOSMALL);
