@@ -225,7 +225,9 @@ bool DecodeGbk(const GbkTables& tables, const unsigned char* bytes, size_t lengt
                 bytes[index + 1] != 0x7F && bytes[index + 1] != 0xFF)
             {
                 ch = tables.Pair(byte, bytes[index + 1]);
-                used = 2;
+                // WHATWG Encoding 10.2.1 (gb18030 decoder): an ASCII trail of an undecodable pair is read
+                // again.
+                used = ch == 0 && bytes[index + 1] < 0x80 ? 1 : 2;
             }
         }
         if (ch == 0 && byte != 0)

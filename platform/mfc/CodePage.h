@@ -19,10 +19,10 @@ UINT GetACP();
 BOOL IsDBCSLeadByte(BYTE testChar);
 
 // Bytes to UTF-16. Undecodable input becomes U+FFFD: for UTF-8 one per maximal ill-formed subpart (the
-// Unicode standard's practice, 3.9), for GBK one per undecodable pair, or for a lone lead byte (a trail byte
-// that cannot follow a lead byte, such as ASCII, is then read again as itself). With MB_ERR_INVALID_CHARS
-// such input answers 0 with ERROR_NO_UNICODE_TRANSLATION instead. GBK byte 0x80 is the euro sign, as on the
-// phone.
+// Unicode standard's practice, 3.9), for GBK one per undecodable pair or lone byte; when the pair's second
+// byte is ASCII only the first is replaced and the ASCII byte is read again as itself, so undecodable GBK
+// never swallows ASCII text. With MB_ERR_INVALID_CHARS such input answers 0 with ERROR_NO_UNICODE_TRANSLATION
+// instead. GBK byte 0x80 is the euro sign, as on the phone.
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByteStr, int multiByteLength, LPWSTR wideStr,
                         int wideLength);
 

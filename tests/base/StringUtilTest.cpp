@@ -211,8 +211,7 @@ TEST(StringUtil, Utf8AndGbkConversions)
     EXPECT_EQ(nullptr, Utf8ToWide(nullptr));
     EXPECT_EQ(nullptr, WideToUtf8WithLength(nullptr, length));
     EXPECT_EQ(0, length);
-    EXPECT_EQ(CString(u"a\uFFFDb"), Utf8ToString("a\xC3"
-                                                 "b"));
+    EXPECT_EQ(CString(u"z\uFFFDz"), Utf8ToString("z\xC3z"));
 
     EXPECT_EQ(CString(u"你好, мир"), GbkToString("\xC4\xE3\xBA\xC3, \xA7\xDE\xA7\xDA\xA7\xE2"));
     EXPECT_EQ(CString(u"\uFFFD"), GbkToString("\xFF"));

@@ -102,8 +102,11 @@ TEST(CodePage, EveryGbkPairDecodesAsIconvDoes)
                 continue;
             const std::string pair = {static_cast<char>(lead), static_cast<char>(trail)};
             std::string reference;
+            // Undecodable: one replacement, or one and the ASCII second byte itself.
+            const std::u16string undecodable =
+                trail < 0x80 ? u"\uFFFD" + std::u16string(1, char16_t(trail)) : u"\uFFFD";
             const std::u16string expected =
-                ViaIconv("UTF-16LE", "GBK", pair, reference) ? FromUtf16le(reference) : u"\uFFFD";
+                ViaIconv("UTF-16LE", "GBK", pair, reference) ? FromUtf16le(reference) : undecodable;
             const std::u16string decoded = ToWide(CP_GBK, pair);
             if (decoded != expected)
                 FAIL() << std::hex << "pair " << lead << " " << trail;
@@ -120,19 +123,13 @@ TEST(CodePage, IllFormedUtf8BecomesOneReplacementPerMaximalSubpart)
     };
     const Row rows[] = {
         {"\x80", u"\uFFFD"},
-        {"a\xC0\xAF"
-         "b",
-         u"a\uFFFD\uFFFDb"},                               // overlong lead bytes never start a character
+        {"z\xC0\xAFz", u"z\uFFFD\uFFFDz"},                 // overlong lead bytes never start a character
         {"\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},           // overlong three-byte form
         {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},           // an encoded surrogate
         {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"}, // above U+10FFFF
         {"\xE2\x82", u"\uFFFD"},                           // truncated at the end
-        {"\xE2\x82"
-         "A",
-         u"\uFFFDA"}, // the next character survives
-        {"\xF0\x9F\x98"
-         "\xE2\x82\xAC",
-         u"\uFFFD€"},
+        {"\xE2\x82Z", u"\uFFFDZ"},                         // the next character survives
+        {"\xF0\x9F\x98\xE2\x82\xAC", u"\uFFFD€"},
         {"\xF0\x9F\x98\x80", u"\U0001F600"}, // a surrogate pair
         {"\xFF\xFE", u"\uFFFD\uFFFD"},
     };
@@ -160,19 +157,11 @@ TEST(CodePage, UndecodableGbkBecomesReplacementWithoutEatingAscii)
         std::u16string expected;
     };
     const Row rows[] = {
-        {"\x81", u"\uFFFD"}, // lead byte at the end
-        {"\xA1 ", u"\uFFFD "},
-        {"\xB0\x30"
-         "x",
-         u"\uFFFD0x"}, // '0' cannot follow a lead byte and stays itself
-        {"\xA1\x7F", u"\uFFFD\x7F"},
-        {"\xFF"
-         "a",
-         u"\uFFFDa"},
-        {"\x80", u"€"},
-        {"\xA2\xE3"
-         "b",
-         u"\uFFFDb"}, // well-shaped but unassigned pair: one replacement
+        {"\x81", u"\uFFFD"},   // lead byte at the end
+        {"\xA1 ", u"\uFFFD "}, // a space cannot follow a lead byte and stays itself
+        {"\xB0\x30x", u"\uFFFD0x"},    {"\xA1\x7F", u"\uFFFD\x7F"}, {"\xFFz", u"\uFFFDz"}, {"\x80", u"€"},
+        {"\xA2\xE3z", u"\uFFFDz"}, // well-shaped but unassigned pair: one replacement
+        {"\xA1@z", u"\uFFFD@z"},   // unassigned with an ASCII second byte: the ASCII byte survives
         {"\xC4\xE3\xBA\xC3", u"你好"},
     };
     for (const Row& row : rows)
@@ -198,10 +187,7 @@ TEST(CodePage, UndecodableGbkBecomesReplacementWithoutEatingAscii)
 
 TEST(CodePage, UnpairedSurrogatesToUtf8)
 {
-    EXPECT_EQ("a\xEF\xBF\xBD"
-              "b",
-              ToBytes(CP_UTF8, u"a\xD800"
-                               "b"));
+    EXPECT_EQ("z\xEF\xBF\xBDz", ToBytes(CP_UTF8, u"z\xD800z"));
     EXPECT_EQ("\xEF\xBF\xBD\xEF\xBF\xBD", ToBytes(CP_UTF8, std::u16string(u"\xDC00\xD800")));
     EXPECT_EQ("\xF0\x9F\x98\x80", ToBytes(CP_UTF8, u"\U0001F600"));
     const char16_t lone[] = u"x\xDBFF";
