@@ -1,7 +1,8 @@
 #pragma once
 
 // The program's key-value store: named binary values of any size. The string and buffer operations are built
-// once here on GetSize, Read and Write, so on a locked store a size query and the following read are two steps.
+// once here on GetSize, Read and Write, so on a locked store a size query and the following read are two
+// steps.
 
 #include "base/Ibuf.h"
 #include "platform/mfc/CString.h"

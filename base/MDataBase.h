@@ -1,7 +1,8 @@
 #pragma once
 
 // The process-wide key-value store: every store operation of every thread runs under its one lock and goes to
-// its MRegDB. Callers that need several operations to agree (a size and the following read) keep their own lock.
+// its MRegDB. Callers that need several operations to agree (a size and the following read) keep their own
+// lock.
 
 #include "base/IDB.h"
 #include "base/MLock.h"

@@ -128,8 +128,8 @@ bool MRegDB::Write(const WCHAR* name, const unsigned char* bytes, int size)
             PutInt32(value.data() + 16, count);
             std::memcpy(value.data() + kChunkHeaderSize, bytes + static_cast<size_t>(kChunkDataSize) * index,
                         static_cast<size_t>(length));
-            written = m_editer.SetBinary(ChunkName(name, index), value.data(), static_cast<int>(value.size())) ==
-                      ERROR_SUCCESS;
+            written = m_editer.SetBinary(ChunkName(name, index), value.data(),
+                                         static_cast<int>(value.size())) == ERROR_SUCCESS;
         }
         written = written && DeleteChunksFrom(name, std::max(count, 1));
     }

@@ -1,14 +1,15 @@
 #pragma once
 
-// The key-value store in the registry: each value is kept as chunks of at most 4000 bytes, the binary registry
-// values "<name>:0", "<name>:1", ... of the store's key under HKEY_LOCAL_MACHINE. A chunk is a 24-byte header of
-// six 32-bit little-endian words (magic 0x00010E5D, 0, the value's total size, this chunk's length, the number
-// of chunks ceil(total / 4000), 0) followed by its bytes; chunk i holds the bytes from 4000 x i. A value of
-// size 0 is one chunk of length 0 whose count is 0.
+// The key-value store in the registry: each value is kept as chunks of at most 4000 bytes, the binary
+// registry values "<name>:0", "<name>:1", ... of the store's key under HKEY_LOCAL_MACHINE. A chunk is a
+// 24-byte header of six 32-bit little-endian words (magic 0x00010E5D, 0, the value's total size, this chunk's
+// length, the number of chunks ceil(total / 4000), 0) followed by its bytes; chunk i holds the bytes from
+// 4000 x i. A value of size 0 is one chunk of length 0 whose count is 0.
 //
 // NOTE: a value's chunks are written (and deleted) in one registry batch, so a failure or a crash half-way
 // leaves the old value or the new one, never a mix; chunks past a value's count that an older, longer value
-// left are deleted with it. A chunk whose header does not match its size and place makes the value unreadable.
+// left are deleted with it. A chunk whose header does not match its size and place makes the value
+// unreadable.
 
 #include "base/IDB.h"
 #include "base/MRegEditer.h"

@@ -84,8 +84,8 @@ bool MRegEditer::GetString(const WCHAR* name, CString& out)
     {
         return false;
     }
-    if (size > 0 &&
-        RegQueryValueExW(m_key, name, nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &size) != ERROR_SUCCESS)
+    if (size > 0 && RegQueryValueExW(m_key, name, nullptr, &type, reinterpret_cast<BYTE*>(text.data()),
+                                     &size) != ERROR_SUCCESS)
         return false;
     text.resize(size / 2);
     size_t end = text.find(u'\0');

@@ -1,7 +1,7 @@
 #pragma once
 
-// One open registry key: single values (binary and strings), subkeys and enumeration. Not locked: each editor is
-// used by its owner only.
+// One open registry key: single values (binary and strings), subkeys and enumeration. Not locked: each editor
+// is used by its owner only.
 
 #include "platform/mfc/CString.h"
 #include "platform/registry/Registry.h"
@@ -15,8 +15,8 @@ public:
     MRegEditer(const MRegEditer&) = delete;
     MRegEditer& operator=(const MRegEditer&) = delete;
 
-    // Opens path under root, creating it when missing; a null path stands for "Software\TOVIX". A key that was
-    // open before is closed first.
+    // Opens path under root, creating it when missing; a null path stands for "Software\TOVIX". A key that
+    // was open before is closed first.
     bool Open(const WCHAR* path, HKEY root);
     void Close();
     bool IsOpen() const { return m_key != nullptr; }

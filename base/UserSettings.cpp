@@ -16,7 +16,8 @@ const WCHAR* const kStoreKey = u"USET";
 UserSettings* UserSettings::GetInstance()
 {
     // Never destroyed: every subsystem reads it until the process ends.
-    static UserSettings* instance = [] {
+    static UserSettings* instance = []
+    {
         auto* settings = new (std::nothrow) UserSettings;
         if (settings)
             settings->Load();
@@ -46,9 +47,10 @@ bool UserSettings::Load(IDB& store)
     MLockGuard guard(&m_lock);
     std::uint8_t kept = keptByLoad;
     UserSettingsRecord stored{};
-    bool taken = store.GetSize(kStoreKey) == kRecordSize &&
-                 store.Read(kStoreKey, reinterpret_cast<unsigned char*>(&stored), kRecordSize) == kRecordSize &&
-                 stored.version == kVersion;
+    bool taken =
+        store.GetSize(kStoreKey) == kRecordSize &&
+        store.Read(kStoreKey, reinterpret_cast<unsigned char*>(&stored), kRecordSize) == kRecordSize &&
+        stored.version == kVersion;
     if (taken)
         Record() = stored;
     else
@@ -187,8 +189,7 @@ void UserSettings::SetLastContentQuery(int seconds)
     lastContentQuery = seconds;
 }
 
-template <class Field>
-int UserSettings::Ranged(const Field& field, int low, int high, int fallback)
+template <class Field> int UserSettings::Ranged(const Field& field, int low, int high, int fallback)
 {
     MLockGuard guard(&m_lock);
     int value = field;

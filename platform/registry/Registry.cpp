@@ -162,8 +162,7 @@ LONG CopyValueOut(const StoredValue& value, LPDWORD type, LPBYTE data, LPDWORD s
 
 // Runs an operation on the key's database and id under the registry's lock; a failure of the database itself
 // is answered before the operation runs.
-template <class Operation>
-LONG WithKey(HKEY key, Operation operation)
+template <class Operation> LONG WithKey(HKEY key, Operation operation)
 {
     RegistryState& state = State();
     std::lock_guard<std::recursive_mutex> guard(state.mutex);
@@ -187,17 +186,19 @@ LONG OpenOrCreate(HKEY key, LPCWSTR subKey, bool create, PHKEY result, LPDWORD d
     if (!result)
         return ERROR_INVALID_PARAMETER;
     *result = nullptr;
-    return WithKey(key, [&](RegistryState& state, RegistryDatabase& database, KeyId id) -> LONG {
-        KeyId end = 0;
-        bool created = false;
-        LONG walked = WalkPath(database, id, subKey, create, end, created);
-        if (walked != ERROR_SUCCESS)
-            return walked;
-        *result = AddHandle(state, database, end);
-        if (disposition)
-            *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
-        return ERROR_SUCCESS;
-    });
+    return WithKey(key,
+                   [&](RegistryState& state, RegistryDatabase& database, KeyId id) -> LONG
+                   {
+                       KeyId end = 0;
+                       bool created = false;
+                       LONG walked = WalkPath(database, id, subKey, create, end, created);
+                       if (walked != ERROR_SUCCESS)
+                           return walked;
+                       *result = AddHandle(state, database, end);
+                       if (disposition)
+                           *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+                       return ERROR_SUCCESS;
+                   });
 }
 
 } // namespace
@@ -226,67 +227,75 @@ LONG RegSetValueExW(HKEY key, LPCWSTR name, DWORD reserved, DWORD type, const BY
 {
     if ((!data && size > 0) || size > kMaxValueSize || NameOf(name).size() > kMaxValueNameLength)
         return ERROR_INVALID_PARAMETER;
-    return WithKey(key, [&](RegistryState& state, RegistryDatabase& database, KeyId id) -> LONG {
-        LONG result = database.SetValue(id, NameOf(name), type, data, size);
-        if (result == ERROR_SUCCESS && state.writeHook)
-            state.writeHook(name ? name : u"");
-        return result;
-    });
+    return WithKey(key,
+                   [&](RegistryState& state, RegistryDatabase& database, KeyId id) -> LONG
+                   {
+                       LONG result = database.SetValue(id, NameOf(name), type, data, size);
+                       if (result == ERROR_SUCCESS && state.writeHook)
+                           state.writeHook(name ? name : u"");
+                       return result;
+                   });
 }
 
 LONG RegQueryValueExW(HKEY key, LPCWSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD size)
 {
     if (data && !size)
         return ERROR_INVALID_PARAMETER;
-    return WithKey(key, [&](RegistryState&, RegistryDatabase& database, KeyId id) -> LONG {
-        StoredValue value;
-        LONG result = database.GetValue(id, NameOf(name), value);
-        return result == ERROR_SUCCESS ? CopyValueOut(value, type, data, size) : result;
-    });
+    return WithKey(key,
+                   [&](RegistryState&, RegistryDatabase& database, KeyId id) -> LONG
+                   {
+                       StoredValue value;
+                       LONG result = database.GetValue(id, NameOf(name), value);
+                       return result == ERROR_SUCCESS ? CopyValueOut(value, type, data, size) : result;
+                   });
 }
 
 LONG RegDeleteValueW(HKEY key, LPCWSTR name)
 {
-    return WithKey(key, [&](RegistryState&, RegistryDatabase& database, KeyId id) -> LONG {
-        return database.DeleteValue(id, NameOf(name));
-    });
+    return WithKey(key,
+                   [&](RegistryState&, RegistryDatabase& database, KeyId id) -> LONG
+                   { return database.DeleteValue(id, NameOf(name)); });
 }
 
 LONG RegDeleteKeyW(HKEY key, LPCWSTR subKey)
 {
     if (NameOf(subKey).empty())
         return ERROR_INVALID_PARAMETER;
-    return WithKey(key, [&](RegistryState&, RegistryDatabase& database, KeyId id) -> LONG {
-        KeyId target = 0;
-        bool created = false;
-        LONG result = WalkPath(database, id, subKey, false, target, created);
-        if (result != ERROR_SUCCESS)
-            return result;
-        if (target <= tovix::registry::kLocalMachineId)
-            return ERROR_ACCESS_DENIED;
-        return database.DeleteKeyTree(target);
-    });
+    return WithKey(key,
+                   [&](RegistryState&, RegistryDatabase& database, KeyId id) -> LONG
+                   {
+                       KeyId target = 0;
+                       bool created = false;
+                       LONG result = WalkPath(database, id, subKey, false, target, created);
+                       if (result != ERROR_SUCCESS)
+                           return result;
+                       if (target <= tovix::registry::kLocalMachineId)
+                           return ERROR_ACCESS_DENIED;
+                       return database.DeleteKeyTree(target);
+                   });
 }
 
 LONG RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameLength, LPDWORD reserved, LPWSTR keyClass,
                    LPDWORD classLength, FILETIME* lastWriteTime)
 {
-    return WithKey(key, [&](RegistryState&, RegistryDatabase& database, KeyId id) -> LONG {
-        std::u16string found;
-        LONG result = database.SubKeyName(id, index, found);
-        if (result != ERROR_SUCCESS)
-            return result;
-        result = CopyNameOut(found, name, nameLength);
-        if (result != ERROR_SUCCESS)
-            return result;
-        if (keyClass && classLength && *classLength > 0)
-            keyClass[0] = 0;
-        if (classLength)
-            *classLength = 0;
-        if (lastWriteTime)
-            *lastWriteTime = FILETIME{};
-        return ERROR_SUCCESS;
-    });
+    return WithKey(key,
+                   [&](RegistryState&, RegistryDatabase& database, KeyId id) -> LONG
+                   {
+                       std::u16string found;
+                       LONG result = database.SubKeyName(id, index, found);
+                       if (result != ERROR_SUCCESS)
+                           return result;
+                       result = CopyNameOut(found, name, nameLength);
+                       if (result != ERROR_SUCCESS)
+                           return result;
+                       if (keyClass && classLength && *classLength > 0)
+                           keyClass[0] = 0;
+                       if (classLength)
+                           *classLength = 0;
+                       if (lastWriteTime)
+                           *lastWriteTime = FILETIME{};
+                       return ERROR_SUCCESS;
+                   });
 }
 
 LONG RegEnumValueW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameLength, LPDWORD reserved, LPDWORD type,
@@ -294,43 +303,49 @@ LONG RegEnumValueW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameLength, LPDWO
 {
     if (data && !dataSize)
         return ERROR_INVALID_PARAMETER;
-    return WithKey(key, [&](RegistryState&, RegistryDatabase& database, KeyId id) -> LONG {
-        StoredValue value;
-        LONG result = database.ValueAt(id, index, value);
-        if (result != ERROR_SUCCESS)
-            return result;
-        result = CopyNameOut(value.name, name, nameLength);
-        return result == ERROR_SUCCESS ? CopyValueOut(value, type, data, dataSize) : result;
-    });
+    return WithKey(key,
+                   [&](RegistryState&, RegistryDatabase& database, KeyId id) -> LONG
+                   {
+                       StoredValue value;
+                       LONG result = database.ValueAt(id, index, value);
+                       if (result != ERROR_SUCCESS)
+                           return result;
+                       result = CopyNameOut(value.name, name, nameLength);
+                       return result == ERROR_SUCCESS ? CopyValueOut(value, type, data, dataSize) : result;
+                   });
 }
 
 LONG RegQueryInfoKeyW(HKEY key, LPWSTR keyClass, LPDWORD classLength, LPDWORD reserved, LPDWORD subKeys,
-                      LPDWORD maxSubKeyLength, LPDWORD maxClassLength, LPDWORD values, LPDWORD maxValueNameLength,
-                      LPDWORD maxValueLength, LPDWORD securityDescriptorLength, FILETIME* lastWriteTime)
+                      LPDWORD maxSubKeyLength, LPDWORD maxClassLength, LPDWORD values,
+                      LPDWORD maxValueNameLength, LPDWORD maxValueLength, LPDWORD securityDescriptorLength,
+                      FILETIME* lastWriteTime)
 {
-    return WithKey(key, [&](RegistryState&, RegistryDatabase& database, KeyId id) -> LONG {
-        tovix::registry::KeySummary summary;
-        LONG result = database.Summary(id, summary);
-        if (result != ERROR_SUCCESS)
-            return result;
-        auto put = [](LPDWORD out, DWORD value) {
-            if (out)
-                *out = value;
-        };
-        if (keyClass && classLength && *classLength > 0)
-            keyClass[0] = 0;
-        put(classLength, 0);
-        put(subKeys, summary.subKeys);
-        put(maxSubKeyLength, summary.maxSubKeyLength);
-        put(maxClassLength, 0);
-        put(values, summary.values);
-        put(maxValueNameLength, summary.maxValueNameLength);
-        put(maxValueLength, summary.maxValueLength);
-        put(securityDescriptorLength, 0);
-        if (lastWriteTime)
-            *lastWriteTime = FILETIME{};
-        return ERROR_SUCCESS;
-    });
+    return WithKey(key,
+                   [&](RegistryState&, RegistryDatabase& database, KeyId id) -> LONG
+                   {
+                       tovix::registry::KeySummary summary;
+                       LONG result = database.Summary(id, summary);
+                       if (result != ERROR_SUCCESS)
+                           return result;
+                       auto put = [](LPDWORD out, DWORD value)
+                       {
+                           if (out)
+                               *out = value;
+                       };
+                       if (keyClass && classLength && *classLength > 0)
+                           keyClass[0] = 0;
+                       put(classLength, 0);
+                       put(subKeys, summary.subKeys);
+                       put(maxSubKeyLength, summary.maxSubKeyLength);
+                       put(maxClassLength, 0);
+                       put(values, summary.values);
+                       put(maxValueNameLength, summary.maxValueNameLength);
+                       put(maxValueLength, summary.maxValueLength);
+                       put(securityDescriptorLength, 0);
+                       if (lastWriteTime)
+                           *lastWriteTime = FILETIME{};
+                       return ERROR_SUCCESS;
+                   });
 }
 
 LONG RegBeginBatch(HKEY key)
@@ -338,17 +353,19 @@ LONG RegBeginBatch(HKEY key)
     RegistryState& state = State();
     // Taken once more for the batch itself; RegEndBatch gives that back.
     state.mutex.lock();
-    LONG result = WithKey(key, [](RegistryState& locked, RegistryDatabase& database, KeyId) -> LONG {
-        if (locked.batchDepth > 0)
-            return ERROR_SUCCESS;
-        LONG begun = database.Begin();
-        if (begun == ERROR_SUCCESS)
-        {
-            locked.batchOwner = std::this_thread::get_id();
-            locked.batchDoomed = false;
-        }
-        return begun;
-    });
+    LONG result = WithKey(key,
+                          [](RegistryState& locked, RegistryDatabase& database, KeyId) -> LONG
+                          {
+                              if (locked.batchDepth > 0)
+                                  return ERROR_SUCCESS;
+                              LONG begun = database.Begin();
+                              if (begun == ERROR_SUCCESS)
+                              {
+                                  locked.batchOwner = std::this_thread::get_id();
+                                  locked.batchDoomed = false;
+                              }
+                              return begun;
+                          });
     if (result != ERROR_SUCCESS)
     {
         state.mutex.unlock();

@@ -1,7 +1,7 @@
 #pragma once
 
-// The phone's registry: keys under HKEY_CLASSES_ROOT, HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE, with typed values,
-// kept in registry.db of the device folder. What the program relies on:
+// The phone's registry: keys under HKEY_CLASSES_ROOT, HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE, with typed
+// values, kept in registry.db of the device folder. What the program relies on:
 // - Key and value names are compared without case and keep the case they were created with.
 // - Every call that changes the registry is durable when it returns (outside a batch, see RegBeginBatch).
 // - Enumeration is by index in creation order: deleting the value at index 0 moves the next one to index 0;
@@ -40,8 +40,8 @@ constexpr REGSAM KEY_ALL_ACCESS = 0xF003F;
 // A handle whose key was deleted (by this or another handle) answers this.
 constexpr DWORD ERROR_KEY_DELETED = 1018;
 
-// Opens subKey under key, creating every missing part of the path ("A\B\C"; empty parts are skipped). A null or
-// empty subKey opens key itself again. disposition (may be null) tells REG_CREATED_NEW_KEY or
+// Opens subKey under key, creating every missing part of the path ("A\B\C"; empty parts are skipped). A null
+// or empty subKey opens key itself again. disposition (may be null) tells REG_CREATED_NEW_KEY or
 // REG_OPENED_EXISTING_KEY. Key names are at most 255 characters.
 LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR keyClass, DWORD options, REGSAM access,
                      void* security, PHKEY result, LPDWORD disposition);
@@ -50,12 +50,12 @@ LONG RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD options, REGSAM access, PHKEY
 // The three root keys need no closing (closing them succeeds); an unknown handle is ERROR_INVALID_HANDLE.
 LONG RegCloseKey(HKEY key);
 
-// Stores size bytes as the value (a null or empty name is the key's default value). The bytes are kept as given:
-// a REG_SZ writer includes its terminator. At most 1 MB a value (ERROR_INVALID_PARAMETER beyond).
+// Stores size bytes as the value (a null or empty name is the key's default value). The bytes are kept as
+// given: a REG_SZ writer includes its terminator. At most 1 MB a value (ERROR_INVALID_PARAMETER beyond).
 LONG RegSetValueExW(HKEY key, LPCWSTR name, DWORD reserved, DWORD type, const BYTE* data, DWORD size);
-// type and size may be null. With data null, *size gets the value's size. With a buffer smaller than the value,
-// *size gets the needed size and the answer is ERROR_MORE_DATA (the buffer's contents are then undefined).
-// A missing value is ERROR_FILE_NOT_FOUND.
+// type and size may be null. With data null, *size gets the value's size. With a buffer smaller than the
+// value, *size gets the needed size and the answer is ERROR_MORE_DATA (the buffer's contents are then
+// undefined). A missing value is ERROR_FILE_NOT_FOUND.
 LONG RegQueryValueExW(HKEY key, LPCWSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD size);
 LONG RegDeleteValueW(HKEY key, LPCWSTR name);
 // Deletes subKey with all its subkeys and values, as the phone does; the root keys cannot be deleted.
@@ -72,12 +72,13 @@ LONG RegEnumValueW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameLength, LPDWO
                    LPBYTE data, LPDWORD dataSize);
 // Counts and longest lengths (names in characters without terminator, data in bytes); any out may be null.
 LONG RegQueryInfoKeyW(HKEY key, LPWSTR keyClass, LPDWORD classLength, LPDWORD reserved, LPDWORD subKeys,
-                      LPDWORD maxSubKeyLength, LPDWORD maxClassLength, LPDWORD values, LPDWORD maxValueNameLength,
-                      LPDWORD maxValueLength, LPDWORD securityDescriptorLength, FILETIME* lastWriteTime);
+                      LPDWORD maxSubKeyLength, LPDWORD maxClassLength, LPDWORD values,
+                      LPDWORD maxValueNameLength, LPDWORD maxValueLength, LPDWORD securityDescriptorLength,
+                      FILETIME* lastWriteTime);
 
 // Our own pair for writes that must land together (several values of one record): every registry call this
-// thread makes between RegBeginBatch and RegEndBatch is one transaction. RegEndBatch with commit stores all of
-// it durably, without commit (or when the process dies first) none of it. While a batch is open, other
+// thread makes between RegBeginBatch and RegEndBatch is one transaction. RegEndBatch with commit stores all
+// of it durably, without commit (or when the process dies first) none of it. While a batch is open, other
 // threads' registry calls wait until it ends; batches nest, and only the outermost end commits (a rollback
 // anywhere inside makes the outermost end roll back and answer ERROR_CANTWRITE). Every successful
 // RegBeginBatch must be followed by exactly one RegEndBatch on the same thread.

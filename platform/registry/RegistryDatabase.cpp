@@ -42,16 +42,17 @@ INSERT OR IGNORE INTO keys(id, parent, name, folded) VALUES
 const char* const kKeyExists = "SELECT 1 FROM keys WHERE id = ?1";
 const char* const kFindSubKey = "SELECT id FROM keys WHERE parent = ?1 AND folded = ?2";
 const char* const kInsertKey = "INSERT INTO keys(parent, name, folded) VALUES(?1, ?2, ?3)";
-const char* const kDeleteTreeValues =
-    "WITH RECURSIVE tree(id) AS (SELECT ?1 UNION ALL SELECT keys.id FROM keys JOIN tree ON keys.parent = tree.id) "
-    "DELETE FROM vals WHERE key IN tree";
-const char* const kDeleteTreeKeys =
-    "WITH RECURSIVE tree(id) AS (SELECT ?1 UNION ALL SELECT keys.id FROM keys JOIN tree ON keys.parent = tree.id) "
-    "DELETE FROM keys WHERE id IN tree";
+const char* const kDeleteTreeValues = "WITH RECURSIVE tree(id) AS (SELECT ?1 UNION ALL SELECT keys.id FROM "
+                                      "keys JOIN tree ON keys.parent = tree.id) "
+                                      "DELETE FROM vals WHERE key IN tree";
+const char* const kDeleteTreeKeys = "WITH RECURSIVE tree(id) AS (SELECT ?1 UNION ALL SELECT keys.id FROM "
+                                    "keys JOIN tree ON keys.parent = tree.id) "
+                                    "DELETE FROM keys WHERE id IN tree";
 const char* const kSubKeyAt = "SELECT name FROM keys WHERE parent = ?1 ORDER BY id LIMIT 1 OFFSET ?2";
-const char* const kSubKeySummary = "SELECT count(*), coalesce(max(length(name)), 0) FROM keys WHERE parent = ?1";
-const char* const kValueSummary =
-    "SELECT count(*), coalesce(max(length(name)), 0), coalesce(max(length(data)), 0) FROM vals WHERE key = ?1";
+const char* const kSubKeySummary =
+    "SELECT count(*), coalesce(max(length(name)), 0) FROM keys WHERE parent = ?1";
+const char* const kValueSummary = "SELECT count(*), coalesce(max(length(name)), 0), "
+                                  "coalesce(max(length(data)), 0) FROM vals WHERE key = ?1";
 const char* const kUpdateValue = "UPDATE vals SET type = ?3, data = ?4 WHERE key = ?1 AND folded = ?2";
 const char* const kInsertValue = "INSERT INTO vals(key, folded, type, data, name) VALUES(?1, ?2, ?3, ?4, ?5)";
 const char* const kGetValue = "SELECT name, type, data FROM vals WHERE key = ?1 AND folded = ?2";
@@ -94,7 +95,10 @@ public:
     bool Ready() const { return m_statement != nullptr; }
     sqlite3_stmt* Get() const { return m_statement; }
 
-    bool Bind(int index, std::int64_t value) { return sqlite3_bind_int64(m_statement, index, value) == SQLITE_OK; }
+    bool Bind(int index, std::int64_t value)
+    {
+        return sqlite3_bind_int64(m_statement, index, value) == SQLITE_OK;
+    }
     bool Bind(int index, std::u16string_view text)
     {
         return sqlite3_bind_blob(m_statement, index, text.empty() ? u"" : text.data(),
@@ -104,7 +108,8 @@ public:
     {
         if (size == 0)
             return sqlite3_bind_zeroblob(m_statement, index, 0) == SQLITE_OK;
-        return sqlite3_bind_blob(m_statement, index, data, static_cast<int>(size), SQLITE_TRANSIENT) == SQLITE_OK;
+        return sqlite3_bind_blob(m_statement, index, data, static_cast<int>(size), SQLITE_TRANSIENT) ==
+               SQLITE_OK;
     }
     int Step() { return sqlite3_step(m_statement); }
 
@@ -173,9 +178,10 @@ std::unique_ptr<RegistryDatabase> RegistryDatabase::Open(const std::string& path
         if (sqlite3_open_v2(path.c_str(), &connection->db, flags, nullptr) != SQLITE_OK)
             return nullptr;
         sqlite3_busy_timeout(connection->db, 10000);
-        // Another process (the probe, a second instance) may share the file; a commit is on disk when it returns.
-        // Deleted values (saved logins among them) are overwritten, not left in free pages.
-        if (!connection->Execute("PRAGMA journal_mode=WAL") || !connection->Execute("PRAGMA synchronous=FULL") ||
+        // Another process (the probe, a second instance) may share the file; a commit is on disk when it
+        // returns. Deleted values (saved logins among them) are overwritten, not left in free pages.
+        if (!connection->Execute("PRAGMA journal_mode=WAL") ||
+            !connection->Execute("PRAGMA synchronous=FULL") ||
             !connection->Execute("PRAGMA secure_delete=ON") || !connection->Execute("BEGIN IMMEDIATE"))
             return nullptr;
         if (!connection->Execute(kSchema) || !connection->Execute("COMMIT"))
@@ -279,14 +285,14 @@ LONG RegistryDatabase::SetValue(KeyId key, std::u16string_view name, DWORD type,
     std::u16string folded = Fold(name);
     // A rewrite keeps the value's place in the enumeration and the case of its first name.
     Query update(m_connection->Prepare(kUpdateValue));
-    if (!update.Ready() || !update.Bind(1, key) || !update.Bind(2, folded) || !update.Bind(3, std::int64_t{type}) ||
-        !update.Bind(4, data, size) || update.Step() != SQLITE_DONE)
+    if (!update.Ready() || !update.Bind(1, key) || !update.Bind(2, folded) ||
+        !update.Bind(3, std::int64_t{type}) || !update.Bind(4, data, size) || update.Step() != SQLITE_DONE)
         return ERROR_CANTWRITE;
     if (sqlite3_changes(m_connection->db) > 0)
         return ERROR_SUCCESS;
     Query insert(m_connection->Prepare(kInsertValue));
-    if (!insert.Ready() || !insert.Bind(1, key) || !insert.Bind(2, folded) || !insert.Bind(3, std::int64_t{type}) ||
-        !insert.Bind(4, data, size) || !insert.Bind(5, name))
+    if (!insert.Ready() || !insert.Bind(1, key) || !insert.Bind(2, folded) ||
+        !insert.Bind(3, std::int64_t{type}) || !insert.Bind(4, data, size) || !insert.Bind(5, name))
         return ERROR_CANTWRITE;
     return insert.Step() == SQLITE_DONE ? ERROR_SUCCESS : ERROR_CANTWRITE;
 }

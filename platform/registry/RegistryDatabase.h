@@ -1,7 +1,7 @@
 #pragma once
 
-// The registry's storage: one SQLite database file of keys and values. Not locked: the registry calls serialise
-// every use of it. Names are UTF-16 and matched through their upper-case fold.
+// The registry's storage: one SQLite database file of keys and values. Not locked: the registry calls
+// serialise every use of it. Names are UTF-16 and matched through their upper-case fold.
 
 #include "platform/win/WinTypes.h"
 

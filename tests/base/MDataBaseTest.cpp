@@ -31,34 +31,39 @@ TEST(MDataBase, OneLockedStoreForEveryThread)
     EXPECT_TRUE(root.GetString(u"SN", sn));
     EXPECT_EQ(sn, u"12345");
 
-    // Writers rewrite one value with sizes of one to three chunks, each write all one byte; a reader that gets
-    // the value at all gets one whole write, never a mix.
+    // Writers rewrite one value with sizes of one to three chunks, each write all one byte; a reader that
+    // gets the value at all gets one whole write, never a mix.
     std::atomic<bool> stop = false;
     std::atomic<int> mixed = 0;
     std::atomic<int> reads = 0;
     std::vector<std::thread> threads;
     for (int writer = 1; writer <= 2; writer++)
-        threads.emplace_back([&, writer] {
-            for (int round = 0; round < 30; round++)
+        threads.emplace_back(
+            [&, writer]
             {
-                std::vector<unsigned char> value(static_cast<size_t>(3000 + 4000 * (round % 3)),
-                                                 static_cast<unsigned char>(writer * 50 + round));
-                EXPECT_TRUE(store->Write(u"Shared", value.data(), static_cast<int>(value.size())));
-            }
-        });
+                for (int round = 0; round < 30; round++)
+                {
+                    std::vector<unsigned char> value(static_cast<size_t>(3000 + 4000 * (round % 3)),
+                                                     static_cast<unsigned char>(writer * 50 + round));
+                    EXPECT_TRUE(store->Write(u"Shared", value.data(), static_cast<int>(value.size())));
+                }
+            });
     for (int reader = 0; reader < 2; reader++)
-        threads.emplace_back([&] {
-            while (!stop)
+        threads.emplace_back(
+            [&]
             {
-                MBinData data;
-                if (!store->ReadBuffer(u"Shared", data))
-                    continue;
-                reads++;
-                const unsigned char* bytes = data.GetBuffer();
-                if (!std::all_of(bytes, bytes + data.GetSize(), [&](unsigned char b) { return b == bytes[0]; }))
-                    mixed++;
-            }
-        });
+                while (!stop)
+                {
+                    MBinData data;
+                    if (!store->ReadBuffer(u"Shared", data))
+                        continue;
+                    reads++;
+                    const unsigned char* bytes = data.GetBuffer();
+                    if (!std::all_of(bytes, bytes + data.GetSize(),
+                                     [&](unsigned char b) { return b == bytes[0]; }))
+                        mixed++;
+                }
+            });
     threads[0].join();
     threads[1].join();
     while (reads == 0)

@@ -94,14 +94,58 @@ TEST_F(MRegDBTest, ChunksHaveTheirGoldenLayout)
         std::vector<Chunk> chunks;
     };
     const Row rows[] = {
-        {0, {{u"V:0", "5d0e0100" "00000000" "00000000" "00000000" "00000000" "00000000", 0, 0}}},
-        {4000, {{u"V:0", "5d0e0100" "00000000" "a00f0000" "a00f0000" "01000000" "00000000", 0, 4000}}},
+        {0,
+         {{u"V:0",
+           "5d0e0100"
+           "00000000"
+           "00000000"
+           "00000000"
+           "00000000"
+           "00000000",
+           0, 0}}},
+        {4000,
+         {{u"V:0",
+           "5d0e0100"
+           "00000000"
+           "a00f0000"
+           "a00f0000"
+           "01000000"
+           "00000000",
+           0, 4000}}},
         {4001,
-         {{u"V:0", "5d0e0100" "00000000" "a10f0000" "a00f0000" "02000000" "00000000", 0, 4000},
-          {u"V:1", "5d0e0100" "00000000" "a10f0000" "01000000" "02000000" "00000000", 4000, 1}}},
+         {{u"V:0",
+           "5d0e0100"
+           "00000000"
+           "a10f0000"
+           "a00f0000"
+           "02000000"
+           "00000000",
+           0, 4000},
+          {u"V:1",
+           "5d0e0100"
+           "00000000"
+           "a10f0000"
+           "01000000"
+           "02000000"
+           "00000000",
+           4000, 1}}},
         {8000,
-         {{u"V:0", "5d0e0100" "00000000" "401f0000" "a00f0000" "02000000" "00000000", 0, 4000},
-          {u"V:1", "5d0e0100" "00000000" "401f0000" "a00f0000" "02000000" "00000000", 4000, 4000}}},
+         {{u"V:0",
+           "5d0e0100"
+           "00000000"
+           "401f0000"
+           "a00f0000"
+           "02000000"
+           "00000000",
+           0, 4000},
+          {u"V:1",
+           "5d0e0100"
+           "00000000"
+           "401f0000"
+           "a00f0000"
+           "02000000"
+           "00000000",
+           4000, 4000}}},
     };
     for (const Row& row : rows)
     {
@@ -154,7 +198,7 @@ TEST_F(MRegDBTest, DamagedChunksMakeTheValueUnreadable)
     {
         const char* what;
         const char16_t* chunk;
-        int offset;      // word to overwrite, or -1 to cut the value to `cut` bytes, or -2 to delete it
+        int offset; // word to overwrite, or -1 to cut the value to `cut` bytes, or -2 to delete it
         int word;
         int cut;
         int expectedSize;
@@ -181,8 +225,9 @@ TEST_F(MRegDBTest, DamagedChunksMakeTheValueUnreadable)
                 raw[static_cast<size_t>(row.offset + i)] = static_cast<unsigned char>(row.word >> (8 * i));
         if (row.offset == -1)
             raw.resize(static_cast<size_t>(row.cut));
-        LONG changed = row.offset == -2 ? m_key.DeleteValue(row.chunk)
-                                        : m_key.SetBinary(row.chunk, raw.data(), static_cast<int>(raw.size()));
+        LONG changed = row.offset == -2
+                           ? m_key.DeleteValue(row.chunk)
+                           : m_key.SetBinary(row.chunk, raw.data(), static_cast<int>(raw.size()));
         ASSERT_EQ(changed, ERROR_SUCCESS);
 
         EXPECT_EQ(m_store.GetSize(u"V"), row.expectedSize);
@@ -244,12 +289,15 @@ TEST_F(MRegDBTest, AWriterKilledBetweenChunksLeavesTheOldValue)
     ASSERT_TRUE(m_store.Write(u"Rec", oldValue.data(), 12000));
     tovix::registry::CloseDatabase();
 
-    auto writeNew = [](bool dieInside) {
+    auto writeNew = [](bool dieInside)
+    {
         if (dieInside)
-            tovix::registry::SetWriteHook([](LPCWSTR name) {
-                if (std::u16string_view(name) == u"Rec:1")
-                    std::raise(SIGKILL);
-            });
+            tovix::registry::SetWriteHook(
+                [](LPCWSTR name)
+                {
+                    if (std::u16string_view(name) == u"Rec:1")
+                        std::raise(SIGKILL);
+                });
         MRegDB store;
         if (!store.Open(kStorePath))
             return 1;

@@ -97,7 +97,9 @@ TEST(UserSettings, EachResetRestoresOnlyItsBlock)
     const Row rows[] = {
         {"first", &UserSettings::ResetFirstBlock, {{0x00, 0x0f}}},
         {"second", &UserSettings::ResetSecondBlock, {{0x10, 0x1d}, {0x20, 0x2f}, {0x32, 0x35}}},
-        {"download", &UserSettings::ResetDownloadBlock, {{0x38, 0x40}, {0x42, 0x51}, {0x54, 0x61}, {0x64, 0x65}}},
+        {"download",
+         &UserSettings::ResetDownloadBlock,
+         {{0x38, 0x40}, {0x42, 0x51}, {0x54, 0x61}, {0x64, 0x65}}},
     };
     const Bytes defaults = Defaults();
     for (const Row& row : rows)
@@ -131,18 +133,21 @@ TEST(UserSettings, ReadersAnswerDefaultsForIndexesOutOfRange)
         {"text limit 6", [](UserSettings& s) { s.textLimitIndex = 6; }, &UserSettings::GetTextLimitIndex, 4},
         {"line spacing 6", [](UserSettings& s) { s.lineSpacing = 6; }, &UserSettings::GetLineSpacing, 6},
         {"line spacing 9", [](UserSettings& s) { s.lineSpacing = 9; }, &UserSettings::GetLineSpacing, 2},
-        {"downloads 0", [](UserSettings& s) { s.concurrentDownloads = 0; }, &UserSettings::GetConcurrentDownloads,
-         1},
-        {"threads 0", [](UserSettings& s) { s.threadsPerDownload = 0; }, &UserSettings::GetThreadsPerDownload, 2},
-        {"threads 8", [](UserSettings& s) { s.threadsPerDownload = 8; }, &UserSettings::GetThreadsPerDownload, 8},
-        {"threads 9", [](UserSettings& s) { s.threadsPerDownload = 9; }, &UserSettings::GetThreadsPerDownload, 4},
+        {"downloads 0", [](UserSettings& s) { s.concurrentDownloads = 0; },
+         &UserSettings::GetConcurrentDownloads, 1},
+        {"threads 0", [](UserSettings& s) { s.threadsPerDownload = 0; }, &UserSettings::GetThreadsPerDownload,
+         2},
+        {"threads 8", [](UserSettings& s) { s.threadsPerDownload = 8; }, &UserSettings::GetThreadsPerDownload,
+         8},
+        {"threads 9", [](UserSettings& s) { s.threadsPerDownload = 9; }, &UserSettings::GetThreadsPerDownload,
+         4},
         {"drag 0", [](UserSettings& s) { s.dragMultiplier = 0; }, &UserSettings::GetDragMultiplier, 1},
         {"drag 5", [](UserSettings& s) { s.dragMultiplier = 5; }, &UserSettings::GetDragMultiplier, 5},
         {"drag 6", [](UserSettings& s) { s.dragMultiplier = 6; }, &UserSettings::GetDragMultiplier, 1},
-        {"skin 2 of 3", [](UserSettings& s) { s.skinIndex = 2; }, [](UserSettings& s) { return s.GetSkinIndex(3); },
-         2},
-        {"skin 3 of 3", [](UserSettings& s) { s.skinIndex = 3; }, [](UserSettings& s) { return s.GetSkinIndex(3); },
-         0},
+        {"skin 2 of 3", [](UserSettings& s) { s.skinIndex = 2; },
+         [](UserSettings& s) { return s.GetSkinIndex(3); }, 2},
+        {"skin 3 of 3", [](UserSettings& s) { s.skinIndex = 3; },
+         [](UserSettings& s) { return s.GetSkinIndex(3); }, 0},
         {"engine -1", [](UserSettings& s) { s.searchEngine = -1; },
          [](UserSettings& s) { return s.GetSearchEngine(4); }, 0},
         {"engine 3 of 4", [](UserSettings& s) { s.searchEngine = 3; },
@@ -241,14 +246,16 @@ TEST_F(UserSettingsStoreTest, SaveStoresTheRecordForTheNextProcess)
 
     // A fresh process changes one field and saves; this one loads it back.
     tovix::registry::CloseDatabase();
-    int status = tovix::test::RunInChild([] {
-        MRegDB store;
-        UserSettings child;
-        if (!store.Open(u"Software\\TOVIX6\\DB") || !child.Load(store))
-            return 1;
-        child.SetLastContentQuery(123456);
-        return child.Save(store) ? 0 : 2;
-    });
+    int status = tovix::test::RunInChild(
+        []
+        {
+            MRegDB store;
+            UserSettings child;
+            if (!store.Open(u"Software\\TOVIX6\\DB") || !child.Load(store))
+                return 1;
+            child.SetLastContentQuery(123456);
+            return child.Save(store) ? 0 : 2;
+        });
     ASSERT_EQ(status, 0);
     UserSettings reloaded;
     EXPECT_TRUE(reloaded.Load(m_store));

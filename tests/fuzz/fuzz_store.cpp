@@ -1,5 +1,5 @@
-// Damaged chunk values of the key-value store: a read answers the whole value or -1 and never copies more than
-// the chunks hold.
+// Damaged chunk values of the key-value store: a read answers the whole value or -1 and never copies more
+// than the chunks hold.
 #include "base/MBinData.h"
 #include "base/MRegDB.h"
 #include "platform/profile/DeviceProfile.h"
@@ -20,17 +20,21 @@ constexpr int kMaxChunks = 4;
 
 MRegDB* Store()
 {
-    static MRegDB* store = [] {
+    static MRegDB* store = []
+    {
         // A memory file system keeps the per-write sync cheap.
         std::filesystem::path base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp";
-        static const std::string folder = (base / ("tovix-fuzz-store-" + std::to_string(::getpid()))).string();
+        static const std::string folder =
+            (base / ("tovix-fuzz-store-" + std::to_string(::getpid()))).string();
         auto* opened = new MRegDB;
         if (!tovix::profile::OpenDevice(folder) || !opened->Open(u"Software\\TOVIX6\\DB"))
             std::abort();
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(folder, ignored);
-        });
+        std::atexit(
+            []
+            {
+                std::error_code ignored;
+                std::filesystem::remove_all(folder, ignored);
+            });
         return opened;
     }();
     return store;

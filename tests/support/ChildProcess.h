@@ -8,9 +8,9 @@
 namespace tovix::test
 {
 
-// Runs body in a forked child process that ends with body's answer as its exit status; answers that status, or
-// 128 + the signal when the child was killed, or -1 when no child could be made. An SQLite connection must not
-// cross a fork: close the registry's database before (tovix::registry::CloseDatabase).
+// Runs body in a forked child process that ends with body's answer as its exit status; answers that status,
+// or 128 + the signal when the child was killed, or -1 when no child could be made. An SQLite connection must
+// not cross a fork: close the registry's database before (tovix::registry::CloseDatabase).
 inline int RunInChild(const std::function<int()>& body)
 {
     pid_t child = fork();

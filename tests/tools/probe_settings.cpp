@@ -34,7 +34,7 @@ int Run(const std::vector<std::string>& args)
     return 0;
 }
 
-const tovix::probe::Registration registration("settings", Run,
-                                              "settings DEVICE   the settings record as loaded, 16 hex bytes a line");
+const tovix::probe::Registration
+    registration("settings", Run, "settings DEVICE   the settings record as loaded, 16 hex bytes a line");
 
 } // namespace

@@ -45,7 +45,8 @@ protected:
         char16_t buffer[256] = {};
         DWORD size = sizeof(buffer) - 2;
         DWORD type = 0;
-        if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) != ERROR_SUCCESS)
+        if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) !=
+            ERROR_SUCCESS)
             return u"<missing>";
         EXPECT_EQ(type, REG_SZ);
         return std::u16string(buffer);
@@ -101,17 +102,19 @@ TEST_F(RegistryTest, KeyNamesIgnoreCaseAndKeepTheirOwn)
 
     // The roots are separate trees; a missing part of a path is not created by an open.
     HKEY missing = HKEY_LOCAL_MACHINE;
-    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Tovix6", 0, KEY_READ, &missing), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Tovix6", 0, KEY_READ, &missing),
+              ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(missing, nullptr);
     EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Tovix6\\DB\\X", 0, KEY_READ, &missing),
               ERROR_FILE_NOT_FOUND);
     std::u16string tooLong(256, u'k');
-    EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, tooLong.c_str(), 0, nullptr, 0, 0, nullptr, &missing, nullptr),
-              ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(
+        RegCreateKeyExW(HKEY_LOCAL_MACHINE, tooLong.c_str(), 0, nullptr, 0, 0, nullptr, &missing, nullptr),
+        ERROR_INVALID_PARAMETER);
 
     DWORD subKeys = 0, longestSubKey = 0;
-    EXPECT_EQ(RegQueryInfoKeyW(software, nullptr, nullptr, nullptr, &subKeys, &longestSubKey, nullptr, nullptr,
-                               nullptr, nullptr, nullptr, nullptr),
+    EXPECT_EQ(RegQueryInfoKeyW(software, nullptr, nullptr, nullptr, &subKeys, &longestSubKey, nullptr,
+                               nullptr, nullptr, nullptr, nullptr, nullptr),
               ERROR_SUCCESS);
     EXPECT_EQ(subKeys, 2u);
     EXPECT_EQ(longestSubKey, 9u);
@@ -186,8 +189,8 @@ TEST_F(RegistryTest, EnumerationIsByIndexInCreationOrder)
     EXPECT_EQ(size, 4u);
 
     DWORD subKeys = 9, values = 0, longestName = 0, longestData = 0;
-    EXPECT_EQ(RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, &values, &longestName,
-                               &longestData, nullptr, nullptr),
+    EXPECT_EQ(RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, &values,
+                               &longestName, &longestData, nullptr, nullptr),
               ERROR_SUCCESS);
     EXPECT_EQ(subKeys, 0u);
     EXPECT_EQ(values, 3u);
@@ -218,7 +221,8 @@ TEST_F(RegistryTest, DeletingAKeyTakesItsSubtreeAndOldHandles)
 
     EXPECT_EQ(RegDeleteKeyW(HKEY_CLASSES_ROOT, u"QZDFILE"), ERROR_SUCCESS);
     HKEY opened = nullptr;
-    EXPECT_EQ(RegOpenKeyExW(HKEY_CLASSES_ROOT, u"qzdfile\\Shell", 0, KEY_READ, &opened), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CLASSES_ROOT, u"qzdfile\\Shell", 0, KEY_READ, &opened),
+              ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(Text(sibling, nullptr), u"<missing>");
     EXPECT_EQ(RegOpenKeyExW(HKEY_CLASSES_ROOT, u".qzd", 0, KEY_READ, &opened), ERROR_SUCCESS);
 
@@ -245,7 +249,8 @@ TEST_F(RegistryTest, HandlesBelongToTheirDeviceFolder)
     ASSERT_TRUE(tovix::profile::OpenDevice(other.Path()));
     EXPECT_EQ(Text(key, u"SN"), u"<missing>");
     HKEY there = nullptr;
-    EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Tovix6", 0, KEY_READ, &there), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Tovix6", 0, KEY_READ, &there),
+              ERROR_FILE_NOT_FOUND);
 
     ASSERT_TRUE(tovix::profile::OpenDevice(m_device.Path()));
     EXPECT_EQ(Text(key, u"SN"), u"first");
@@ -256,19 +261,25 @@ TEST_F(RegistryTest, ValuesOutliveTheirProcessInAPrivateFile)
 {
     tovix::registry::CloseDatabase();
     // The second writer dies right after its call returns: a returned write is on disk.
-    int clean = RunInChild([] {
-        HKEY key = nullptr;
-        RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Tovix6", 0, nullptr, 0, 0, nullptr, &key, nullptr);
-        return SetText(key, u"Clean", u"exit") == ERROR_SUCCESS ? 0 : 1;
-    });
-    int killed = RunInChild([] {
-        HKEY key = nullptr;
-        RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Tovix6", 0, nullptr, 0, 0, nullptr, &key, nullptr);
-        if (SetText(key, u"Killed", u"after write") != ERROR_SUCCESS)
-            return 1;
-        std::raise(SIGKILL);
-        return 2;
-    });
+    int clean = RunInChild(
+        []
+        {
+            HKEY key = nullptr;
+            RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Tovix6", 0, nullptr, 0, 0, nullptr, &key,
+                            nullptr);
+            return SetText(key, u"Clean", u"exit") == ERROR_SUCCESS ? 0 : 1;
+        });
+    int killed = RunInChild(
+        []
+        {
+            HKEY key = nullptr;
+            RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Tovix6", 0, nullptr, 0, 0, nullptr, &key,
+                            nullptr);
+            if (SetText(key, u"Killed", u"after write") != ERROR_SUCCESS)
+                return 1;
+            std::raise(SIGKILL);
+            return 2;
+        });
     ASSERT_EQ(clean, 0);
     ASSERT_EQ(killed, 128 + SIGKILL);
 
@@ -283,14 +294,16 @@ TEST_F(RegistryTest, ValuesOutliveTheirProcessInAPrivateFile)
         SCOPED_TRACE(name);
         fs::path file = fs::path(m_device.Path()) / name;
         ASSERT_TRUE(fs::exists(file));
-        EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write);
     }
 }
 
 TEST_F(RegistryTest, ABatchStoresAllOrNothing)
 {
     HKEY key = Create(HKEY_LOCAL_MACHINE, u"Software\\Tovix6\\DB");
-    auto setBoth = [&](std::u16string_view text) {
+    auto setBoth = [&](std::u16string_view text)
+    {
         EXPECT_EQ(SetText(key, u"K:0", text), ERROR_SUCCESS);
         EXPECT_EQ(SetText(key, u"K:1", text), ERROR_SUCCESS);
     };
@@ -329,18 +342,23 @@ TEST_F(RegistryTest, AProcessKilledInsideABatchLeavesTheOldValues)
     RegCloseKey(key);
     tovix::registry::CloseDatabase();
 
-    int status = RunInChild([] {
-        tovix::registry::SetWriteHook([](LPCWSTR name) {
-            if (std::u16string_view(name) == u"K:1")
-                std::raise(SIGKILL);
+    int status = RunInChild(
+        []
+        {
+            tovix::registry::SetWriteHook(
+                [](LPCWSTR name)
+                {
+                    if (std::u16string_view(name) == u"K:1")
+                        std::raise(SIGKILL);
+                });
+            HKEY store = nullptr;
+            RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Tovix6\\DB", 0, nullptr, 0, 0, nullptr, &store,
+                            nullptr);
+            RegBeginBatch(store);
+            SetText(store, u"K:0", u"new");
+            SetText(store, u"K:1", u"new");
+            return 1;
         });
-        HKEY store = nullptr;
-        RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Tovix6\\DB", 0, nullptr, 0, 0, nullptr, &store, nullptr);
-        RegBeginBatch(store);
-        SetText(store, u"K:0", u"new");
-        SetText(store, u"K:1", u"new");
-        return 1;
-    });
     ASSERT_EQ(status, 128 + SIGKILL);
 
     key = Create(HKEY_LOCAL_MACHINE, u"Software\\Tovix6\\DB");
@@ -357,10 +375,12 @@ TEST_F(RegistryTest, AnotherThreadsWriteWaitsOutsideTheBatch)
 
     std::atomic<bool> writing = false;
     LONG otherResult = -1;
-    std::thread other([&] {
-        writing = true;
-        otherResult = SetText(key, u"Other", u"kept");
-    });
+    std::thread other(
+        [&]
+        {
+            writing = true;
+            otherResult = SetText(key, u"Other", u"kept");
+        });
     while (!writing)
         std::this_thread::yield();
     // Gives the other thread time to reach the registry; with or without it the outcome must be the same.
