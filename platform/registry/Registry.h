@@ -66,8 +66,8 @@ LONG RegDeleteKeyW(HKEY key, LPCWSTR subKey);
 // ERROR_NO_MORE_ITEMS past the last. The class is always empty and the write time zero.
 LONG RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameLength, LPDWORD reserved, LPWSTR keyClass,
                    LPDWORD classLength, FILETIME* lastWriteTime);
-// The index-th value: its name as in RegEnumKeyExW, then type and data as in RegQueryValueExW (name, type,
-// data and dataSize may each be null when not wanted).
+// The index-th value: its name as in RegEnumKeyExW (name and nameLength are required), then type and data as
+// in RegQueryValueExW (type, data and dataSize may each be null when not wanted).
 LONG RegEnumValueW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameLength, LPDWORD reserved, LPDWORD type,
                    LPBYTE data, LPDWORD dataSize);
 // Counts and longest lengths (names in characters without terminator, data in bytes); any out may be null.
