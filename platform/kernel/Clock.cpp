@@ -1,6 +1,5 @@
 #include "platform/kernel/Clock.h"
 
-#include <cassert>
 #include <thread>
 
 namespace kernel
@@ -86,35 +85,43 @@ bool TestClock::WaitFor(std::unique_lock<std::mutex>& lock, std::condition_varia
         condition.wait(lock, ready);
         return true;
     }
-    // Registered without holding `lock`: Advance takes the waiters' locks while it holds the list's.
+    // Linked in and out without holding `lock`: Advance takes the waiters' locks while it holds the list's.
+    Waiter waiter{lock.mutex(), &condition, nullptr};
     lock.unlock();
-    const ULONGLONG deadline = Register(lock.mutex(), &condition) + milliseconds;
+    const ULONGLONG deadline = Register(waiter) + milliseconds;
     lock.lock();
+    bool signalled = true;
     while (!ready())
     {
         // Advance moves the time before it takes this lock to wake us, so a change is never missed.
         if (m_ticks.load() >= deadline)
-            return false;
+        {
+            signalled = false;
+            break;
+        }
         condition.wait(lock);
     }
-    return true;
+    lock.unlock();
+    Unregister(waiter);
+    lock.lock();
+    return signalled;
 }
 
 void TestClock::Advance(DWORD milliseconds)
 {
     std::lock_guard<std::mutex> guard(m_waitersLock);
     m_ticks.fetch_add(milliseconds);
-    for (std::size_t index = 0; index < m_waiterCount; ++index)
+    for (Waiter* waiter = m_waiters; waiter; waiter = waiter->next)
     {
-        std::lock_guard<std::mutex> waiterGuard(*m_waiters[index].first);
-        m_waiters[index].second->notify_all();
+        std::lock_guard<std::mutex> waiterGuard(*waiter->mutex);
+        waiter->condition->notify_all();
     }
 }
 
 void TestClock::AwaitTimedWaits(int count)
 {
     std::unique_lock<std::mutex> guard(m_waitersLock);
-    m_changed.wait(guard, [&] { return m_timedWaitsBegun >= count; });
+    m_waitBegun.wait(guard, [&] { return m_timedWaitsBegun >= count; });
 }
 
 int TestClock::TimedWaitsBegun()
@@ -123,19 +130,27 @@ int TestClock::TimedWaitsBegun()
     return m_timedWaitsBegun;
 }
 
-ULONGLONG TestClock::Register(std::mutex* mutex, std::condition_variable* condition)
+ULONGLONG TestClock::Register(Waiter& waiter)
 {
     std::lock_guard<std::mutex> guard(m_waitersLock);
-    const auto pair = std::make_pair(mutex, condition);
-    bool known = false;
-    for (std::size_t index = 0; index < m_waiterCount && !known; ++index)
-        known = m_waiters[index] == pair;
-    assert(known || m_waiterCount < m_waiters.size()); // a handful of kernel-wide locks, never more
-    if (!known && m_waiterCount < m_waiters.size())
-        m_waiters[m_waiterCount++] = pair;
+    waiter.next = m_waiters;
+    m_waiters = &waiter;
     ++m_timedWaitsBegun;
-    m_changed.notify_all();
+    m_waitBegun.notify_all();
     return m_ticks.load();
+}
+
+void TestClock::Unregister(Waiter& waiter)
+{
+    std::lock_guard<std::mutex> guard(m_waitersLock);
+    for (Waiter** link = &m_waiters; *link; link = &(*link)->next)
+    {
+        if (*link == &waiter)
+        {
+            *link = waiter.next;
+            return;
+        }
+    }
 }
 
 ScopedClock::ScopedClock(Clock& clock) : m_previous(g_current.exchange(&clock))

@@ -5,14 +5,11 @@
 
 #include "platform/win/WinTypes.h"
 
-#include <array>
 #include <atomic>
 #include <chrono>
-#include <cstddef>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
-#include <utility>
 
 namespace kernel
 {
@@ -28,7 +25,7 @@ public:
     virtual std::chrono::system_clock::time_point Now() = 0;
 
     // Waits on `condition` (holding `lock`) until ready() or `milliseconds` (INFINITE: no limit) pass on this clock.
-    // True when ready. The mutex and the condition must live as long as the process (kernel-wide objects).
+    // True when ready. ready() is called with `lock` held; whoever changes what it reads notifies `condition`.
     virtual bool WaitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& condition, DWORD milliseconds,
                          const std::function<bool()>& ready) = 0;
 };
@@ -60,17 +57,25 @@ public:
     int TimedWaitsBegun();
 
 private:
-    // Counts a timed wait and answers the time it starts from.
-    ULONGLONG Register(std::mutex* mutex, std::condition_variable* condition);
+    // A timed wait in progress, linked in while it lasts (it lives on the waiting thread's stack).
+    struct Waiter
+    {
+        std::mutex* mutex;
+        std::condition_variable* condition;
+        Waiter* next;
+    };
+
+    // Links the wait in and answers the time it starts from.
+    ULONGLONG Register(Waiter& waiter);
+    void Unregister(Waiter& waiter);
 
     std::atomic<ULONGLONG> m_ticks;
     const ULONGLONG m_startTicks;
     const std::chrono::system_clock::time_point m_startTime;
     std::mutex m_waitersLock;
-    std::array<std::pair<std::mutex*, std::condition_variable*>, 8> m_waiters{};
-    std::size_t m_waiterCount = 0;
+    Waiter* m_waiters = nullptr;
     int m_timedWaitsBegun = 0;
-    std::condition_variable m_changed; // a timed wait began
+    std::condition_variable m_waitBegun;
 };
 
 // Installs a clock for the scope's lifetime, then puts the previous one back. Install it before the threads that

@@ -32,12 +32,6 @@ std::mutex& StateMutex()
     return *mutex;
 }
 
-std::condition_variable& StateCondition()
-{
-    static std::condition_variable* condition = new std::condition_variable;
-    return *condition;
-}
-
 } // namespace
 
 KernelObject::~KernelObject() = default;
@@ -51,7 +45,7 @@ DWORD KernelObject::Wait(DWORD)
 DWORD WaitableObject::Wait(DWORD milliseconds)
 {
     auto lock = LockState();
-    const bool signalled = CurrentClock().WaitFor(lock, StateCondition(), milliseconds, [this] { return TryAcquire(); });
+    const bool signalled = CurrentClock().WaitFor(lock, m_stateChanged, milliseconds, [this] { return TryAcquire(); });
     return signalled ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
 }
 
@@ -62,7 +56,7 @@ std::unique_lock<std::mutex> WaitableObject::LockState()
 
 void WaitableObject::NotifyStateChanged()
 {
-    StateCondition().notify_all();
+    m_stateChanged.notify_all();
 }
 
 HANDLE AllocateHandle(std::shared_ptr<KernelObject> object)

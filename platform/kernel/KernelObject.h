@@ -25,7 +25,8 @@ public:
     virtual DWORD Wait(DWORD milliseconds);
 };
 
-// An object with a signalled state, kept under one kernel-wide lock so that a wait never misses a change.
+// An object with a signalled state. The states of all such objects are kept under one kernel-wide lock, so a wait
+// never misses a change; a change wakes only the waiters of its own object.
 class WaitableObject : public KernelObject
 {
 public:
@@ -38,8 +39,11 @@ protected:
 
     // Guards the signalled state of every waitable object.
     static std::unique_lock<std::mutex> LockState();
-    // Wakes the waiters after a state change; call with the state lock held or just after releasing it.
-    static void NotifyStateChanged();
+    // Wakes this object's waiters after a change of its state; call with the state lock held.
+    void NotifyStateChanged();
+
+private:
+    std::condition_variable m_stateChanged;
 };
 
 // A new handle for the object; NULL (with ERROR_NOT_ENOUGH_MEMORY or ERROR_INVALID_PARAMETER) on failure.
