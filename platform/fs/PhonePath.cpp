@@ -406,8 +406,9 @@ bool StoreAttributes(const std::string& hostPath, DWORD attributes)
     const std::string text = std::to_string(attributes & kStoredBits);
     if (::setxattr(hostPath.c_str(), kAttributeName, text.data(), text.size(), 0) == 0)
         return true;
-    // A volume without extended attributes keeps only the write permission.
-    return (attributes & kStoredBits) == 0 && (errno == ENOTSUP);
+    // A volume without extended attributes keeps only the write permission; a file's default bit needs no
+    // keeping.
+    return (attributes & kStoredBits & ~FILE_ATTRIBUTE_ARCHIVE) == 0 && errno == ENOTSUP;
 }
 
 FILETIME FileTimeFromUnix(long long seconds, long nanoseconds)
