@@ -29,6 +29,20 @@ CString FirstLine(const CString& text)
     return line;
 }
 
+// Where the shortcut's address begins: after the first "=" of the file. NOTE: a file that has a line
+// beginning with "URL=" gives that line's value, so that lines before it ("Prop3=19,2", "BASEURL=") are not
+// taken for the address.
+int ShortcutUrlStart(const CString& text)
+{
+    if (StartsWith(text, u"URL="))
+        return 4;
+    const int line = text.Find(u"\nURL=");
+    if (line >= 0)
+        return line + 5;
+    const int equals = text.Find(u'=');
+    return equals < 0 ? -1 : equals + 1;
+}
+
 bool IsFolderEntry(const FavoriteRecord& record)
 {
     return record.url.IsEmpty() && record.folder.IsEmpty();
@@ -96,8 +110,8 @@ bool ParseUrlFile(const FileItem& item, FavoriteRecord& out)
     if (!bytes)
         return false;
     const CString text = Utf8ToString(std::string_view(reinterpret_cast<const char*>(bytes.get()), length));
-    const int equals = text.Find(u'=');
-    out.url = equals < 0 ? CString() : FirstLine(text.Mid(equals + 1));
+    const int value = ShortcutUrlStart(text);
+    out.url = value < 0 ? CString() : FirstLine(text.Mid(value));
     out.name = item.name.Left(item.name.GetLength() - 4);
     const int slash = item.directory.ReverseFind(u'\\');
     out.folder = item.directory.Mid(slash + 1);

@@ -69,6 +69,8 @@ TEST_F(SystemFavoritesTest, ImportsShortcutsAndRegistryFavorites)
     PutShortcut("Mixed/LF.url", "[InternetShortcut]\nURL=https://lf/\nIconFile=x.ico\n");
     PutShortcut("Portal.url", "[InternetShortcut]\r\nURL=http://portal/\r\n");
     PutShortcut("readme.txt", "x");
+    PutShortcut("Sport/Desktop.url", "[{000214A0-0000-0000-C000-000000000046}]\r\nProp3=19,2\r\n"
+                                     "[InternetShortcut]\r\nURL=http://desktop/\r\n");
     PutShortcut("Sport/News.url", "[InternetShortcut]\r\nURL=http://news/\r\n");
     PutShortcut("Sport/Deep/inner.url", "[InternetShortcut]\r\nURL=http://deep/\r\n"); // two levels down
     PutShortcut("Zeta/z.url", "[InternetShortcut]\r\nURL= HTTP://Z/ \r\n");
@@ -84,6 +86,7 @@ TEST_F(SystemFavoritesTest, ImportsShortcutsAndRegistryFavorites)
                              "http://a.later/ | Later | a\n"
                              "https://lf/ | Mixed | LF\n"
                              "http://portal/ | Favorites | Portal\n"
+                             "http://desktop/ | Sport | Desktop\n"
                              "http://news/ | Sport | News\n"
                              "HTTP://Z/ | Zeta | z\n"
                              "http://host/x |  | Sub1\n"
