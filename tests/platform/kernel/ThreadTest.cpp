@@ -93,8 +93,8 @@ TEST(Threads, ManyShortThreadsLeaveNoHandleBehind)
         else
         {
             CloseHandle(thread); // closed at once: the thread ends on its own
-            EXPECT_EQ(WaitForSingleObject(finished.done, INFINITE), WAIT_OBJECT_0);
         }
+        EXPECT_EQ(WaitForSingleObject(finished.done, INFINITE), WAIT_OBJECT_0); // one signal per round
     }
     EXPECT_EQ(kernel::OpenHandleCount(), before);
 }
