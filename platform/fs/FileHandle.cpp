@@ -95,8 +95,8 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode, LPSECURITY_A
     const DWORD attributes = phonefs::AttributesOf(path.path);
     const bool existed = attributes != INVALID_FILE_ATTRIBUTES;
     // The phone refuses to write a read-only file whoever asks; the host would let its superuser.
-    if (existed && (canWrite || disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING) &&
-        (attributes & FILE_ATTRIBUTE_READONLY))
+    if (existed && disposition != CREATE_NEW && (attributes & FILE_ATTRIBUTE_READONLY) &&
+        (canWrite || disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING))
     {
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
