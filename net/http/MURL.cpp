@@ -111,6 +111,12 @@ size_t RootPosition(const std::u16string& directory)
     return directory.empty() ? 0 : directory.size() - 1;
 }
 
+void CutAfter(std::u16string& text, size_t position)
+{
+    if (position + 1 < text.size())
+        text.erase(position + 1);
+}
+
 } // namespace
 
 MURL::MURL() = default;
@@ -215,7 +221,7 @@ const char* MURL::GetAddress()
     if (m_address.empty())
     {
         std::string resolved;
-        if (!ResolveHostAddress(ToUtf8String(m_host).c_str(), resolved))
+        if (!ResolveHostAddress(ToUtf8String(m_host.View()).c_str(), resolved))
             return nullptr;
         m_address = resolved;
     }
@@ -279,7 +285,7 @@ CString MURL::ResolveRelative(const CString& link) const
     const size_t root = RootPosition(directory);
     if (link[0] == u'/')
     {
-        directory.erase(root + 1);
+        CutAfter(directory, root);
     }
     else
     {
@@ -290,7 +296,7 @@ CString MURL::ResolveRelative(const CString& link) const
                 cut = directory.rfind(u'/', cut - 1);
             if (cut == std::u16string::npos || cut <= root)
             {
-                directory.erase(root + 1);
+                CutAfter(directory, root);
                 break;
             }
             directory.erase(cut);

@@ -40,31 +40,30 @@ char* inet_ntoa(in_addr address)
 hostent* gethostbyname(const char* name)
 {
     thread_local ThreadHostEntry answer;
-    std::string canonical;
-    std::vector<std::uint32_t> addresses;
     try
     {
-        addresses = platform_net::ResolveIPv4(name, canonical);
+        std::string canonical;
+        std::vector<std::uint32_t> addresses = platform_net::ResolveIPv4(name, canonical);
+        if (!addresses.empty())
+        {
+            answer.name = canonical;
+            answer.addresses = std::move(addresses);
+            answer.addressPointers.clear();
+            for (std::uint32_t& address : answer.addresses)
+                answer.addressPointers.push_back(reinterpret_cast<char*>(&address));
+            answer.addressPointers.push_back(nullptr);
+            answer.entry.h_name = answer.name.data();
+            answer.entry.h_aliases = &answer.noAliases;
+            answer.entry.h_addrtype = AF_INET;
+            answer.entry.h_length = 4;
+            answer.entry.h_addr_list = answer.addressPointers.data();
+            return &answer.entry;
+        }
     }
     catch (...)
     {
-        addresses.clear();
+        // out of memory: answered as a name that does not resolve
     }
-    if (addresses.empty())
-    {
-        SetLastError(WSAHOST_NOT_FOUND);
-        return nullptr;
-    }
-    answer.name = canonical;
-    answer.addresses = std::move(addresses);
-    answer.addressPointers.clear();
-    for (std::uint32_t& address : answer.addresses)
-        answer.addressPointers.push_back(reinterpret_cast<char*>(&address));
-    answer.addressPointers.push_back(nullptr);
-    answer.entry.h_name = answer.name.data();
-    answer.entry.h_aliases = &answer.noAliases;
-    answer.entry.h_addrtype = AF_INET;
-    answer.entry.h_length = 4;
-    answer.entry.h_addr_list = answer.addressPointers.data();
-    return &answer.entry;
+    SetLastError(WSAHOST_NOT_FOUND);
+    return nullptr;
 }

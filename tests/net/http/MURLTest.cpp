@@ -82,6 +82,8 @@ TEST(MURL, ParsingAgainForgetsEverything)
     MURL empty;
     EXPECT_EQ(empty.GetUrl(), u"");
     EXPECT_EQ(empty.GetPathAndQuery(), u"/");
+    EXPECT_EQ(empty.ResolveLink(u"/a"), u"/a");
+    EXPECT_EQ(empty.ResolveLink(u"../b"), u"/b");
 }
 
 TEST(MURL, ResolveLinkByTheProgramsRules)
