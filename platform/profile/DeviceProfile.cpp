@@ -222,7 +222,9 @@ bool OpenLocked(Device& device, const std::string& hostPath)
     std::string text = folder.string();
     while (text.size() > 1 && text.back() == '/')
         text.pop_back();
-    fs::create_directories(text, error);
+    // A new device folder is the user's alone: it will hold cookies, the registry and saved logins.
+    if (fs::create_directories(text, error))
+        fs::permissions(text, fs::perms::owner_all, fs::perm_options::replace, error);
     if (error)
         return false;
     const fs::path profile = fs::path(text) / "profile.ini";

@@ -23,6 +23,7 @@ TEST(DeviceProfile, FirstUseCreatesTheDefaultDevice)
     for (const char* sub : {"root/Program Files/TOVIX", "root/My Documents", "root/Windows/Favorites"})
         EXPECT_TRUE(fs::is_directory(folder + "/" + sub)) << sub;
     EXPECT_EQ(fs::status(folder + "/keys").permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
 
     EXPECT_EQ(GetString("device", "platform"), "PocketPC");
     EXPECT_EQ(GetString("DEVICE", "Platform"), "PocketPC");
