@@ -23,7 +23,8 @@ HANDLE MRefThread::Start()
         Release(); // NOTE: a thread that never started gives its reference back; the creator's keeps the object
         return nullptr;
     }
-    InterlockedExchangePointer(&m_thread, thread);
+    if (HANDLE previous = InterlockedExchangePointer(&m_thread, thread)) // started again while a thread still runs
+        CloseHandle(previous);
     // NOTE: when the thread ended before the handle was stored, it could not close it; close it now rather than
     // keep it open for as long as the creator holds the object.
     if (InterlockedCompareExchange(&m_ended, 1, 1) == 1)
