@@ -61,6 +61,6 @@ private:
 // fails; answers true.
 bool ReadNameValuePairs(IStreamReader& reader, NameValueList& list);
 
-// Reads the stream to its end (a negative answer) and answers all its bytes, null when there are none, with
-// their count.
+// Reads the stream to its end (a negative answer, or many 0 answers in a row) and answers all its bytes, null
+// when there are none, with their count.
 std::unique_ptr<unsigned char[]> ReadStreamToEnd(IStreamReader& reader, int& count);

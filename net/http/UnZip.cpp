@@ -578,6 +578,8 @@ bool UnZip::DecodeCodeLengths(const std::vector<Code>& lengthCodes, int total, s
 
 bool UnZip::CopyStored(int want)
 {
+    // Reading LEN and NLEN may have refilled the bits; the data bytes are then taken from the input directly.
+    m_bits &= LowBits(m_bitCount);
     unsigned char* window = m_window.get();
     while (m_storedLeft > 0 && Pending() < want && m_write < kWindowCapacity) {
         if (m_bitCount >= 8) {

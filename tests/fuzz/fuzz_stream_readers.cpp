@@ -52,7 +52,7 @@ void RunReaders(IStreamReader& reader)
             reader.ReadLineA(line, "\r\n");
             break;
         case 8:
-            reader.Skip(operation / 10 - 12);
+            reader.Skip(operation / 10); // forward only, so that every round takes a byte
             break;
         default:
             ReadNameValuePairs(reader, list);

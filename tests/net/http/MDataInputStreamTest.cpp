@@ -1,10 +1,12 @@
 #include "net/http/MDataInputStream.h"
 
 #include "base/MBufReader.h"
+#include "net/http/MChunkStreamReader.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -61,6 +63,30 @@ TEST(MDataInputStreamTest, GzipBodyIsInflatedAndCountedAsCompressedBytes)
     EXPECT_TRUE(got == body);
     EXPECT_EQ(stream.Read(buffer.data(), 1000), 0);
     EXPECT_EQ(stream.Read(buffer.data(), -1), 0);
+    EXPECT_EQ(stream.GetConsumed(), static_cast<int>(gzip.size()));
+}
+
+TEST(MDataInputStreamTest, ChunkedGzipBodyThroughBothReaders)
+{
+    const std::string body = Text(3000);
+    const std::string gzip = Gzip(body);
+    std::string chunked;
+    for (size_t at = 0; at < gzip.size(); at += 700) {
+        const std::string piece = gzip.substr(at, 700);
+        char size[16];
+        std::snprintf(size, sizeof size, "%zx\r\n", piece.size());
+        chunked += size + piece + "\r\n";
+    }
+    chunked += "0\r\n\r\n";
+    auto source = ReaderOver(chunked);
+    MChunkStreamReader dechunked(*source);
+    MDataInputStream stream(dechunked);
+    ASSERT_TRUE(stream.SetGzip(true));
+    stream.SetLimit(0x7FFFFFFF); // the length is not known ahead
+    std::vector<unsigned char> buffer(body.size() + 100);
+    const int count = stream.Read(buffer.data(), static_cast<int>(buffer.size()));
+    ASSERT_EQ(count, static_cast<int>(body.size()));
+    EXPECT_TRUE(std::string(reinterpret_cast<const char*>(buffer.data()), count) == body);
     EXPECT_EQ(stream.GetConsumed(), static_cast<int>(gzip.size()));
 }
 

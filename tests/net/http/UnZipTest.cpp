@@ -312,6 +312,28 @@ TEST(UnZipTest, HandMadeBlocksOfEveryKind)
     }
 }
 
+TEST(UnZipTest, StoredBlocksBetweenCodedBlocksAtEveryBitPosition)
+{
+    for (int literals = 0; literals < 24; ++literals) {
+        SCOPED_TRACE(literals);
+        BitWriter bits;
+        std::string expected;
+        bits.Bits(0, 1).Bits(1, 2);
+        for (int i = 0; i < literals; ++i) {
+            bits.Fixed('a' + i);
+            expected += static_cast<char>('a' + i);
+        }
+        bits.Fixed(256).Bits(0, 1).Bits(0, 2).Byte(11).Byte(0).Byte(0xF4).Byte(0xFF);
+        for (const char c : std::string("stored data"))
+            bits.Byte(c);
+        bits.Bits(1, 1).Bits(1, 2).Fixed('Z').Fixed(256);
+        expected += "stored dataZ";
+        const Result result = Inflate(Member(bits.Finish(), expected), 7);
+        EXPECT_TRUE(result.complete);
+        EXPECT_EQ(result.bytes, expected);
+    }
+}
+
 TEST(UnZipTest, HostileStreamsEndWithMinusOneAfterTheBytesBeforeTheFault)
 {
     const std::string plainHeader("\x1F\x8B\x08\x00\x00\x00\x00\x00\x00\x03", 10);
