@@ -15,8 +15,8 @@ constexpr int kMaxBlobLength = 0x100000;
 // growing until memory runs out.
 constexpr size_t kMaxLineLength = 0x100000;
 constexpr int kStreamPiece = 1024;
-// NOTE: a reader that answers 0 at its end would keep ReadStreamToEnd looping for ever; this many 0 answers in
-// a row count as the end.
+// NOTE: a reader that answers 0 at its end would keep ReadStreamToEnd looping for ever; this many 0 answers
+// in a row count as the end.
 constexpr int kMaxEmptyReads = 64;
 
 bool IsContinuation(unsigned char byte)
@@ -28,24 +28,32 @@ bool IsContinuation(unsigned char byte)
 void DecodeModifiedUtf8(const unsigned char* bytes, int length, std::u16string& text)
 {
     int i = 0;
-    while (i < length) {
+    while (i < length)
+    {
         const unsigned char lead = bytes[i];
         const int kind = lead >> 4;
-        if (kind <= 0x7) {
+        if (kind <= 0x7)
+        {
             text.push_back(lead);
             i += 1;
-        } else if (kind == 0xC || kind == 0xD) {
+        }
+        else if (kind == 0xC || kind == 0xD)
+        {
             if (i + 1 >= length || !IsContinuation(bytes[i + 1]))
                 return;
             text.push_back(static_cast<char16_t>((lead & 0x1F) << 6 | (bytes[i + 1] & 0x3F)));
             i += 2;
-        } else if (kind == 0xE) {
+        }
+        else if (kind == 0xE)
+        {
             if (i + 2 >= length || !IsContinuation(bytes[i + 1]) || !IsContinuation(bytes[i + 2]))
                 return;
-            text.push_back(
-                static_cast<char16_t>((lead & 0x0F) << 12 | (bytes[i + 1] & 0x3F) << 6 | (bytes[i + 2] & 0x3F)));
+            text.push_back(static_cast<char16_t>((lead & 0x0F) << 12 | (bytes[i + 1] & 0x3F) << 6 |
+                                                 (bytes[i + 2] & 0x3F)));
             i += 3;
-        } else {
+        }
+        else
+        {
             return;
         }
     }
@@ -62,9 +70,7 @@ bool IStreamReader::Skip(int n)
     return false;
 }
 
-void IStreamReader::Close()
-{
-}
+void IStreamReader::Close() {}
 
 bool IStreamReader::ReadAll(MBinData& buffer)
 {
@@ -74,7 +80,8 @@ bool IStreamReader::ReadAll(MBinData& buffer)
 bool IStreamReader::ReadFully(unsigned char* buffer, int n)
 {
     int got = 0;
-    while (got < n) {
+    while (got < n)
+    {
         const int count = Read(buffer + got, n - got);
         if (count <= 0 || count > n - got)
             return false;
@@ -102,7 +109,8 @@ bool IStreamReader::ReadInt(int& value)
     unsigned char bytes[4];
     if (!ReadFully(bytes, 4))
         return false;
-    value = static_cast<int>(static_cast<std::uint32_t>(bytes[0]) << 24 | static_cast<std::uint32_t>(bytes[1]) << 16 |
+    value = static_cast<int>(static_cast<std::uint32_t>(bytes[0]) << 24 |
+                             static_cast<std::uint32_t>(bytes[1]) << 16 |
                              static_cast<std::uint32_t>(bytes[2]) << 8 | bytes[3]);
     return true;
 }
@@ -127,31 +135,41 @@ bool IStreamReader::ReadUTF(CString& text)
     WORD length = 0;
     if (!ReadShort(length))
         return false;
-    if (length == 0) {
+    if (length == 0)
+    {
         text = u"";
         return true;
     }
     std::unique_ptr<unsigned char[]> large;
     unsigned char* bytes = nullptr;
-    try {
-        if (length <= kScratchTextLength) {
+    try
+    {
+        if (length <= kScratchTextLength)
+        {
             if (!m_scratch)
                 m_scratch = std::make_unique<unsigned char[]>(kScratchTextLength + 1);
             bytes = m_scratch.get();
-        } else {
+        }
+        else
+        {
             large = std::make_unique<unsigned char[]>(length + 1);
             bytes = large.get();
         }
-    } catch (const std::bad_alloc&) {
+    }
+    catch (const std::bad_alloc&)
+    {
         return false;
     }
     if (!ReadFully(bytes, length))
         return false;
     std::u16string decoded;
-    try {
+    try
+    {
         decoded.reserve(length / 2 + 5);
         DecodeModifiedUtf8(bytes, length, decoded);
-    } catch (const std::bad_alloc&) {
+    }
+    catch (const std::bad_alloc&)
+    {
         return false;
     }
     if (decoded == u" ")
@@ -165,7 +183,8 @@ bool IStreamReader::ReadLine(CString& line)
     std::u16string& text = line.Str();
     text.clear();
     unsigned char byte = 0;
-    while (Read(&byte, 1) == 1) {
+    while (Read(&byte, 1) == 1)
+    {
         if (byte == '\n')
             return true;
         if (byte == '\r')
@@ -181,11 +200,13 @@ bool IStreamReader::ReadLineA(std::string& line, const std::string& terminator)
 {
     line.clear();
     unsigned char byte = 0;
-    while (Read(&byte, 1) == 1) {
+    while (Read(&byte, 1) == 1)
+    {
         if (line.size() >= kMaxLineLength)
             return false;
         line.push_back(static_cast<char>(byte));
-        if (line.size() > terminator.size() && line.ends_with(terminator)) {
+        if (line.size() > terminator.size() && line.ends_with(terminator))
+        {
             const size_t keep = line.find_last_not_of(terminator);
             line.erase(keep == std::string::npos ? 0 : keep + 1);
             return true;
@@ -209,7 +230,8 @@ std::unique_ptr<unsigned char[]> ReadStreamToEnd(IStreamReader& reader, int& cou
     MBinData all;
     unsigned char piece[kStreamPiece];
     int emptyReads = 0;
-    for (;;) {
+    for (;;)
+    {
         const int got = reader.Read(piece, kStreamPiece);
         if (got < 0 || got > kStreamPiece)
             break;

@@ -39,8 +39,8 @@ public:
     // target unchanged; a negative or larger length answers false without reading on.
     bool ReadBlob(MBinData& target);
     // A 16-bit big-endian byte count, then that many bytes of modified UTF-8 (1 to 3 bytes a character). A
-    // malformed sequence cuts the text before it; a text of one space reads as empty. False when the bytes run
-    // short, and then text is unchanged.
+    // malformed sequence cuts the text before it; a text of one space reads as empty. False when the bytes
+    // run short, and then text is unchanged.
     bool ReadUTF(CString& text);
     // One line, one byte a character (0-255, no charset decoding): LF ends it, CR is dropped. At the end of
     // the stream, true when something was read.

@@ -33,10 +33,13 @@ bool MBinData::SetData(const unsigned char* bytes, int length)
 {
     if (length < 0 || (length > 0 && bytes == nullptr))
         return false;
-    try {
+    try
+    {
         std::vector<unsigned char> copy(bytes, bytes + length); // the bytes may be our own
         m_bytes.swap(copy);
-    } catch (const std::bad_alloc&) {
+    }
+    catch (const std::bad_alloc&)
+    {
         return false;
     }
     return true;
@@ -46,9 +49,12 @@ bool MBinData::Resize(int size)
 {
     if (size < 0)
         return false;
-    try {
+    try
+    {
         m_bytes.resize(static_cast<std::size_t>(size));
-    } catch (const std::bad_alloc&) {
+    }
+    catch (const std::bad_alloc&)
+    {
         return false;
     }
     return true;
@@ -58,14 +64,20 @@ bool MBinData::Append(const unsigned char* bytes, int length)
 {
     if (length < 0 || (length > 0 && bytes == nullptr) || length > INT_MAX - GetSize())
         return false;
-    try {
-        if (IsOwnByte(bytes)) {
+    try
+    {
+        if (IsOwnByte(bytes))
+        {
             const std::vector<unsigned char> copy(bytes, bytes + length);
             m_bytes.insert(m_bytes.end(), copy.begin(), copy.end());
-        } else {
+        }
+        else
+        {
             m_bytes.insert(m_bytes.end(), bytes, bytes + length);
         }
-    } catch (const std::bad_alloc&) {
+    }
+    catch (const std::bad_alloc&)
+    {
         return false;
     }
     return true;

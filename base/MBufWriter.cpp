@@ -13,9 +13,7 @@ namespace
 constexpr size_t kMaxShortLength = 0xFFFF;
 }
 
-MBufWriter::MBufWriter(int maximumSize) : m_maximumSize(maximumSize)
-{
-}
+MBufWriter::MBufWriter(int maximumSize) : m_maximumSize(maximumSize) {}
 
 MBufWriter::~MBufWriter() = default;
 
@@ -41,9 +39,12 @@ bool MBufWriter::HasRoom(int n) const
 
 void MBufWriter::Append(const char* bytes, size_t count)
 {
-    try {
+    try
+    {
         m_bytes.append(bytes, count);
-    } catch (const std::exception&) {
+    }
+    catch (const std::exception&)
+    {
         // out of memory or past the size a string can hold: the write is lost, as a full writer's would be
     }
 }
@@ -64,8 +65,8 @@ void MBufWriter::WriteShort(short value)
 void MBufWriter::WriteInt(int value)
 {
     const auto bits = static_cast<unsigned int>(value);
-    const char bytes[4] = {static_cast<char>(bits >> 24), static_cast<char>(bits >> 16), static_cast<char>(bits >> 8),
-                           static_cast<char>(bits)};
+    const char bytes[4] = {static_cast<char>(bits >> 24), static_cast<char>(bits >> 16),
+                           static_cast<char>(bits >> 8), static_cast<char>(bits)};
     Append(bytes, 4);
 }
 
@@ -120,9 +121,11 @@ void MBufWriter::AppendFormat(const char* format, ...)
     va_copy(measure, args);
     const int length = std::vsnprintf(nullptr, 0, format, measure);
     va_end(measure);
-    if (length > 0) {
+    if (length > 0)
+    {
         std::unique_ptr<char[]> text(new (std::nothrow) char[static_cast<size_t>(length) + 1]);
-        if (text) {
+        if (text)
+        {
             std::vsnprintf(text.get(), static_cast<size_t>(length) + 1, format, args);
             Append(text.get(), static_cast<size_t>(length));
         }

@@ -5,8 +5,9 @@
 
 #include <string>
 
-// The writer of binary request bodies for the maker's servers: big-endian numbers and UTF-8 texts. Its maximum
-// size is a bound that callers check with HasRoom before writing; the writes themselves never test it.
+// The writer of binary request bodies for the maker's servers: big-endian numbers and UTF-8 texts. Its
+// maximum size is a bound that callers check with HasRoom before writing; the writes themselves never test
+// it.
 class MBufWriter : public Ibuf
 {
 public:
@@ -37,7 +38,7 @@ public:
     bool WriteLengthString(const std::string& text);
     void WriteUTFPair(const CString& name, const CString& value);
     // The printf-formatted 8-bit text.
-    void AppendFormat(const char* format, ...);
+    [[gnu::format(printf, 2, 3)]] void AppendFormat(const char* format, ...);
 
 private:
     void Append(const char* bytes, size_t count);

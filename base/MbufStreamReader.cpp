@@ -5,9 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-MbufStreamReader::MbufStreamReader(const Ibuf& buffer) : m_buffer(buffer)
-{
-}
+MbufStreamReader::MbufStreamReader(const Ibuf& buffer) : m_buffer(buffer) {}
 
 MbufStreamReader::~MbufStreamReader() = default;
 

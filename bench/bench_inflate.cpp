@@ -1,5 +1,5 @@
-// The program's inflater against zlib's on the same gzip members: a few MB of text and of binary data, made here
-// deterministically. ratio_vs_zlib is the program's time over zlib's (below 1: faster).
+// The program's inflater against zlib's on the same gzip members: a few MB of text and of binary data, made
+// here deterministically. ratio_vs_zlib is the program's time over zlib's (below 1: faster).
 #include "base/MBufReader.h"
 #include "net/http/UnZip.h"
 
@@ -17,9 +17,22 @@ namespace
 
 std::string TextData(size_t size)
 {
-    static const char* const words[] = {"<div class=\"news\">", "страница ", "中文网页 ", "the ", "browser ",
-                                        "</div>\n", "<a href=\"/item?id=", "\">", "</a> ", "2026 ", "weather ",
-                                        "новости ", "page ", "of ", "and ", "<br/>\n"};
+    static const char* const words[] = {"<div class=\"news\">",
+                                        "страница ",
+                                        "中文网页 ",
+                                        "the ",
+                                        "browser ",
+                                        "</div>\n",
+                                        "<a href=\"/item?id=",
+                                        "\">",
+                                        "</a> ",
+                                        "2026 ",
+                                        "weather ",
+                                        "новости ",
+                                        "page ",
+                                        "of ",
+                                        "and ",
+                                        "<br/>\n"};
     std::mt19937 random(1);
     std::string text;
     while (text.size() < size)
@@ -31,11 +44,15 @@ std::string BinaryData(size_t size)
 {
     std::mt19937 random(2);
     std::string data;
-    while (data.size() < size) {
-        if (random() % 3 == 0 && data.size() > 1000) {
+    while (data.size() < size)
+    {
+        if (random() % 3 == 0 && data.size() > 1000)
+        {
             const size_t from = data.size() - 1 - random() % std::min<size_t>(data.size() - 1, 30000);
             data += data.substr(from, 4 + random() % 60);
-        } else {
+        }
+        else
+        {
             data.push_back(static_cast<char>(random() % 256));
         }
     }
@@ -83,8 +100,7 @@ size_t InflateWithZlib(const std::string& gzip, std::vector<unsigned char>& out)
     return total;
 }
 
-template <class Function>
-double Seconds(Function&& function)
+template <class Function> double Seconds(Function&& function)
 {
     const auto start = std::chrono::steady_clock::now();
     function();
@@ -97,7 +113,8 @@ void Compare(benchmark::State& state, const std::string& data)
     std::vector<unsigned char> out(data.size() + 65536);
     double program = 0;
     double zlib = 0;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         size_t produced = 0;
         const double programTime = Seconds([&] { produced = InflateWithProgram(gzip, out); });
         zlib += Seconds([&] { benchmark::DoNotOptimize(InflateWithZlib(gzip, out)); });

@@ -14,13 +14,15 @@ constexpr size_t kMaxSizeDigits = 8;
 // The value of the line's leading hexadecimal digits; a chunk extension or the CR ends them.
 int ChunkSize(const std::string& line)
 {
-    // NOTE: blanks before the digits are passed over, so a chunk whose data ends in a bare LF keeps its framing.
+    // NOTE: blanks before the digits are passed over, so a chunk whose data ends in a bare LF keeps its
+    // framing.
     const size_t start = line.find_first_not_of(" \t\r\n");
     if (start == std::string::npos)
         return 0;
     WCHAR digits[kMaxSizeDigits + 2] = {};
     size_t count = 0;
-    for (size_t i = start; i < line.size() && count <= kMaxSizeDigits; ++i) {
+    for (size_t i = start; i < line.size() && count <= kMaxSizeDigits; ++i)
+    {
         if (HexDigitValue(static_cast<unsigned char>(line[i])) < 0)
             break;
         digits[count++] = static_cast<unsigned char>(line[i]);
@@ -38,22 +40,22 @@ bool IsLastChunk(const std::string& line)
 
 } // namespace
 
-MChunkStreamReader::MChunkStreamReader(IStreamReader& source) : m_source(source)
-{
-}
+MChunkStreamReader::MChunkStreamReader(IStreamReader& source) : m_source(source) {}
 
 MChunkStreamReader::~MChunkStreamReader() = default;
 
 bool MChunkStreamReader::StartChunk()
 {
     std::string line;
-    for (int i = 0; i < kMaxSizeLines; ++i) {
+    for (int i = 0; i < kMaxSizeLines; ++i)
+    {
         if (!m_source.ReadLineA(line, "\n") || IsLastChunk(line))
             return false;
         const int size = ChunkSize(line);
         if (size < 0)
             return false;
-        if (size > 0) {
+        if (size > 0)
+        {
             m_remaining = size;
             return true;
         }
@@ -66,16 +68,20 @@ int MChunkStreamReader::Read(unsigned char* buffer, int n)
     if (n < 1)
         return 0;
     int total = 0;
-    while (total < n) {
-        if (m_remaining == 0) {
-            if (m_finished || !StartChunk()) {
+    while (total < n)
+    {
+        if (m_remaining == 0)
+        {
+            if (m_finished || !StartChunk())
+            {
                 m_finished = true;
                 break;
             }
         }
         const int ask = std::min(n - total, m_remaining);
         const int count = m_source.Read(buffer + total, ask);
-        if (count <= 0 || count > ask) {
+        if (count <= 0 || count > ask)
+        {
             // NOTE: a source that ends inside a chunk ends the body; the framing is not guessed at.
             m_finished = true;
             break;

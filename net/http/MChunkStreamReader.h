@@ -13,8 +13,8 @@ public:
     int Read(unsigned char* buffer, int n) override;
 
 private:
-    // At a chunk boundary: up to two lines, the first with a size above 0 starting the next chunk; false after
-    // the last chunk or when no size comes.
+    // At a chunk boundary: up to two lines, the first with a size above 0 starting the next chunk; false
+    // after the last chunk or when no size comes.
     bool StartChunk();
 
     int m_remaining = 0; // bytes left in the current chunk, 0 at a chunk boundary

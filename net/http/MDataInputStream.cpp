@@ -10,9 +10,7 @@ namespace
 constexpr int kSkipPiece = 4096;
 }
 
-MDataInputStream::MDataInputStream(IStreamReader& source) : m_source(source)
-{
-}
+MDataInputStream::MDataInputStream(IStreamReader& source) : m_source(source) {}
 
 MDataInputStream::~MDataInputStream() = default;
 
@@ -20,7 +18,8 @@ int MDataInputStream::Read(unsigned char* buffer, int n)
 {
     if (n < 1)
         return 0;
-    if (!m_inflater) {
+    if (!m_inflater)
+    {
         const int count = m_source.Read(buffer, n);
         // NOTE: counts the bytes received, not those asked for, so progress never runs ahead of the data.
         if (count > 0)
@@ -28,7 +27,8 @@ int MDataInputStream::Read(unsigned char* buffer, int n)
         return count;
     }
     int produced = 0;
-    while (produced < n) {
+    while (produced < n)
+    {
         const int count = m_inflater->Read(buffer, produced, n - produced);
         if (count <= 0)
             break;
@@ -41,7 +41,8 @@ bool MDataInputStream::Skip(int n)
 {
     // NOTE: skips through a small fixed buffer rather than one of n bytes, whatever n the data asks for.
     unsigned char piece[kSkipPiece];
-    while (n > 0) {
+    while (n > 0)
+    {
         const int count = Read(piece, std::min(n, kSkipPiece));
         if (count <= 0)
             break;
@@ -52,7 +53,8 @@ bool MDataInputStream::Skip(int n)
 
 bool MDataInputStream::SetGzip(bool on)
 {
-    if (!on) {
+    if (!on)
+    {
         m_inflater.reset();
         return true;
     }

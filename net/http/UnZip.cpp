@@ -12,14 +12,17 @@ namespace
 {
 
 using Code = UnZip::Code;
+using Alphabet = UnZip::Alphabet;
 
-constexpr int kWindowSize = 32768;  // RFC 1951 2: distances reach at most 32 KiB back
+constexpr int kWindowSize = 32768; // RFC 1951 2: distances reach at most 32 KiB back
 constexpr int kMaxMatch = 258;
-constexpr int kCopyOverrun = 8;     // a match is copied 8 bytes at a time and may write up to 7 bytes past its end
+// A match is copied 8 bytes at a time and may write up to 7 bytes past its end.
+constexpr int kCopyOverrun = 8;
 constexpr int kMinRoom = kMaxMatch + kCopyOverrun;
 // NOTE: a linear window several times 32 KiB, slid back when full, keeps the decoder free of wrap tests.
 constexpr int kWindowCapacity = 5 * kWindowSize;
-// NOTE: compressed bytes are pulled 4096 at a time (the phone took 512), so large bodies need fewer source calls.
+// NOTE: compressed bytes are pulled 4096 at a time (the phone took 512), so large bodies need fewer source
+// calls.
 constexpr int kInputSize = 4096;
 // Bytes decoded ahead of a small read, so that reads of a few bytes do not run the decoder for each one.
 constexpr int kMinBatch = 4096;
@@ -48,25 +51,18 @@ enum Kind : std::uint8_t
     kInvalid = 4,
 };
 
-enum class Alphabet
-{
-    Literals,
-    Distances,
-    LengthCodes,
-};
-
 // RFC 1951 3.2.5: lengths of the symbols 257-285 and distances of the symbols 0-29.
 constexpr std::uint16_t kLengthBase[] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
                                          31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
 constexpr std::uint8_t kLengthExtra[] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
                                          2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr std::uint16_t kDistanceBase[] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,
-                                           33,  49,  65,  97,  129, 193,  257,  385,  513,  769,
+constexpr std::uint16_t kDistanceBase[] = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
+                                           33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
                                            1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-constexpr std::uint8_t kDistanceExtra[] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6,
+constexpr std::uint8_t kDistanceExtra[] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
                                            6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 // RFC 1951 3.2.7: the order of the code-length code lengths.
-constexpr std::uint8_t kLengthCodeOrder[kLengthCodeSymbols] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5,
+constexpr std::uint8_t kLengthCodeOrder[kLengthCodeSymbols] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
                                                                11, 4,  12, 3, 13, 2, 14, 1, 15};
 
 constexpr Code MakeCode(std::uint16_t value, Kind kind, int extra = 0)
@@ -87,7 +83,8 @@ constexpr int ExtraOf(const Code& code)
 // What a symbol of an alphabet decodes to; the symbols 286, 287, 30 and 31 are data errors when they occur.
 Code SymbolCode(Alphabet alphabet, int symbol)
 {
-    switch (alphabet) {
+    switch (alphabet)
+    {
     case Alphabet::Literals:
         if (symbol < 256)
             return MakeCode(static_cast<std::uint16_t>(symbol), kLiteral);
@@ -109,20 +106,22 @@ Code SymbolCode(Alphabet alphabet, int symbol)
 unsigned ReverseBits(unsigned code, int length)
 {
     unsigned reversed = 0;
-    for (int i = 0; i < length; ++i) {
+    for (int i = 0; i < length; ++i)
+    {
         reversed = reversed << 1 | (code & 1);
         code >>= 1;
     }
     return reversed;
 }
 
-// A complete set, or (for literals and distances, as common inflaters allow) no code at all or one code of one
-// bit; anything else over-subscribed or incomplete is refused (RFC 1951 3.2.2).
+// A complete set, or (for literals and distances, as common inflaters allow) no code at all or one code of
+// one bit; anything else over-subscribed or incomplete is refused (RFC 1951 3.2.2).
 bool IsUsableCodeSet(const int* counts, Alphabet alphabet)
 {
     int left = 1;
     int used = 0;
-    for (int length = 1; length <= kMaxCodeLength; ++length) {
+    for (int length = 1; length <= kMaxCodeLength; ++length)
+    {
         left = (left << 1) - counts[length];
         if (left < 0)
             return false;
@@ -134,113 +133,15 @@ bool IsUsableCodeSet(const int* counts, Alphabet alphabet)
     return alphabet != Alphabet::LengthCodes && (used == 0 || single);
 }
 
-// Canonical codes of RFC 1951 3.2.2 in a table indexed by the next primaryBits input bits; longer codes go to
-// sub-tables sized for the longest code under their prefix. Entries that no code reaches stay invalid.
-bool BuildTable(const std::uint8_t* lengths, int count, Alphabet alphabet, int primaryBits, std::vector<Code>& table)
-{
-    int counts[kMaxCodeLength + 1] = {};
-    for (int symbol = 0; symbol < count; ++symbol)
-        counts[lengths[symbol]]++;
-    counts[0] = 0;
-    if (!IsUsableCodeSet(counts, alphabet))
-        return false;
-
-    unsigned next[kMaxCodeLength + 1] = {};
-    unsigned code = 0;
-    for (int length = 1; length <= kMaxCodeLength; ++length) {
-        code = (code + counts[length - 1]) << 1;
-        next[length] = code;
-    }
-    const unsigned primarySize = 1u << primaryBits;
-    unsigned reversed[kLiteralSymbols] = {};
-    std::uint8_t subBits[1u << kLiteralBits] = {};
-    for (int symbol = 0; symbol < count; ++symbol) {
-        const int length = lengths[symbol];
-        if (length == 0)
-            continue;
-        reversed[symbol] = ReverseBits(next[length]++, length);
-        if (length > primaryBits) {
-            std::uint8_t& bits = subBits[reversed[symbol] & (primarySize - 1)];
-            bits = std::max<std::uint8_t>(bits, static_cast<std::uint8_t>(length - primaryBits));
-        }
-    }
-    size_t total = primarySize;
-    for (unsigned prefix = 0; prefix < primarySize; ++prefix)
-        total += subBits[prefix] ? size_t{1} << subBits[prefix] : 0;
-    try {
-        table.assign(total, MakeCode(0, kInvalid));
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    unsigned offset = primarySize;
-    for (unsigned prefix = 0; prefix < primarySize; ++prefix) {
-        if (subBits[prefix] == 0)
-            continue;
-        table[prefix] = MakeCode(static_cast<std::uint16_t>(offset), kLink, subBits[prefix]);
-        table[prefix].length = static_cast<std::uint8_t>(primaryBits);
-        offset += 1u << subBits[prefix];
-    }
-    for (int symbol = 0; symbol < count; ++symbol) {
-        const int length = lengths[symbol];
-        if (length == 0)
-            continue;
-        Code entry = SymbolCode(alphabet, symbol);
-        if (length <= primaryBits) {
-            entry.length = static_cast<std::uint8_t>(length);
-            for (unsigned i = reversed[symbol]; i < primarySize; i += 1u << length)
-                table[i] = entry;
-        } else {
-            const Code& link = table[reversed[symbol] & (primarySize - 1)];
-            const unsigned subSize = 1u << ExtraOf(link);
-            entry.length = static_cast<std::uint8_t>(length - primaryBits);
-            for (unsigned i = reversed[symbol] >> primaryBits; i < subSize; i += 1u << entry.length)
-                table[link.value + i] = entry;
-        }
-    }
-    return true;
-}
-
-std::vector<Code> BuildFixedTable(Alphabet alphabet)
-{
-    std::uint8_t lengths[kLiteralSymbols];
-    int count = 0;
-    int bits = 0;
-    if (alphabet == Alphabet::Literals) {
-        // RFC 1951 3.2.6
-        std::fill(lengths, lengths + 144, 8);
-        std::fill(lengths + 144, lengths + 256, 9);
-        std::fill(lengths + 256, lengths + 280, 7);
-        std::fill(lengths + 280, lengths + 288, 8);
-        count = kLiteralSymbols;
-        bits = kLiteralBits;
-    } else {
-        std::fill(lengths, lengths + kDistanceSymbols, 5);
-        count = kDistanceSymbols;
-        bits = kDistanceBits;
-    }
-    std::vector<Code> table;
-    BuildTable(lengths, count, alphabet, bits, table);
-    return table;
-}
-
-const std::vector<Code>& FixedLiterals()
-{
-    static const std::vector<Code> table = BuildFixedTable(Alphabet::Literals);
-    return table;
-}
-
-const std::vector<Code>& FixedDistances()
-{
-    static const std::vector<Code> table = BuildFixedTable(Alphabet::Distances);
-    return table;
-}
-
 std::uint64_t LoadLittleEndian64(const unsigned char* bytes)
 {
     std::uint64_t word = 0;
-    if constexpr (std::endian::native == std::endian::little) {
+    if constexpr (std::endian::native == std::endian::little)
+    {
         std::memcpy(&word, bytes, sizeof word);
-    } else {
+    }
+    else
+    {
         for (int i = 7; i >= 0; --i)
             word = word << 8 | bytes[i];
     }
@@ -256,12 +157,17 @@ std::uint64_t LowBits(int count)
 void CopyMatch(unsigned char* out, int distance, int length)
 {
     const unsigned char* from = out - distance;
-    if (distance >= kCopyOverrun) {
+    if (distance >= kCopyOverrun)
+    {
         for (int done = 0; done < length; done += kCopyOverrun)
             std::memcpy(out + done, from + done, kCopyOverrun);
-    } else if (distance == 1) {
+    }
+    else if (distance == 1)
+    {
         std::memset(out, *from, length);
-    } else {
+    }
+    else
+    {
         for (int i = 0; i < length; ++i)
             out[i] = from[i];
     }
@@ -269,9 +175,124 @@ void CopyMatch(unsigned char* out, int distance, int length)
 
 } // namespace
 
+// Longer codes than primaryBits go to sub-tables sized for the longest code under their prefix; entries that
+// no code reaches stay invalid.
+bool UnZip::BuildTree(const std::uint8_t* lengths, int count, Alphabet alphabet, int primaryBits,
+                      std::vector<Code>& table)
+{
+    int counts[kMaxCodeLength + 1] = {};
+    for (int symbol = 0; symbol < count; ++symbol)
+        counts[lengths[symbol]]++;
+    counts[0] = 0;
+    if (!IsUsableCodeSet(counts, alphabet))
+        return false;
+
+    unsigned next[kMaxCodeLength + 1] = {};
+    unsigned code = 0;
+    for (int length = 1; length <= kMaxCodeLength; ++length)
+    {
+        code = (code + counts[length - 1]) << 1;
+        next[length] = code;
+    }
+    const unsigned primarySize = 1u << primaryBits;
+    unsigned reversed[kLiteralSymbols] = {};
+    std::uint8_t subBits[1u << kLiteralBits] = {};
+    for (int symbol = 0; symbol < count; ++symbol)
+    {
+        const int length = lengths[symbol];
+        if (length == 0)
+            continue;
+        reversed[symbol] = ReverseBits(next[length]++, length);
+        if (length > primaryBits)
+        {
+            std::uint8_t& bits = subBits[reversed[symbol] & (primarySize - 1)];
+            bits = std::max<std::uint8_t>(bits, static_cast<std::uint8_t>(length - primaryBits));
+        }
+    }
+    size_t total = primarySize;
+    for (unsigned prefix = 0; prefix < primarySize; ++prefix)
+        total += subBits[prefix] ? size_t{1} << subBits[prefix] : 0;
+    try
+    {
+        table.assign(total, MakeCode(0, kInvalid));
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
+    unsigned offset = primarySize;
+    for (unsigned prefix = 0; prefix < primarySize; ++prefix)
+    {
+        if (subBits[prefix] == 0)
+            continue;
+        table[prefix] = MakeCode(static_cast<std::uint16_t>(offset), kLink, subBits[prefix]);
+        table[prefix].length = static_cast<std::uint8_t>(primaryBits);
+        offset += 1u << subBits[prefix];
+    }
+    for (int symbol = 0; symbol < count; ++symbol)
+    {
+        const int length = lengths[symbol];
+        if (length == 0)
+            continue;
+        Code entry = SymbolCode(alphabet, symbol);
+        if (length <= primaryBits)
+        {
+            entry.length = static_cast<std::uint8_t>(length);
+            for (unsigned i = reversed[symbol]; i < primarySize; i += 1u << length)
+                table[i] = entry;
+        }
+        else
+        {
+            const Code& link = table[reversed[symbol] & (primarySize - 1)];
+            const unsigned subSize = 1u << ExtraOf(link);
+            entry.length = static_cast<std::uint8_t>(length - primaryBits);
+            for (unsigned i = reversed[symbol] >> primaryBits; i < subSize; i += 1u << entry.length)
+                table[link.value + i] = entry;
+        }
+    }
+    return true;
+}
+
+std::vector<UnZip::Code> UnZip::BuildFixedTree(Alphabet alphabet)
+{
+    std::uint8_t lengths[kLiteralSymbols];
+    int count = 0;
+    int bits = 0;
+    if (alphabet == Alphabet::Literals)
+    {
+        // RFC 1951 3.2.6
+        std::fill(lengths, lengths + 144, 8);
+        std::fill(lengths + 144, lengths + 256, 9);
+        std::fill(lengths + 256, lengths + 280, 7);
+        std::fill(lengths + 280, lengths + 288, 8);
+        count = kLiteralSymbols;
+        bits = kLiteralBits;
+    }
+    else
+    {
+        std::fill(lengths, lengths + kDistanceSymbols, 5);
+        count = kDistanceSymbols;
+        bits = kDistanceBits;
+    }
+    std::vector<Code> table;
+    BuildTree(lengths, count, alphabet, bits, table);
+    return table;
+}
+
+const std::vector<UnZip::Code>& UnZip::FixedLiterals()
+{
+    static const std::vector<Code> table = BuildFixedTree(Alphabet::Literals);
+    return table;
+}
+
+const std::vector<UnZip::Code>& UnZip::FixedDistances()
+{
+    static const std::vector<Code> table = BuildFixedTree(Alphabet::Distances);
+    return table;
+}
+
 UnZip::UnZip(IStreamReader& source)
-    : m_source(source),
-      m_input(new (std::nothrow) unsigned char[kInputSize]),
+    : m_source(source), m_input(new (std::nothrow) unsigned char[kInputSize]),
       m_window(new (std::nothrow) unsigned char[kWindowCapacity])
 {
 }
@@ -287,15 +308,18 @@ int UnZip::Read(unsigned char* buffer, int offset, int length)
 {
     if (buffer == nullptr || offset < 0 || length < 1)
         return 0;
-    if (!m_headerDone) {
+    if (!m_headerDone)
+    {
         m_headerDone = true;
         if (!m_input || !m_window || !ReadHeader() || FixedLiterals().empty() || FixedDistances().empty())
             m_ended = true;
     }
     unsigned char* out = buffer + offset;
     int delivered = 0;
-    while (delivered < length) {
-        if (Pending() > 0) {
+    while (delivered < length)
+    {
+        if (Pending() > 0)
+        {
             const int count = std::min(Pending(), length - delivered);
             std::memcpy(out + delivered, m_window.get() + m_delivered, count);
             m_delivered += count;
@@ -321,7 +345,8 @@ bool UnZip::ReadHeader()
 {
     // RFC 1952 2.3: ID1 ID2 CM FLG MTIME(4) XFL OS, then the optional fields in this order.
     unsigned char header[10];
-    for (unsigned char& byte : header) {
+    for (unsigned char& byte : header)
+    {
         if (!ReadSourceByte(byte))
             return false;
     }
@@ -329,25 +354,30 @@ bool UnZip::ReadHeader()
     if (header[0] != 0x1F || header[1] != 0x8B || header[2] != 8 || (flags & kFlagReserved) != 0)
         return false;
     unsigned char byte = 0;
-    if (flags & kFlagExtra) {
+    if (flags & kFlagExtra)
+    {
         unsigned char low = 0;
         unsigned char high = 0;
         if (!ReadSourceByte(low) || !ReadSourceByte(high))
             return false;
-        for (int left = low | high << 8; left > 0; --left) {
+        for (int left = low | high << 8; left > 0; --left)
+        {
             if (!ReadSourceByte(byte))
                 return false;
         }
     }
-    for (const unsigned char textFlag : {kFlagName, kFlagComment}) {
+    for (const unsigned char textFlag : {kFlagName, kFlagComment})
+    {
         if ((flags & textFlag) == 0)
             continue;
-        do {
+        do
+        {
             if (!ReadSourceByte(byte))
                 return false;
         } while (byte != 0);
     }
-    if (flags & kFlagHeaderCrc) {
+    if (flags & kFlagHeaderCrc)
+    {
         if (!ReadSourceByte(byte) || !ReadSourceByte(byte))
             return false;
     }
@@ -358,12 +388,14 @@ bool UnZip::Pull()
 {
     assert(m_inputPos == m_inputEnd);
     const int room = std::min(kInputSize, m_limit - m_taken);
-    if (m_inputEnded || room <= 0) {
+    if (m_inputEnded || room <= 0)
+    {
         m_inputEnded = true;
         return false;
     }
     const int count = m_source.Read(m_input.get(), room);
-    if (count <= 0 || count > room) {
+    if (count <= 0 || count > room)
+    {
         m_inputEnded = true;
         return false;
     }
@@ -375,20 +407,24 @@ bool UnZip::Pull()
 
 void UnZip::Refill()
 {
-    if (m_inputEnd - m_inputPos >= 8) {
+    if (m_inputEnd - m_inputPos >= 8)
+    {
         // Takes as many whole bytes as fit; the bits above m_bitCount then already hold the next bytes.
         m_bits |= LoadLittleEndian64(m_input.get() + m_inputPos) << m_bitCount;
         const int bytes = (63 - m_bitCount) >> 3;
         m_inputPos += bytes;
         m_bitCount += bytes << 3;
-    } else {
+    }
+    else
+    {
         RefillSlow();
     }
 }
 
 void UnZip::RefillSlow()
 {
-    while (m_bitCount <= 55) {
+    while (m_bitCount <= 55)
+    {
         if (m_inputPos == m_inputEnd && !Pull())
             return;
         m_bits |= std::uint64_t{m_input[m_inputPos++]} << m_bitCount;
@@ -418,11 +454,12 @@ void UnZip::AlignToByte()
     m_bits &= LowBits(m_bitCount);
 }
 
-bool UnZip::DecodeSymbol(const Code* table, int primaryBits, Code& code)
+bool UnZip::GetSymbol(const Code* table, int primaryBits, Code& code)
 {
     code = table[m_bits & LowBits(primaryBits)];
     int used = code.length;
-    if (KindOf(code) == kLink) {
+    if (KindOf(code) == kLink)
+    {
         code = table[code.value + ((m_bits >> primaryBits) & LowBits(ExtraOf(code)))];
         used = primaryBits + code.length;
     }
@@ -437,9 +474,11 @@ void UnZip::Decode(int want)
 {
     if (kWindowCapacity - m_write < kMinRoom)
         SlideWindow();
-    while (!m_ended && Pending() < want && kWindowCapacity - m_write >= kMinRoom) {
+    while (!m_ended && Pending() < want && kWindowCapacity - m_write >= kMinRoom)
+    {
         bool ok = true;
-        switch (m_mode) {
+        switch (m_mode)
+        {
         case Mode::BlockHeader:
             ok = DecodeBlockHeader();
             break;
@@ -473,15 +512,18 @@ void UnZip::SlideWindow()
 bool UnZip::DecodeBlockHeader()
 {
     // RFC 1951 3.2.3: BFINAL, then BTYPE.
-    if (m_lastBlock) {
+    if (m_lastBlock)
+    {
         m_mode = Mode::Trailer;
         return true;
     }
     if (!Need(3))
         return false;
     m_lastBlock = TakeBits(1) != 0;
-    switch (TakeBits(2)) {
-    case 0: {
+    switch (TakeBits(2))
+    {
+    case 0:
+    {
         // RFC 1951 3.2.4: LEN and NLEN from the next byte boundary.
         AlignToByte();
         if (!Need(32))
@@ -517,21 +559,24 @@ bool UnZip::DecodeDynamicHeader()
     const int distanceCount = static_cast<int>(TakeBits(5)) + 1;
     const int lengthCodeCount = static_cast<int>(TakeBits(4)) + 4;
     std::uint8_t lengthCodeLengths[kLengthCodeSymbols] = {};
-    for (int i = 0; i < lengthCodeCount; ++i) {
+    for (int i = 0; i < lengthCodeCount; ++i)
+    {
         if (!Need(3))
             return false;
         lengthCodeLengths[kLengthCodeOrder[i]] = static_cast<std::uint8_t>(TakeBits(3));
     }
     std::vector<Code> lengthCodes;
-    if (!BuildTable(lengthCodeLengths, kLengthCodeSymbols, Alphabet::LengthCodes, kLengthCodeBits, lengthCodes))
+    if (!BuildTree(lengthCodeLengths, kLengthCodeSymbols, Alphabet::LengthCodes, kLengthCodeBits,
+                   lengthCodes))
         return false;
     std::uint8_t lengths[kLiteralSymbols + kDistanceSymbols] = {};
     if (!DecodeCodeLengths(lengthCodes, literalCount + distanceCount, lengths))
         return false;
     if (lengths[256] == 0)
         return false; // a block that cannot end
-    if (!BuildTable(lengths, literalCount, Alphabet::Literals, kLiteralBits, m_dynamicLiterals) ||
-        !BuildTable(lengths + literalCount, distanceCount, Alphabet::Distances, kDistanceBits, m_dynamicDistances))
+    if (!BuildTree(lengths, literalCount, Alphabet::Literals, kLiteralBits, m_dynamicLiterals) ||
+        !BuildTree(lengths + literalCount, distanceCount, Alphabet::Distances, kDistanceBits,
+                   m_dynamicDistances))
         return false;
     m_literals = m_dynamicLiterals.data();
     m_distances = m_dynamicDistances.data();
@@ -541,29 +586,36 @@ bool UnZip::DecodeDynamicHeader()
 bool UnZip::DecodeCodeLengths(const std::vector<Code>& lengthCodes, int total, std::uint8_t* lengths)
 {
     int i = 0;
-    while (i < total) {
+    while (i < total)
+    {
         if (m_bitCount < 16)
             Refill();
         Code code;
-        if (!DecodeSymbol(lengthCodes.data(), kLengthCodeBits, code) || KindOf(code) != kLiteral)
+        if (!GetSymbol(lengthCodes.data(), kLengthCodeBits, code) || KindOf(code) != kLiteral)
             return false;
-        if (code.value < 16) {
+        if (code.value < 16)
+        {
             lengths[i++] = static_cast<std::uint8_t>(code.value);
             continue;
         }
         // 16 repeats the previous length 3-6 times, 17 gives 3-10 zeros, 18 gives 11-138 zeros.
         std::uint8_t value = 0;
         int repeat = 0;
-        if (code.value == 16) {
+        if (code.value == 16)
+        {
             if (i == 0 || !Need(2))
                 return false;
             value = lengths[i - 1];
             repeat = 3 + static_cast<int>(TakeBits(2));
-        } else if (code.value == 17) {
+        }
+        else if (code.value == 17)
+        {
             if (!Need(3))
                 return false;
             repeat = 3 + static_cast<int>(TakeBits(3));
-        } else {
+        }
+        else
+        {
             if (!Need(7))
                 return false;
             repeat = 11 + static_cast<int>(TakeBits(7));
@@ -581,15 +633,18 @@ bool UnZip::CopyStored(int want)
     // Reading LEN and NLEN may have refilled the bits; the data bytes are then taken from the input directly.
     m_bits &= LowBits(m_bitCount);
     unsigned char* window = m_window.get();
-    while (m_storedLeft > 0 && Pending() < want && m_write < kWindowCapacity) {
-        if (m_bitCount >= 8) {
+    while (m_storedLeft > 0 && Pending() < want && m_write < kWindowCapacity)
+    {
+        if (m_bitCount >= 8)
+        {
             window[m_write++] = static_cast<unsigned char>(TakeBits(8));
             m_storedLeft--;
             continue;
         }
         if (m_inputPos == m_inputEnd && !Pull())
             return false;
-        const int count = std::min({m_storedLeft, kWindowCapacity - m_write, m_inputEnd - m_inputPos, want - Pending()});
+        const int count =
+            std::min({m_storedLeft, kWindowCapacity - m_write, m_inputEnd - m_inputPos, want - Pending()});
         std::memcpy(window + m_write, m_input.get() + m_inputPos, count);
         m_inputPos += count;
         m_write += count;
@@ -605,37 +660,46 @@ bool UnZip::DecodeHuffman(int want)
     unsigned char* window = m_window.get();
     int write = m_write;
     bool ok = true;
-    while (write - m_delivered < want && kWindowCapacity - write >= kMinRoom) {
+    while (write - m_delivered < want && kWindowCapacity - write >= kMinRoom)
+    {
         if (m_bitCount < 48)
             Refill();
         Code code;
-        if (!DecodeSymbol(m_literals, kLiteralBits, code)) {
+        if (!GetSymbol(m_literals, kLiteralBits, code))
+        {
             ok = false;
             break;
         }
         const Kind kind = KindOf(code);
-        if (kind == kLiteral) {
+        if (kind == kLiteral)
+        {
             window[write++] = static_cast<unsigned char>(code.value);
             continue;
         }
-        if (kind == kEnd) {
+        if (kind == kEnd)
+        {
             m_mode = Mode::BlockHeader;
             break;
         }
-        if (kind != kBase || ExtraOf(code) > m_bitCount) {
+        if (kind != kBase || ExtraOf(code) > m_bitCount)
+        {
             ok = false;
             break;
         }
         const int length = code.value + static_cast<int>(TakeBits(ExtraOf(code)));
         if (m_bitCount < 28)
             Refill();
-        if (!DecodeSymbol(m_distances, kDistanceBits, code) || KindOf(code) != kBase || ExtraOf(code) > m_bitCount) {
+        if (!GetSymbol(m_distances, kDistanceBits, code) || KindOf(code) != kBase ||
+            ExtraOf(code) > m_bitCount)
+        {
             ok = false;
             break;
         }
         const int distance = code.value + static_cast<int>(TakeBits(ExtraOf(code)));
-        // NOTE: a distance before the first byte of the output is a data error, never a read of unwritten memory.
-        if (distance > write) {
+        // NOTE: a distance before the first byte of the output is a data error, never a read of unwritten
+        // memory.
+        if (distance > write)
+        {
             ok = false;
             break;
         }
@@ -651,11 +715,13 @@ void UnZip::ReadTrailer()
     // RFC 1952 2.3: CRC32 and ISIZE, read but not compared.
     AlignToByte();
     int left = 8;
-    while (left > 0 && m_bitCount >= 8) {
+    while (left > 0 && m_bitCount >= 8)
+    {
         TakeBits(8);
         left--;
     }
-    while (left > 0) {
+    while (left > 0)
+    {
         if (m_inputPos == m_inputEnd && !Pull())
             return;
         const int count = std::min(left, m_inputEnd - m_inputPos);

@@ -33,9 +33,15 @@ public:
     // most significant, so the table is indexed by the reversed code).
     struct Code
     {
-        std::uint16_t value;  // literal, length or distance base, or the offset of a sub-table
-        std::uint8_t length;  // bits this entry consumes
-        std::uint8_t info;    // kind << 4 | extra bits (or, for a sub-table link, the sub-table's index bits)
+        std::uint16_t value; // literal, length or distance base, or the offset of a sub-table
+        std::uint8_t length; // bits this entry consumes
+        std::uint8_t info;   // kind << 4 | extra bits (or, for a sub-table link, the sub-table's index bits)
+    };
+    enum class Alphabet
+    {
+        Literals,
+        Distances,
+        LengthCodes,
     };
 
 private:
@@ -55,7 +61,14 @@ private:
     bool Need(int bits);
     std::uint32_t TakeBits(int bits);
     void AlignToByte();
-    bool DecodeSymbol(const Code* table, int primaryBits, Code& code);
+    bool GetSymbol(const Code* table, int primaryBits, Code& code);
+    // Canonical codes (RFC 1951 3.2.2) of the lengths in a table indexed by the next primaryBits input bits;
+    // false for a set of lengths that is over-subscribed or unusably incomplete.
+    static bool BuildTree(const std::uint8_t* lengths, int count, Alphabet alphabet, int primaryBits,
+                          std::vector<Code>& table);
+    static std::vector<Code> BuildFixedTree(Alphabet alphabet);
+    static const std::vector<Code>& FixedLiterals();
+    static const std::vector<Code>& FixedDistances();
 
     // Decodes until want bytes wait to be delivered, the window has no room, or the stream ends.
     void Decode(int want);

@@ -33,8 +33,11 @@ TEST(MBufReaderTest, EachReaderAnswersItsOwnEndValue)
         const char* name;
         IStreamReader& reader;
         int atEnd;
-    } cases[] = {{"MBufReader", bufReader, 0}, {"MbufStreamReader", streamReader, -1}, {"MBufInputStream", inputStream, 0}};
-    for (const auto& row : cases) {
+    } cases[] = {{"MBufReader", bufReader, 0},
+                 {"MbufStreamReader", streamReader, -1},
+                 {"MBufInputStream", inputStream, 0}};
+    for (const auto& row : cases)
+    {
         SCOPED_TRACE(row.name);
         unsigned char buffer[8] = {};
         EXPECT_EQ(row.reader.Read(buffer, 3), 3);

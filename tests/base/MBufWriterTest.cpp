@@ -30,10 +30,13 @@ TEST(MBufWriterTest, GoldenBytesOfEveryWrite)
     EXPECT_TRUE(writer.WriteLengthString("xyz"));
     writer.WriteUTFPair(u"n", u"v");
     writer.AppendFormat("%d-%s-%04X", 42, "ok", 0xBEEF);
-    const std::string expected = std::string("\xAB\x12\x34\xFF\xFE\x01\x02\x03\x04\xFF\xFF\xFF\xFF", 13) + "zero" +
-                                 std::string("ab\0c", 4) + "GB" + "\xD0\x9F\xC3\xA9" + std::string("\x00\x00", 2) +
-                                 std::string("\x00\x04\xE4\xB8\xAD" "a", 6) + std::string("\x00\x03xyz", 5) +
-                                 std::string("\x00\x01n\x00\x01v", 6) + "42-ok-BEEF";
+    const std::string expected =
+        std::string("\xAB\x12\x34\xFF\xFE\x01\x02\x03\x04\xFF\xFF\xFF\xFF", 13) + "zero" +
+        std::string("ab\0c", 4) + "GB" + "\xD0\x9F\xC3\xA9" + std::string("\x00\x00", 2) +
+        std::string("\x00\x04\xE4\xB8\xAD"
+                    "a",
+                    6) +
+        std::string("\x00\x03xyz", 5) + std::string("\x00\x01n\x00\x01v", 6) + "42-ok-BEEF";
     EXPECT_EQ(BytesOf(writer), expected);
     EXPECT_EQ(writer.GetBuffer()[writer.GetSize()], 0); // a NUL follows the data
 }

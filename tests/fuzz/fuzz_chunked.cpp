@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     unsigned char buffer[300];
     const int piece = 1 + data[0] % sizeof buffer;
     // Every successful read takes at least one byte of the source, so this ends.
-    while (reader.Read(buffer, piece) > 0) {
+    while (reader.Read(buffer, piece) > 0)
+    {
     }
     return 0;
 }

@@ -1,5 +1,5 @@
-// The gzip inflater over hostile bytes. When the first byte is odd a valid gzip header goes before the rest, so
-// that most inputs reach the DEFLATE decoder; its other bits choose the size of the reads.
+// The gzip inflater over hostile bytes. When the first byte is odd a valid gzip header goes before the rest,
+// so that most inputs reach the DEFLATE decoder; its other bits choose the size of the reads.
 #include "base/MBufReader.h"
 #include "net/http/UnZip.h"
 
@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int readSize = (data[0] & 2) ? 1 + data[0] / 4 : 65536;
     std::vector<unsigned char> buffer(readSize);
     long long total = 0;
-    for (int count = 0; (count = inflater.Read(buffer.data(), 0, readSize)) > 0;) {
+    for (int count = 0; (count = inflater.Read(buffer.data(), 0, readSize)) > 0;)
+    {
         if (count > readSize)
             __builtin_trap();
         total += count;

@@ -1,5 +1,5 @@
-// The big-endian field readers and the line readers on hostile bytes: each byte of the input that is read as an
-// operation picks the next reader to run on the bytes after it.
+// The big-endian field readers and the line readers on hostile bytes: each byte of the input that is read as
+// an operation picks the next reader to run on the bytes after it.
 #include "base/IStreamReader.h"
 #include "base/MBinData.h"
 #include "base/MBufReader.h"
@@ -18,7 +18,8 @@ namespace
 void RunReaders(IStreamReader& reader)
 {
     BYTE operation = 0;
-    while (reader.ReadByte(operation)) {
+    while (reader.ReadByte(operation))
+    {
         BYTE byteValue = 0;
         WORD shortValue = 0;
         int intValue = 0;
@@ -26,7 +27,8 @@ void RunReaders(IStreamReader& reader)
         CString text;
         std::string line;
         NameValueList list;
-        switch (operation % 10) {
+        switch (operation % 10)
+        {
         case 0:
             reader.ReadByte(byteValue);
             break;
@@ -69,12 +71,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const int length = static_cast<int>(size - 1);
     // The first byte chooses a reader that answers 0 at its end or one that answers -1.
-    if (data[0] & 1) {
+    if (data[0] & 1)
+    {
         MBufReader reader(length);
         if (length > 0)
             std::memcpy(reader.GetData(), data + 1, length);
         RunReaders(reader);
-    } else {
+    }
+    else
+    {
         MBinData bytes;
         bytes.SetData(data + 1, length);
         MbufStreamReader reader(bytes);

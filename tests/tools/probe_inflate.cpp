@@ -39,7 +39,7 @@ int Run(const std::vector<std::string>& args)
     return 0;
 }
 
-const tovix::probe::Registration registration("inflate", Run,
-                                              "inflate           one gzip member on standard input, inflated");
+const tovix::probe::Registration
+    registration("inflate", Run, "inflate           one gzip member on standard input, inflated");
 
 } // namespace

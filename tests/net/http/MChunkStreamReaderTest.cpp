@@ -31,12 +31,14 @@ private:
     int m_piece;
 };
 
-// RFC 7230 4.1: chunks of the given sizes, hex sizes with an extension now and then, the last chunk and a trailer.
+// RFC 7230 4.1: chunks of the given sizes, hex sizes with an extension now and then, the last chunk and a
+// trailer.
 std::string Chunked(const std::string& body, const std::vector<size_t>& sizes)
 {
     std::string out;
     size_t at = 0;
-    for (size_t i = 0; at < body.size(); ++i) {
+    for (size_t i = 0; at < body.size(); ++i)
+    {
         const size_t size = std::min(sizes[i % sizes.size()], body.size() - at);
         char line[32];
         std::snprintf(line, sizeof line, i % 3 == 2 ? "%zX;name=value\r\n" : "%zx\r\n", size);
@@ -50,7 +52,8 @@ std::vector<int> ReadAnswers(IStreamReader& reader, int piece, std::string& body
 {
     std::vector<int> answers;
     std::vector<unsigned char> buffer(piece);
-    for (;;) {
+    for (;;)
+    {
         const int count = reader.Read(buffer.data(), piece);
         answers.push_back(count);
         if (count <= 0 || answers.size() > 100000)
@@ -77,11 +80,15 @@ TEST(MChunkStreamReaderTest, UndoesChunkingWhateverThePieces)
     for (int i = 0; i < 3000; ++i)
         body += static_cast<char>(i * 7 % 256);
     const std::vector<std::vector<size_t>> chunkings = {{1}, {17, 400, 3}, {0x1000}, {3000}};
-    for (const auto& sizes : chunkings) {
+    for (const auto& sizes : chunkings)
+    {
         const std::string encoded = Chunked(body, sizes);
-        for (const int piece : {1, 5, 512, 8192}) {
-            for (const int sourcePiece : {1, 3, 1 << 20}) {
-                SCOPED_TRACE(testing::Message() << "chunk " << sizes[0] << " piece " << piece << " source " << sourcePiece);
+        for (const int piece : {1, 5, 512, 8192})
+        {
+            for (const int sourcePiece : {1, 3, 1 << 20})
+            {
+                SCOPED_TRACE(testing::Message()
+                             << "chunk " << sizes[0] << " piece " << piece << " source " << sourcePiece);
                 auto source = ReaderOver(encoded);
                 TrickleReader trickle(*source, sourcePiece);
                 MChunkStreamReader reader(trickle);
@@ -112,7 +119,8 @@ TEST(MChunkStreamReaderTest, BrokenFramingEndsTheBody)
         {"bare LF", "3\nabc\n2\nde\n0\n\n", "abcde"},
         {"upper case and extension", "A;x=\"1\"\r\n0123456789\r\n0\r\n\r\n", "0123456789"},
     };
-    for (const auto& row : cases) {
+    for (const auto& row : cases)
+    {
         SCOPED_TRACE(row.name);
         auto source = ReaderOver(row.encoded);
         MChunkStreamReader reader(*source);

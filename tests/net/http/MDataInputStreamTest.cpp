@@ -71,7 +71,8 @@ TEST(MDataInputStreamTest, ChunkedGzipBodyThroughBothReaders)
     const std::string body = Text(3000);
     const std::string gzip = Gzip(body);
     std::string chunked;
-    for (size_t at = 0; at < gzip.size(); at += 700) {
+    for (size_t at = 0; at < gzip.size(); at += 700)
+    {
         const std::string piece = gzip.substr(at, 700);
         char size[16];
         std::snprintf(size, sizeof size, "%zx\r\n", piece.size());

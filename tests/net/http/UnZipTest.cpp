@@ -60,7 +60,8 @@ std::string Le32(uLong value)
 std::string Member(const std::string& deflated, const std::string& original,
                    const std::string& header = std::string("\x1F\x8B\x08\x00\x00\x00\x00\x00\x00\x03", 10))
 {
-    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(original.data()), static_cast<uInt>(original.size()));
+    const uLong crc =
+        crc32(0, reinterpret_cast<const Bytef*>(original.data()), static_cast<uInt>(original.size()));
     return header + deflated + Le32(crc) + Le32(original.size());
 }
 
@@ -80,9 +81,11 @@ Result Inflate(const std::string& gzip, int readSize, bool trickle = false, int 
     inflater.SetLimit(limit < 0 ? static_cast<int>(gzip.size()) : limit);
     Result result;
     std::vector<unsigned char> buffer(readSize + 3);
-    for (;;) {
+    for (;;)
+    {
         const int count = inflater.Read(buffer.data(), 3, readSize);
-        if (count == -1) {
+        if (count == -1)
+        {
             result.endedWithMinusOne = true;
             break;
         }
@@ -100,8 +103,8 @@ Result Inflate(const std::string& gzip, int readSize, bool trickle = false, int 
 
 std::string TextCorpus(size_t size)
 {
-    static const char* const words[] = {"страница ", "page ", "中文 ", "the ", "browser ", "<div class=\"x\">",
-                                        "</div>\n", "gzip ", "1234567890 ", "window "};
+    static const char* const words[] = {"страница ",         "page ",    "中文 ", "the ",        "browser ",
+                                        "<div class=\"x\">", "</div>\n", "gzip ", "1234567890 ", "window "};
     std::mt19937 random(7);
     std::string text;
     while (text.size() < size)
@@ -113,11 +116,15 @@ std::string BinaryCorpus(size_t size)
 {
     std::mt19937 random(11);
     std::string data;
-    while (data.size() < size) {
-        if (random() % 4 == 0 && data.size() > 40000) {
+    while (data.size() < size)
+    {
+        if (random() % 4 == 0 && data.size() > 40000)
+        {
             const size_t from = data.size() - 1 - random() % 40000; // some copies from far back
             data += data.substr(from, 3 + random() % 300);
-        } else {
+        }
+        else
+        {
             data.push_back(static_cast<char>(random() % (random() % 2 ? 256 : 8)));
         }
     }
@@ -137,7 +144,8 @@ TEST(UnZipTest, InflatesWhatZlibDeflatesAtEveryLevelAndStrategy)
         bool trickle;
     };
     std::vector<Case> cases;
-    for (int level = 0; level <= 9; ++level) {
+    for (int level = 0; level <= 9; ++level)
+    {
         cases.push_back({&text, level, Z_DEFAULT_STRATEGY, 1 << 20, false});
         cases.push_back({&binary, level, Z_DEFAULT_STRATEGY, level % 2 ? 4093 : 65536, level == 6});
     }
@@ -145,10 +153,11 @@ TEST(UnZipTest, InflatesWhatZlibDeflatesAtEveryLevelAndStrategy)
     cases.push_back({&binary, 9, Z_DEFAULT_STRATEGY, 1, true});
     for (int strategy : {Z_FILTERED, Z_HUFFMAN_ONLY, Z_RLE, Z_FIXED})
         cases.push_back({&binary, 6, strategy, 777, false});
-    for (const Case& row : cases) {
-        SCOPED_TRACE(testing::Message() << (row.data == &text ? "text" : "binary") << " level " << row.level
-                                        << " strategy " << row.strategy << " reads of " << row.readSize
-                                        << (row.trickle ? " trickled" : ""));
+    for (const Case& row : cases)
+    {
+        SCOPED_TRACE(testing::Message()
+                     << (row.data == &text ? "text" : "binary") << " level " << row.level << " strategy "
+                     << row.strategy << " reads of " << row.readSize << (row.trickle ? " trickled" : ""));
         const std::string gzip = Deflate(*row.data, row.level, 31, row.strategy);
         const Result result = Inflate(gzip, row.readSize, row.trickle);
         EXPECT_TRUE(result.endedWithMinusOne);
@@ -170,13 +179,18 @@ TEST(UnZipTest, OptionalHeaderFieldsAreSkipped)
     } cases[] = {
         {"FTEXT", fixed + '\x01' + rest},
         {"FHCRC", fixed + '\x02' + rest + "\xAB\xCD"},
-        {"FEXTRA", fixed + '\x04' + rest + std::string("\x05\x00" "ab\x00" "cd", 7)},
+        {"FEXTRA", fixed + '\x04' + rest +
+                       std::string("\x05\x00"
+                                   "ab\x00"
+                                   "cd",
+                                   7)},
         {"FEXTRA of 0", fixed + '\x04' + rest + std::string("\x00\x00", 2)},
         {"FNAME", fixed + '\x08' + rest + std::string("page.html\0", 10)},
         {"FCOMMENT", fixed + '\x10' + rest + std::string("\x1F\x8B a comment\0", 13)},
         {"all", fixed + '\x1F' + rest + std::string("\x02\x00xy", 4) + std::string("n\0c\0", 4) + "\x01\x02"},
     };
-    for (const auto& row : cases) {
+    for (const auto& row : cases)
+    {
         SCOPED_TRACE(row.name);
         const std::string gzip = Member(deflated, data, row.header);
         EXPECT_TRUE(Inflate(gzip, 4096).bytes == data);
@@ -258,12 +272,14 @@ BitWriter DynamicHeader(int literalCount, int distanceCount, const std::vector<L
     static const int order[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
     BitWriter bits;
     bits.Bits(1, 1).Bits(2, 2).Bits(literalCount - 257, 5).Bits(distanceCount - 1, 5).Bits(18 - 4, 4);
-    for (int i = 0; i < 18; ++i) {
+    for (int i = 0; i < 18; ++i)
+    {
         const int symbol = order[i];
         const bool used = symbol <= 4 || symbol >= 16;
         bits.Bits(used ? lengthCodeBits : 0, 3);
     }
-    for (const LengthSymbol& entry : symbols) {
+    for (const LengthSymbol& entry : symbols)
+    {
         const int code = entry.symbol <= 4 ? entry.symbol : entry.symbol - 11;
         bits.Code(code, 3);
         if (entry.symbol == 16)
@@ -291,19 +307,48 @@ TEST(UnZipTest, HandMadeBlocksOfEveryKind)
         std::string expected;
     } cases[] = {
         {"empty stored, stored, empty final fixed",
-         BitWriter().Bits(0, 1).Bits(0, 2).Byte(0).Byte(0).Byte(0xFF).Byte(0xFF)
-             .Bits(0, 1).Bits(0, 2).Byte(2).Byte(0).Byte(0xFD).Byte(0xFF).Byte('h').Byte('i')
-             .Bits(1, 1).Bits(1, 2).Fixed(256).Finish(),
+         BitWriter()
+             .Bits(0, 1)
+             .Bits(0, 2)
+             .Byte(0)
+             .Byte(0)
+             .Byte(0xFF)
+             .Byte(0xFF)
+             .Bits(0, 1)
+             .Bits(0, 2)
+             .Byte(2)
+             .Byte(0)
+             .Byte(0xFD)
+             .Byte(0xFF)
+             .Byte('h')
+             .Byte('i')
+             .Bits(1, 1)
+             .Bits(1, 2)
+             .Fixed(256)
+             .Finish(),
          "hi"},
         {"distance 1, length 258",
-         BitWriter().Bits(1, 1).Bits(1, 2).Fixed('x').Fixed(285).Distance(0).Fixed(256).Finish(), std::string(259, 'x')},
-        {"overlapping copy", BitWriter().Bits(1, 1).Bits(1, 2).Fixed('a').Fixed('b').Fixed('c').Fixed(264)
-                                 .Distance(1).Fixed(256).Finish(),
-         "abc" "bcbcbcbcbc"},
-        {"dynamic", DynamicHeader(257, 1, TwoLiteralLengths(0)).Code(0, 1).Code(0, 1).Code(0, 1).Code(1, 1).Finish(),
+         BitWriter().Bits(1, 1).Bits(1, 2).Fixed('x').Fixed(285).Distance(0).Fixed(256).Finish(),
+         std::string(259, 'x')},
+        {"overlapping copy",
+         BitWriter()
+             .Bits(1, 1)
+             .Bits(1, 2)
+             .Fixed('a')
+             .Fixed('b')
+             .Fixed('c')
+             .Fixed(264)
+             .Distance(1)
+             .Fixed(256)
+             .Finish(),
+         "abc"
+         "bcbcbcbcbc"},
+        {"dynamic",
+         DynamicHeader(257, 1, TwoLiteralLengths(0)).Code(0, 1).Code(0, 1).Code(0, 1).Code(1, 1).Finish(),
          "AAA"},
     };
-    for (const auto& row : cases) {
+    for (const auto& row : cases)
+    {
         SCOPED_TRACE(row.name);
         const Result result = Inflate(Member(row.deflated, row.expected), 100);
         EXPECT_TRUE(result.endedWithMinusOne);
@@ -314,12 +359,14 @@ TEST(UnZipTest, HandMadeBlocksOfEveryKind)
 
 TEST(UnZipTest, StoredBlocksBetweenCodedBlocksAtEveryBitPosition)
 {
-    for (int literals = 0; literals < 24; ++literals) {
+    for (int literals = 0; literals < 24; ++literals)
+    {
         SCOPED_TRACE(literals);
         BitWriter bits;
         std::string expected;
         bits.Bits(0, 1).Bits(1, 2);
-        for (int i = 0; i < literals; ++i) {
+        for (int i = 0; i < literals; ++i)
+        {
             bits.Fixed('a' + i);
             expected += static_cast<char>('a' + i);
         }
@@ -351,13 +398,19 @@ TEST(UnZipTest, HostileStreamsEndWithMinusOneAfterTheBytesBeforeTheFault)
         {"reserved flag", std::string("\x1F\x8B\x08\x20\x00\x00\x00\x00\x00\x03\x03\x00", 12), ""},
         {"name never ends", std::string("\x1F\x8B\x08\x08\x00\x00\x00\x00\x00\x03", 10) + "endless", ""},
         {"block type 3", plainHeader + BitWriter().Bits(1, 1).Bits(3, 2).Finish(), ""},
-        {"stored length check", plainHeader + BitWriter().Bits(1, 1).Bits(0, 2).Byte(5).Byte(0).Byte(0).Byte(0).Finish() + "hello", ""},
-        {"stored cut", plainHeader + BitWriter().Bits(1, 1).Bits(0, 2).Byte(5).Byte(0).Byte(0xFA).Byte(0xFF).Finish() + "hel", "hel"},
+        {"stored length check",
+         plainHeader + BitWriter().Bits(1, 1).Bits(0, 2).Byte(5).Byte(0).Byte(0).Byte(0).Finish() + "hello",
+         ""},
+        {"stored cut",
+         plainHeader + BitWriter().Bits(1, 1).Bits(0, 2).Byte(5).Byte(0).Byte(0xFA).Byte(0xFF).Finish() +
+             "hel",
+         "hel"},
         {"length symbol 286", plainHeader + fixedBlock().Fixed('A').Fixed(286).Finish(), "A"},
         {"length symbol 287", plainHeader + fixedBlock().Fixed('A').Fixed(287).Finish(), "A"},
         {"distance code 30", plainHeader + fixedBlock().Fixed('A').Fixed(257).Distance(30).Finish(), "A"},
         {"distance code 31", plainHeader + fixedBlock().Fixed('A').Fixed(257).Distance(31).Finish(), "A"},
-        {"distance before the output", plainHeader + fixedBlock().Fixed('A').Fixed(257).Distance(1).Finish(), "A"},
+        {"distance before the output", plainHeader + fixedBlock().Fixed('A').Fixed(257).Distance(1).Finish(),
+         "A"},
         {"copy first", plainHeader + fixedBlock().Fixed(258).Distance(0).Finish(), ""},
         {"no end of block", plainHeader + fixedBlock().Fixed('A').Fixed('B').Finish(), "AB"},
         {"over-subscribed length codes", plainHeader + DynamicHeader(257, 1, {}, 1).Finish(), ""},
@@ -365,20 +418,37 @@ TEST(UnZipTest, HostileStreamsEndWithMinusOneAfterTheBytesBeforeTheFault)
         {"repeat before any length", plainHeader + DynamicHeader(257, 1, {{16, 0}}).Finish(), ""},
         {"repeat past the lengths", plainHeader + DynamicHeader(257, 1, {{18, 127}, {18, 127}}).Finish(), ""},
         {"over-subscribed literals",
-         plainHeader + DynamicHeader(257, 1, {{18, 65 - 11}, {1}, {1}, {1}, {18, 138 - 11}, {18, 50 - 11}, {1}, {0}}).Finish(), ""},
+         plainHeader +
+             DynamicHeader(257, 1, {{18, 65 - 11}, {1}, {1}, {1}, {18, 138 - 11}, {18, 50 - 11}, {1}, {0}})
+                 .Finish(),
+         ""},
         {"incomplete literals",
-         plainHeader + DynamicHeader(257, 1, {{18, 65 - 11}, {2}, {18, 138 - 11}, {18, 52 - 11}, {2}, {0}}).Finish(), ""},
+         plainHeader +
+             DynamicHeader(257, 1, {{18, 65 - 11}, {2}, {18, 138 - 11}, {18, 52 - 11}, {2}, {0}}).Finish(),
+         ""},
         {"no end-of-block code",
-         plainHeader + DynamicHeader(257, 1, {{18, 65 - 11}, {1}, {1}, {18, 138 - 11}, {18, 52 - 11}, {0}, {0}}).Finish(), ""},
+         plainHeader +
+             DynamicHeader(257, 1, {{18, 65 - 11}, {1}, {1}, {18, 138 - 11}, {18, 52 - 11}, {0}, {0}})
+                 .Finish(),
+         ""},
         {"over-subscribed distances",
-         plainHeader + DynamicHeader(257, 3, {{18, 65 - 11}, {1}, {18, 138 - 11}, {18, 52 - 11}, {1}, {1}, {1}, {1}}).Finish(), ""},
+         plainHeader +
+             DynamicHeader(257, 3, {{18, 65 - 11}, {1}, {18, 138 - 11}, {18, 52 - 11}, {1}, {1}, {1}, {1}})
+                 .Finish(),
+         ""},
         {"length without distance codes",
-         plainHeader + DynamicHeader(258, 1, {{18, 65 - 11}, {1}, {18, 138 - 11}, {18, 52 - 11}, {2}, {2}, {0}})
-                           .Code(0, 1).Code(0b11, 2).Finish(), "A"},
+         plainHeader +
+             DynamicHeader(258, 1, {{18, 65 - 11}, {1}, {18, 138 - 11}, {18, 52 - 11}, {2}, {2}, {0}})
+                 .Code(0, 1)
+                 .Code(0b11, 2)
+                 .Finish(),
+         "A"},
     };
-    for (const auto& row : cases) {
+    for (const auto& row : cases)
+    {
         SCOPED_TRACE(row.name);
-        for (const int readSize : {1, 1000}) {
+        for (const int readSize : {1, 1000})
+        {
             const Result result = Inflate(row.gzip, readSize);
             EXPECT_TRUE(result.endedWithMinusOne);
             EXPECT_FALSE(result.complete);
@@ -390,12 +460,15 @@ TEST(UnZipTest, HostileStreamsEndWithMinusOneAfterTheBytesBeforeTheFault)
 TEST(UnZipTest, CutStreamsGiveAPrefixThenMinusOne)
 {
     const std::string data = TextCorpus(3000) + BinaryCorpus(2000);
-    for (const int level : {0, 1, 9}) {
+    for (const int level : {0, 1, 9})
+    {
         const std::string gzip = Deflate(data, level, 31);
-        for (size_t cut = 0; cut < gzip.size(); cut += 1 + cut / 64) {
+        for (size_t cut = 0; cut < gzip.size(); cut += 1 + cut / 64)
+        {
             SCOPED_TRACE(testing::Message() << "level " << level << " cut " << cut);
             // the source holds the cut stream; the limit cuts it too
-            for (const bool byLimit : {false, true}) {
+            for (const bool byLimit : {false, true})
+            {
                 const Result result = byLimit ? Inflate(gzip, 512, false, static_cast<int>(cut))
                                               : Inflate(gzip.substr(0, cut), 512);
                 EXPECT_TRUE(result.endedWithMinusOne);
@@ -424,7 +497,8 @@ TEST(UnZipTest, TakesNoMoreThanItsLimitAndOneMember)
     UnZip inflater(*exact);
     inflater.SetLimit(static_cast<int>(gzip.size()));
     std::vector<unsigned char> buffer(first.size() + 10);
-    EXPECT_EQ(inflater.Read(buffer.data(), 0, static_cast<int>(buffer.size())), static_cast<int>(first.size()));
+    EXPECT_EQ(inflater.Read(buffer.data(), 0, static_cast<int>(buffer.size())),
+              static_cast<int>(first.size()));
     EXPECT_EQ(inflater.Read(buffer.data(), 0, 10), -1);
     EXPECT_EQ(inflater.GetTaken(), static_cast<int>(gzip.size())); // the trailer was read
 }
