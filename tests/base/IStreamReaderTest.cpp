@@ -1,9 +1,10 @@
 #include "base/IStreamReader.h"
 
 #include "base/MBinData.h"
-#include "base/MBufReader.h"
 #include "base/MbufStreamReader.h"
 #include "base/NameValue.h"
+
+#include "tests/support/StreamReaders.h"
 
 #include <gtest/gtest.h>
 
@@ -14,24 +15,8 @@
 namespace
 {
 
-std::unique_ptr<MBufReader> ReaderOver(const std::string& bytes)
-{
-    auto reader = std::make_unique<MBufReader>(static_cast<int>(bytes.size()));
-    if (!bytes.empty())
-        std::memcpy(reader->GetData(), bytes.data(), bytes.size());
-    return reader;
-}
-
-// Hands its source on one byte per call, as a slow connection might.
-class TrickleReader : public IStreamReader
-{
-public:
-    explicit TrickleReader(IStreamReader& source) : m_source(source) {}
-    int Read(unsigned char* buffer, int n) override { return m_source.Read(buffer, n < 1 ? n : 1); }
-
-private:
-    IStreamReader& m_source;
-};
+using tovix::test::ReaderOver;
+using tovix::test::TrickleReader;
 
 struct UtfCase
 {

@@ -1,6 +1,6 @@
 #include "net/http/MChunkStreamReader.h"
 
-#include "base/MBufReader.h"
+#include "tests/support/StreamReaders.h"
 
 #include <gtest/gtest.h>
 
@@ -11,25 +11,8 @@
 namespace
 {
 
-std::unique_ptr<MBufReader> ReaderOver(const std::string& bytes)
-{
-    auto reader = std::make_unique<MBufReader>(static_cast<int>(bytes.size()));
-    if (!bytes.empty())
-        std::memcpy(reader->GetData(), bytes.data(), bytes.size());
-    return reader;
-}
-
-// Hands its source on in pieces of at most a few bytes, as a slow connection might.
-class TrickleReader : public IStreamReader
-{
-public:
-    TrickleReader(IStreamReader& source, int piece) : m_source(source), m_piece(piece) {}
-    int Read(unsigned char* buffer, int n) override { return m_source.Read(buffer, std::min(n, m_piece)); }
-
-private:
-    IStreamReader& m_source;
-    int m_piece;
-};
+using tovix::test::ReaderOver;
+using tovix::test::TrickleReader;
 
 // RFC 7230 4.1: chunks of the given sizes, hex sizes with an extension now and then, the last chunk and a
 // trailer.

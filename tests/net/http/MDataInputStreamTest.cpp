@@ -1,7 +1,8 @@
 #include "net/http/MDataInputStream.h"
 
-#include "base/MBufReader.h"
 #include "net/http/MChunkStreamReader.h"
+
+#include "tests/support/StreamReaders.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -14,13 +15,7 @@
 namespace
 {
 
-std::unique_ptr<MBufReader> ReaderOver(const std::string& bytes)
-{
-    auto reader = std::make_unique<MBufReader>(static_cast<int>(bytes.size()));
-    if (!bytes.empty())
-        std::memcpy(reader->GetData(), bytes.data(), bytes.size());
-    return reader;
-}
+using tovix::test::ReaderOver;
 
 std::string Gzip(const std::string& data)
 {
