@@ -1,3 +1,5 @@
+// The phone's names (hostent, in_addr, AF_INET) clash with the host's socket headers, so this file never
+// includes them: the host's resolver is reached through HostResolver.h.
 #include "platform/net/Winsock.h"
 
 #include "platform/kernel/LastError.h"
