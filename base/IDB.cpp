@@ -75,6 +75,6 @@ bool IDB::ReadBuffer(const WCHAR* name, Ibuf& buffer)
     std::vector<unsigned char> bytes;
     if (!ReadWhole(*this, name, bytes) || bytes.empty())
         return false;
-    buffer.SetData(bytes.data(), static_cast<int>(bytes.size()));
-    return true;
+    // NOTE: a buffer that cannot take the bytes is a failed read, not a success.
+    return buffer.SetData(bytes.data(), static_cast<int>(bytes.size()));
 }

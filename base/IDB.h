@@ -31,8 +31,8 @@ public:
     virtual bool WriteString(const WCHAR* name, const CString& text);
     // The buffer's bytes; an empty buffer stores a value of size 0.
     virtual bool WriteBuffer(const WCHAR* name, const Ibuf& buffer);
-    // Hands the whole value to the buffer's SetData; false for a missing or empty value or a failed read (the
-    // buffer is then left as it was).
+    // Hands the whole value to the buffer's SetData; false for a missing or empty value, a failed read (the
+    // buffer is then left as it was) or a buffer that refuses the bytes.
     virtual bool ReadBuffer(const WCHAR* name, Ibuf& buffer);
 
     // No value is larger: a larger size read from the store is damage, refused before anything is allocated.

@@ -78,7 +78,8 @@ bool MRegEditer::GetString(const WCHAR* name, CString& out)
     std::u16string text;
     try
     {
-        text.resize(size / 2);
+        // An odd byte count still fits: the last unit is then half filled.
+        text.resize((size + 1) / 2);
     }
     catch (...)
     {
@@ -87,7 +88,7 @@ bool MRegEditer::GetString(const WCHAR* name, CString& out)
     if (size > 0 && RegQueryValueExW(m_key, name, nullptr, &type, reinterpret_cast<BYTE*>(text.data()),
                                      &size) != ERROR_SUCCESS)
         return false;
-    text.resize(size / 2);
+    text.resize((size + 1) / 2);
     size_t end = text.find(u'\0');
     if (end != std::u16string::npos)
         text.resize(end);

@@ -67,6 +67,9 @@ bool UserSettings::Save()
 
 bool UserSettings::Save(IDB& store)
 {
+    // NOTE: saves from two threads store their copies in the order they were taken, so an older copy never
+    // overwrites a newer one; the record's own lock is not held while the store writes.
+    MLockGuard saving(&m_saveLock);
     unsigned char bytes[kRecordSize];
     {
         MLockGuard guard(&m_lock);

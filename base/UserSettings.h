@@ -163,4 +163,6 @@ private:
     template <class Field> int Ranged(const Field& field, int low, int high, int fallback);
 
     zentlib::MLock m_lock;
+    // Held from a save's copy to the end of its write.
+    zentlib::MLock m_saveLock;
 };

@@ -1,6 +1,7 @@
 #include "base/MRegDB.h"
 
 #include "base/MBinData.h"
+#include "base/MBytesWriter.h"
 #include "platform/profile/DeviceProfile.h"
 #include "platform/registry/RegistryTestHook.h"
 #include "tests/support/ChildProcess.h"
@@ -265,6 +266,8 @@ TEST_F(MRegDBTest, StringsBuffersAndEmptyValues)
     ASSERT_TRUE(m_store.WriteBuffer(u"Buf", source));
     EXPECT_TRUE(m_store.ReadBuffer(u"Buf", data));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(data.GetBuffer()), 3), "abc");
+    zentlib::MBytesWriter refusing; // takes no copies
+    EXPECT_FALSE(m_store.ReadBuffer(u"Buf", refusing));
     EXPECT_FALSE(m_store.ReadString(u"Absent", text));
 
     EXPECT_FALSE(m_store.Write(u"Bad", nullptr, 0));

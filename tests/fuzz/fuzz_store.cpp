@@ -46,6 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
     if (size == 0 || size > 20000)
         return 0;
+    // First, so that the chunks below go to the fuzz device's registry.
+    MRegDB& store = *Store();
     MRegEditer editer;
     if (!editer.Open(u"Software\\TOVIX6\\DB", HKEY_LOCAL_MACHINE) || !editer.BeginBatch())
         std::abort();
@@ -70,7 +72,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     if (!editer.EndBatch(true))
         std::abort();
 
-    MRegDB& store = *Store();
     const int total = store.GetSize(u"F");
     if (total < -1 || total > IDB::kMaxValueSize)
         std::abort();
