@@ -85,8 +85,8 @@ bool MBytesWriter::WriteByte(unsigned char value)
 bool MBytesWriter::WriteString(const CString& text)
 {
     const std::u16string& units = text.Str();
-    if (units.size() > INT_MAX / 2)
-        return false;
+    if (units.size() > static_cast<size_t>(MBytesReader::kMaxFieldLength / 2))
+        return false; // refused before its payload is built
     try
     {
         std::vector<unsigned char> payload;

@@ -19,8 +19,9 @@ public:
     const unsigned char* GetBuffer() const override;
     int GetSize() const override;
 
-    // False for a negative length, one beyond MBytesReader::kMaxFieldLength (it could not be read back) or
-    // when the record cannot grow; otherwise writes the length and the bytes.
+    // False for a negative length or when the record cannot grow; otherwise writes the length and the bytes.
+    // NOTE: a field longer than MBytesReader::kMaxFieldLength is refused too, as no reader would take it
+    // back.
     bool AppendField(const unsigned char* bytes, int length);
     bool WriteInt(int value);
     bool WriteInt64(long long value);

@@ -19,14 +19,15 @@ constexpr int kEndMark = 1025;
 
 bool NameValueList::Serialize(zentlib::MBytesWriter& writer) const
 {
+    // NOTE: a field the writer refuses (too long, out of memory) answers false rather than a record that
+    // would read back shifted.
     for (const NameValue& entry : m_entries)
     {
-        writer.WriteInt(kEntryMark);
-        writer.WriteString(entry.name);
-        writer.WriteString(entry.value);
+        if (!writer.WriteInt(kEntryMark) || !writer.WriteString(entry.name) ||
+            !writer.WriteString(entry.value))
+            return false;
     }
-    writer.WriteInt(kEndMark);
-    return true;
+    return writer.WriteInt(kEndMark);
 }
 
 bool NameValueList::Deserialize(zentlib::MBytesReader& reader)

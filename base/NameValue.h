@@ -38,7 +38,8 @@ public:
     NameValueList& operator=(const NameValueList&) = default;
     NameValueList& operator=(NameValueList&&) = default;
 
-    // Every entry as the fields 1024, name, value; then the field 1025. Answers true.
+    // Every entry as the fields 1024, name, value; then the field 1025. False when the writer refused a
+    // field.
     virtual bool Serialize(zentlib::MBytesWriter& writer) const;
     // Appends the entries read (the list is not cleared); true only when the list ended with its end marker.
     // Entries read before a short or unexpected field stay.

@@ -583,7 +583,7 @@ void ReplaceWmlVariable(CString& text, const CString& name, const CString& value
 CString SubstituteWmlVariableCopy(const CString& text, const CString& name, const CString& value)
 {
     // NOTE: one pass over the original text, so a value that itself holds a reference is never replaced
-    // again.
+    // again; and an empty name (from "$ ") names no variable, rather than replacing every '$'.
     if (name.IsEmpty())
         return text;
     CString out;

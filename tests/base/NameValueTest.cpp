@@ -46,6 +46,14 @@ TEST(NameValueList, SerialisesToGoldenBytesAndAppendsWhenRead)
     EXPECT_EQ(8, emptyWriter.GetSize()); // the end marker alone
 }
 
+TEST(NameValueList, SerialiseReportsAFieldTheWriterRefuses)
+{
+    NameValueList list;
+    list.Add(u"big", CString(std::u16string(MBytesReader::kMaxFieldLength / 2 + 1, u'a')));
+    MBytesWriter writer;
+    EXPECT_FALSE(list.Serialize(writer));
+}
+
 TEST(NameValueList, DeserialiseStopsAtShortOrUnexpectedFields)
 {
     struct Row
