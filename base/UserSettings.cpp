@@ -67,16 +67,14 @@ bool UserSettings::Save()
 
 bool UserSettings::Save(IDB& store)
 {
-    // NOTE: saves from two threads store their copies in the order they were taken, so an older copy never
-    // overwrites a newer one; the record's own lock is not held while the store writes.
-    MLockGuard saving(&m_saveLock);
+    // NOTE: the lock is held through the write, so that saves from two threads store their copies in the
+    // order they were taken and an older copy never overwrites a newer one. The store never takes this lock,
+    // and a caller may already hold it.
+    MLockGuard guard(&m_lock);
+    if (flag26 == 0)
+        flag25 = 0;
     unsigned char bytes[kRecordSize];
-    {
-        MLockGuard guard(&m_lock);
-        if (flag26 == 0)
-            flag25 = 0;
-        CopyRecord(bytes);
-    }
+    CopyRecord(bytes);
     return store.Write(kStoreKey, bytes, kRecordSize);
 }
 

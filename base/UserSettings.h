@@ -4,7 +4,7 @@
 // held by one process-wide instance. Blocks name the reset that restores a field; fields in no block are
 // restored only by SetDefaults. The record is changed on the UI thread, and the update check and the content
 // refresh write their time fields and save from their own threads: change fields under Lock() (the setters
-// below do), read them under it from other threads, and Save takes a copy under it.
+// below do), read them under it from other threads; Save holds it while it copies and writes.
 
 #include "base/IDB.h"
 #include "base/MLock.h"
@@ -163,6 +163,4 @@ private:
     template <class Field> int Ranged(const Field& field, int low, int high, int fallback);
 
     zentlib::MLock m_lock;
-    // Held from a save's copy to the end of its write.
-    zentlib::MLock m_saveLock;
 };
