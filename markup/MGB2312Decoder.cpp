@@ -11,8 +11,9 @@ constexpr int kReplacementChar = 0xFFFD;
 
 int MGB2312Decoder::Decode(IStreamReader& source)
 {
-    int lead = 0;
-    if (!ReadDecoderByte(source, lead))
+    int lead = m_pendingByte;
+    m_pendingByte = kNoPendingByte;
+    if (lead == kNoPendingByte && !ReadDecoderByte(source, lead))
         return -1;
     if (!IsDBCSLeadByte(static_cast<BYTE>(lead)))
         return lead;
@@ -22,7 +23,9 @@ int MGB2312Decoder::Decode(IStreamReader& source)
     const char bytes[2] = {static_cast<char>(lead), static_cast<char>(trail)};
     WCHAR chars[2] = {};
     // A pair the code page rejects comes back as more than one character or none.
-    if (MultiByteToWideChar(GetACP(), MB_PRECOMPOSED, bytes, 2, chars, 2) != 1)
-        return kReplacementChar;
-    return chars[0];
+    if (MultiByteToWideChar(GetACP(), MB_PRECOMPOSED, bytes, 2, chars, 2) == 1)
+        return chars[0];
+    if (trail < 0x80)
+        m_pendingByte = trail;
+    return kReplacementChar;
 }

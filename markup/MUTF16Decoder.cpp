@@ -1,11 +1,11 @@
 #include "markup/MUTF16Decoder.h"
 
-#include "base/IStreamReader.h"
-
 int MUTF16Decoder::Decode(IStreamReader& source)
 {
-    unsigned char bytes[2] = {};
-    if (source.Read(bytes, 2) != 2)
+    // One byte a read: a network body may deliver fewer bytes than asked for without having ended.
+    int low = 0;
+    int high = 0;
+    if (!ReadDecoderByte(source, low) || !ReadDecoderByte(source, high))
         return -1;
-    return bytes[0] | (bytes[1] << 8);
+    return low | (high << 8);
 }

@@ -1,3 +1,4 @@
+#include "base/IStreamReader.h"
 #include "markup/MStreamDecoderRader.h"
 #include "markup/MStringReader.h"
 #include "tests/markup/MarkupTestUtil.h"
@@ -59,7 +60,9 @@ TEST(CharReader, Utf16AndGbByName)
         {u"gbk", "A\xD6\xD0z", u"A\u4E2Dz"},
         {u"gb2312", "\xC4\xE3\xBA\xC3", u"\u4F60\u597D"},
         {u"gbk", "A\xD6", u"A"},                                  // a lead byte at the very end
-        {u"gbk", "\x81\x20" "A", u"\uFFFD" "A"},                 // a pair the code page rejects
+        {u"gbk", "\x81\x20" "A", u"\uFFFD A"},                   // a rejected pair keeps an ASCII second byte
+        {u"gbk", "\x81<p>", u"\uFFFD<p>"},
+        {u"gbk", "\x81\xFF" "A", u"\uFFFD" "A"},
     };
     for (const DecodeCase& row : cases)
     {
@@ -102,6 +105,43 @@ TEST(CharReader, SniffingConsumesTheFirstTagOrTheByteOrderMark)
     {
         SCOPED_TRACE(testing::PrintToString(row.bytes));
         EXPECT_EQ(Decode(row.bytes, row.charset), row.expected);
+    }
+}
+
+// A network body: at most one byte a read, however many are asked for.
+class TricklingSource : public IStreamReader
+{
+public:
+    explicit TricklingSource(std::string bytes) : m_bytes(std::move(bytes)) {}
+
+    int Read(unsigned char* buffer, int n) override
+    {
+        if (n < 1 || m_position >= m_bytes.size())
+            return -1;
+        buffer[0] = static_cast<unsigned char>(m_bytes[m_position++]);
+        return 1;
+    }
+
+private:
+    std::string m_bytes;
+    size_t m_position = 0;
+};
+
+TEST(CharReader, ShortReadsAreNotTheEnd)
+{
+    const DecodeCase cases[] = {
+        {u"utf-16", std::string("A\x00-\x4E", 4), u"A\u4E2D"},
+        {u"", std::string("\xFF\xFE" "A\x00", 4), u"A"},
+        {u"utf-8", "\xE4\xB8\xAD", u"\u4E2D"},
+        {u"gbk", "\xD6\xD0", u"\u4E2D"},
+    };
+    for (const DecodeCase& row : cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(row.bytes));
+        TricklingSource source(row.bytes);
+        std::unique_ptr<IReader> reader(CreateCharReader(&source, row.charset));
+        ASSERT_TRUE(reader);
+        EXPECT_EQ(ReadAllChars(*reader), row.expected);
     }
 }
 

@@ -7,10 +7,26 @@
 namespace
 {
 
+// Quoted values and parentheses keep their line ends; they are written as \n and \r to keep one rule a line.
+std::string OneLine(const CString& text)
+{
+    std::string line;
+    for (char ch : ToUtf8String(text.Str()))
+    {
+        if (ch == '\n')
+            line += "\\n";
+        else if (ch == '\r')
+            line += "\\r";
+        else
+            line += ch;
+    }
+    return line;
+}
+
 class ImportPrinter : public ICSSParserEventListner
 {
 public:
-    void OnImport(const CString& address) override { output += "@import " + ToUtf8String(address.Str()) + "\n"; }
+    void OnImport(const CString& address) override { output += "@import " + OneLine(address) + "\n"; }
 
     std::string output;
 };
@@ -32,7 +48,7 @@ int Run(const std::vector<std::string>& args)
         const MCSSUnit& rule = sheet.GetRule(i);
         // A rule without selectors and declarations (the sheet always ends with one) matches nothing.
         if (rule.GetSelectorCount() > 0 || rule.GetDeclarationCount() > 0)
-            output += ToUtf8String(rule.Dump().Str()) + "\n";
+            output += OneLine(rule.Dump()) + "\n";
     }
     WriteStdout(output + imports.output);
     return 0;
