@@ -3,7 +3,8 @@
 #include "platform/mfc/CString.h"
 #include "platform/win/WinTypes.h"
 
-// One directory entry as the folder enumerator reports it.
+// One directory entry as the folder enumerator reports it. Header-only, so that the foundation library's
+// enumerator can report it without linking the shell.
 struct FileItem
 {
     CString name;
@@ -13,5 +14,11 @@ struct FileItem
     DWORD attributes = 0;
 
     // The directory, "\" and the name, with a trailing "\" for a folder.
-    static CString GetFullPath(const FileItem& entry);
+    static CString GetFullPath(const FileItem& entry)
+    {
+        CString path = entry.directory + u"\\" + entry.name;
+        if (!entry.isFile)
+            path += u"\\";
+        return path;
+    }
 };

@@ -161,6 +161,13 @@ void AppendUtf8(std::string& out, char32_t code)
     }
 }
 
+// true when path is folder itself or lies below it (both canonical).
+bool IsWithin(const std::string& folder, const std::string& path)
+{
+    return path == folder ||
+           (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/');
+}
+
 DWORD ReadStoredBits(const std::string& hostPath)
 {
     char text[16];
@@ -333,14 +340,38 @@ bool InsideRoot(const std::string& hostPath)
     const fs::path root = fs::canonical(tovix::profile::RootFolder(), error);
     if (error)
         return false;
-    const fs::path target = fs::weakly_canonical(hostPath, error);
-    if (error)
-        return false;
-    const std::string rootText = root.string();
-    const std::string targetText = target.string();
-    return targetText == rootText ||
-           (targetText.size() > rootText.size() && targetText.compare(0, rootText.size(), rootText) == 0 &&
-            targetText[rootText.size()] == '/');
+    constexpr int kMaxLinks = 40; // as the host's own limit on symlinks in a path
+    fs::path path = hostPath;
+    for (int links = 0; links <= kMaxLinks; links++)
+    {
+        const fs::path target = fs::weakly_canonical(path, error);
+        if (error || !IsWithin(root.string(), target.string()))
+            return false;
+        // weakly_canonical stops at the first name that does not exist. When that name is a symlink leading
+        // nowhere, creating a file through it would create its target, so the target is followed too.
+        fs::path known;
+        fs::path rest;
+        bool missing = false;
+        for (const fs::path& name : target)
+        {
+            if (missing)
+            {
+                rest /= name;
+                continue;
+            }
+            known /= name;
+            missing = !fs::exists(known, error);
+        }
+        if (!missing || !fs::is_symlink(fs::symlink_status(known, error)))
+            return true;
+        const fs::path link = fs::read_symlink(known, error);
+        if (error)
+            return false;
+        path = link.is_absolute() ? link : known.parent_path() / link;
+        if (!rest.empty())
+            path /= rest;
+    }
+    return false;
 }
 
 DWORD ErrorFromErrno(int error, const HostPath& path)

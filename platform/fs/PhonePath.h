@@ -33,7 +33,8 @@ struct HostPath
 bool Resolve(LPCWSTR phonePath, HostPath& out);
 // The same for a path whose last name may hold wildcards: folder resolved, pattern kept apart.
 bool ResolveFolderAndPattern(LPCWSTR phonePath, HostPath& folder, std::u16string& pattern);
-// true when a host path lies inside root/ once every symlink on the way is followed.
+// true when a host path lies inside root/ once every symlink on the way is followed, one that leads nowhere
+// (yet) included.
 bool InsideRoot(const std::string& hostPath);
 
 // The Win32 error for an errno value of a call on path.

@@ -76,6 +76,8 @@ TEST_F(FileSystemTest, PhonePathsMapUnderRootAndNeverLeaveIt)
     fs::create_directory_symlink(outside.Path(), Host("out"));
     fs::create_symlink(outside.File("secret"), Host("My Documents/secret.lnk"));
     fs::create_directory_symlink(Host("Windows"), Host("win"));
+    fs::create_symlink(outside.File("planted"), Host("My Documents/planted.lnk"));  // leads nowhere yet
+    fs::create_symlink("../Windows/new.txt", Host("My Documents/new.lnk"));          // the same, inside root/
 
     struct Row
     {
@@ -96,6 +98,8 @@ TEST_F(FileSystemTest, PhonePathsMapUnderRootAndNeverLeaveIt)
         {u"\\out\\secret", nullptr, ERROR_ACCESS_DENIED},
         {u"\\out", nullptr, ERROR_ACCESS_DENIED},
         {u"\\My Documents\\secret.lnk", nullptr, ERROR_ACCESS_DENIED},
+        {u"\\My Documents\\planted.lnk", nullptr, ERROR_ACCESS_DENIED},
+        {u"\\My Documents\\new.lnk", "My Documents/new.lnk", 0},
         {u"C:\\Windows", nullptr, ERROR_INVALID_NAME},
         {u"\\My Documents\\a*.txt", nullptr, ERROR_INVALID_NAME},
         {u"\\My Documents\\a\x01.txt", nullptr, ERROR_INVALID_NAME},
@@ -124,6 +128,8 @@ TEST_F(FileSystemTest, PhonePathsMapUnderRootAndNeverLeaveIt)
     EXPECT_EQ(Read(u"\\out\\secret"), "<error 5>");
     EXPECT_FALSE(Write(u"\\out\\new", "x"));
     EXPECT_FALSE(fs::exists(outside.File("new")));
+    EXPECT_FALSE(Write(u"\\My Documents\\planted.lnk", "x"));
+    EXPECT_FALSE(fs::exists(outside.File("planted")));
     EXPECT_FALSE(DeleteFileW(u"\\My Documents\\secret.lnk"));
     EXPECT_TRUE(fs::exists(outside.File("secret")));
 }
