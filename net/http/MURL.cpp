@@ -38,13 +38,28 @@ int LeadingDecimal(const CString& text)
     return static_cast<int>(value);
 }
 
+// RFC 3986 3.1: scheme = ALPHA *( ALPHA / DIGIT / "+" / "-" / "." ).
+bool IsSchemeName(std::u16string_view text)
+{
+    const auto alpha = [](char16_t ch) { return (ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z'); };
+    if (text.empty() || !alpha(text[0]))
+        return false;
+    for (const char16_t ch : text)
+        if (!alpha(ch) && !(ch >= u'0' && ch <= u'9') && ch != u'+' && ch != u'-' && ch != u'.')
+            return false;
+    return true;
+}
+
 // The link's first ':' and "http://" tell a link with a scheme of its own (tel:, mailto:) from a relative
 // one that merely holds a colon or an address further on.
 bool HasOwnScheme(const CString& link)
 {
     const int colon = link.Find(u':');
     const int http = link.Find(u"http://");
-    return colon >= 1 && colon <= 15 && (http < 0 || (http > 6 && http != colon - 4));
+    // NOTE: the text before the colon must also be a scheme name, so that "/a:b", "img/a:b.gif" and
+    // "//host:8080/x" resolve as the relative links they are instead of being taken as they stand.
+    return colon >= 1 && colon <= 15 && (http < 0 || (http > 6 && http != colon - 4)) &&
+           IsSchemeName(link.View().substr(0, static_cast<size_t>(colon)));
 }
 
 struct CleanedLink

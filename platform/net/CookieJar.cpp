@@ -449,16 +449,22 @@ void CookieJar::Insert(Cookie cookie, std::int64_t now)
     }
     if (cookie.persistent && cookie.expiry <= now)
         return; // RFC 6265 5.3 step 11: an expired cookie only removes the old one
+    const std::string domain = cookie.domain; // the vector's elements move when expired ones go
     m_cookies.push_back(std::move(cookie));
-    const std::string& domain = m_cookies.back().domain;
-    const size_t inDomain = static_cast<size_t>(std::count_if(
-        m_cookies.begin(), m_cookies.end(), [&](const Cookie& each) { return each.domain == domain; }));
-    if (inDomain > kMaxPerDomain || m_cookies.size() > kMaxCookies)
-        RemoveExpired(now);
-    if (inDomain > kMaxPerDomain)
-        EvictOldestWhere(SameDomain, std::string(domain));
+    if (CountInDomain(domain) <= kMaxPerDomain && m_cookies.size() <= kMaxCookies)
+        return;
+    // Expired cookies make room first; a live one is evicted only when that was not enough.
+    RemoveExpired(now);
+    if (CountInDomain(domain) > kMaxPerDomain)
+        EvictOldestWhere(SameDomain, domain);
     if (m_cookies.size() > kMaxCookies)
         EvictOldestWhere(AnyCookie, {});
+}
+
+size_t CookieJar::CountInDomain(const std::string& domain) const
+{
+    return static_cast<size_t>(
+        std::count_if(m_cookies.begin(), m_cookies.end(), [&](const Cookie& each) { return each.domain == domain; }));
 }
 
 void CookieJar::RemoveExpired(std::int64_t now)

@@ -70,6 +70,7 @@ public:
 private:
     void Insert(Cookie cookie, std::int64_t now);
     void RemoveExpired(std::int64_t now);
+    size_t CountInDomain(const std::string& domain) const;
     void EvictOldestWhere(bool (*matches)(const Cookie&, const std::string&), const std::string& domain);
     std::int64_t NextCreation(std::int64_t now);
 

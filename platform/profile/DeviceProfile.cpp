@@ -49,7 +49,12 @@ constexpr const char* kDefaultProfile =
     "stats=127.0.0.1:18004\n"
     "upload=127.0.0.1:18005\n"
     "tunnel=127.0.0.1:18006\n"
-    "portal=127.0.0.1:18007\n";
+    "portal=127.0.0.1:18007\n"
+    "\n"
+    "; The maker's sites: comma-separated domains; their hosts and the hosts under them get the client identity.\n"
+    "[sites]\n"
+    "navigation=\n"
+    "download=\n";
 
 struct Device
 {

@@ -111,6 +111,11 @@ TEST(MURL, ResolveLinkByTheProgramsRules)
         {page, u"https://x.example/", u"https://x.example/"},
         {page, u"HTTP://X.example/", u"HTTP://X.example/"},
         {page, u"abc/http://x", u"http://site.example/dir/abc/http://x"},
+        {page, u"javascript:void(0)", u"javascript:void(0)"},
+        // A colon after a "/" or another character that no scheme holds leaves the link relative.
+        {page, u"img/a:b.gif", u"http://site.example/dir/img/a:b.gif"},
+        {page, u"/a:b", u"http://site.example/a:b"},
+        {page, u"//cdn.example:8080/d", u"http://cdn.example:8080/d"},
         {page, u"./a/./b.html", u"http://site.example/dir/a/b.html"},
         {page, u"a/b/../c.html", u"http://site.example/dir/a/c.html"},
         {page, u".hidden", u"http://site.example/dir/hidden"},

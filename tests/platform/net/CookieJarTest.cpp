@@ -183,6 +183,13 @@ TEST(CookieJar, LimitsAgainstAFloodingServer)
     EXPECT_EQ(header.find("c0="), std::string::npos) << "the oldest goes first";
     EXPECT_NE(header.find("c50=v"), std::string::npos);
 
+    // The cap still holds when expired cookies of another domain go first.
+    CookieJar aging;
+    Set(aging, "http://other.example/", "brief=1; Max-Age=1");
+    for (size_t i = 0; i <= CookieJar::kMaxPerDomain; ++i)
+        Set(aging, "http://h.example/", "c" + std::to_string(i) + "=v", kNow + 10);
+    EXPECT_EQ(aging.Count(), CookieJar::kMaxPerDomain);
+
     EXPECT_EQ(Set(jar, "http://h.example/", "big=" + std::string(CookieJar::kMaxCookieBytes, 'x')),
               CookieStoreResult::Rejected);
     // An attribute longer than the limit is ignored, not the cookie.
