@@ -20,8 +20,7 @@ void GetOemInfo(CString& out);
 // Appends an 8-bit text of the phone's code page, widened.
 void AppendText(CString& text, const char* narrow);
 // The program file's folder without a trailing "\" ("\Program Files\TOVIX"); empty when the module path has
-// no
-// "\" after its first character. Cached.
+// no "\" after its first character. Cached.
 const CString& GetProgramDir();
 // The IMEI as decimal digits; empty when the radio cannot tell it.
 void GetImei(CString& out);

@@ -58,9 +58,8 @@ public:
     // The mobile-site test applied to the URL.
     bool IsMobileSiteUrl() const;
     // Whether a page built for the other request may serve this one: the URLs equal (or differ by one
-    // trailing
-    // "/"), no "javascript" URL, equal method, encoding type, form charset and mode, and the same parameters
-    // in the same order. Everything else is ignored.
+    // trailing "/"), no "javascript" URL, equal method, encoding type, form charset and mode, and the same
+    // parameters in the same order. Everything else is ignored.
     bool IsSameRequest(const MPageRequest& other) const;
     // The URL before its last "#", and the text after it; a "#" at index 0 does not count.
     CString GetUrlWithoutFragment() const;

@@ -6,6 +6,7 @@
 #include "platform/shell/HandOff.h"
 
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 
 namespace
@@ -23,6 +24,22 @@ BOOL Fail(LPSHELLEXECUTEINFO info, DWORD error, std::intptr_t shellCode)
     return FALSE;
 }
 
+// Names that a desktop's opener hands to a program loader or an interpreter (wine, java, a terminal) rather
+// than to a viewer: opening them would run the file.
+constexpr std::u16string_view kCodeExtensions[] = {u".desktop", u".exe", u".com", u".bat",      u".cmd",
+                                                   u".msi",     u".jar", u".sh",  u".appimage", u".run"};
+
+bool HasCodeExtension(const std::u16string& name)
+{
+    for (const std::u16string_view extension : kCodeExtensions)
+    {
+        if (name.size() >= extension.size() &&
+            phonefs::SameName(std::u16string_view(name).substr(name.size() - extension.size()), extension))
+            return true;
+    }
+    return false;
+}
+
 bool IsRunnable(const std::string& hostPath)
 {
     struct stat status = {};
@@ -30,8 +47,7 @@ bool IsRunnable(const std::string& hostPath)
         (status.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)))
         return true;
     std::u16string name;
-    return phonefs::ToUtf16(hostPath, name) && name.size() >= 8 &&
-           phonefs::SameName(name.substr(name.size() - 8), u".desktop");
+    return phonefs::ToUtf16(hostPath, name) && HasCodeExtension(name);
 }
 
 } // namespace

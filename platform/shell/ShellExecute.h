@@ -1,8 +1,9 @@
 #pragma once
 
 // The shell's open action: a file of the phone's storage is handed to the desktop's opener as its one
-// argument (see platform/shell/HandOff.h). Nothing is run: files with an execute permission on the host and
-// desktop launchers (".desktop") are refused with ERROR_ACCESS_DENIED.
+// argument (see platform/shell/HandOff.h). Nothing is run: files with an execute permission on the host,
+// desktop launchers (".desktop") and the names that openers start as programs or scripts (".exe", ".msi",
+// ".jar", ".sh" and the like) are refused with ERROR_ACCESS_DENIED.
 
 #include "platform/win/WinTypes.h"
 

@@ -73,6 +73,10 @@ TEST_F(DeviceInfoTest, ImeiIsTheSerialNumbersDigits)
     GetImei(imei);
     EXPECT_EQ(imei, u"49015420323751801");
 
+    ASSERT_TRUE(tovix::profile::SetString("tapi", "lines", "Modem, Cellular Line"));
+    GetImei(imei);
+    EXPECT_EQ(imei, u"49015420323751801"); // the cellular line need not be the first device
+
     ASSERT_TRUE(tovix::profile::SetString("tapi", "lines", "Modem"));
     GetImei(imei);
     EXPECT_EQ(imei, u"");

@@ -199,6 +199,8 @@ TEST_F(ShellTest, OpeningRefusesWhatCouldRun)
     std::filesystem::permissions(script, std::filesystem::perms::owner_exec,
                                  std::filesystem::perm_options::add);
     PutFile("My Documents/app.Desktop", "[Desktop Entry]\n");
+    PutFile("My Documents/setup.EXE", "MZ");
+    PutFile("My Documents/game.jar", "PK");
     PutFile("My Documents/plain.txt");
     struct Row
     {
@@ -210,6 +212,8 @@ TEST_F(ShellTest, OpeningRefusesWhatCouldRun)
     const Row rows[] = {
         {u"\\My Documents\\run.sh", u"open", nullptr, ERROR_ACCESS_DENIED},
         {u"\\My Documents\\app.Desktop", nullptr, nullptr, ERROR_ACCESS_DENIED},
+        {u"\\My Documents\\setup.EXE", u"open", nullptr, ERROR_ACCESS_DENIED},
+        {u"\\My Documents\\game.jar", u"open", nullptr, ERROR_ACCESS_DENIED},
         {u"\\My Documents\\missing.txt", u"open", nullptr, ERROR_FILE_NOT_FOUND},
         {u"\\..\\..\\etc\\passwd", u"open", nullptr, ERROR_FILE_NOT_FOUND},
         {u"\\My Documents\\plain.txt", u"print", nullptr, ERROR_INVALID_PARAMETER},
