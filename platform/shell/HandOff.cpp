@@ -97,8 +97,15 @@ bool SpawnOpener(const std::string& hostPath)
     std::string program = "xdg-open";
     std::string argument = hostPath;
     char* argv[] = {program.data(), argument.data(), nullptr};
+    // The opener and the program it starts get no descriptor of ours beyond the standard three.
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init(&actions) != 0)
+        return false;
     pid_t child = 0;
-    if (posix_spawnp(&child, "xdg-open", nullptr, nullptr, argv, environ) != 0)
+    const bool started = posix_spawn_file_actions_addclosefrom_np(&actions, 3) == 0 &&
+                         posix_spawnp(&child, "xdg-open", &actions, nullptr, argv, environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    if (!started)
         return false;
     // The opener ends by itself; reap it so that it leaves no zombie.
     std::thread(

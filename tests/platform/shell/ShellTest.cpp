@@ -11,8 +11,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -232,6 +237,51 @@ TEST_F(ShellTest, OpeningRefusesWhatCouldRun)
         EXPECT_LE(reinterpret_cast<std::intptr_t>(info.hInstApp), 32);
     }
     EXPECT_TRUE(tovix::handoff::TakeRecordedHandOffs().empty());
+}
+
+// The live opener is whatever "xdg-open" the PATH finds: here a script that writes down what it was given
+// and whether a descriptor the program left open without close-on-exec reached it.
+TEST_F(ShellTest, LiveOpenerGetsThePathAloneAndNoDescriptorOfOurs)
+{
+    const std::string host = PutFile("My Documents/clip one.3gp");
+    const std::string bin = m_device.File("bin");
+    const std::string report = m_device.File("opened");
+    const std::string opener = bin + "/xdg-open";
+    std::filesystem::create_directories(bin);
+    ASSERT_TRUE(tovix::test::WriteFileBytes(
+        opener,
+        "#!/bin/sh\n"
+        "{ echo \"$#\"; echo \"$1\"; if [ -e /proc/$$/fd/50 ]; then echo inherited; else echo closed; fi; }"
+        " > \"$0.tmp\"\n"
+        "mv \"$0.tmp\" '" +
+            report + "'\n"));
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
+    const int open = ::open(host.c_str(), O_RDONLY);
+    ASSERT_GE(open, 0);
+    ASSERT_EQ(dup2(open, 50), 50); // a duplicate does not close on exec
+    close(open);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+    setenv("PATH", (bin + ":" + path).c_str(), 1);
+
+    tovix::handoff::SetHandOffMode(HandOffMode::Live);
+    SHELLEXECUTEINFO info = {};
+    info.cbSize = sizeof(info);
+    info.lpFile = u"\\My Documents\\clip one.3gp";
+    const bool opened = ShellExecuteEx(&info);
+    for (int wait = 0; opened && wait < 3000 && !std::filesystem::exists(report); wait++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    setenv("PATH", path.c_str(), 1);
+    close(50);
+
+    ASSERT_TRUE(opened);
+    const std::string lines = tovix::test::ReadFileBytes(report);
+    const size_t first = lines.find('\n');
+    const size_t second = lines.find('\n', first + 1);
+    ASSERT_NE(second, std::string::npos) << lines;
+    EXPECT_EQ(lines.substr(0, first), "1");
+    EXPECT_TRUE(std::filesystem::equivalent(lines.substr(first + 1, second - first - 1), host)) << lines;
+    EXPECT_EQ(lines.substr(second + 1), "closed\n");
 }
 
 TEST_F(ShellTest, LogModeNeverStartsTheOpener)
