@@ -27,7 +27,7 @@ bool IsDotName(const WCHAR* name)
 
 bool IsReservedInName(WCHAR ch)
 {
-    return ch < 0x20 || ch == 0x7F || ch == u':' || ch == u'*' || ch == u'?' || ch == u'"' || ch == u'<' ||
+    return ch < 0x20 || (ch >= 0x7F && ch <= 0x9F) || ch == u':' || ch == u'*' || ch == u'?' || ch == u'"' || ch == u'<' ||
            ch == u'>' || ch == u'|';
 }
 
