@@ -463,8 +463,8 @@ void CookieJar::Insert(Cookie cookie, std::int64_t now)
 
 size_t CookieJar::CountInDomain(const std::string& domain) const
 {
-    return static_cast<size_t>(
-        std::count_if(m_cookies.begin(), m_cookies.end(), [&](const Cookie& each) { return each.domain == domain; }));
+    return static_cast<size_t>(std::count_if(m_cookies.begin(), m_cookies.end(),
+                                             [&](const Cookie& each) { return each.domain == domain; }));
 }
 
 void CookieJar::RemoveExpired(std::int64_t now)

@@ -51,7 +51,7 @@ constexpr const char* kDefaultProfile =
     "tunnel=127.0.0.1:18006\n"
     "portal=127.0.0.1:18007\n"
     "\n"
-    "; The maker's sites: comma-separated domains; their hosts and the hosts under them get the client identity.\n"
+    "; The maker's sites: comma-separated domains; they and the hosts under them get the client identity.\n"
     "[sites]\n"
     "navigation=\n"
     "download=\n";

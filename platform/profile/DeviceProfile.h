@@ -11,7 +11,7 @@
 //   [storage] cards=   (comma-separated folder names under root/, e.g. "Storage Card")
 //   [folders] favorites=\Windows\Favorites
 //   [servers] proxy= dispatch= update= stats= upload= tunnel= portal=   (host:port each)
-//   [sites]   navigation= download=   (the maker's site domains, comma-separated; empty: no site is the maker's)
+//   [sites]   navigation= download=   (the maker's site domains, comma-separated; empty by default)
 
 #include <string>
 #include <vector>
