@@ -9,6 +9,8 @@ if(TOVIX_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+find_package(Threads REQUIRED)
+
 # Headers are included from the top of the tree: "base/MRefData.h", "platform/kernel/Kernel.h".
 include_directories(${PROJECT_SOURCE_DIR})
 

@@ -43,7 +43,7 @@ TEST(WorkFolders, TempFolderIsClearedOfEarlierRunsOnly)
     // The old file's name is not given out while the old file is there.
     EXPECT_TRUE(name != old || !FileExists(old));
     ASSERT_TRUE(WriteFileData(name, "new", 3));
-    EXPECT_TRUE(WaitUntilGone(old) || name == old);
+    EXPECT_TRUE(name == old || WaitUntilGone(old));
     EXPECT_TRUE(FileExists(name));
 
     EXPECT_EQ(GetCacheDir(), CString(u"\\Program Files\\TOVIX\\Cache\\"));
