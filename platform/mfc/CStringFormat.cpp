@@ -9,7 +9,7 @@ namespace mfc_detail
 namespace
 {
 
-struct Spec
+struct Directive
 {
     bool left = false;
     bool zero = false;
@@ -76,16 +76,16 @@ private:
 
     void Conversion()
     {
-        Spec spec;
+        Directive directive;
         for (bool more = true; more && m_position < m_format.size();)
         {
             switch (m_format[m_position])
             {
-            case u'-': spec.left = true; break;
-            case u'0': spec.zero = true; break;
-            case u'+': spec.plus = true; break;
-            case u' ': spec.space = true; break;
-            case u'#': spec.alternate = true; break;
+            case u'-': directive.left = true; break;
+            case u'0': directive.zero = true; break;
+            case u'+': directive.plus = true; break;
+            case u' ': directive.space = true; break;
+            case u'#': directive.alternate = true; break;
             default: more = false; continue;
             }
             ++m_position;
@@ -93,31 +93,31 @@ private:
         if (Peek(u'*'))
         {
             ++m_position;
-            spec.width = NextIntArg();
-            if (spec.width < 0)
+            directive.width = NextIntArg();
+            if (directive.width < 0)
             {
-                spec.left = true;
-                spec.width = -spec.width;
+                directive.left = true;
+                directive.width = -directive.width;
             }
         }
         else
-            spec.width = ReadNumber();
+            directive.width = ReadNumber();
         if (Peek(u'.'))
         {
             ++m_position;
             if (Peek(u'*'))
             {
                 ++m_position;
-                spec.precision = NextIntArg();
+                directive.precision = NextIntArg();
             }
             else
-                spec.precision = ReadNumber();
+                directive.precision = ReadNumber();
         }
         SkipLengthPrefix();
         if (m_position >= m_format.size())
             return;
-        spec.conversion = m_format[m_position++];
-        Emit(spec);
+        directive.conversion = m_format[m_position++];
+        Emit(directive);
     }
 
     void SkipLengthPrefix()
@@ -136,48 +136,48 @@ private:
         }
     }
 
-    void Emit(const Spec& spec)
+    void Emit(const Directive& directive)
     {
-        switch (spec.conversion)
+        switch (directive.conversion)
         {
         case u'd':
-        case u'i': EmitSigned(spec, NextArg()); break;
+        case u'i': EmitSigned(directive, NextArg()); break;
         case u'u':
         case u'x':
         case u'X':
-        case u'o': EmitUnsigned(spec, NextArg()); break;
-        case u'c': EmitChar(spec, NextArg()); break;
+        case u'o': EmitUnsigned(directive, NextArg()); break;
+        case u'c': EmitChar(directive, NextArg()); break;
         case u's':
-        case u'S': EmitText(spec, NextArg()); break;
+        case u'S': EmitText(directive, NextArg()); break;
         case u'f':
         case u'F':
         case u'e':
         case u'E':
         case u'g':
-        case u'G': EmitFloat(spec, NextArg()); break;
-        case u'p': EmitPointer(spec, NextArg()); break;
-        default: m_out += spec.conversion; break;
+        case u'G': EmitFloat(directive, NextArg()); break;
+        case u'p': EmitPointer(directive, NextArg()); break;
+        default: m_out += directive.conversion; break;
         }
     }
 
     static std::u16string Widen(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
-    void Pad(const Spec& spec, std::u16string body, std::u16string_view sign = {})
+    void Pad(const Directive& directive, std::u16string body, std::u16string_view sign = {})
     {
         size_t length = sign.size() + body.size();
-        size_t width = spec.width > 0 ? static_cast<size_t>(spec.width) : 0;
+        size_t width = directive.width > 0 ? static_cast<size_t>(directive.width) : 0;
         if (length >= width)
         {
             m_out += sign;
             m_out += body;
         }
-        else if (spec.left)
+        else if (directive.left)
         {
             m_out += sign;
             m_out += body;
             m_out.append(width - length, u' ');
         }
-        else if (spec.zero && spec.precision < 0 && spec.conversion != u's' && spec.conversion != u'c')
+        else if (directive.zero && directive.precision < 0 && directive.conversion != u's' && directive.conversion != u'c')
         {
             m_out += sign;
             m_out.append(width - length, u'0');
@@ -207,7 +207,7 @@ private:
         return text;
     }
 
-    void EmitSigned(const Spec& spec, const FormatArg& arg)
+    void EmitSigned(const Directive& directive, const FormatArg& arg)
     {
         std::int64_t value = 0;
         if (arg.kind == FormatArg::Kind::Signed)
@@ -218,11 +218,11 @@ private:
         else if (arg.kind == FormatArg::Kind::Float)
             value = static_cast<std::int64_t>(arg.floatValue);
         std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-        std::u16string_view sign = value < 0 ? u"-" : spec.plus ? u"+" : spec.space ? u" " : u"";
-        Pad(spec, Digits(magnitude, 10, false, spec.precision), sign);
+        std::u16string_view sign = value < 0 ? u"-" : directive.plus ? u"+" : directive.space ? u" " : u"";
+        Pad(directive, Digits(magnitude, 10, false, directive.precision), sign);
     }
 
-    void EmitUnsigned(const Spec& spec, const FormatArg& arg)
+    void EmitUnsigned(const Directive& directive, const FormatArg& arg)
     {
         std::uint64_t value = 0;
         if (arg.kind == FormatArg::Kind::Unsigned)
@@ -230,37 +230,37 @@ private:
         else if (arg.kind == FormatArg::Kind::Signed)
             value = arg.bits == 64 ? static_cast<std::uint64_t>(arg.signedValue)
                                    : static_cast<std::uint32_t>(static_cast<std::int32_t>(arg.signedValue));
-        int base = spec.conversion == u'o' ? 8 : spec.conversion == u'u' ? 10 : 16;
-        std::u16string body = Digits(value, base, spec.conversion == u'X', spec.precision);
+        int base = directive.conversion == u'o' ? 8 : directive.conversion == u'u' ? 10 : 16;
+        std::u16string body = Digits(value, base, directive.conversion == u'X', directive.precision);
         std::u16string_view prefix;
-        if (spec.alternate && value != 0 && base == 16)
-            prefix = spec.conversion == u'X' ? u"0X" : u"0x";
-        Pad(spec, body, prefix);
+        if (directive.alternate && value != 0 && base == 16)
+            prefix = directive.conversion == u'X' ? u"0X" : u"0x";
+        Pad(directive, body, prefix);
     }
 
-    void EmitChar(const Spec& spec, const FormatArg& arg)
+    void EmitChar(const Directive& directive, const FormatArg& arg)
     {
         char16_t ch = 0;
         if (arg.kind == FormatArg::Kind::Signed)
             ch = static_cast<char16_t>(arg.signedValue);
         else if (arg.kind == FormatArg::Kind::Unsigned)
             ch = static_cast<char16_t>(arg.unsignedValue);
-        Pad(spec, std::u16string(1, ch));
+        Pad(directive, std::u16string(1, ch));
     }
 
-    void EmitText(const Spec& spec, const FormatArg& arg)
+    void EmitText(const Directive& directive, const FormatArg& arg)
     {
         std::u16string text;
         if (arg.kind == FormatArg::Kind::WideText)
             text = arg.wide;
         else if (arg.kind == FormatArg::Kind::NarrowText)
             text.assign(arg.narrow.begin(), arg.narrow.end());
-        if (spec.precision >= 0 && text.size() > static_cast<size_t>(spec.precision))
-            text.resize(static_cast<size_t>(spec.precision));
-        Pad(spec, std::move(text));
+        if (directive.precision >= 0 && text.size() > static_cast<size_t>(directive.precision))
+            text.resize(static_cast<size_t>(directive.precision));
+        Pad(directive, std::move(text));
     }
 
-    void EmitFloat(const Spec& spec, const FormatArg& arg)
+    void EmitFloat(const Directive& directive, const FormatArg& arg)
     {
         double value = 0;
         if (arg.kind == FormatArg::Kind::Float)
@@ -270,31 +270,31 @@ private:
         else if (arg.kind == FormatArg::Kind::Unsigned)
             value = static_cast<double>(arg.unsignedValue);
         std::string format = "%";
-        if (spec.left)
+        if (directive.left)
             format += '-';
-        if (spec.zero)
+        if (directive.zero)
             format += '0';
-        if (spec.plus)
+        if (directive.plus)
             format += '+';
-        if (spec.space)
+        if (directive.space)
             format += ' ';
-        if (spec.alternate)
+        if (directive.alternate)
             format += '#';
-        if (spec.width > 0)
-            format += std::to_string(spec.width);
-        if (spec.precision >= 0)
-            format += "." + std::to_string(spec.precision);
-        format += static_cast<char>(spec.conversion);
+        if (directive.width > 0)
+            format += std::to_string(directive.width);
+        if (directive.precision >= 0)
+            format += "." + std::to_string(directive.precision);
+        format += static_cast<char>(directive.conversion);
         char buffer[512];
         int length = std::snprintf(buffer, sizeof buffer, format.c_str(), value);
         if (length > 0)
             m_out += Widen(std::string(buffer, static_cast<size_t>(std::min(length, static_cast<int>(sizeof buffer) - 1))));
     }
 
-    void EmitPointer(const Spec& spec, const FormatArg& arg)
+    void EmitPointer(const Directive& directive, const FormatArg& arg)
     {
         auto value = reinterpret_cast<std::uintptr_t>(arg.kind == FormatArg::Kind::Pointer ? arg.pointer : nullptr);
-        Pad(spec, Digits(value, 16, true, static_cast<int>(sizeof(void*) * 2)));
+        Pad(directive, Digits(value, 16, true, static_cast<int>(sizeof(void*) * 2)));
     }
 
     std::u16string_view m_format;
