@@ -2,6 +2,7 @@
 // here deterministically. ratio_vs_zlib is the program's time over zlib's (below 1: faster).
 #include "base/MBufReader.h"
 #include "net/http/UnZip.h"
+#include "tests/support/ZlibReference.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -61,16 +62,8 @@ std::string BinaryData(size_t size)
 
 std::string Gzip(const std::string& data)
 {
-    z_stream stream{};
-    deflateInit2(&stream, 6, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&stream, data.size()) + 64, '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    stream.avail_in = static_cast<uInt>(data.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
+    std::string out;
+    tovix::test::ZlibDeflate(data, out, 6, 31);
     return out;
 }
 

@@ -3,9 +3,9 @@
 #include "net/http/MChunkStreamReader.h"
 
 #include "tests/support/StreamReaders.h"
+#include "tests/support/ZlibReference.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cstdio>
 #include <cstring>
@@ -19,16 +19,8 @@ using tovix::test::ReaderOver;
 
 std::string Gzip(const std::string& data)
 {
-    z_stream stream{};
-    EXPECT_EQ(deflateInit2(&stream, 6, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    std::string out(deflateBound(&stream, data.size()) + 64, '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    stream.avail_in = static_cast<uInt>(data.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
+    std::string out;
+    EXPECT_EQ(tovix::test::ZlibDeflate(data, out, 6, 31), Z_STREAM_END);
     return out;
 }
 

@@ -1,6 +1,7 @@
 #include "net/http/UnZip.h"
 
 #include "tests/support/StreamReaders.h"
+#include "tests/support/ZlibReference.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -19,16 +20,8 @@ using tovix::test::TrickleReader;
 // zlib as the reference: windowBits 31 writes a gzip member, -15 raw DEFLATE.
 std::string Deflate(const std::string& data, int level, int windowBits, int strategy = Z_DEFAULT_STRATEGY)
 {
-    z_stream stream{};
-    EXPECT_EQ(deflateInit2(&stream, level, Z_DEFLATED, windowBits, 8, strategy), Z_OK);
-    std::string out(deflateBound(&stream, data.size()) + 64, '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    stream.avail_in = static_cast<uInt>(data.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
+    std::string out;
+    EXPECT_EQ(tovix::test::ZlibDeflate(data, out, level, windowBits, strategy), Z_STREAM_END);
     return out;
 }
 
