@@ -99,6 +99,17 @@ LONG FindDevice(TapiState& state, HLINEAPP lineApp, DWORD deviceId, std::string&
     return 0;
 }
 
+// Runs use(state, name) under the lock on an application's device, or answers the lookup's error code.
+template <class Use> LONG WithDevice(HLINEAPP lineApp, DWORD deviceId, Use use)
+{
+    TapiState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    std::string name;
+    if (const LONG error = FindDevice(state, lineApp, deviceId, name))
+        return error;
+    return use(state, name);
+}
+
 } // namespace
 
 LONG lineInitializeEx(LPHLINEAPP lineApp, HINSTANCE, LINECALLBACK, LPCWSTR, LPDWORD numDevs,
@@ -132,17 +143,14 @@ LONG lineNegotiateAPIVersion(HLINEAPP lineApp, DWORD deviceId, DWORD apiLowVersi
 {
     if (!apiVersion || !extensionId)
         return LINEERR_INVALPOINTER;
-    TapiState& state = State();
-    std::lock_guard<std::mutex> guard(state.lock);
-    std::string name;
-    if (const LONG error = FindDevice(state, lineApp, deviceId, name))
-        return error;
-    const DWORD version = apiHighVersion < TAPI_CURRENT_VERSION ? apiHighVersion : TAPI_CURRENT_VERSION;
-    if (apiLowVersion > apiHighVersion || version < apiLowVersion || version < TAPI_LOWEST_VERSION)
-        return LINEERR_INCOMPATIBLEAPIVERSION;
-    *apiVersion = version;
-    *extensionId = {};
-    return 0;
+    return WithDevice(lineApp, deviceId, [&](TapiState&, const std::string&) -> LONG {
+        const DWORD version = apiHighVersion < TAPI_CURRENT_VERSION ? apiHighVersion : TAPI_CURRENT_VERSION;
+        if (apiLowVersion > apiHighVersion || version < apiLowVersion || version < TAPI_LOWEST_VERSION)
+            return LINEERR_INCOMPATIBLEAPIVERSION;
+        *apiVersion = version;
+        *extensionId = {};
+        return 0;
+    });
 }
 
 LONG lineGetDevCaps(HLINEAPP lineApp, DWORD deviceId, DWORD apiVersion, DWORD, LPLINEDEVCAPS caps)
@@ -153,24 +161,21 @@ LONG lineGetDevCaps(HLINEAPP lineApp, DWORD deviceId, DWORD apiVersion, DWORD, L
         return LINEERR_STRUCTURETOOSMALL;
     if (apiVersion < TAPI_LOWEST_VERSION || apiVersion > TAPI_CURRENT_VERSION)
         return LINEERR_INCOMPATIBLEAPIVERSION;
-    TapiState& state = State();
-    std::lock_guard<std::mutex> guard(state.lock);
-    std::string name;
-    if (const LONG error = FindDevice(state, lineApp, deviceId, name))
-        return error;
-    const DWORD total = caps->dwTotalSize;
-    std::memset(caps, 0, total);
-    const std::u16string lineName = Widen(name);
-    caps->dwTotalSize = total;
-    caps->dwNeededSize = sizeof(LINEDEVCAPS) + StringBytes(lineName);
-    caps->dwUsedSize = sizeof(LINEDEVCAPS);
-    caps->dwPermanentLineID = deviceId;
-    caps->dwStringFormat = STRINGFORMAT_UNICODE;
-    caps->dwNumAddresses = 1;
-    caps->dwMediaModes = LINEMEDIAMODE_DATAMODEM;
-    PlaceString(reinterpret_cast<BYTE*>(caps), total, caps->dwUsedSize, lineName, caps->dwLineNameSize,
-                caps->dwLineNameOffset);
-    return 0;
+    return WithDevice(lineApp, deviceId, [&](TapiState&, const std::string& name) -> LONG {
+        const DWORD total = caps->dwTotalSize;
+        std::memset(caps, 0, total);
+        const std::u16string lineName = Widen(name);
+        caps->dwTotalSize = total;
+        caps->dwNeededSize = sizeof(LINEDEVCAPS) + StringBytes(lineName);
+        caps->dwUsedSize = sizeof(LINEDEVCAPS);
+        caps->dwPermanentLineID = deviceId;
+        caps->dwStringFormat = STRINGFORMAT_UNICODE;
+        caps->dwNumAddresses = 1;
+        caps->dwMediaModes = LINEMEDIAMODE_DATAMODEM;
+        PlaceString(reinterpret_cast<BYTE*>(caps), total, caps->dwUsedSize, lineName, caps->dwLineNameSize,
+                    caps->dwLineNameOffset);
+        return 0;
+    });
 }
 
 LONG lineOpen(HLINEAPP lineApp, DWORD deviceId, LPHLINE line, DWORD apiVersion, DWORD, DWORD_PTR,
@@ -182,15 +187,12 @@ LONG lineOpen(HLINEAPP lineApp, DWORD deviceId, LPHLINE line, DWORD apiVersion, 
         return LINEERR_INCOMPATIBLEAPIVERSION;
     if (privileges != LINECALLPRIVILEGE_NONE && privileges != LINECALLPRIVILEGE_OWNER)
         return LINEERR_INVALPARAM;
-    TapiState& state = State();
-    std::lock_guard<std::mutex> guard(state.lock);
-    std::string name;
-    if (const LONG error = FindDevice(state, lineApp, deviceId, name))
-        return error;
-    const std::uintptr_t handle = state.nextHandle++;
-    state.lines[handle] = {reinterpret_cast<std::uintptr_t>(lineApp), deviceId};
-    *line = reinterpret_cast<HLINE>(handle);
-    return 0;
+    return WithDevice(lineApp, deviceId, [&](TapiState& state, const std::string&) -> LONG {
+        const std::uintptr_t handle = state.nextHandle++;
+        state.lines[handle] = {reinterpret_cast<std::uintptr_t>(lineApp), deviceId};
+        *line = reinterpret_cast<HLINE>(handle);
+        return 0;
+    });
 }
 
 LONG lineNegotiateExtVersion(HLINEAPP lineApp, DWORD deviceId, DWORD, DWORD extLowVersion,
@@ -198,16 +200,13 @@ LONG lineNegotiateExtVersion(HLINEAPP lineApp, DWORD deviceId, DWORD, DWORD extL
 {
     if (!extVersion)
         return LINEERR_INVALPOINTER;
-    TapiState& state = State();
-    std::lock_guard<std::mutex> guard(state.lock);
-    std::string name;
-    if (const LONG error = FindDevice(state, lineApp, deviceId, name))
-        return error;
-    if (name != kCellularLine || extLowVersion > CELLTSP_EXTENSION_VERSION ||
-        extHighVersion < CELLTSP_EXTENSION_VERSION)
-        return LINEERR_INCOMPATIBLEEXTVERSION;
-    *extVersion = CELLTSP_EXTENSION_VERSION;
-    return 0;
+    return WithDevice(lineApp, deviceId, [&](TapiState&, const std::string& name) -> LONG {
+        if (name != kCellularLine || extLowVersion > CELLTSP_EXTENSION_VERSION ||
+            extHighVersion < CELLTSP_EXTENSION_VERSION)
+            return LINEERR_INCOMPATIBLEEXTVERSION;
+        *extVersion = CELLTSP_EXTENSION_VERSION;
+        return 0;
+    });
 }
 
 LONG lineGetGeneralInfo(HLINE line, LPLINEGENERALINFO info)
