@@ -1,7 +1,7 @@
 #include "base/StringUtil.h"
 
 #include "base/NameValue.h"
-#include "platform/mfc/CodePage.h"
+#include "platform/kernel/CodePage.h"
 
 #include <climits>
 #include <new>

@@ -3,7 +3,7 @@
 #include "device/CImei.h"
 #include "base/StringUtil.h"
 #include "platform/fs/FileSystem.h"
-#include "platform/mfc/CodePage.h"
+#include "platform/kernel/CodePage.h"
 #include "platform/shell/StorageCards.h"
 #include "platform/shell/SystemInfo.h"
 

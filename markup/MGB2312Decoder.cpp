@@ -1,6 +1,6 @@
 #include "markup/MGB2312Decoder.h"
 
-#include "platform/mfc/CodePage.h"
+#include "platform/kernel/CodePage.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 
 #include "platform/kernel/Clock.h"
 #include "platform/kernel/LastError.h"
-#include "platform/mfc/CodePage.h"
+#include "platform/kernel/CodePage.h"
 #include "platform/net/CookieJar.h"
 #include "platform/profile/DeviceProfile.h"
 

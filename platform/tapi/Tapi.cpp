@@ -1,6 +1,6 @@
 #include "platform/tapi/Tapi.h"
 
-#include "platform/mfc/CodePage.h"
+#include "platform/kernel/CodePage.h"
 #include "platform/profile/DeviceProfile.h"
 
 #include <cstring>

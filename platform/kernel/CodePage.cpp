@@ -1,4 +1,4 @@
-#include "platform/mfc/CodePage.h"
+#include "platform/kernel/CodePage.h"
 
 #include "platform/kernel/LastError.h"
 
