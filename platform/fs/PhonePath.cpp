@@ -1,12 +1,14 @@
 #include "platform/fs/PhonePath.h"
 
 #include "platform/fs/FileSystem.h"
+#include "platform/kernel/CodePage.h"
 #include "platform/kernel/LastError.h"
 #include "platform/profile/DeviceProfile.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <climits>
 #include <filesystem>
 #include <vector>
 
@@ -137,28 +139,30 @@ bool ResolveNames(const std::vector<std::u16string>& names, HostPath& out)
     return true;
 }
 
-void AppendUtf8(std::string& out, char32_t code)
+// The conversions below are the file system's own helpers, not Win32 calls: they leave the last error alone.
+class KeepLastError
 {
-    if (code < 0x80)
-        out += static_cast<char>(code);
-    else if (code < 0x800)
-    {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-    else if (code < 0x10000)
-    {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-    else
-    {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
+public:
+    KeepLastError() : m_saved(GetLastError()) {}
+    ~KeepLastError() { SetLastError(m_saved); }
+    KeepLastError(const KeepLastError&) = delete;
+    KeepLastError& operator=(const KeepLastError&) = delete;
+
+private:
+    DWORD m_saved;
+};
+
+// UTF-8 bytes to UTF-16 through the phone's conversion; empty when it refuses them.
+std::u16string Utf8ToWide(std::string_view text, DWORD flags)
+{
+    if (text.empty() || text.size() > static_cast<size_t>(INT_MAX))
+        return {};
+    const int length = static_cast<int>(text.size());
+    const int needed = MultiByteToWideChar(CP_UTF8, flags, text.data(), length, nullptr, 0);
+    std::u16string out(static_cast<size_t>(needed), u'\0');
+    if (needed > 0 && MultiByteToWideChar(CP_UTF8, flags, text.data(), length, out.data(), needed) != needed)
+        out.clear();
+    return out;
 }
 
 // true when path is folder itself or lies below it (both canonical).
@@ -182,52 +186,26 @@ DWORD ReadStoredBits(const std::string& hostPath)
 
 std::string ToUtf8(std::u16string_view text)
 {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t index = 0; index < text.size(); index++)
-    {
-        char32_t code = text[index];
-        if (code >= 0xD800 && code <= 0xDBFF && index + 1 < text.size() && text[index + 1] >= 0xDC00 &&
-            text[index + 1] <= 0xDFFF)
-        {
-            code = 0x10000 + ((code - 0xD800) << 10) + (text[index + 1] - 0xDC00);
-            index++;
-        }
-        else if (code >= 0xD800 && code <= 0xDFFF)
-            code = 0xFFFD; // a lone half of a pair
-        AppendUtf8(out, code);
-    }
+    if (text.empty() || text.size() > static_cast<size_t>(INT_MAX))
+        return {};
+    const KeepLastError keep;
+    const int length = static_cast<int>(text.size());
+    const int needed = WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(needed), '\0');
+    if (needed > 0 &&
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), length, out.data(), needed, nullptr, nullptr) != needed)
+        out.clear();
     return out;
 }
 
 bool ToUtf16(std::string_view text, std::u16string& out)
 {
-    out.clear();
-    for (size_t index = 0; index < text.size();)
-    {
-        const auto lead = static_cast<unsigned char>(text[index]);
-        const int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : -1;
-        if (extra < 0 || index + static_cast<size_t>(extra) >= text.size())
-            return false;
-        char32_t code = extra == 0 ? lead : (lead & (0x3F >> extra));
-        for (int more = 1; more <= extra; more++)
-        {
-            const auto next = static_cast<unsigned char>(text[index + static_cast<size_t>(more)]);
-            if ((next & 0xC0) != 0x80)
-                return false;
-            code = (code << 6) | (next & 0x3F);
-        }
-        index += static_cast<size_t>(extra) + 1;
-        if (code >= 0x10000)
-        {
-            code -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (code >> 10));
-            out += static_cast<char16_t>(0xDC00 + (code & 0x3FF));
-        }
-        else
-            out += static_cast<char16_t>(code);
-    }
-    return true;
+    const KeepLastError keep;
+    out = Utf8ToWide(text, MB_ERR_INVALID_CHARS);
+    if (!out.empty() || text.empty())
+        return true;
+    out = Utf8ToWide(text, 0); // U+FFFD in place of the ill-formed bytes, for callers that show the name anyway
+    return false;
 }
 
 bool SameName(std::u16string_view left, std::u16string_view right)

@@ -10,8 +10,10 @@
 namespace phonefs
 {
 
+// UTF-8 and UTF-16 through the phone's code-page conversion; a lone surrogate becomes U+FFFD.
 std::string ToUtf8(std::u16string_view text);
-// Host names that are not valid UTF-8 give false (the phone could not name them).
+// Host names that are not valid UTF-8 give false (the phone could not name them); out then holds the name with
+// U+FFFD in place of the ill-formed bytes.
 bool ToUtf16(std::string_view text, std::u16string& out);
 
 // The phone compares names without case: Latin, Latin-1 and Cyrillic letters fold to lower case.
