@@ -263,6 +263,20 @@ int ParseDecimal(const WCHAR* text)
     return static_cast<int>(negative ? 0u - value : value);
 }
 
+int ParseLeadingDigits(const CString& text)
+{
+    long long value = 0;
+    for (const char16_t ch : text.View())
+    {
+        if (!IsDigitChar(ch))
+            break;
+        value = value * 10 + (ch - u'0');
+        if (value > INT_MAX)
+            return INT_MAX;
+    }
+    return static_cast<int>(value);
+}
+
 const WCHAR* FindCharReverse(const WCHAR* text, WCHAR ch)
 {
     if (!text)

@@ -32,6 +32,9 @@ bool HasNonAscii(const CString& text);
 // Value of the leading decimal number: optional spaces, an optional sign, digits up to the first other
 // character; 0 when there are none. Wraps at 32 bits rather than overflowing.
 int ParseDecimal(const WCHAR* text);
+// Value of the decimal digits the text starts with (no spaces, no sign); 0 when there are none. Saturates at
+// INT_MAX rather than overflowing.
+int ParseLeadingDigits(const CString& text);
 
 // The last occurrence of ch in the zero-terminated text, or null.
 const WCHAR* FindCharReverse(const WCHAR* text, WCHAR ch);

@@ -4,24 +4,8 @@
 #include "base/MStrTokenizer.h"
 #include "base/StringUtil.h"
 
-#include <climits>
-
 namespace
 {
-
-int LeadingDigits(const CString& text)
-{
-    long long value = 0;
-    for (const char16_t ch : text.View())
-    {
-        if (ch < u'0' || ch > u'9')
-            break;
-        value = value * 10 + (ch - u'0');
-        if (value > INT_MAX)
-            return INT_MAX;
-    }
-    return static_cast<int>(value);
-}
 
 // NOTE: a quoted file name ends at its closing quote and a bare one at ";", so that parameters after it
 // ("; size=10") never become part of the name.
@@ -94,7 +78,7 @@ int MHttpResponse::GetMaxAge(const MHttpResponse& response)
     if (!tokenizer.Next(nullptr))
         return 0;
     tokenizer.GetTokenString(u"=");
-    return LeadingDigits(tokenizer.GetTokenString(nullptr));
+    return ParseLeadingDigits(tokenizer.GetTokenString(nullptr));
 }
 
 bool MHttpResponse::GetAttachmentFileName(const MHttpResponse& response, CString& name)

@@ -8,8 +8,7 @@
 namespace
 {
 
-constexpr int kMaxSchemeIndex = 8;   // "://" within the first nine characters
-constexpr int kMaxPortValue = 0x7FFFFFFF;
+constexpr int kMaxSchemeIndex = 8; // "://" within the first nine characters
 
 bool StartsWithNoCase(const CString& text, const char16_t* prefix)
 {
@@ -21,21 +20,6 @@ bool StartsWithNoCase(const CString& text, const char16_t* prefix)
         if (CharLowerOne(view[i]) != CharLowerOne(head[i]))
             return false;
     return true;
-}
-
-// Decimal digits as far as they go; none give 0. Saturates instead of overflowing.
-int LeadingDecimal(const CString& text)
-{
-    long long value = 0;
-    for (const char16_t ch : text.View())
-    {
-        if (ch < u'0' || ch > u'9')
-            break;
-        value = value * 10 + (ch - u'0');
-        if (value > kMaxPortValue)
-            return kMaxPortValue;
-    }
-    return static_cast<int>(value);
 }
 
 // RFC 3986 3.1: scheme = ALPHA *( ALPHA / DIGIT / "+" / "-" / "." ).
@@ -189,7 +173,7 @@ int MURL::Parse(const CString& url)
     const int colon = m_host.Find(u':');
     if (colon > 0)
     {
-        m_port = LeadingDecimal(m_host.Mid(colon + 1));
+        m_port = ParseLeadingDigits(m_host.Mid(colon + 1));
         m_host = m_host.Left(colon);
     }
 
