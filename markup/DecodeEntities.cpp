@@ -1,5 +1,7 @@
 #include "markup/DecodeEntities.h"
 
+#include "base/StringUtil.h"
+
 #include <cstdint>
 
 namespace
@@ -24,13 +26,7 @@ int DigitValue(WCHAR ch, bool hexadecimal)
 {
     if (!hexadecimal)
         return static_cast<int>(ch) - '0'; // other characters are not rejected
-    if (ch >= u'0' && ch <= u'9')
-        return ch - u'0';
-    if (ch >= u'a' && ch <= u'f')
-        return ch - u'a' + 10;
-    if (ch >= u'A' && ch <= u'F')
-        return ch - u'A' + 10;
-    return -1;
+    return HexDigitValue(ch);
 }
 
 // A reference "&#digits;" or "&#xdigits;" at position; false when no ";" follows within the digit limit or
