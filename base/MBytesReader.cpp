@@ -104,7 +104,7 @@ bool MBytesReader::ReadByte(unsigned char& value)
     return ReadValue(*this, value);
 }
 
-bool MBytesReader::ReadString(CString& text)
+template <class Take> bool MBytesReader::ReadFieldWith(Take take)
 {
     const int start = m_position;
     const unsigned char* payload;
@@ -113,10 +113,7 @@ bool MBytesReader::ReadString(CString& text)
         return false;
     try
     {
-        std::u16string units(static_cast<size_t>(length / 2), u'\0');
-        for (size_t i = 0; i < units.size(); i++)
-            units[i] = static_cast<char16_t>(LittleEndian(payload + 2 * i, 2));
-        text = CString(std::move(units));
+        take(payload, length);
         return true;
     }
     catch (const std::bad_alloc&)
@@ -126,23 +123,21 @@ bool MBytesReader::ReadString(CString& text)
     }
 }
 
+bool MBytesReader::ReadString(CString& text)
+{
+    return ReadFieldWith([&text](const unsigned char* payload, int length) {
+        std::u16string units(static_cast<size_t>(length / 2), u'\0');
+        for (size_t i = 0; i < units.size(); i++)
+            units[i] = static_cast<char16_t>(LittleEndian(payload + 2 * i, 2));
+        text = CString(std::move(units));
+    });
+}
+
 bool MBytesReader::ReadStringA(std::string& text)
 {
-    const int start = m_position;
-    const unsigned char* payload;
-    int length;
-    if (!ReadField(payload, length))
-        return false;
-    try
-    {
+    return ReadFieldWith([&text](const unsigned char* payload, int length) {
         text.assign(reinterpret_cast<const char*>(payload), static_cast<size_t>(length));
-        return true;
-    }
-    catch (const std::bad_alloc&)
-    {
-        m_position = start;
-        return false;
-    }
+    });
 }
 
 bool MBytesReader::ReadBuffer(Ibuf& buffer)

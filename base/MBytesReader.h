@@ -48,6 +48,10 @@ public:
     int GetPosition() const { return m_position; }
 
 private:
+    // Reads a field and hands it to take(payload, length); when take runs out of memory the position goes
+    // back to the field.
+    template <class Take> bool ReadFieldWith(Take take);
+
     std::vector<unsigned char> m_bytes;
     int m_position = 0;
 };
