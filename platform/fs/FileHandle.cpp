@@ -139,10 +139,7 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPP
     if (!object)
         return FALSE;
     if (!object->CanRead() || overlapped || (!buffer && toRead > 0))
-    {
-        SetLastError(object->CanRead() ? ERROR_INVALID_PARAMETER : ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
+        return phonefs::FailWith(object->CanRead() ? ERROR_INVALID_PARAMETER : ERROR_ACCESS_DENIED);
     DWORD done = 0;
     while (done < toRead)
     {
@@ -150,10 +147,7 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPP
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0)
-        {
-            SetLastError(ERROR_READ_FAULT);
-            return FALSE;
-        }
+            return phonefs::FailWith(ERROR_READ_FAULT);
         if (count == 0)
             break;
         done += static_cast<DWORD>(count);
@@ -171,10 +165,7 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written, LPOV
     if (!object)
         return FALSE;
     if (!object->CanWrite() || overlapped || (!buffer && toWrite > 0))
-    {
-        SetLastError(object->CanWrite() ? ERROR_INVALID_PARAMETER : ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
+        return phonefs::FailWith(object->CanWrite() ? ERROR_INVALID_PARAMETER : ERROR_ACCESS_DENIED);
     DWORD done = 0;
     while (done < toWrite)
     {
@@ -252,10 +243,7 @@ BOOL FlushFileBuffers(HANDLE file)
     if (!object)
         return FALSE;
     if (::fsync(object->Descriptor()) != 0)
-    {
-        SetLastError(ERROR_WRITE_FAULT);
-        return FALSE;
-    }
+        return phonefs::FailWith(ERROR_WRITE_FAULT);
     return TRUE;
 }
 
@@ -265,15 +253,9 @@ BOOL SetEndOfFile(HANDLE file)
     if (!object)
         return FALSE;
     if (!object->CanWrite())
-    {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
+        return phonefs::FailWith(ERROR_ACCESS_DENIED);
     const off_t position = ::lseek(object->Descriptor(), 0, SEEK_CUR);
     if (position < 0 || ::ftruncate(object->Descriptor(), position) != 0)
-    {
-        SetLastError(errno == ENOSPC ? ERROR_DISK_FULL : ERROR_WRITE_FAULT);
-        return FALSE;
-    }
+        return phonefs::FailWith(errno == ENOSPC ? ERROR_DISK_FULL : ERROR_WRITE_FAULT);
     return TRUE;
 }

@@ -71,10 +71,7 @@ BOOL SetFileAttributesW(LPCWSTR fileName, DWORD attributes)
     if (!Exists(path.path))
         return phonefs::FailWithErrno(ENOENT, path);
     if (path.isRoot)
-    {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
+        return phonefs::FailWith(ERROR_ACCESS_DENIED);
     return phonefs::StoreAttributes(path.path, attributes) ? TRUE : phonefs::FailWithErrno(errno, path);
 }
 
@@ -86,18 +83,12 @@ BOOL MoveFileW(LPCWSTR existingName, LPCWSTR newName)
     if (!Exists(source.path))
         return phonefs::FailWithErrno(ENOENT, source);
     if (source.isRoot || target.isRoot)
-    {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
+        return phonefs::FailWith(ERROR_ACCESS_DENIED);
     HostPath existingTarget;
     phonefs::Resolve(newName, existingTarget);
     const bool sameEntry = existingTarget.path == source.path;
     if (!sameEntry && Exists(existingTarget.path))
-    {
-        SetLastError(ERROR_ALREADY_EXISTS);
-        return FALSE;
-    }
+        return phonefs::FailWith(ERROR_ALREADY_EXISTS);
     const std::string sourcePrefix = source.path + "/";
     if (target.path.compare(0, sourcePrefix.size(), sourcePrefix) == 0)
     {
@@ -120,15 +111,9 @@ BOOL CopyFileW(LPCWSTR existingName, LPCWSTR newName, BOOL failIfExists)
     const DWORD targetBits = phonefs::AttributesOf(target.path);
     if ((sourceBits & FILE_ATTRIBUTE_DIRECTORY) || target.isRoot ||
         (targetBits != INVALID_FILE_ATTRIBUTES && (targetBits & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))))
-    {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
+        return phonefs::FailWith(ERROR_ACCESS_DENIED);
     if (targetBits != INVALID_FILE_ATTRIBUTES && failIfExists)
-    {
-        SetLastError(ERROR_FILE_EXISTS);
-        return FALSE;
-    }
+        return phonefs::FailWith(ERROR_FILE_EXISTS);
     if (source.path == target.path)
         return TRUE;
     if (!target.parentFound)
@@ -148,10 +133,7 @@ BOOL DeleteFileW(LPCWSTR fileName)
         return phonefs::FailWithErrno(errno, path);
     const DWORD attributes = phonefs::AttributesOf(path.path);
     if (path.isRoot || S_ISDIR(info.st_mode) || (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)))
-    {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
+        return phonefs::FailWith(ERROR_ACCESS_DENIED);
     return ::unlink(path.path.c_str()) == 0 ? TRUE : phonefs::FailWithErrno(errno, path);
 }
 
@@ -161,17 +143,11 @@ BOOL CreateDirectoryW(LPCWSTR pathName, LPSECURITY_ATTRIBUTES security)
     if (!phonefs::Resolve(pathName, path))
         return FALSE;
     if (path.isRoot || Exists(path.path))
-    {
-        SetLastError(ERROR_ALREADY_EXISTS);
-        return FALSE;
-    }
+        return phonefs::FailWith(ERROR_ALREADY_EXISTS);
     if (!path.parentFound)
-    {
-        SetLastError(ERROR_PATH_NOT_FOUND);
-        return FALSE;
-    }
+        return phonefs::FailWith(ERROR_PATH_NOT_FOUND);
     if (::mkdir(path.path.c_str(), 0755) != 0)
-        return errno == ENOENT ? (SetLastError(ERROR_PATH_NOT_FOUND), FALSE) : phonefs::FailWithErrno(errno, path);
+        return errno == ENOENT ? phonefs::FailWith(ERROR_PATH_NOT_FOUND) : phonefs::FailWithErrno(errno, path);
     return TRUE;
 }
 
@@ -182,17 +158,11 @@ BOOL RemoveDirectoryW(LPCWSTR pathName)
         return FALSE;
     struct stat info;
     if (path.isRoot)
-    {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
+        return phonefs::FailWith(ERROR_ACCESS_DENIED);
     if (::lstat(path.path.c_str(), &info) != 0)
         return phonefs::FailWithErrno(errno, path);
     if (!S_ISDIR(info.st_mode))
-    {
-        SetLastError(ERROR_DIRECTORY);
-        return FALSE;
-    }
+        return phonefs::FailWith(ERROR_DIRECTORY);
     return ::rmdir(path.path.c_str()) == 0 ? TRUE : phonefs::FailWithErrno(errno == EEXIST ? ENOTEMPTY : errno, path);
 }
 

@@ -115,15 +115,9 @@ BOOL FindNextFileW(HANDLE search, LPWIN32_FIND_DATAW findData)
     if (!object)
         return FALSE;
     if (!findData)
-    {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
+        return phonefs::FailWith(ERROR_INVALID_PARAMETER);
     if (object->next >= object->entries.size())
-    {
-        SetLastError(ERROR_NO_MORE_FILES);
-        return FALSE;
-    }
+        return phonefs::FailWith(ERROR_NO_MORE_FILES);
     *findData = object->entries[object->next++];
     return TRUE;
 }

@@ -381,10 +381,15 @@ DWORD ErrorFromErrno(int error, const HostPath& path)
     }
 }
 
+BOOL FailWith(DWORD error)
+{
+    SetLastError(error);
+    return FALSE;
+}
+
 BOOL FailWithErrno(int error, const HostPath& path)
 {
-    SetLastError(ErrorFromErrno(error, path));
-    return FALSE;
+    return FailWith(ErrorFromErrno(error, path));
 }
 
 DWORD AttributesOf(const std::string& hostPath)

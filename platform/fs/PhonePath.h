@@ -41,7 +41,8 @@ bool InsideRoot(const std::string& hostPath);
 
 // The Win32 error for an errno value of a call on path.
 DWORD ErrorFromErrno(int error, const HostPath& path);
-// Sets the error for errno and answers FALSE, for the common failure path.
+// Sets the error and answers FALSE, for the common failure path; the second form maps errno first.
+BOOL FailWith(DWORD error);
 BOOL FailWithErrno(int error, const HostPath& path);
 
 // The attribute bits of an existing host entry (see GetFileAttributesW); INVALID_FILE_ATTRIBUTES when missing.
