@@ -1,7 +1,7 @@
 #include "base/FileUtil.h"
 
 #include "platform/fs/FileSystem.h"
-#include "platform/profile/DeviceProfile.h"
+#include "tests/support/DeviceFolderTest.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -11,19 +11,13 @@
 
 namespace fs = std::filesystem;
 using tovix::test::ReadFileBytes;
-using tovix::test::TempDir;
 using tovix::test::WriteFileBytes;
 
 namespace
 {
 
-class FileUtilTest : public ::testing::Test
+class FileUtilTest : public tovix::test::DeviceFolderTest
 {
-protected:
-    void SetUp() override { ASSERT_TRUE(tovix::profile::OpenDevice(m_device.Path())); }
-    std::string Host(const std::string& underRoot) const { return m_device.File("root/" + underRoot); }
-
-    TempDir m_device;
 };
 
 std::string Narrow(const CString& text)

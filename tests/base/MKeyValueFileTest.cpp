@@ -1,6 +1,6 @@
 #include "base/MKeyValueFile.h"
 
-#include "platform/profile/DeviceProfile.h"
+#include "tests/support/DeviceFolderTest.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -8,19 +8,15 @@
 #include <string>
 
 using tovix::test::ReadFileBytes;
-using tovix::test::TempDir;
 using tovix::test::WriteFileBytes;
 
 namespace
 {
 
-class MKeyValueFileTest : public ::testing::Test
+class MKeyValueFileTest : public tovix::test::DeviceFolderTest
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(tovix::profile::OpenDevice(m_device.Path())); }
-    std::string Host(const std::string& name) const { return m_device.File("root/My Documents/" + name); }
-
-    TempDir m_device;
+    std::string Document(const std::string& name) const { return m_device.File("root/My Documents/" + name); }
 };
 
 // A tagged line: key SEP, 3-byte little-endian length, value, check byte, "u", "\n".
@@ -37,7 +33,7 @@ std::string TaggedLine(const std::string& key, const std::string& value)
 
 TEST_F(MKeyValueFileTest, ReadsAJavaApplicationDescriptor)
 {
-    ASSERT_TRUE(WriteFileBytes(Host("game.jad"), "MIDlet-1: Snake, /icon.png, snake.Main\r\n"
+    ASSERT_TRUE(WriteFileBytes(Document("game.jad"), "MIDlet-1: Snake, /icon.png, snake.Main\r\n"
                                                  "MIDlet-Description: Snake [v2]: classic\r\n"
                                                  "MIDlet-Jar-Size: 48213\r\n"
                                                  "MIDlet-Jar-URL: http://host/a.jar\r\n"
@@ -68,7 +64,7 @@ TEST_F(MKeyValueFileTest, ReadsAJavaApplicationDescriptor)
 
 TEST_F(MKeyValueFileTest, SectionsNarrowTheSearchToLaterLines)
 {
-    ASSERT_TRUE(WriteFileBytes(Host("s.ini"), "name=top\n[One] comment\nname=first\n[Two]\nother=2\n"));
+    ASSERT_TRUE(WriteFileBytes(Document("s.ini"), "name=top\n[One] comment\nname=first\n[Two]\nother=2\n"));
     MKeyValueFile file("\\My Documents\\s.ini", "=", false);
     EXPECT_EQ(file.GetValueCopy(nullptr, "name", ""), "top");
     EXPECT_EQ(file.GetValueCopy("one", "name", ""), "first");
@@ -79,14 +75,14 @@ TEST_F(MKeyValueFileTest, SectionsNarrowTheSearchToLaterLines)
 
     // Saving writes the lines back; the rest of a section line is not kept, and unforced saves write every
     // second time.
-    ASSERT_TRUE(WriteFileBytes(Host("s.ini"), "changed"));
+    ASSERT_TRUE(WriteFileBytes(Document("s.ini"), "changed"));
     EXPECT_TRUE(file.Save(false));
-    EXPECT_EQ(ReadFileBytes(Host("s.ini")), "changed");
+    EXPECT_EQ(ReadFileBytes(Document("s.ini")), "changed");
     EXPECT_TRUE(file.Save(false));
-    EXPECT_EQ(ReadFileBytes(Host("s.ini")), "name=top\n[One]\nname=first\n[Two]\nother=2\n");
-    ASSERT_TRUE(WriteFileBytes(Host("s.ini"), "changed"));
+    EXPECT_EQ(ReadFileBytes(Document("s.ini")), "name=top\n[One]\nname=first\n[Two]\nother=2\n");
+    ASSERT_TRUE(WriteFileBytes(Document("s.ini"), "changed"));
     EXPECT_TRUE(file.Save(true));
-    EXPECT_EQ(ReadFileBytes(Host("s.ini")), "name=top\n[One]\nname=first\n[Two]\nother=2\n");
+    EXPECT_EQ(ReadFileBytes(Document("s.ini")), "name=top\n[One]\nname=first\n[Two]\nother=2\n");
 }
 
 TEST_F(MKeyValueFileTest, TaggedLinesRoundTripAndStopAtTheFirstBadLine)
@@ -94,7 +90,7 @@ TEST_F(MKeyValueFileTest, TaggedLinesRoundTripAndStopAtTheFirstBadLine)
     // "\x0b\x01" XORs to 10, which is stored as 11; a value may hold line feeds.
     const std::string xorTen("\x0b\x01", 2);
     const std::string body = TaggedLine("a", "one") + TaggedLine("b", xorTen) + TaggedLine("c", "x\ny");
-    ASSERT_TRUE(WriteFileBytes(Host("t.dat"), body));
+    ASSERT_TRUE(WriteFileBytes(Document("t.dat"), body));
     {
         MKeyValueFile file("\\My Documents\\t.dat", "=", true);
         EXPECT_EQ(TaggedCheckByte(xorTen), 11);
@@ -102,7 +98,7 @@ TEST_F(MKeyValueFileTest, TaggedLinesRoundTripAndStopAtTheFirstBadLine)
         EXPECT_EQ(file.GetValueCopy(nullptr, "b", ""), xorTen);
         EXPECT_EQ(file.GetValueCopy(nullptr, "c", ""), "x\ny");
         ASSERT_TRUE(file.Save(true));
-        EXPECT_EQ(ReadFileBytes(Host("t.dat")), body);
+        EXPECT_EQ(ReadFileBytes(Document("t.dat")), body);
     }
 
     struct Row
@@ -129,7 +125,7 @@ TEST_F(MKeyValueFileTest, TaggedLinesRoundTripAndStopAtTheFirstBadLine)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        ASSERT_TRUE(WriteFileBytes(Host("t.dat"), row.bytes));
+        ASSERT_TRUE(WriteFileBytes(Document("t.dat"), row.bytes));
         MKeyValueFile file("\\My Documents\\t.dat", "=", true);
         EXPECT_EQ(file.Lines().size(), row.lines);
         EXPECT_EQ(file.GetValueCopy(nullptr, "c", "none"), "none");

@@ -1,7 +1,6 @@
 #include "base/MRegEditer.h"
 
-#include "platform/profile/DeviceProfile.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/DeviceFolderTest.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +10,8 @@
 namespace
 {
 
-class MRegEditerTest : public ::testing::Test
+class MRegEditerTest : public tovix::test::DeviceFolderTest
 {
-protected:
-    void SetUp() override { ASSERT_TRUE(tovix::profile::OpenDevice(m_device.Path())); }
-
-    tovix::test::TempDir m_device;
 };
 
 TEST_F(MRegEditerTest, StringsKeepTheirTerminatorAndType)

@@ -1,23 +1,19 @@
 #include "base/MXmlTextFile.h"
 
-#include "platform/profile/DeviceProfile.h"
+#include "tests/support/DeviceFolderTest.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-using tovix::test::TempDir;
 using tovix::test::WriteFileBytes;
 
 namespace
 {
 
-class MXmlTextFileTest : public ::testing::Test
+class MXmlTextFileTest : public tovix::test::DeviceFolderTest
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(tovix::profile::OpenDevice(m_device.Path())); }
     bool Put(const std::string& text) { return WriteFileBytes(m_device.File("root/My Documents/d.dd"), text); }
-
-    TempDir m_device;
 };
 
 TEST_F(MXmlTextFileTest, ReadsTheFieldsOfADownloadDescriptor)

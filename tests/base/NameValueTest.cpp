@@ -2,7 +2,7 @@
 
 #include "base/MBytesReader.h"
 #include "base/MBytesWriter.h"
-#include "platform/profile/DeviceProfile.h"
+#include "tests/support/DeviceFolderTest.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -162,16 +162,13 @@ TEST(NameValueList, HelpersUseTheDerivedLookup)
     EXPECT_EQ(7, number);
 }
 
-class NameValueListFile : public ::testing::Test
+class NameValueListFile : public tovix::test::DeviceFolderTest
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(tovix::profile::OpenDevice(m_device.Path())); }
     bool Write(const std::string& name, const std::string& bytes)
     {
         return tovix::test::WriteFileBytes(m_device.File("root/" + name), bytes);
     }
-
-    tovix::test::TempDir m_device;
 };
 
 TEST_F(NameValueListFile, LoadsNameValueLines)

@@ -2,6 +2,7 @@
 
 #include "platform/kernel/Clock.h"
 #include "platform/profile/DeviceProfile.h"
+#include "tests/support/DeviceFolderTest.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -14,15 +15,11 @@ using tovix::test::TempDir;
 namespace
 {
 
-class Cookies : public ::testing::Test
+class Cookies : public tovix::test::DeviceFolderTest
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(tovix::profile::OpenDevice(m_device.Path())); }
-
     // The saved jar: one line per persistent cookie.
     std::string SavedJar() const { return tovix::test::ReadFileBytes(m_device.File("cookies")); }
-
-    TempDir m_device;
 };
 
 std::chrono::system_clock::time_point Utc(int year, unsigned month, unsigned day, int hour)

@@ -1,6 +1,7 @@
 #include "platform/fs/FileSystem.h"
 
 #include "platform/profile/DeviceProfile.h"
+#include "tests/support/DeviceFolderTest.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -17,13 +18,9 @@ using tovix::test::WriteFileBytes;
 namespace
 {
 
-class FileSystemTest : public ::testing::Test
+class FileSystemTest : public tovix::test::DeviceFolderTest
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(tovix::profile::OpenDevice(m_device.Path())); }
-
-    std::string Host(const std::string& underRoot) const { return m_device.File("root/" + underRoot); }
-
     // Writes bytes through the phone's calls; false when any call fails.
     static bool Write(const char16_t* path, const std::string& bytes, DWORD disposition = CREATE_ALWAYS)
     {
@@ -65,8 +62,6 @@ protected:
         EXPECT_TRUE(FindClose(search));
         return names;
     }
-
-    TempDir m_device;
 };
 
 TEST_F(FileSystemTest, PhonePathsMapUnderRootAndNeverLeaveIt)

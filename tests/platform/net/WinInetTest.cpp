@@ -3,6 +3,7 @@
 #include "platform/kernel/Clock.h"
 #include "platform/kernel/LastError.h"
 #include "platform/profile/DeviceProfile.h"
+#include "tests/support/DeviceFolderTest.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,6 @@
 #include <thread>
 #include <vector>
 
-using tovix::test::TempDir;
 
 namespace
 {
@@ -43,12 +43,8 @@ DWORD SetCookie(const std::u16string& url, const std::u16string& cookie)
     return InternetSetCookieExW(url.c_str(), nullptr, cookie.c_str(), INTERNET_COOKIE_THIRD_PARTY, 0);
 }
 
-class WinInetCookies : public ::testing::Test
+class WinInetCookies : public tovix::test::DeviceFolderTest
 {
-protected:
-    void SetUp() override { ASSERT_TRUE(tovix::profile::OpenDevice(m_device.Path())); }
-
-    TempDir m_device;
 };
 
 } // namespace

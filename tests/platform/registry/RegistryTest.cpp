@@ -3,6 +3,7 @@
 #include "platform/profile/DeviceProfile.h"
 #include "platform/registry/RegistryTestHook.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/DeviceFolderTest.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -20,11 +21,9 @@ namespace
 
 using tovix::test::RunInChild;
 
-class RegistryTest : public ::testing::Test
+class RegistryTest : public tovix::test::DeviceFolderTest
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(tovix::profile::OpenDevice(m_device.Path())); }
-
     static HKEY Create(HKEY root, const char16_t* path, DWORD* disposition = nullptr)
     {
         HKEY key = nullptr;
@@ -77,8 +76,6 @@ protected:
             names.emplace_back(name, length);
         }
     }
-
-    tovix::test::TempDir m_device;
 };
 
 TEST_F(RegistryTest, KeyNamesIgnoreCaseAndKeepTheirOwn)

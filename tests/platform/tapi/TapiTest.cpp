@@ -1,7 +1,7 @@
 #include "platform/tapi/Tapi.h"
 
 #include "platform/profile/DeviceProfile.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/DeviceFolderTest.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +12,9 @@
 namespace
 {
 
-class TapiTest : public testing::Test
+class TapiTest : public tovix::test::DeviceFolderTest
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(tovix::profile::OpenDevice(m_device.Path())); }
-
     HLINEAPP Start(DWORD& devices)
     {
         HLINEAPP app = nullptr;
@@ -28,8 +26,6 @@ protected:
         EXPECT_EQ(version, TAPI_CURRENT_VERSION);
         return app;
     }
-
-    tovix::test::TempDir m_device;
 };
 
 std::u16string TextAt(const void* base, DWORD offset, DWORD size)
