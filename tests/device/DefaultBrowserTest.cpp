@@ -1,9 +1,8 @@
 #include "device/DefaultBrowser.h"
 
-#include "platform/profile/DeviceProfile.h"
 #include "platform/registry/Registry.h"
 #include "platform/shell/HandOff.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/DeviceFolderTest.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +12,8 @@
 namespace
 {
 
-class DefaultBrowserTest : public testing::Test
+class DefaultBrowserTest : public tovix::test::DeviceFolderTest
 {
-protected:
-    void SetUp() override { ASSERT_TRUE(tovix::profile::OpenDevice(m_device.Path())); }
-
-    tovix::test::TempDir m_device;
 };
 
 struct StoredValue

@@ -2,6 +2,7 @@
 
 #include "base/StringUtil.h"
 #include "platform/profile/DeviceProfile.h"
+#include "tests/support/DeviceFolderTest.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -14,12 +15,8 @@
 namespace
 {
 
-class DeviceInfoTest : public testing::Test
+class DeviceInfoTest : public tovix::test::DeviceFolderTest
 {
-protected:
-    void SetUp() override { ASSERT_TRUE(tovix::profile::OpenDevice(m_device.Path())); }
-
-    tovix::test::TempDir m_device;
 };
 
 // The platform answers are cached for the run, so each profile is asked in a fresh child process.

@@ -3,6 +3,7 @@
 #include "base/StringUtil.h"
 #include "platform/profile/DeviceProfile.h"
 #include "platform/registry/Registry.h"
+#include "tests/support/DeviceFolderTest.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -14,11 +15,9 @@
 namespace
 {
 
-class SystemFavoritesTest : public testing::Test
+class SystemFavoritesTest : public tovix::test::DeviceFolderTest
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(tovix::profile::OpenDevice(m_device.Path())); }
-
     std::string FavoritesPath(const std::string& relative) const
     {
         return m_device.Path() + "/root/Windows/Favorites/" + relative;
@@ -47,8 +46,6 @@ protected:
         }
         RegCloseKey(key);
     }
-
-    tovix::test::TempDir m_device;
 };
 
 std::string Dump(const std::vector<FavoriteRecord>& records)
