@@ -1,16 +1,15 @@
 #include "base/ExtUrlParts.h"
 
+#include "tests/support/NarrowText.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
+using tovix::test::Narrow;
+
 namespace
 {
-
-std::string Narrow(const CString& text)
-{
-    return std::string(text.Str().begin(), text.Str().end());
-}
 
 TEST(ExtUrlParts, ParsesCommandTexts)
 {

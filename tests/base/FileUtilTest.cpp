@@ -2,6 +2,7 @@
 
 #include "platform/fs/FileSystem.h"
 #include "tests/support/DeviceFolderTest.h"
+#include "tests/support/NarrowText.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <string>
 
 namespace fs = std::filesystem;
+using tovix::test::Narrow;
 using tovix::test::ReadFileBytes;
 using tovix::test::WriteFileBytes;
 
@@ -19,11 +21,6 @@ namespace
 class FileUtilTest : public tovix::test::DeviceFolderTest
 {
 };
-
-std::string Narrow(const CString& text)
-{
-    return std::string(text.Str().begin(), text.Str().end());
-}
 
 TEST_F(FileUtilTest, WholeFilesRoundTripWithTerminatingZero)
 {

@@ -1,19 +1,17 @@
 #include "base/MStrTokenizer.h"
 
 #include "base/NameValue.h"
+#include "tests/support/NarrowText.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+using tovix::test::Narrow;
+
 namespace
 {
-
-std::string Narrow(const CString& text)
-{
-    return std::string(text.Str().begin(), text.Str().end());
-}
 
 // Every token of the text at the delimiter, with its pieces at the sub-delimiter joined by '|'.
 std::vector<std::string> Cut(const CString& text, const WCHAR* delimiter, const WCHAR* subDelimiter)

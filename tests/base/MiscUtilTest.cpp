@@ -1,16 +1,15 @@
 #include "base/MiscUtil.h"
 
+#include "tests/support/NarrowText.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
+using tovix::test::Narrow;
+
 namespace
 {
-
-std::string Narrow(const CString& text)
-{
-    return std::string(text.Str().begin(), text.Str().end());
-}
 
 SYSTEMTIME Time(int year, int month, int day, int hour, int minute, int second)
 {

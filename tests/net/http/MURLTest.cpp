@@ -1,18 +1,12 @@
 #include "net/http/MURL.h"
 
+#include "tests/support/NarrowText.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace
-{
-
-std::string Narrow(const CString& text)
-{
-    return std::string(text.Str().begin(), text.Str().end());
-}
-
-} // namespace
+using tovix::test::Narrow;
 
 TEST(MURL, ParseAndNormalise)
 {

@@ -1,16 +1,15 @@
 #include "platform/mfc/CString.h"
 
+#include "tests/support/NarrowText.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
+using tovix::test::Narrow;
+
 namespace
 {
-
-std::string Narrow(const CString& text)
-{
-    return std::string(text.Str().begin(), text.Str().end());
-}
 
 TEST(CStringFormat, PrintfFormsOfTheProgram)
 {
