@@ -2,13 +2,13 @@
 
 #include "platform/fs/FileSystem.h"
 #include "platform/kernel/CodePage.h"
+#include "platform/kernel/Utf8Text.h"
 #include "platform/kernel/LastError.h"
 #include "platform/profile/DeviceProfile.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <climits>
 #include <filesystem>
 #include <vector>
 
@@ -139,32 +139,6 @@ bool ResolveNames(const std::vector<std::u16string>& names, HostPath& out)
     return true;
 }
 
-// The conversions below are the file system's own helpers, not Win32 calls: they leave the last error alone.
-class KeepLastError
-{
-public:
-    KeepLastError() : m_saved(GetLastError()) {}
-    ~KeepLastError() { SetLastError(m_saved); }
-    KeepLastError(const KeepLastError&) = delete;
-    KeepLastError& operator=(const KeepLastError&) = delete;
-
-private:
-    DWORD m_saved;
-};
-
-// UTF-8 bytes to UTF-16 through the phone's conversion; empty when it refuses them.
-std::u16string Utf8ToWide(std::string_view text, DWORD flags)
-{
-    if (text.empty() || text.size() > static_cast<size_t>(INT_MAX))
-        return {};
-    const int length = static_cast<int>(text.size());
-    const int needed = MultiByteToWideChar(CP_UTF8, flags, text.data(), length, nullptr, 0);
-    std::u16string out(static_cast<size_t>(needed), u'\0');
-    if (needed > 0 && MultiByteToWideChar(CP_UTF8, flags, text.data(), length, out.data(), needed) != needed)
-        out.clear();
-    return out;
-}
-
 // true when path is folder itself or lies below it (both canonical).
 bool IsWithin(const std::string& folder, const std::string& path)
 {
@@ -186,25 +160,17 @@ DWORD ReadStoredBits(const std::string& hostPath)
 
 std::string ToUtf8(std::u16string_view text)
 {
-    if (text.empty() || text.size() > static_cast<size_t>(INT_MAX))
-        return {};
-    const KeepLastError keep;
-    const int length = static_cast<int>(text.size());
-    const int needed = WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(needed), '\0');
-    if (needed > 0 &&
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), length, out.data(), needed, nullptr, nullptr) != needed)
-        out.clear();
+    std::string out;
+    kernel::Utf16ToUtf8(text, out);
     return out;
 }
 
 bool ToUtf16(std::string_view text, std::u16string& out)
 {
-    const KeepLastError keep;
-    out = Utf8ToWide(text, MB_ERR_INVALID_CHARS);
+    out = kernel::Utf8ToUtf16(text, MB_ERR_INVALID_CHARS);
     if (!out.empty() || text.empty())
         return true;
-    out = Utf8ToWide(text, 0); // U+FFFD in place of the ill-formed bytes, for callers that show the name anyway
+    out = kernel::Utf8ToUtf16(text); // U+FFFD in place of the ill-formed bytes, for callers that show the name anyway
     return false;
 }
 

@@ -2,7 +2,7 @@
 
 #include "platform/kernel/Clock.h"
 #include "platform/kernel/LastError.h"
-#include "platform/kernel/CodePage.h"
+#include "platform/kernel/Utf8Text.h"
 #include "platform/net/CookieJar.h"
 #include "platform/profile/DeviceProfile.h"
 
@@ -35,28 +35,7 @@ bool ToUtf8(LPCWSTR text, size_t maxCharacters, std::string& out)
     while (text[length] != 0)
         if (++length > maxCharacters)
             return false;
-    out.clear();
-    if (length == 0)
-        return true;
-    const int wideLength = static_cast<int>(length);
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text, wideLength, nullptr, 0, nullptr, nullptr);
-    if (bytes <= 0)
-        return false;
-    out.resize(static_cast<size_t>(bytes));
-    return WideCharToMultiByte(CP_UTF8, 0, text, wideLength, out.data(), bytes, nullptr, nullptr) == bytes;
-}
-
-std::u16string ToUtf16(const std::string& text)
-{
-    if (text.empty())
-        return {};
-    const int length = static_cast<int>(text.size());
-    const int characters = MultiByteToWideChar(CP_UTF8, 0, text.data(), length, nullptr, 0);
-    if (characters <= 0)
-        return {};
-    std::u16string wide(static_cast<size_t>(characters), u'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), length, wide.data(), characters);
-    return wide;
+    return kernel::Utf16ToUtf8(std::u16string_view(text, length), out);
 }
 
 bool ReadJarFile(const std::string& path, std::string& text)
@@ -188,7 +167,7 @@ BOOL InternetGetCookieW(LPCWSTR url, LPCWSTR cookieName, LPWSTR cookieData, LPDW
     std::u16string text;
     try
     {
-        text = ToUtf16(CookieStore::Instance().Get(parsed, name));
+        text = kernel::Utf8ToUtf16(CookieStore::Instance().Get(parsed, name));
     }
     catch (...)
     {

@@ -1,6 +1,6 @@
 #include "platform/tapi/Tapi.h"
 
-#include "platform/kernel/CodePage.h"
+#include "platform/kernel/Utf8Text.h"
 #include "platform/profile/DeviceProfile.h"
 
 #include <cstring>
@@ -47,18 +47,6 @@ std::vector<std::string> ProfileLineNames()
     if (names.empty())
         names.push_back(kCellularLine);
     return names;
-}
-
-std::u16string Widen(const std::string& text)
-{
-    if (text.empty())
-        return {};
-    const int length =
-        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::u16string wide(static_cast<size_t>(length > 0 ? length : 0), u'\0');
-    if (length > 0)
-        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-    return wide;
 }
 
 // Bytes of a string written with its zero.
@@ -164,7 +152,7 @@ LONG lineGetDevCaps(HLINEAPP lineApp, DWORD deviceId, DWORD apiVersion, DWORD, L
     return WithDevice(lineApp, deviceId, [&](TapiState&, const std::string& name) -> LONG {
         const DWORD total = caps->dwTotalSize;
         std::memset(caps, 0, total);
-        const std::u16string lineName = Widen(name);
+        const std::u16string lineName = kernel::Utf8ToUtf16(name);
         caps->dwTotalSize = total;
         caps->dwNeededSize = sizeof(LINEDEVCAPS) + StringBytes(lineName);
         caps->dwUsedSize = sizeof(LINEDEVCAPS);
@@ -225,8 +213,8 @@ LONG lineGetGeneralInfo(HLINE line, LPLINEGENERALINFO info)
     if (name != kCellularLine)
         return LINEERR_OPERATIONFAILED;
 
-    const std::u16string manufacturer = Widen(tovix::profile::GetString("device", "oem"));
-    const std::u16string serial = Widen(tovix::profile::GetString("device", "imei"));
+    const std::u16string manufacturer = kernel::Utf8ToUtf16(tovix::profile::GetString("device", "oem"));
+    const std::u16string serial = kernel::Utf8ToUtf16(tovix::profile::GetString("device", "imei"));
     const DWORD total = info->dwTotalSize;
     std::memset(info, 0, sizeof(LINEGENERALINFO));
     info->dwTotalSize = total;
