@@ -3,7 +3,6 @@
 #include "device/CImei.h"
 #include "base/StringUtil.h"
 #include "platform/fs/FileSystem.h"
-#include "platform/kernel/CodePage.h"
 #include "platform/shell/StorageCards.h"
 #include "platform/shell/SystemInfo.h"
 
@@ -99,15 +98,8 @@ void GetOemInfo(CString& out)
 
 void AppendText(CString& text, const char* narrow)
 {
-    if (!narrow || !*narrow)
-        return;
-    const int length = MultiByteToWideChar(CP_ACP, 0, narrow, -1, nullptr, 0);
-    if (length <= 1)
-        return;
-    std::u16string wide(static_cast<size_t>(length), u'\0');
-    MultiByteToWideChar(CP_ACP, 0, narrow, -1, wide.data(), length);
-    wide.resize(static_cast<size_t>(length - 1));
-    text += CString(std::move(wide));
+    if (narrow)
+        text += GbkToString(narrow); // the phone's ANSI code page
 }
 
 const CString& GetProgramDir()
