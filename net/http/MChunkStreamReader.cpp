@@ -33,9 +33,16 @@ int ChunkSize(const std::string& line)
     return ParseHex(digits, static_cast<int>(count));
 }
 
+// RFC 7230 4.1: last-chunk = 1*("0") [ chunk-ext ] CRLF.
 bool IsLastChunk(const std::string& line)
 {
-    return line == "0" || line == "0\r";
+    // NOTE: "00" and a last chunk with an extension end the body too, rather than letting the next line (a
+    // trailer such as "ETag: ...") be read as a chunk size.
+    const size_t start = line.find_first_not_of(" \t\r\n");
+    if (start == std::string::npos || line[start] != '0')
+        return false;
+    const size_t end = line.find_first_not_of('0', start);
+    return end == std::string::npos || HexDigitValue(static_cast<unsigned char>(line[end])) < 0;
 }
 
 } // namespace

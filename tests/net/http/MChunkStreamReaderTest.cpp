@@ -101,6 +101,8 @@ TEST(MChunkStreamReaderTest, BrokenFramingEndsTheBody)
         {"empty", "", ""},
         {"bare LF", "3\nabc\n2\nde\n0\n\n", "abcde"},
         {"upper case and extension", "A;x=\"1\"\r\n0123456789\r\n0\r\n\r\n", "0123456789"},
+        {"empty body: last chunk with an extension, then a trailer", "0;x=1\r\nContent-MD5: ab\r\n\r\n", ""},
+        {"bare LF, then a trailer", "3\nabc\n00\nETag: \"e\"\n\n", "abc"},
     };
     for (const auto& row : cases)
     {
