@@ -17,6 +17,7 @@ MRefThread::~MRefThread()
 HANDLE MRefThread::Start()
 {
     AddRef();
+    InterlockedExchange(&m_ended, 0); // an object started again must not take the new thread for ended
     HANDLE thread = CreateThread(nullptr, 0, ThreadProc, this, 0, nullptr);
     if (!thread)
     {

@@ -2,6 +2,7 @@
 
 #include "base/MWorker.h"
 
+#include <algorithm>
 #include <new>
 
 namespace zentlib
@@ -38,6 +39,10 @@ MWorkCompany::~MWorkCompany()
     }
     for (MWorker* worker : workers)
         delete worker;
+    {
+        MLockGuard guard(&m_lock);
+        jobs.splice(jobs.end(), m_jobs); // queued by jobs that ran while the workers were being stopped
+    }
     for (MWork* work : jobs)
         work->Release();
 }
@@ -80,8 +85,24 @@ void MWorkCompany::Hire(int count)
                 return;
             }
         }
-        worker->Start();
+        if (!worker->Start())
+        {
+            DismissUnstarted(worker);
+            return;
+        }
     }
+}
+
+void MWorkCompany::DismissUnstarted(MWorker* worker)
+{
+    {
+        MLockGuard guard(&m_lock);
+        m_workers.erase(std::find(m_workers.begin(), m_workers.end(), worker));
+        // A job queued since it was hired may have woken only this worker.
+        if (!m_jobs.empty())
+            WakeWorker(-1);
+    }
+    delete worker;
 }
 
 MWork* MWorkCompany::GetWork(MWorker* worker)

@@ -52,6 +52,8 @@ public:
 
 private:
     bool IsAllowed(MWork* work, int workerIndex) const;
+    // Takes back a worker whose thread could not be started.
+    void DismissUnstarted(MWorker* worker);
 
     MLock m_lock; // the job list and the worker vector, nothing else
     std::list<MWork*> m_jobs;

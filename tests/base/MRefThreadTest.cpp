@@ -87,4 +87,23 @@ TEST(MRefThread, NoHandleStaysOpenOnceTheThreadHasEnded)
     }
 }
 
+TEST(MRefThread, StartedAgainItKeepsTheNewThreadsHandleWhileThatThreadRuns)
+{
+    Signals signals;
+    const std::size_t before = kernel::OpenHandleCount();
+    auto* job = new Job(signals, true);
+    SetEvent(signals.go);
+    ASSERT_NE(job->Start(), nullptr);
+    ASSERT_EQ(WaitForSingleObject(signals.threadLetGo, INFINITE), WAIT_OBJECT_0);
+
+    ResetEvent(signals.go);
+    HANDLE second = job->Start();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(WaitForSingleObject(second, 0), WAIT_TIMEOUT); // open, and its thread waits for go
+    SetEvent(signals.go);
+    ASSERT_EQ(WaitForSingleObject(signals.threadLetGo, INFINITE), WAIT_OBJECT_0);
+    EXPECT_EQ(kernel::OpenHandleCount(), before);
+    EXPECT_EQ(job->Release(), 0);
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "base/MWorker.h"
 
+#include "platform/kernel/Clock.h"
 #include "platform/kernel/Kernel.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -252,6 +254,49 @@ TEST(MWorkCompany, DestroyingAPoolDropsTheJobsStillQueued)
         zentlib::MWorkCompany pool; // no workers: the job stays queued
         Add(pool, new Counted(destroyed));
         EXPECT_EQ(WaitForSingleObject(destroyed, 0), WAIT_TIMEOUT);
+    }
+    EXPECT_EQ(WaitForSingleObject(destroyed, 0), WAIT_OBJECT_0);
+    CloseHandle(destroyed);
+}
+
+// Queues one more job on its pool once let go, as a job may while the pool is being destroyed.
+class Follower : public Gate
+{
+public:
+    Follower(Journal& journal, zentlib::MWorkCompany& pool, HANDLE destroyed)
+        : Gate(journal, "follower"), m_pool(pool), m_destroyed(destroyed)
+    {
+    }
+
+    void Run() override
+    {
+        Gate::Run();
+        Add(m_pool, new Counted(m_destroyed));
+    }
+
+private:
+    zentlib::MWorkCompany& m_pool;
+    HANDLE m_destroyed;
+};
+
+TEST(MWorkCompany, DestroyingAPoolAlsoDropsJobsQueuedWhileItsWorkersStop)
+{
+    kernel::TestClock clock;
+    kernel::ScopedClock use{clock};
+    HANDLE destroyed = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    auto* pool = new zentlib::MWorkCompany;
+    pool->Hire(1);
+    {
+        Journal journal(*pool);
+        auto* follower = new Follower(journal, *pool, destroyed);
+        follower->AddRef();
+        Add(*pool, follower);
+        follower->AwaitStart();
+        std::thread destroyer([pool] { delete pool; });
+        clock.AwaitTimedWaits(1); // the destructor has emptied the queue and waits for the busy worker
+        follower->Open();
+        destroyer.join();
+        follower->Release();
     }
     EXPECT_EQ(WaitForSingleObject(destroyed, 0), WAIT_OBJECT_0);
     CloseHandle(destroyed);
