@@ -14,6 +14,9 @@ constexpr int kFinished = 2;
 constexpr int kPolls = 50;
 constexpr DWORD kPollMilliseconds = 100;
 
+// Set on a thread whose own MThread was destroyed there, from Run: nothing of the object may be touched after.
+thread_local bool t_destroyedOnItsThread = false;
+
 } // namespace
 
 MThread::MThread() : m_runState(0), m_thread(nullptr), m_threadId(0)
@@ -57,6 +60,7 @@ void MThread::WaitForExit()
     if (GetCurrentThreadId() == m_threadId)
     {
         // Destroyed on its own thread: waiting for itself would never end.
+        t_destroyedOnItsThread = true;
         CloseHandle(m_thread);
         m_thread = nullptr;
         return;
@@ -81,6 +85,9 @@ DWORD MThread::ThreadProc(LPVOID parameter)
     auto* self = static_cast<MThread*>(parameter);
     self->m_runState = kRunning;
     self->Run();
+    // NOTE: an object released for the last time by its own Run is gone; its state and OnExit went with it.
+    if (t_destroyedOnItsThread)
+        return 1;
     self->m_runState = kFinished;
     self->OnExit();
     return 1;

@@ -1,5 +1,6 @@
 #include "base/MThread.h"
 
+#include "base/MRefData.h"
 #include "platform/kernel/Clock.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/kernel/KernelObject.h"
@@ -105,6 +106,56 @@ TEST(MThread, AThreadThatDoesNotEndIsPolledFor5000MsThenWaitedFor)
     EXPECT_EQ(clock.TimedWaitsBegun(), 50); // then an unbounded wait, no 51st poll
     EXPECT_EQ(kernel::OpenHandleCount(), before);
     CloseHandle(release);
+}
+
+// Sets its event when the thread that touched it ends, after everything the thread did on its way out.
+struct ThreadEndSignal
+{
+    HANDLE event = nullptr;
+    ~ThreadEndSignal()
+    {
+        if (event)
+            SetEvent(event);
+    }
+};
+thread_local ThreadEndSignal t_threadEnd;
+
+// Reference counted too: its Run lets go of the thread's reference, the last one once the creator has let go of its
+// own, so it is destroyed on its own thread.
+class SelfReleasing : public zentlib::MRefData, public zentlib::MThread
+{
+public:
+    SelfReleasing(HANDLE go, HANDLE threadEnded) : m_go(go), m_threadEnded(threadEnded) {}
+    ~SelfReleasing() override { WaitForExit(); }
+
+    void Run() override
+    {
+        t_threadEnd.event = m_threadEnded;
+        WaitForSingleObject(m_go, INFINITE);
+        Release();
+    }
+    void OnExit() override { m_exits = 1; }
+
+private:
+    HANDLE m_go;
+    HANDLE m_threadEnded;
+    int m_exits = 0;
+};
+
+TEST(MThread, DestroyedByItsOwnRunItIsNotTouchedAfterwards)
+{
+    HANDLE go = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE threadEnded = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    const std::size_t before = kernel::OpenHandleCount();
+    auto* thread = new SelfReleasing(go, threadEnded);
+    thread->AddRef(); // the thread's
+    ASSERT_TRUE(thread->Start());
+    thread->Release();
+    SetEvent(go);
+    ASSERT_EQ(WaitForSingleObject(threadEnded, INFINITE), WAIT_OBJECT_0); // AddressSanitizer saw any late touch
+    EXPECT_EQ(kernel::OpenHandleCount(), before);
+    CloseHandle(go);
+    CloseHandle(threadEnded);
 }
 
 } // namespace
