@@ -1,7 +1,7 @@
 #include "base/ContentRange.h"
 
 #include "base/MStrTokenizer.h"
-#include "base/StringUtil.h"
+#include "base/CharClasses.h"
 
 #include <climits>
 

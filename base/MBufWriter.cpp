@@ -1,6 +1,6 @@
 #include "base/MBufWriter.h"
 
-#include "base/StringUtil.h"
+#include "base/TextConversion.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "base/MKeyValueFile.h"
 
 #include "base/FileUtil.h"
-#include "base/StringUtil.h"
+#include "base/TextConversion.h"
 
 #include <algorithm>
 

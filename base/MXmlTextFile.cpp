@@ -1,7 +1,8 @@
 #include "base/MXmlTextFile.h"
 
 #include "base/FileUtil.h"
-#include "base/StringUtil.h"
+#include "base/CharClasses.h"
+#include "base/TextConversion.h"
 
 #include <string>
 

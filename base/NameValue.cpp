@@ -4,7 +4,8 @@
 #include "base/MBytesReader.h"
 #include "base/MBytesWriter.h"
 #include "base/MStrTokenizer.h"
-#include "base/StringUtil.h"
+#include "base/CharClasses.h"
+#include "base/TextConversion.h"
 
 #include <memory>
 #include <string_view>

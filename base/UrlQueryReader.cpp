@@ -1,7 +1,7 @@
 #include "base/UrlQueryReader.h"
 
 #include "base/NameValue.h"
-#include "base/StringUtil.h"
+#include "base/TextEscapes.h"
 
 UrlQueryReader::UrlQueryReader(const CString& url) : m_url(url)
 {

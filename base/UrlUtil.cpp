@@ -2,7 +2,9 @@
 
 #include "base/FileUtil.h"
 #include "base/NameValue.h"
-#include "base/StringUtil.h"
+#include "base/CharClasses.h"
+#include "base/TextEscapes.h"
+#include "base/TextSearch.h"
 #include "base/UrlQueryReader.h"
 
 bool IsExtCommand(const CString& text)
@@ -174,4 +176,11 @@ void TrimRightChars(CString& text, const WCHAR* set)
 {
     if (set && *set)
         text.TrimRight(set);
+}
+
+bool IsHttpsViaWap(const CString& url)
+{
+    CString upper = url;
+    upper.MakeUpper();
+    return upper.Find(u"HTTPS://") >= 0 && upper.Find(u"WAP") >= 0;
 }

@@ -53,3 +53,6 @@ bool IsMobileSiteUrl(const CString& url);
 // nothing.
 void TrimLeftChars(CString& text, const WCHAR* set);
 void TrimRightChars(CString& text, const WCHAR* set);
+
+// True when the upper-cased URL holds both "HTTPS://" and "WAP".
+bool IsHttpsViaWap(const CString& url);

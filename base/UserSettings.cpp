@@ -1,7 +1,7 @@
 #include "base/UserSettings.h"
 
 #include "base/MDataBase.h"
-#include "base/MiscUtil.h"
+#include "base/CoarseTime.h"
 
 #include <cstring>
 #include <new>

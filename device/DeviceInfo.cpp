@@ -1,7 +1,9 @@
 #include "device/DeviceInfo.h"
 
 #include "device/CImei.h"
-#include "base/StringUtil.h"
+#include "base/CharClasses.h"
+#include "base/TextConversion.h"
+#include "base/TextSearch.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/shell/StorageCards.h"
 #include "platform/shell/SystemInfo.h"

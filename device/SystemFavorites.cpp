@@ -2,7 +2,8 @@
 
 #include "base/FileUtil.h"
 #include "base/MRegEditer.h"
-#include "base/StringUtil.h"
+#include "base/TextConversion.h"
+#include "base/TextSearch.h"
 #include "device/FavoritesIterator.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/registry/Registry.h"

@@ -4,7 +4,7 @@
 // its subfolders, and the browser's registry list.
 
 #include "device/FavoriteRecord.h"
-#include "shell/FileItem.h"
+#include "shell/services/FileItem.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "markup/DecodeEntities.h"
 
-#include "base/StringUtil.h"
+#include "base/CharClasses.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "markup/MNVParser.h"
 
-#include "base/StringUtil.h"
+#include "base/CharClasses.h"
 
 namespace
 {

@@ -1,6 +1,8 @@
 #include "markup/MTag.h"
 
-#include "base/StringUtil.h"
+#include "base/CharClasses.h"
+#include "base/ColorText.h"
+#include "base/WmlVariableText.h"
 #include "markup/DecodeEntities.h"
 #include "markup/MNVParser.h"
 

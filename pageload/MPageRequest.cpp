@@ -1,6 +1,6 @@
 #include "pageload/MPageRequest.h"
 
-#include "base/StringUtil.h"
+#include "base/TextSearch.h"
 #include "base/UrlUtil.h"
 #include "net/http/MURL.h"
 

@@ -1,9 +1,9 @@
 #include "net/http/ClientIdParams.h"
 
-#include "base/StringUtil.h"
+#include "base/TextConversion.h"
 #include "base/UrlUtil.h"
 #include "net/http/MURL.h"
-#include "platform/profile/DeviceProfile.h"
+#include "platform/profile/DeviceSettings.h"
 
 #include <atomic>
 #include <string>
@@ -42,7 +42,7 @@ bool IsMakerSiteUrl(const CString& url)
     if (host.empty())
         return false;
     for (const char* key : {"navigation", "download"})
-        for (const std::string& domain : tovix::profile::GetList("sites", key))
+        for (const std::string& domain : GetDeviceSettingList("sites", key))
             if (HostIsUnder(host, LowerAscii(domain)))
                 return true;
     return false;

@@ -1,6 +1,6 @@
 #include "net/http/MChunkStreamReader.h"
 
-#include "base/StringUtil.h"
+#include "base/CharClasses.h"
 
 #include <algorithm>
 #include <string>

@@ -1,6 +1,6 @@
 #include "net/http/MHttpRequest.h"
 
-#include "base/StringUtil.h"
+#include "base/TextSearch.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 
 #include "base/FileUtil.h"
 #include "base/MStrTokenizer.h"
-#include "base/StringUtil.h"
+#include "base/CharClasses.h"
 
 namespace
 {

@@ -1,6 +1,8 @@
 #include "net/http/MURL.h"
 
-#include "base/StringUtil.h"
+#include "base/CharClasses.h"
+#include "base/TextConversion.h"
+#include "base/TextSearch.h"
 #include "platform/net/Winsock.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "net/http/UserAgentProfile.h"
 
 #include "base/MRegEditer.h"
-#include "base/StringUtil.h"
+#include "base/TextSearch.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,10 +1,11 @@
 #include "net/services/MRunEnv.h"
 
 #include "base/MDataBase.h"
-#include "base/StringUtil.h"
+#include "base/TextConversion.h"
+#include "base/TextEscapes.h"
 #include "net/http/ClientIdParams.h"
 #include "net/services/MRunEnvLoader.h"
-#include "platform/profile/DeviceProfile.h"
+#include "platform/profile/DeviceSettings.h"
 
 #include <atomic>
 
@@ -22,7 +23,7 @@ CString ScreenSize()
 {
     // The screen's metrics come from the device profile, where the phone's screen is described.
     CString size;
-    size.Format(u"%dx%d", tovix::profile::GetInt("screen", "width", 240), tovix::profile::GetInt("screen", "height", 320));
+    size.Format(u"%dx%d", GetDeviceSettingInt("screen", "width", 240), GetDeviceSettingInt("screen", "height", 320));
     return size;
 }
 

@@ -1,7 +1,7 @@
 #include "net/services/MRunEnvLoader.h"
 
 #include "base/MDataBase.h"
-#include "base/StringUtil.h"
+#include "base/TextSearch.h"
 #include "device/DeviceInfo.h"
 #include "net/services/MRunEnv.h"
 #include "platform/kernel/Kernel.h"

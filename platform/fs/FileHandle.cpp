@@ -1,7 +1,7 @@
 #include "platform/fs/FileSystem.h"
 
-#include "platform/fs/PhonePath.h"
-#include "platform/kernel/KernelObject.h"
+#include "platform/fs/detail/PhonePath.h"
+#include "platform/kernel/detail/KernelObject.h"
 
 #include <cerrno>
 #include <memory>
@@ -13,9 +13,9 @@
 namespace
 {
 
-using phonefs::HostPath;
+using tovix::fs::HostPath;
 
-class FileObject : public kernel::KernelObject
+class FileObject : public tovix::kernel::KernelObject
 {
 public:
     FileObject(int descriptor, bool canRead, bool canWrite)
@@ -36,7 +36,7 @@ private:
 
 std::shared_ptr<FileObject> LookupFile(HANDLE file)
 {
-    return kernel::LookupHandleAs<FileObject>(file);
+    return tovix::kernel::LookupHandleAs<FileObject>(file);
 }
 
 bool IsFolder(const std::string& hostPath)
@@ -80,7 +80,7 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode, LPSECURITY_A
                    DWORD disposition, DWORD flagsAndAttributes, HANDLE templateFile)
 {
     HostPath path;
-    if (!phonefs::Resolve(fileName, path))
+    if (!tovix::fs::Resolve(fileName, path))
         return INVALID_HANDLE_VALUE;
     const bool canRead = (access & GENERIC_READ) != 0;
     const bool canWrite = (access & GENERIC_WRITE) != 0;
@@ -92,7 +92,7 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode, LPSECURITY_A
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }
-    const DWORD attributes = phonefs::AttributesOf(path.path);
+    const DWORD attributes = tovix::fs::AttributesOf(path.path);
     const bool existed = attributes != INVALID_FILE_ATTRIBUTES;
     // The phone refuses to write a read-only file whoever asks; the host would let its superuser.
     if (existed && disposition != CREATE_NEW && (attributes & FILE_ATTRIBUTE_READONLY) &&
@@ -105,12 +105,12 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode, LPSECURITY_A
     const int descriptor = ::open(path.path.c_str(), flags | O_CLOEXEC, 0644);
     if (descriptor < 0)
     {
-        SetLastError(errno == EEXIST ? ERROR_FILE_EXISTS : phonefs::ErrorFromErrno(errno, path));
+        SetLastError(errno == EEXIST ? ERROR_FILE_EXISTS : tovix::fs::ErrorFromErrno(errno, path));
         return INVALID_HANDLE_VALUE;
     }
     if (!existed && (flagsAndAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY |
                                            FILE_ATTRIBUTE_TEMPORARY)))
-        phonefs::StoreAttributes(path.path, flagsAndAttributes);
+        tovix::fs::StoreAttributes(path.path, flagsAndAttributes);
     std::shared_ptr<FileObject> object;
     try
     {
@@ -122,7 +122,7 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode, LPSECURITY_A
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return INVALID_HANDLE_VALUE;
     }
-    HANDLE handle = kernel::AllocateHandle(std::move(object));
+    HANDLE handle = tovix::kernel::AllocateHandle(std::move(object));
     if (!handle)
         return INVALID_HANDLE_VALUE;
     // As on the phone, opening an existing file with CREATE_ALWAYS or OPEN_ALWAYS says so.
@@ -139,7 +139,7 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPP
     if (!object)
         return FALSE;
     if (!object->CanRead() || overlapped || (!buffer && toRead > 0))
-        return phonefs::FailWith(object->CanRead() ? ERROR_INVALID_PARAMETER : ERROR_ACCESS_DENIED);
+        return tovix::fs::FailWith(object->CanRead() ? ERROR_INVALID_PARAMETER : ERROR_ACCESS_DENIED);
     DWORD done = 0;
     while (done < toRead)
     {
@@ -147,7 +147,7 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPP
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0)
-            return phonefs::FailWith(ERROR_READ_FAULT);
+            return tovix::fs::FailWith(ERROR_READ_FAULT);
         if (count == 0)
             break;
         done += static_cast<DWORD>(count);
@@ -165,7 +165,7 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written, LPOV
     if (!object)
         return FALSE;
     if (!object->CanWrite() || overlapped || (!buffer && toWrite > 0))
-        return phonefs::FailWith(object->CanWrite() ? ERROR_INVALID_PARAMETER : ERROR_ACCESS_DENIED);
+        return tovix::fs::FailWith(object->CanWrite() ? ERROR_INVALID_PARAMETER : ERROR_ACCESS_DENIED);
     DWORD done = 0;
     while (done < toWrite)
     {
@@ -243,7 +243,7 @@ BOOL FlushFileBuffers(HANDLE file)
     if (!object)
         return FALSE;
     if (::fsync(object->Descriptor()) != 0)
-        return phonefs::FailWith(ERROR_WRITE_FAULT);
+        return tovix::fs::FailWith(ERROR_WRITE_FAULT);
     return TRUE;
 }
 
@@ -253,9 +253,9 @@ BOOL SetEndOfFile(HANDLE file)
     if (!object)
         return FALSE;
     if (!object->CanWrite())
-        return phonefs::FailWith(ERROR_ACCESS_DENIED);
+        return tovix::fs::FailWith(ERROR_ACCESS_DENIED);
     const off_t position = ::lseek(object->Descriptor(), 0, SEEK_CUR);
     if (position < 0 || ::ftruncate(object->Descriptor(), position) != 0)
-        return phonefs::FailWith(errno == ENOSPC ? ERROR_DISK_FULL : ERROR_WRITE_FAULT);
+        return tovix::fs::FailWith(errno == ENOSPC ? ERROR_DISK_FULL : ERROR_WRITE_FAULT);
     return TRUE;
 }

@@ -141,11 +141,11 @@ BOOL GetDiskFreeSpaceExW(LPCWSTR directoryName, PULARGE_INTEGER freeBytesAvailab
 // ERROR_INSUFFICIENT_BUFFER.
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size);
 
-namespace phonefs
+namespace tovix::fs
 {
 
 // The host path that a phone path maps to (names matched without case where an entry exists; a missing last
 // name kept as given). false, with the error code, when the path is refused or no device folder is open.
 bool MapPhonePath(const std::u16string& phonePath, std::string& hostPath);
 
-} // namespace phonefs
+} // namespace tovix::fs

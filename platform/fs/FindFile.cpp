@@ -1,7 +1,7 @@
 #include "platform/fs/FileSystem.h"
 
-#include "platform/fs/PhonePath.h"
-#include "platform/kernel/KernelObject.h"
+#include "platform/fs/detail/PhonePath.h"
+#include "platform/kernel/detail/KernelObject.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -13,9 +13,9 @@
 namespace
 {
 
-namespace fs = std::filesystem;
+namespace stdfs = std::filesystem;
 
-class SearchObject : public kernel::KernelObject
+class SearchObject : public tovix::kernel::KernelObject
 {
 public:
     std::vector<WIN32_FIND_DATAW> entries;
@@ -24,18 +24,18 @@ public:
 
 // The entry of a host file as the phone reports it; false when the phone cannot show it (a name that is not
 // UTF-8 or too long, a symlink leading out of root/, an entry gone meanwhile).
-bool DescribeEntry(const fs::path& hostPath, const std::u16string& name, WIN32_FIND_DATAW& data)
+bool DescribeEntry(const stdfs::path& hostPath, const std::u16string& name, WIN32_FIND_DATAW& data)
 {
-    if (name.size() >= MAX_PATH || !phonefs::InsideRoot(hostPath.string()))
+    if (name.size() >= MAX_PATH || !tovix::fs::InsideRoot(hostPath.string()))
         return false;
     struct stat info;
-    const DWORD attributes = phonefs::AttributesOf(hostPath.string());
+    const DWORD attributes = tovix::fs::AttributesOf(hostPath.string());
     if (attributes == INVALID_FILE_ATTRIBUTES || ::stat(hostPath.c_str(), &info) != 0)
         return false;
     data = WIN32_FIND_DATAW{};
     data.dwFileAttributes = attributes;
-    data.ftLastWriteTime = phonefs::FileTimeFromUnix(info.st_mtim.tv_sec, info.st_mtim.tv_nsec);
-    data.ftLastAccessTime = phonefs::FileTimeFromUnix(info.st_atim.tv_sec, info.st_atim.tv_nsec);
+    data.ftLastWriteTime = tovix::fs::FileTimeFromUnix(info.st_mtim.tv_sec, info.st_mtim.tv_nsec);
+    data.ftLastAccessTime = tovix::fs::FileTimeFromUnix(info.st_atim.tv_sec, info.st_atim.tv_nsec);
     data.ftCreationTime = data.ftLastWriteTime;
     if (!S_ISDIR(info.st_mode))
     {
@@ -49,25 +49,25 @@ bool DescribeEntry(const fs::path& hostPath, const std::u16string& name, WIN32_F
 
 bool NameBefore(const WIN32_FIND_DATAW& left, const WIN32_FIND_DATAW& right)
 {
-    return phonefs::NameLess(left.cFileName, right.cFileName);
+    return tovix::fs::NameLess(left.cFileName, right.cFileName);
 }
 
-bool Collect(const phonefs::HostPath& folder, const std::u16string& pattern, std::vector<WIN32_FIND_DATAW>& entries)
+bool Collect(const tovix::fs::HostPath& folder, const std::u16string& pattern, std::vector<WIN32_FIND_DATAW>& entries)
 {
     std::error_code error;
-    fs::directory_iterator iterator(folder.path, error);
+    stdfs::directory_iterator iterator(folder.path, error);
     if (error)
     {
-        phonefs::FailWithErrno(error.value(), folder);
+        tovix::fs::FailWithErrno(error.value(), folder);
         if (GetLastError() == ERROR_FILE_NOT_FOUND)
             SetLastError(ERROR_PATH_NOT_FOUND);
         return false;
     }
-    for (const fs::directory_entry& entry : iterator)
+    for (const stdfs::directory_entry& entry : iterator)
     {
         std::u16string name;
         WIN32_FIND_DATAW data;
-        if (phonefs::ToUtf16(entry.path().filename().string(), name) && phonefs::MatchesPattern(pattern, name) &&
+        if (tovix::fs::ToUtf16(entry.path().filename().string(), name) && tovix::fs::MatchesPattern(pattern, name) &&
             DescribeEntry(entry.path(), name, data))
             entries.push_back(data);
     }
@@ -79,9 +79,9 @@ bool Collect(const phonefs::HostPath& folder, const std::u16string& pattern, std
 
 HANDLE FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findData)
 {
-    phonefs::HostPath folder;
+    tovix::fs::HostPath folder;
     std::u16string pattern;
-    if (!findData || !phonefs::ResolveFolderAndPattern(fileName, folder, pattern))
+    if (!findData || !tovix::fs::ResolveFolderAndPattern(fileName, folder, pattern))
     {
         if (!findData)
             SetLastError(ERROR_INVALID_PARAMETER);
@@ -99,7 +99,7 @@ HANDLE FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findData)
         }
         *findData = search->entries[0];
         search->next = 1;
-        HANDLE handle = kernel::AllocateHandle(std::move(search));
+        HANDLE handle = tovix::kernel::AllocateHandle(std::move(search));
         return handle ? handle : INVALID_HANDLE_VALUE;
     }
     catch (...)
@@ -111,20 +111,20 @@ HANDLE FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findData)
 
 BOOL FindNextFileW(HANDLE search, LPWIN32_FIND_DATAW findData)
 {
-    const auto object = kernel::LookupHandleAs<SearchObject>(search);
+    const auto object = tovix::kernel::LookupHandleAs<SearchObject>(search);
     if (!object)
         return FALSE;
     if (!findData)
-        return phonefs::FailWith(ERROR_INVALID_PARAMETER);
+        return tovix::fs::FailWith(ERROR_INVALID_PARAMETER);
     if (object->next >= object->entries.size())
-        return phonefs::FailWith(ERROR_NO_MORE_FILES);
+        return tovix::fs::FailWith(ERROR_NO_MORE_FILES);
     *findData = object->entries[object->next++];
     return TRUE;
 }
 
 BOOL FindClose(HANDLE search)
 {
-    if (!kernel::LookupHandleAs<SearchObject>(search))
+    if (!tovix::kernel::LookupHandleAs<SearchObject>(search))
         return FALSE;
-    return kernel::ReleaseHandle(search) ? TRUE : FALSE;
+    return tovix::kernel::ReleaseHandle(search) ? TRUE : FALSE;
 }

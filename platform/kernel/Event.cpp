@@ -1,13 +1,13 @@
 #include "platform/kernel/Kernel.h"
 
-#include "platform/kernel/KernelObject.h"
+#include "platform/kernel/detail/KernelObject.h"
 
 #include <new>
 
 namespace
 {
 
-class EventObject : public kernel::WaitableObject
+class EventObject : public tovix::kernel::WaitableObject
 {
 public:
     EventObject(bool manualReset, bool signalled) : m_manualReset(manualReset), m_signalled(signalled) {}
@@ -46,7 +46,7 @@ HANDLE CreateEventW(LPSECURITY_ATTRIBUTES, BOOL manualReset, BOOL initialState, 
     }
     try
     {
-        return kernel::AllocateHandle(std::make_shared<EventObject>(manualReset != FALSE, initialState != FALSE));
+        return tovix::kernel::AllocateHandle(std::make_shared<EventObject>(manualReset != FALSE, initialState != FALSE));
     }
     catch (const std::bad_alloc&)
     {
@@ -57,7 +57,7 @@ HANDLE CreateEventW(LPSECURITY_ATTRIBUTES, BOOL manualReset, BOOL initialState, 
 
 BOOL EventModify(HANDLE event, DWORD function)
 {
-    auto object = kernel::LookupHandleAs<EventObject>(event);
+    auto object = tovix::kernel::LookupHandleAs<EventObject>(event);
     if (!object)
         return FALSE;
     if (function != EVENT_SET && function != EVENT_RESET)

@@ -1,7 +1,7 @@
 #pragma once
 
 // The phone's kernel services: threads, interlocked operations, critical sections, events, waits, sleeping, ticks
-// and the time of day. Time-outs, Sleep and the clocks go through kernel::CurrentClock() (see Clock.h).
+// and the time of day. Time-outs, Sleep and the clocks go through tovix::kernel::CurrentClock() (see Clock.h).
 
 #include "platform/kernel/LastError.h"
 #include "platform/win/WinTypes.h"

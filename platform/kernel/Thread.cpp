@@ -1,6 +1,6 @@
 #include "platform/kernel/Kernel.h"
 
-#include "platform/kernel/KernelObject.h"
+#include "platform/kernel/detail/KernelObject.h"
 
 #include <atomic>
 #include <new>
@@ -23,7 +23,7 @@ DWORD NewThreadId()
 
 // A thread and its exit code. The running thread holds a reference, so the object outlives a closed handle. The
 // last holder joins the thread, or detaches it when that holder is the thread itself ending.
-class ThreadObject : public kernel::WaitableObject
+class ThreadObject : public tovix::kernel::WaitableObject
 {
 public:
     ~ThreadObject() override
@@ -86,7 +86,7 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE start,
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
-    HANDLE handle = kernel::AllocateHandle(object);
+    HANDLE handle = tovix::kernel::AllocateHandle(object);
     if (!handle)
         return nullptr;
     const DWORD id = NewThreadId();
@@ -102,7 +102,7 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE start,
     }
     catch (const std::exception&) // std::system_error when no thread can be made, std::bad_alloc
     {
-        kernel::ReleaseHandle(handle);
+        tovix::kernel::ReleaseHandle(handle);
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
@@ -111,7 +111,7 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE start,
 
 BOOL GetExitCodeThread(HANDLE thread, LPDWORD exitCode)
 {
-    auto object = kernel::LookupHandleAs<ThreadObject>(thread);
+    auto object = tovix::kernel::LookupHandleAs<ThreadObject>(thread);
     if (!object || !exitCode)
     {
         SetLastError(object ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);

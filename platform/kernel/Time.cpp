@@ -1,6 +1,6 @@
 #include "platform/kernel/Kernel.h"
 
-#include "platform/kernel/Clock.h"
+#include "platform/kernel/detail/Clock.h"
 
 #include <ctime>
 
@@ -29,7 +29,7 @@ void TimeOfDay(Zone zone, SYSTEMTIME* time)
 {
     if (!time)
         return;
-    const auto now = kernel::CurrentClock().Now();
+    const auto now = tovix::kernel::CurrentClock().Now();
     const auto sinceEpoch = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
     std::time_t seconds = static_cast<std::time_t>(sinceEpoch / 1000);
     int milliseconds = static_cast<int>(sinceEpoch % 1000);
@@ -55,12 +55,12 @@ void TimeOfDay(Zone zone, SYSTEMTIME* time)
 
 void Sleep(DWORD milliseconds)
 {
-    kernel::CurrentClock().Sleep(milliseconds);
+    tovix::kernel::CurrentClock().Sleep(milliseconds);
 }
 
 DWORD GetTickCount()
 {
-    return static_cast<DWORD>(kernel::CurrentClock().Ticks());
+    return static_cast<DWORD>(tovix::kernel::CurrentClock().Ticks());
 }
 
 void GetLocalTime(SYSTEMTIME* time)

@@ -13,7 +13,7 @@
 
 class CString;
 
-namespace mfc_detail
+namespace tovix::mfc
 {
 
 // One argument of CString::Format, captured with its type so that formatting is type-safe.
@@ -74,7 +74,7 @@ struct FormatArg
 // the length prefixes h l ll I64 (accepted, the argument's own type decides), and d i u x X o c s S f e g p %.
 std::u16string FormatText(std::u16string_view format, const FormatArg* args, int count);
 
-} // namespace mfc_detail
+} // namespace tovix::mfc
 
 class CString
 {
@@ -204,14 +204,14 @@ public:
     template <class... Args>
     void Format(const WCHAR* format, const Args&... args)
     {
-        const mfc_detail::FormatArg list[] = {mfc_detail::FormatArg(args)..., mfc_detail::FormatArg()};
-        m_text = mfc_detail::FormatText(format ? format : u"", list, static_cast<int>(sizeof...(Args)));
+        const tovix::mfc::FormatArg list[] = {tovix::mfc::FormatArg(args)..., tovix::mfc::FormatArg()};
+        m_text = tovix::mfc::FormatText(format ? format : u"", list, static_cast<int>(sizeof...(Args)));
     }
     template <class... Args>
     void AppendFormat(const WCHAR* format, const Args&... args)
     {
-        const mfc_detail::FormatArg list[] = {mfc_detail::FormatArg(args)..., mfc_detail::FormatArg()};
-        m_text += mfc_detail::FormatText(format ? format : u"", list, static_cast<int>(sizeof...(Args)));
+        const tovix::mfc::FormatArg list[] = {tovix::mfc::FormatArg(args)..., tovix::mfc::FormatArg()};
+        m_text += tovix::mfc::FormatText(format ? format : u"", list, static_cast<int>(sizeof...(Args)));
     }
 
 private:
@@ -220,7 +220,7 @@ private:
     std::u16string m_text;
 };
 
-inline mfc_detail::FormatArg::FormatArg(const CString& text) : kind(Kind::WideText), wide(text.View()) {}
+inline tovix::mfc::FormatArg::FormatArg(const CString& text) : kind(Kind::WideText), wide(text.View()) {}
 
 // Letter case of one UTF-16 code unit (ASCII, Latin-1, Greek and Cyrillic; others unchanged).
 WCHAR CharUpperOne(WCHAR ch);

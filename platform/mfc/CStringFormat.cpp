@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-namespace mfc_detail
+namespace tovix::mfc
 {
 namespace
 {
@@ -312,4 +312,4 @@ std::u16string FormatText(std::u16string_view format, const FormatArg* args, int
     return Formatter(format, args, count).Run();
 }
 
-} // namespace mfc_detail
+} // namespace tovix::mfc

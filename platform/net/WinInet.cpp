@@ -1,10 +1,10 @@
 #include "platform/net/WinInet.h"
 
-#include "platform/kernel/Clock.h"
+#include "platform/kernel/detail/Clock.h"
 #include "platform/kernel/LastError.h"
-#include "platform/kernel/Utf8Text.h"
-#include "platform/net/CookieJar.h"
-#include "platform/profile/DeviceProfile.h"
+#include "platform/kernel/detail/Utf8Text.h"
+#include "platform/net/detail/CookieJar.h"
+#include "platform/profile/detail/DeviceProfile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,7 +24,7 @@ constexpr size_t kMaxCookieCharacters = 64 * 1024;
 
 std::int64_t NowSeconds()
 {
-    const auto now = kernel::CurrentClock().Now();
+    const auto now = tovix::kernel::CurrentClock().Now();
     return std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
 }
 
@@ -35,7 +35,7 @@ bool ToUtf8(LPCWSTR text, size_t maxCharacters, std::string& out)
     while (text[length] != 0)
         if (++length > maxCharacters)
             return false;
-    return kernel::Utf16ToUtf8(std::u16string_view(text, length), out);
+    return tovix::kernel::Utf16ToUtf8(std::u16string_view(text, length), out);
 }
 
 bool ReadJarFile(const std::string& path, std::string& text)
@@ -93,18 +93,18 @@ public:
         return *store;
     }
 
-    platform_net::CookieStoreResult Set(const platform_net::CookieUrl& url, const std::string& cookie)
+    tovix::net::CookieStoreResult Set(const tovix::net::CookieUrl& url, const std::string& cookie)
     {
         std::lock_guard<std::mutex> guard(m_lock);
         const std::int64_t now = NowSeconds();
         FollowDevice(now);
-        const platform_net::CookieStoreResult result = m_jar.SetCookie(url, cookie, now);
-        if (result == platform_net::CookieStoreResult::Stored)
+        const tovix::net::CookieStoreResult result = m_jar.SetCookie(url, cookie, now);
+        if (result == tovix::net::CookieStoreResult::Stored)
             SaveIfChanged(now);
         return result;
     }
 
-    std::string Get(const platform_net::CookieUrl& url, const std::string& name)
+    std::string Get(const tovix::net::CookieUrl& url, const std::string& name)
     {
         std::lock_guard<std::mutex> guard(m_lock);
         const std::int64_t now = NowSeconds();
@@ -141,23 +141,23 @@ private:
     std::string JarPath() const { return m_folder + "/cookies"; }
 
     std::mutex m_lock;
-    platform_net::CookieJar m_jar;
+    tovix::net::CookieJar m_jar;
     std::string m_folder;
     std::string m_saved;
     bool m_bound = false;
 };
 
-bool ParseUrl(LPCWSTR url, platform_net::CookieUrl& out)
+bool ParseUrl(LPCWSTR url, tovix::net::CookieUrl& out)
 {
     std::string text;
-    return url && ToUtf8(url, kMaxUrlCharacters, text) && platform_net::ParseCookieUrl(text, out);
+    return url && ToUtf8(url, kMaxUrlCharacters, text) && tovix::net::ParseCookieUrl(text, out);
 }
 
 } // namespace
 
 BOOL InternetGetCookieW(LPCWSTR url, LPCWSTR cookieName, LPWSTR cookieData, LPDWORD size)
 {
-    platform_net::CookieUrl parsed;
+    tovix::net::CookieUrl parsed;
     std::string name;
     if (!size || !ParseUrl(url, parsed) || (cookieName && !ToUtf8(cookieName, kMaxCookieCharacters, name)))
     {
@@ -167,7 +167,7 @@ BOOL InternetGetCookieW(LPCWSTR url, LPCWSTR cookieName, LPWSTR cookieData, LPDW
     std::u16string text;
     try
     {
-        text = kernel::Utf8ToUtf16(CookieStore::Instance().Get(parsed, name));
+        text = tovix::kernel::Utf8ToUtf16(CookieStore::Instance().Get(parsed, name));
     }
     catch (...)
     {
@@ -200,7 +200,7 @@ BOOL InternetGetCookieW(LPCWSTR url, LPCWSTR cookieName, LPWSTR cookieData, LPDW
 
 DWORD InternetSetCookieExW(LPCWSTR url, LPCWSTR cookieName, LPCWSTR cookieData, DWORD flags, DWORD_PTR reserved)
 {
-    platform_net::CookieUrl parsed;
+    tovix::net::CookieUrl parsed;
     std::string name;
     std::string data;
     if (!cookieData || !ParseUrl(url, parsed) || !ToUtf8(cookieData, kMaxCookieCharacters, data) ||
@@ -212,7 +212,7 @@ DWORD InternetSetCookieExW(LPCWSTR url, LPCWSTR cookieName, LPCWSTR cookieData, 
     try
     {
         const std::string cookie = name.empty() ? data : name + "=" + data;
-        if (CookieStore::Instance().Set(parsed, cookie) == platform_net::CookieStoreResult::Stored)
+        if (CookieStore::Instance().Set(parsed, cookie) == tovix::net::CookieStoreResult::Stored)
             return COOKIE_STATE_ACCEPT;
         return COOKIE_STATE_REJECT;
     }

@@ -3,7 +3,7 @@
 #include "platform/net/Winsock.h"
 
 #include "platform/kernel/LastError.h"
-#include "platform/net/HostResolver.h"
+#include "platform/net/detail/HostResolver.h"
 
 #include <cstdint>
 #include <string>
@@ -27,7 +27,7 @@ struct ThreadHostEntry
 ULONG inet_addr(const char* text)
 {
     std::uint32_t address = 0;
-    if (!platform_net::ParseDottedQuad(text, address))
+    if (!tovix::net::ParseDottedQuad(text, address))
         return INADDR_NONE;
     return address;
 }
@@ -35,7 +35,7 @@ ULONG inet_addr(const char* text)
 char* inet_ntoa(in_addr address)
 {
     thread_local std::string text;
-    text = platform_net::FormatDottedQuad(address.s_addr);
+    text = tovix::net::FormatDottedQuad(address.s_addr);
     return text.data();
 }
 
@@ -45,7 +45,7 @@ hostent* gethostbyname(const char* name)
     try
     {
         std::string canonical;
-        std::vector<std::uint32_t> addresses = platform_net::ResolveIPv4(name, canonical);
+        std::vector<std::uint32_t> addresses = tovix::net::ResolveIPv4(name, canonical);
         if (!addresses.empty())
         {
             answer.name = canonical;

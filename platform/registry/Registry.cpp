@@ -1,8 +1,8 @@
 #include "platform/registry/Registry.h"
 
-#include "platform/profile/DeviceProfile.h"
-#include "platform/registry/RegistryDatabase.h"
-#include "platform/registry/RegistryTestHook.h"
+#include "platform/profile/detail/DeviceProfile.h"
+#include "platform/registry/detail/RegistryDatabase.h"
+#include "platform/registry/detail/RegistryTestHook.h"
 
 #include <cstring>
 #include <mutex>

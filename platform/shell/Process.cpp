@@ -1,8 +1,8 @@
 #include "platform/shell/Process.h"
 
-#include "platform/fs/PhonePath.h"
-#include "platform/kernel/KernelObject.h"
-#include "platform/shell/HandOff.h"
+#include "platform/fs/detail/PhonePath.h"
+#include "platform/kernel/detail/KernelObject.h"
+#include "platform/shell/detail/HandOff.h"
 
 #include <atomic>
 #include <memory>
@@ -14,7 +14,7 @@ bool IsPhoneProgram(const std::u16string& imageName)
 {
     for (const char16_t* program : {u"\\Windows\\tmail.exe", u"\\Windows\\cprog.exe"})
     {
-        if (phonefs::SameName(imageName, program))
+        if (tovix::fs::SameName(imageName, program))
             return true;
     }
     return false;
@@ -24,8 +24,8 @@ bool IsPhoneProgram(const std::u16string& imageName)
 bool FillProcessInfo(LPPROCESS_INFORMATION processInfo)
 {
     static std::atomic<DWORD> nextId(1);
-    processInfo->hProcess = kernel::AllocateHandle(std::make_shared<kernel::KernelObject>());
-    processInfo->hThread = kernel::AllocateHandle(std::make_shared<kernel::KernelObject>());
+    processInfo->hProcess = tovix::kernel::AllocateHandle(std::make_shared<tovix::kernel::KernelObject>());
+    processInfo->hThread = tovix::kernel::AllocateHandle(std::make_shared<tovix::kernel::KernelObject>());
     if (!processInfo->hProcess || !processInfo->hThread)
     {
         if (processInfo->hProcess)
@@ -50,7 +50,7 @@ BOOL CreateProcessW(LPCWSTR imageName, LPWSTR commandLine, LPSECURITY_ATTRIBUTES
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    tovix::handoff::HandOff handOff;
+    tovix::shell::HandOff handOff;
     handOff.program = imageName;
     if (!IsPhoneProgram(handOff.program))
     {
@@ -58,10 +58,10 @@ BOOL CreateProcessW(LPCWSTR imageName, LPWSTR commandLine, LPSECURITY_ATTRIBUTES
         return FALSE;
     }
     if (commandLine)
-        handOff.arguments = tovix::handoff::SplitCommandLine(commandLine);
+        handOff.arguments = tovix::shell::SplitCommandLine(commandLine);
     if (processInfo && !FillProcessInfo(processInfo))
         return FALSE;
-    if (!tovix::handoff::HandOffToPhoneProgram(handOff))
+    if (!tovix::shell::HandOffToPhoneProgram(handOff))
     {
         if (processInfo)
         {

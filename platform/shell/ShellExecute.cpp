@@ -1,9 +1,9 @@
 #include "platform/shell/ShellExecute.h"
 
 #include "platform/fs/FileSystem.h"
-#include "platform/fs/PhonePath.h"
+#include "platform/fs/detail/PhonePath.h"
 #include "platform/kernel/LastError.h"
-#include "platform/shell/HandOff.h"
+#include "platform/shell/detail/HandOff.h"
 
 #include <string>
 #include <string_view>
@@ -34,7 +34,7 @@ bool HasCodeExtension(const std::u16string& name)
     for (const std::u16string_view extension : kCodeExtensions)
     {
         if (name.size() >= extension.size() &&
-            phonefs::SameName(std::u16string_view(name).substr(name.size() - extension.size()), extension))
+            tovix::fs::SameName(std::u16string_view(name).substr(name.size() - extension.size()), extension))
             return true;
     }
     return false;
@@ -47,7 +47,7 @@ bool IsRunnable(const std::string& hostPath)
         (status.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)))
         return true;
     std::u16string name;
-    return phonefs::ToUtf16(hostPath, name) && HasCodeExtension(name);
+    return tovix::fs::ToUtf16(hostPath, name) && HasCodeExtension(name);
 }
 
 } // namespace
@@ -59,16 +59,16 @@ BOOL ShellExecuteEx(LPSHELLEXECUTEINFO info)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    const bool openVerb = !info->lpVerb || phonefs::SameName(info->lpVerb, u"open");
+    const bool openVerb = !info->lpVerb || tovix::fs::SameName(info->lpVerb, u"open");
     if (!openVerb || !info->lpFile || (info->lpParameters && *info->lpParameters))
         return Fail(info, ERROR_INVALID_PARAMETER, kShellFileNotFound);
     std::string hostPath;
     if (GetFileAttributesW(info->lpFile) == INVALID_FILE_ATTRIBUTES ||
-        !phonefs::MapPhonePath(info->lpFile, hostPath))
+        !tovix::fs::MapPhonePath(info->lpFile, hostPath))
         return Fail(info, ERROR_FILE_NOT_FOUND, kShellFileNotFound);
     if (IsRunnable(hostPath))
         return Fail(info, ERROR_ACCESS_DENIED, kShellAccessDenied);
-    if (!tovix::handoff::HandOffToOpener(hostPath))
+    if (!tovix::shell::HandOffToOpener(hostPath))
         return Fail(info, ERROR_NO_ASSOCIATION, kShellNoAssociation);
     info->hInstApp = reinterpret_cast<HINSTANCE>(kShellSucceeded);
     return TRUE;

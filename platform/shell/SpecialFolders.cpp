@@ -1,8 +1,8 @@
 #include "platform/shell/SpecialFolders.h"
 
 #include "platform/fs/FileSystem.h"
-#include "platform/fs/PhonePath.h"
-#include "platform/profile/DeviceProfile.h"
+#include "platform/fs/detail/PhonePath.h"
+#include "platform/profile/detail/DeviceProfile.h"
 
 #include <string>
 
@@ -17,7 +17,7 @@ bool FolderPath(int folder, std::u16string& path)
         path = u"\\My Documents";
         return true;
     case CSIDL_FAVORITES:
-        if (!phonefs::ToUtf16(tovix::profile::GetString("folders", "favorites", "\\Windows\\Favorites"),
+        if (!tovix::fs::ToUtf16(tovix::profile::GetString("folders", "favorites", "\\Windows\\Favorites"),
                               path))
             return false;
         while (path.size() > 1 && (path.back() == u'\\' || path.back() == u'/'))

@@ -1,8 +1,8 @@
 #include "platform/shell/StorageCards.h"
 
-#include "platform/fs/PhonePath.h"
+#include "platform/fs/detail/PhonePath.h"
 #include "platform/kernel/LastError.h"
-#include "platform/profile/DeviceProfile.h"
+#include "platform/profile/detail/DeviceProfile.h"
 
 #include <string>
 #include <vector>
@@ -16,7 +16,7 @@ std::vector<std::u16string> CardNames()
     for (const std::string& card : tovix::profile::GetList("storage", "cards"))
     {
         std::u16string name;
-        if (phonefs::ToUtf16(card, name))
+        if (tovix::fs::ToUtf16(card, name))
             names.push_back(name);
     }
     return names;
@@ -30,7 +30,7 @@ DWORD CardOid(const WIN32_FIND_DATAW& entry)
     const std::vector<std::u16string> cards = CardNames();
     for (size_t i = 0; i < cards.size(); i++)
     {
-        if (phonefs::SameName(cards[i], entry.cFileName))
+        if (tovix::fs::SameName(cards[i], entry.cFileName))
             return static_cast<DWORD>(i + 1);
     }
     return 0;

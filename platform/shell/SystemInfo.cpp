@@ -1,8 +1,8 @@
 #include "platform/shell/SystemInfo.h"
 
-#include "platform/fs/PhonePath.h"
+#include "platform/fs/detail/PhonePath.h"
 #include "platform/kernel/LastError.h"
-#include "platform/profile/DeviceProfile.h"
+#include "platform/profile/detail/DeviceProfile.h"
 
 #include <cstring>
 #include <string>
@@ -13,7 +13,7 @@ namespace
 BOOL CopyText(const std::string& utf8, UINT bufferBytes, void* buffer)
 {
     std::u16string text;
-    if (!buffer || !phonefs::ToUtf16(utf8, text))
+    if (!buffer || !tovix::fs::ToUtf16(utf8, text))
     {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;

@@ -1,7 +1,7 @@
 #include "platform/tapi/Tapi.h"
 
-#include "platform/kernel/Utf8Text.h"
-#include "platform/profile/DeviceProfile.h"
+#include "platform/kernel/detail/Utf8Text.h"
+#include "platform/profile/detail/DeviceProfile.h"
 
 #include <cstring>
 #include <map>
@@ -152,7 +152,7 @@ LONG lineGetDevCaps(HLINEAPP lineApp, DWORD deviceId, DWORD apiVersion, DWORD, L
     return WithDevice(lineApp, deviceId, [&](TapiState&, const std::string& name) -> LONG {
         const DWORD total = caps->dwTotalSize;
         std::memset(caps, 0, total);
-        const std::u16string lineName = kernel::Utf8ToUtf16(name);
+        const std::u16string lineName = tovix::kernel::Utf8ToUtf16(name);
         caps->dwTotalSize = total;
         caps->dwNeededSize = sizeof(LINEDEVCAPS) + StringBytes(lineName);
         caps->dwUsedSize = sizeof(LINEDEVCAPS);
@@ -213,8 +213,8 @@ LONG lineGetGeneralInfo(HLINE line, LPLINEGENERALINFO info)
     if (name != kCellularLine)
         return LINEERR_OPERATIONFAILED;
 
-    const std::u16string manufacturer = kernel::Utf8ToUtf16(tovix::profile::GetString("device", "oem"));
-    const std::u16string serial = kernel::Utf8ToUtf16(tovix::profile::GetString("device", "imei"));
+    const std::u16string manufacturer = tovix::kernel::Utf8ToUtf16(tovix::profile::GetString("device", "oem"));
+    const std::u16string serial = tovix::kernel::Utf8ToUtf16(tovix::profile::GetString("device", "imei"));
     const DWORD total = info->dwTotalSize;
     std::memset(info, 0, sizeof(LINEGENERALINFO));
     info->dwTotalSize = total;

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-namespace fs = std::filesystem;
+namespace stdfs = std::filesystem;
 using tovix::test::Narrow;
 using tovix::test::ReadFileBytes;
 using tovix::test::WriteFileBytes;
@@ -67,7 +67,7 @@ TEST_F(FileUtilTest, ExistenceAndFolderTests)
 TEST_F(FileUtilTest, FoldersAreCreatedAndDeletedWhole)
 {
     EXPECT_TRUE(CreateDirectoryPath(u"\\x\\y\\z"));
-    EXPECT_TRUE(fs::is_directory(Host("x/y/z")));
+    EXPECT_TRUE(stdfs::is_directory(Host("x/y/z")));
     EXPECT_EQ(GetFileAttributesW(u"\\x\\y"), FILE_ATTRIBUTE_DIRECTORY);
     EXPECT_TRUE(CreateDirectoryPath(u"\\x\\y\\z"));
     EXPECT_TRUE(CreateDirNoTrailingSlash(u"\\x\\y\\z\\\\"));
@@ -79,14 +79,14 @@ TEST_F(FileUtilTest, FoldersAreCreatedAndDeletedWhole)
     for (const char16_t* name : {u"\\x\\y\\a", u"\\x\\y\\z\\b", u"\\x\\y\\z\\c"})
         ASSERT_TRUE(WriteFileData(name, "1", 1));
     EXPECT_TRUE(DeleteDirectoryTree(u"\\x\\y\\"));
-    EXPECT_FALSE(fs::exists(Host("x/y")));
-    EXPECT_TRUE(fs::exists(Host("x/file")));
+    EXPECT_FALSE(stdfs::exists(Host("x/y")));
+    EXPECT_TRUE(stdfs::exists(Host("x/file")));
 
     // A file that cannot be deleted stops the walk, and the folder stays.
     ASSERT_TRUE(WriteFileData(u"\\x\\w\\locked", "1", 1));
     ASSERT_TRUE(SetFileAttributesW(u"\\x\\w\\locked", FILE_ATTRIBUTE_READONLY));
     EXPECT_FALSE(DeleteDirectoryTree(u"\\x"));
-    EXPECT_TRUE(fs::exists(Host("x/w/locked")));
+    EXPECT_TRUE(stdfs::exists(Host("x/w/locked")));
     EXPECT_FALSE(DeleteDirectoryTree(u"\\"));
     EXPECT_TRUE(RemoveDir(u"\\My Documents"));
     EXPECT_FALSE(RemoveDir(u"\\My Documents"));

@@ -1,7 +1,7 @@
 #include "base/MDataBase.h"
 
 #include "base/MBinData.h"
-#include "platform/profile/DeviceProfile.h"
+#include "platform/profile/detail/DeviceProfile.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "base/MEvent.h"
 
-#include "platform/kernel/Clock.h"
+#include "platform/kernel/detail/Clock.h"
 
 #include <gtest/gtest.h>
 
@@ -31,8 +31,8 @@ TEST(MEvent, SetReleasesAWaiterOnAnotherThread)
 
 TEST(MEvent, AWaitWithATimeOutEndsWhenTheTimeHasPassed)
 {
-    kernel::TestClock clock;
-    kernel::ScopedClock use{clock};
+    tovix::kernel::TestClock clock;
+    tovix::kernel::ScopedClock use{clock};
     zentlib::MEvent event;
     DWORD result = WAIT_OBJECT_0;
     std::thread waiter([&] { result = event.Wait(4000); });

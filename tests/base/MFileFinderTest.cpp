@@ -2,7 +2,7 @@
 
 #include "base/FileUtil.h"
 #include "platform/fs/FileSystem.h"
-#include "platform/profile/DeviceProfile.h"
+#include "platform/profile/detail/DeviceProfile.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

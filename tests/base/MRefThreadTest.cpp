@@ -1,7 +1,7 @@
 #include "base/MRefThread.h"
 
 #include "platform/kernel/Kernel.h"
-#include "platform/kernel/KernelObject.h"
+#include "platform/kernel/detail/KernelObject.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +60,7 @@ private:
 TEST(MRefThread, ReleasedRightAfterStartItRunsToTheEndAndDiesOnItsThread)
 {
     Signals signals;
-    const std::size_t before = kernel::OpenHandleCount();
+    const std::size_t before = tovix::kernel::OpenHandleCount();
     auto* job = new Job(signals, true);
     ASSERT_NE(job->Start(), nullptr);
     job->Release();
@@ -69,20 +69,20 @@ TEST(MRefThread, ReleasedRightAfterStartItRunsToTheEndAndDiesOnItsThread)
     EXPECT_TRUE(signals.ran);
     EXPECT_EQ(signals.destroyThread, signals.runThread);
     EXPECT_NE(signals.destroyThread, GetCurrentThreadId());
-    EXPECT_EQ(kernel::OpenHandleCount(), before);
+    EXPECT_EQ(tovix::kernel::OpenHandleCount(), before);
 }
 
 TEST(MRefThread, NoHandleStaysOpenOnceTheThreadHasEnded)
 {
     // A Run that returns at once ends before or after Start stores the handle; either way it is closed.
     Signals signals;
-    const std::size_t before = kernel::OpenHandleCount();
+    const std::size_t before = tovix::kernel::OpenHandleCount();
     for (int round = 0; round < 50; ++round)
     {
         auto* job = new Job(signals, false);
         ASSERT_NE(job->Start(), nullptr);
         ASSERT_EQ(WaitForSingleObject(signals.threadLetGo, INFINITE), WAIT_OBJECT_0);
-        EXPECT_EQ(kernel::OpenHandleCount(), before); // while the creator still holds the object
+        EXPECT_EQ(tovix::kernel::OpenHandleCount(), before); // while the creator still holds the object
         EXPECT_EQ(job->Release(), 0);
     }
 }
@@ -90,7 +90,7 @@ TEST(MRefThread, NoHandleStaysOpenOnceTheThreadHasEnded)
 TEST(MRefThread, StartedAgainItKeepsTheNewThreadsHandleWhileThatThreadRuns)
 {
     Signals signals;
-    const std::size_t before = kernel::OpenHandleCount();
+    const std::size_t before = tovix::kernel::OpenHandleCount();
     auto* job = new Job(signals, true);
     SetEvent(signals.go);
     ASSERT_NE(job->Start(), nullptr);
@@ -102,7 +102,7 @@ TEST(MRefThread, StartedAgainItKeepsTheNewThreadsHandleWhileThatThreadRuns)
     EXPECT_EQ(WaitForSingleObject(second, 0), WAIT_TIMEOUT); // open, and its thread waits for go
     SetEvent(signals.go);
     ASSERT_EQ(WaitForSingleObject(signals.threadLetGo, INFINITE), WAIT_OBJECT_0);
-    EXPECT_EQ(kernel::OpenHandleCount(), before);
+    EXPECT_EQ(tovix::kernel::OpenHandleCount(), before);
     EXPECT_EQ(job->Release(), 0);
 }
 

@@ -2,8 +2,8 @@
 
 #include "base/MBinData.h"
 #include "base/MBytesWriter.h"
-#include "platform/profile/DeviceProfile.h"
-#include "platform/registry/RegistryTestHook.h"
+#include "platform/profile/detail/DeviceProfile.h"
+#include "platform/registry/detail/RegistryTestHook.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 

@@ -1,9 +1,9 @@
 #include "base/MThread.h"
 
 #include "base/MRefData.h"
-#include "platform/kernel/Clock.h"
+#include "platform/kernel/detail/Clock.h"
 #include "platform/kernel/Kernel.h"
-#include "platform/kernel/KernelObject.h"
+#include "platform/kernel/detail/KernelObject.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ private:
 
 TEST(MThread, DestroyedRightAfterStartItWaitsForRunAndOnExit)
 {
-    const std::size_t before = kernel::OpenHandleCount();
+    const std::size_t before = tovix::kernel::OpenHandleCount();
     std::atomic<int> finished{0};
     for (int round = 0; round < 20; ++round)
     {
@@ -50,7 +50,7 @@ TEST(MThread, DestroyedRightAfterStartItWaitsForRunAndOnExit)
         thread.reset();
         EXPECT_EQ(finished.load(), round + 1);
     }
-    EXPECT_EQ(kernel::OpenHandleCount(), before);
+    EXPECT_EQ(tovix::kernel::OpenHandleCount(), before);
 
     {
         Recorder neverStarted(finished);
@@ -79,10 +79,10 @@ private:
 
 TEST(MThread, AThreadThatDoesNotEndIsPolledFor5000MsThenWaitedFor)
 {
-    kernel::TestClock clock;
-    kernel::ScopedClock use{clock};
+    tovix::kernel::TestClock clock;
+    tovix::kernel::ScopedClock use{clock};
     HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    const std::size_t before = kernel::OpenHandleCount();
+    const std::size_t before = tovix::kernel::OpenHandleCount();
 
     auto* thread = new Stubborn(release);
     ASSERT_TRUE(thread->Start());
@@ -104,7 +104,7 @@ TEST(MThread, AThreadThatDoesNotEndIsPolledFor5000MsThenWaitedFor)
     EXPECT_TRUE(destroyed.load());
     EXPECT_EQ(GetTickCount() - start, 5000u);
     EXPECT_EQ(clock.TimedWaitsBegun(), 50); // then an unbounded wait, no 51st poll
-    EXPECT_EQ(kernel::OpenHandleCount(), before);
+    EXPECT_EQ(tovix::kernel::OpenHandleCount(), before);
     CloseHandle(release);
 }
 
@@ -146,14 +146,14 @@ TEST(MThread, DestroyedByItsOwnRunItIsNotTouchedAfterwards)
 {
     HANDLE go = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     HANDLE threadEnded = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    const std::size_t before = kernel::OpenHandleCount();
+    const std::size_t before = tovix::kernel::OpenHandleCount();
     auto* thread = new SelfReleasing(go, threadEnded);
     thread->AddRef(); // the thread's
     ASSERT_TRUE(thread->Start());
     thread->Release();
     SetEvent(go);
     ASSERT_EQ(WaitForSingleObject(threadEnded, INFINITE), WAIT_OBJECT_0); // AddressSanitizer saw any late touch
-    EXPECT_EQ(kernel::OpenHandleCount(), before);
+    EXPECT_EQ(tovix::kernel::OpenHandleCount(), before);
     CloseHandle(go);
     CloseHandle(threadEnded);
 }

@@ -2,7 +2,7 @@
 
 #include "base/MWorker.h"
 
-#include "platform/kernel/Clock.h"
+#include "platform/kernel/detail/Clock.h"
 #include "platform/kernel/Kernel.h"
 
 #include <gtest/gtest.h>
@@ -281,8 +281,8 @@ private:
 
 TEST(MWorkCompany, DestroyingAPoolAlsoDropsJobsQueuedWhileItsWorkersStop)
 {
-    kernel::TestClock clock;
-    kernel::ScopedClock use{clock};
+    tovix::kernel::TestClock clock;
+    tovix::kernel::ScopedClock use{clock};
     HANDLE destroyed = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     auto* pool = new zentlib::MWorkCompany;
     pool->Hire(1);

@@ -1,4 +1,8 @@
-#include "base/MiscUtil.h"
+#include "base/CoarseTime.h"
+#include "base/Fnv1Hash.h"
+#include "base/Int64Helpers.h"
+#include "base/UrlUtil.h"
+#include "base/ViewMath.h"
 
 #include "tests/support/NarrowText.h"
 

@@ -1,4 +1,10 @@
-#include "base/StringUtil.h"
+#include "base/CharClasses.h"
+#include "base/ColorText.h"
+#include "base/DurationAndSize.h"
+#include "base/TextConversion.h"
+#include "base/TextEscapes.h"
+#include "base/TextSearch.h"
+#include "base/WmlVariableText.h"
 
 #include "base/NameValue.h"
 

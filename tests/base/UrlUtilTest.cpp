@@ -1,7 +1,9 @@
 #include "base/UrlUtil.h"
 
 #include "base/NameValue.h"
-#include "base/StringUtil.h"
+#include "base/CharClasses.h"
+#include "base/TextConversion.h"
+#include "base/TextEscapes.h"
 #include "base/UrlQueryReader.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 #include "base/UserSettings.h"
 
 #include "base/MRegDB.h"
-#include "base/MiscUtil.h"
-#include "platform/kernel/Clock.h"
-#include "platform/profile/DeviceProfile.h"
-#include "platform/registry/RegistryTestHook.h"
+#include "base/CoarseTime.h"
+#include "platform/kernel/detail/Clock.h"
+#include "platform/profile/detail/DeviceProfile.h"
+#include "platform/registry/detail/RegistryTestHook.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 
@@ -60,8 +60,8 @@ Bytes Defaults()
 
 TEST(UserSettings, DefaultsHaveTheirGoldenBytes)
 {
-    kernel::TestClock clock;
-    kernel::ScopedClock scoped(clock);
+    tovix::kernel::TestClock clock;
+    tovix::kernel::ScopedClock scoped(clock);
     UserSettings settings;
     settings.keptByLoad = 9;
     settings.SetDefaults();

@@ -3,7 +3,7 @@
 #include "base/ClearWork.h"
 #include "base/FileUtil.h"
 #include "platform/kernel/Kernel.h"
-#include "platform/profile/DeviceProfile.h"
+#include "platform/profile/detail/DeviceProfile.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

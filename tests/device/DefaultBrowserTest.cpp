@@ -1,7 +1,7 @@
 #include "device/DefaultBrowser.h"
 
 #include "platform/registry/Registry.h"
-#include "platform/shell/HandOff.h"
+#include "platform/shell/detail/HandOff.h"
 #include "tests/support/DeviceFolderTest.h"
 
 #include <gtest/gtest.h>
@@ -72,7 +72,7 @@ TEST_F(DefaultBrowserTest, OnAndOff)
     EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, kDefBrowser, u"0"), u"TOVIX BROWSER");
     EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, kDefBrowser, u"1"), quoted);
     // The quoted path survives a folder with a blank: the command's first argument is the whole program path.
-    const auto arguments = tovix::handoff::SplitCommandLine(quoted + u" %1");
+    const auto arguments = tovix::shell::SplitCommandLine(quoted + u" %1");
     ASSERT_EQ(arguments.size(), 2u);
     EXPECT_EQ(arguments[0], u"\\Program Files\\TOVIX\\TOVIX.exe");
 

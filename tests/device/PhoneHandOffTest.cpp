@@ -1,7 +1,7 @@
 #include "device/PhoneHandOff.h"
 
-#include "platform/profile/DeviceProfile.h"
-#include "platform/shell/HandOff.h"
+#include "platform/profile/detail/DeviceProfile.h"
+#include "platform/shell/detail/HandOff.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 namespace
 {
 
-using tovix::handoff::HandOff;
+using tovix::shell::HandOff;
 
 class PhoneHandOffTest : public testing::Test
 {
@@ -21,14 +21,14 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(tovix::profile::OpenDevice(m_device.Path()));
-        tovix::handoff::SetHandOffMode(tovix::handoff::HandOffMode::Record);
-        tovix::handoff::TakeRecordedHandOffs();
+        tovix::shell::SetHandOffMode(tovix::shell::HandOffMode::Record);
+        tovix::shell::TakeRecordedHandOffs();
     }
 
     // The one hand-off made since the last call.
     HandOff TakeOne()
     {
-        std::vector<HandOff> handOffs = tovix::handoff::TakeRecordedHandOffs();
+        std::vector<HandOff> handOffs = tovix::shell::TakeRecordedHandOffs();
         EXPECT_EQ(handOffs.size(), 1u);
         return handOffs.empty() ? HandOff() : handOffs[0];
     }
@@ -77,11 +77,11 @@ TEST_F(PhoneHandOffTest, DialKeepsDigitsOnly)
 
 TEST_F(PhoneHandOffTest, LiveMessagesGoToTheHandOffLog)
 {
-    tovix::handoff::SetHandOffMode(tovix::handoff::HandOffMode::Live);
+    tovix::shell::SetHandOffMode(tovix::shell::HandOffMode::Live);
     EXPECT_TRUE(SendSms(u"+12", u"hi"));
     EXPECT_EQ(tovix::test::ReadFileBytes(m_device.File("handoff.log")),
               "\"\\\\Windows\\\\tmail.exe\" \"-service\" \"SMS\" \"-body\" \"hi\" \"-to\" \"+12\"\n");
-    tovix::handoff::SetHandOffMode(tovix::handoff::HandOffMode::Record);
+    tovix::shell::SetHandOffMode(tovix::shell::HandOffMode::Record);
 }
 
 TEST_F(PhoneHandOffTest, OpenWithShellHandsTheFileToTheOpener)
@@ -94,7 +94,7 @@ TEST_F(PhoneHandOffTest, OpenWithShellHandsTheFileToTheOpener)
     ASSERT_EQ(handOff.arguments.size(), 1u);
 
     EXPECT_FALSE(OpenWithShell(u"\\My Documents\\missing.3gp", false));
-    EXPECT_TRUE(tovix::handoff::TakeRecordedHandOffs().empty());
+    EXPECT_TRUE(tovix::shell::TakeRecordedHandOffs().empty());
 }
 
 } // namespace

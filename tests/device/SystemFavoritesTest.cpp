@@ -1,7 +1,7 @@
 #include "device/SystemFavorites.h"
 
-#include "base/StringUtil.h"
-#include "platform/profile/DeviceProfile.h"
+#include "base/TextConversion.h"
+#include "platform/profile/detail/DeviceProfile.h"
 #include "platform/registry/Registry.h"
 #include "tests/support/DeviceFolderTest.h"
 #include "tests/support/TempDir.h"

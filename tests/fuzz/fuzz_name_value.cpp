@@ -5,7 +5,11 @@
 #include "base/MBytesWriter.h"
 #include "base/MStrTokenizer.h"
 #include "base/NameValue.h"
-#include "base/StringUtil.h"
+#include "base/ColorText.h"
+#include "base/TextConversion.h"
+#include "base/TextEscapes.h"
+#include "base/TextSearch.h"
+#include "base/WmlVariableText.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 #include "base/MKeyValueFile.h"
 #include "base/MXmlTextFile.h"
 #include "platform/fs/FileSystem.h"
-#include "platform/profile/DeviceProfile.h"
+#include "platform/profile/detail/DeviceProfile.h"
 
 #include <unistd.h>
 
@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
         text += static_cast<char16_t>(data[index] | (data[index + 1] << 8));
 
     std::string host;
-    if (phonefs::MapPhonePath(text, host) && host != root && host.compare(0, root.size() + 1, root + "/") != 0)
+    if (tovix::fs::MapPhonePath(text, host) && host != root && host.compare(0, root.size() + 1, root + "/") != 0)
         std::abort();
 
     const CString leaf = MakeLeafFileName(CString(text));

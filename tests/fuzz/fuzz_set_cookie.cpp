@@ -1,7 +1,7 @@
 // The cookie jar on hostile Set-Cookie values and saved jars: "URL\nSET-COOKIE\nSET-COOKIE..." as bytes.
 #include "net/http/CookieRecord.h"
-#include "base/StringUtil.h"
-#include "platform/net/CookieJar.h"
+#include "base/TextConversion.h"
+#include "platform/net/detail/CookieJar.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -18,12 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
     std::string_view input(reinterpret_cast<const char*>(data), size);
     const size_t newline = input.find('\n');
-    platform_net::CookieUrl url;
-    if (!platform_net::ParseCookieUrl(input.substr(0, newline), url))
+    tovix::net::CookieUrl url;
+    if (!tovix::net::ParseCookieUrl(input.substr(0, newline), url))
         url = {"h.example", "/a/b", false};
     input = newline == std::string_view::npos ? std::string_view() : input.substr(newline + 1);
 
-    platform_net::CookieJar jar;
+    tovix::net::CookieJar jar;
     while (!input.empty())
     {
         const size_t end = input.find('\n');
@@ -33,18 +33,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
         input = end == std::string_view::npos ? std::string_view() : input.substr(end + 1);
     }
     jar.GetCookieHeader(url, kNow);
-    if (jar.Count() > platform_net::CookieJar::kMaxCookies)
+    if (jar.Count() > tovix::net::CookieJar::kMaxCookies)
         std::abort();
 
     // What the jar saves, it reads back as it was.
     const std::string saved = jar.SavePersistent(kNow);
-    platform_net::CookieJar restarted;
+    tovix::net::CookieJar restarted;
     restarted.LoadPersistent(saved, kNow);
     if (restarted.SavePersistent(kNow) != saved)
         std::abort();
     // Any text read as a saved jar is harmless too.
     restarted.LoadPersistent(std::string_view(reinterpret_cast<const char*>(data), size), kNow);
     std::int64_t seconds = 0;
-    platform_net::ParseCookieDate(std::string_view(reinterpret_cast<const char*>(data), size), seconds);
+    tovix::net::ParseCookieDate(std::string_view(reinterpret_cast<const char*>(data), size), seconds);
     return 0;
 }

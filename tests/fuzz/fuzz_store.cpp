@@ -2,7 +2,7 @@
 // than the chunks hold.
 #include "base/MBinData.h"
 #include "base/MRegDB.h"
-#include "platform/profile/DeviceProfile.h"
+#include "platform/profile/detail/DeviceProfile.h"
 
 #include <unistd.h>
 

@@ -2,7 +2,7 @@
 // the mobile-site test and the file name a URL gives, which must always be a safe leaf.
 
 #include "base/NameValue.h"
-#include "base/StringUtil.h"
+#include "base/TextConversion.h"
 #include "base/UrlQueryReader.h"
 #include "base/UrlUtil.h"
 #include "localpages/MPageSession.h"

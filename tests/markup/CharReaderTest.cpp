@@ -11,8 +11,8 @@
 namespace
 {
 
-using markup_test::BytesSource;
-using markup_test::ReadAllChars;
+using tovix::test::BytesSource;
+using tovix::test::ReadAllChars;
 
 std::u16string Decode(const std::string& bytes, const char16_t* charset)
 {

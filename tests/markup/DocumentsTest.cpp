@@ -1,4 +1,4 @@
-#include "base/StringUtil.h"
+#include "base/TextConversion.h"
 #include "markup/MCSSParser.h"
 #include "markup/MCSSStyleSheet.h"
 #include "markup/MStreamDecoderRader.h"
@@ -16,7 +16,7 @@
 namespace
 {
 
-using markup_test::BytesSource;
+using tovix::test::BytesSource;
 
 std::string DataPath(const std::string& name)
 {
@@ -48,7 +48,7 @@ std::string TagLines(const std::string& document, const char16_t* charset)
     std::string lines;
     if (!reader)
         return lines;
-    for (const std::u16string& dump : markup_test::TagDumps(*reader))
+    for (const std::u16string& dump : tovix::test::TagDumps(*reader))
         lines += ToUtf8String(dump) + "\n";
     return lines;
 }
@@ -78,7 +78,7 @@ TEST(Documents, GbDeckDecodesLikeAnIndependentCodec)
     auto source = BytesSource(ReadFile("deck-gb2312.wml"));
     std::unique_ptr<IReader> reader(CreateCharReader(source.get(), u"x-unknown"));
     ASSERT_TRUE(reader);
-    EXPECT_EQ(ToUtf8String(markup_test::ReadAllChars(*reader)), ReadFile("deck-gb2312.expected.txt"));
+    EXPECT_EQ(ToUtf8String(tovix::test::ReadAllChars(*reader)), ReadFile("deck-gb2312.expected.txt"));
 }
 
 class ImportLines : public ICSSParserEventListner

@@ -9,7 +9,7 @@
 namespace
 {
 
-using markup_test::PieceRecorder;
+using tovix::test::PieceRecorder;
 
 std::u16string Join(const std::vector<std::u16string>& parts)
 {
@@ -97,7 +97,7 @@ TEST(MTagPasterEx, TagsReachTheRouterTrimmedAndBuilt)
     const std::vector<std::u16string> expected = {
         u"3 37 body", u"0 0 \"a\"", u"3 3 b", u"0 0 \"c\"", u"1 3 b", u"2 9 br", u"0 0 \"d&e\"", u"1 37 body",
     };
-    EXPECT_EQ(markup_test::TagDumps(reader), expected);
+    EXPECT_EQ(tovix::test::TagDumps(reader), expected);
 }
 
 } // namespace

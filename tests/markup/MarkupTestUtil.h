@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace markup_test
+namespace tovix::test
 {
 
 // A byte source over a copy of bytes.
@@ -69,4 +69,4 @@ inline std::vector<std::u16string> TagDumps(IReader& reader)
     return router.dumps;
 }
 
-} // namespace markup_test
+} // namespace tovix::test

@@ -1,6 +1,7 @@
 #include "pageload/MPageRequest.h"
 
-#include "base/StringUtil.h"
+#include "base/TextConversion.h"
+#include "base/UrlUtil.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // A test fixture on a fresh device folder, opened before each test. Header only: the test programs that use it
 // reach the device profile through the libraries they test.
 
-#include "platform/profile/DeviceProfile.h"
+#include "platform/profile/detail/DeviceProfile.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

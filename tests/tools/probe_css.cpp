@@ -1,4 +1,4 @@
-#include "base/StringUtil.h"
+#include "base/TextConversion.h"
 #include "markup/MCSSParser.h"
 #include "markup/MCSSStyleSheet.h"
 #include "markup/MStringReader.h"

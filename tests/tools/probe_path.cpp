@@ -1,6 +1,6 @@
-#include "base/StringUtil.h"
+#include "base/TextConversion.h"
 #include "platform/fs/FileSystem.h"
-#include "platform/profile/DeviceProfile.h"
+#include "platform/profile/detail/DeviceProfile.h"
 #include "tests/tools/Probe.h"
 
 #include <string>
@@ -17,7 +17,7 @@ int Run(const std::vector<std::string>& args)
     if (!tovix::profile::OpenDevice(args[0]))
         return Fail("cannot open the device folder");
     std::string host;
-    if (!phonefs::MapPhonePath(Utf8ToString(args[1]).Str(), host))
+    if (!tovix::fs::MapPhonePath(Utf8ToString(args[1]).Str(), host))
         return Fail("refused (error " + std::to_string(GetLastError()) + ")");
     WriteStdout(host + "\n");
     return 0;

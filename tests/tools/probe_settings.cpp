@@ -1,5 +1,5 @@
 #include "base/UserSettings.h"
-#include "platform/profile/DeviceProfile.h"
+#include "platform/profile/detail/DeviceProfile.h"
 #include "tests/tools/Probe.h"
 
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "base/MDataBase.h"
-#include "base/StringUtil.h"
-#include "platform/profile/DeviceProfile.h"
+#include "base/TextConversion.h"
+#include "platform/profile/detail/DeviceProfile.h"
 #include "tests/tools/Probe.h"
 
 #include <string>

@@ -1,4 +1,4 @@
-#include "base/StringUtil.h"
+#include "base/TextConversion.h"
 #include "markup/MStringReader.h"
 #include "markup/MTag.h"
 #include "markup/MTagPasterEx.h"

@@ -1,7 +1,7 @@
 #include "net/http/ClientIdParams.h"
 
 #include "base/NameValue.h"
-#include "platform/profile/DeviceProfile.h"
+#include "platform/profile/detail/DeviceProfile.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

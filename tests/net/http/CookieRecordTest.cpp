@@ -1,7 +1,7 @@
 #include "net/http/CookieRecord.h"
 
-#include "platform/kernel/Clock.h"
-#include "platform/profile/DeviceProfile.h"
+#include "platform/kernel/detail/Clock.h"
+#include "platform/profile/detail/DeviceProfile.h"
 #include "tests/support/DeviceFolderTest.h"
 #include "tests/support/TempDir.h"
 
@@ -105,8 +105,8 @@ TEST_F(Cookies, DownloadCookiesLiveAboutOneDay)
         SCOPED_TRACE(&row - rows);
         TempDir device;
         ASSERT_TRUE(tovix::profile::OpenDevice(device.Path()));
-        kernel::TestClock clock(0, row.now);
-        kernel::ScopedClock scope(clock);
+        tovix::kernel::TestClock clock(0, row.now);
+        tovix::kernel::ScopedClock scope(clock);
         StoreCookieList(u"http://dl.example/file", u" a=1 ;; b=2;");
         EXPECT_EQ(GetCookiesForUrl(u"http://dl.example/other/path"), u"a=1; b=2");
         const std::string saved = tovix::test::ReadFileBytes(device.File("cookies"));

@@ -1,7 +1,7 @@
 #include "net/http/UserAgentProfile.h"
 
 #include "base/MRegEditer.h"
-#include "platform/profile/DeviceProfile.h"
+#include "platform/profile/detail/DeviceProfile.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

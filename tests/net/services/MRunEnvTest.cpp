@@ -3,8 +3,8 @@
 #include "base/MDataBase.h"
 #include "net/http/ClientIdParams.h"
 #include "net/services/MRunEnvLoader.h"
-#include "platform/kernel/Clock.h"
-#include "platform/profile/DeviceProfile.h"
+#include "platform/kernel/detail/Clock.h"
+#include "platform/profile/detail/DeviceProfile.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -52,8 +52,8 @@ protected:
     // Runs the loader's body on this thread, as its thread would.
     static void RunLoader(MRunEnv& environment)
     {
-        kernel::TestClock clock;
-        kernel::ScopedClock scope(clock);
+        tovix::kernel::TestClock clock;
+        tovix::kernel::ScopedClock scope(clock);
         MRunEnvLoader* loader = new MRunEnvLoader(environment);
         loader->Run();
         loader->Release();

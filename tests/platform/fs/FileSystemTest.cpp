@@ -1,6 +1,6 @@
 #include "platform/fs/FileSystem.h"
 
-#include "platform/profile/DeviceProfile.h"
+#include "platform/profile/detail/DeviceProfile.h"
 #include "tests/support/DeviceFolderTest.h"
 #include "tests/support/TempDir.h"
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace fs = std::filesystem;
+namespace stdfs = std::filesystem;
 using tovix::test::ReadFileBytes;
 using tovix::test::TempDir;
 using tovix::test::WriteFileBytes;
@@ -68,11 +68,11 @@ TEST_F(FileSystemTest, PhonePathsMapUnderRootAndNeverLeaveIt)
 {
     TempDir outside;
     ASSERT_TRUE(WriteFileBytes(outside.File("secret"), "s"));
-    fs::create_directory_symlink(outside.Path(), Host("out"));
-    fs::create_symlink(outside.File("secret"), Host("My Documents/secret.lnk"));
-    fs::create_directory_symlink(Host("Windows"), Host("win"));
-    fs::create_symlink(outside.File("planted"), Host("My Documents/planted.lnk"));  // leads nowhere yet
-    fs::create_symlink("../Windows/new.txt", Host("My Documents/new.lnk"));          // the same, inside root/
+    stdfs::create_directory_symlink(outside.Path(), Host("out"));
+    stdfs::create_symlink(outside.File("secret"), Host("My Documents/secret.lnk"));
+    stdfs::create_directory_symlink(Host("Windows"), Host("win"));
+    stdfs::create_symlink(outside.File("planted"), Host("My Documents/planted.lnk"));  // leads nowhere yet
+    stdfs::create_symlink("../Windows/new.txt", Host("My Documents/new.lnk"));          // the same, inside root/
 
     struct Row
     {
@@ -105,7 +105,7 @@ TEST_F(FileSystemTest, PhonePathsMapUnderRootAndNeverLeaveIt)
         SCOPED_TRACE(std::string(row.host ? row.host : "refused"));
         std::string host;
         SetLastError(0);
-        const bool mapped = phonefs::MapPhonePath(row.phone, host);
+        const bool mapped = tovix::fs::MapPhonePath(row.phone, host);
         if (!row.host)
         {
             EXPECT_FALSE(mapped);
@@ -122,17 +122,17 @@ TEST_F(FileSystemTest, PhonePathsMapUnderRootAndNeverLeaveIt)
     EXPECT_EQ(Read(hostPath.c_str()), "<error 3>");
     EXPECT_EQ(Read(u"\\out\\secret"), "<error 5>");
     EXPECT_FALSE(Write(u"\\out\\new", "x"));
-    EXPECT_FALSE(fs::exists(outside.File("new")));
+    EXPECT_FALSE(stdfs::exists(outside.File("new")));
     EXPECT_FALSE(Write(u"\\My Documents\\planted.lnk", "x"));
-    EXPECT_FALSE(fs::exists(outside.File("planted")));
+    EXPECT_FALSE(stdfs::exists(outside.File("planted")));
     EXPECT_FALSE(DeleteFileW(u"\\My Documents\\secret.lnk"));
-    EXPECT_TRUE(fs::exists(outside.File("secret")));
+    EXPECT_TRUE(stdfs::exists(outside.File("secret")));
 }
 
 TEST_F(FileSystemTest, NamesMatchWithoutCaseAndKeepTheirOwnCase)
 {
     ASSERT_TRUE(Write(u"\\My Documents\\Report.TXT", "one"));
-    EXPECT_TRUE(fs::exists(Host("My Documents/Report.TXT")));
+    EXPECT_TRUE(stdfs::exists(Host("My Documents/Report.TXT")));
     EXPECT_EQ(Read(u"\\my documents\\report.txt"), "one");
     // Replacing through another case writes the existing file, not a second one.
     ASSERT_TRUE(Write(u"\\MY DOCUMENTS\\REPORT.txt", "two"));
@@ -143,12 +143,12 @@ TEST_F(FileSystemTest, NamesMatchWithoutCaseAndKeepTheirOwnCase)
     EXPECT_EQ(Read(u"\\My Documents\\НОВОСТИ.TXT"), "ru");
     ASSERT_TRUE(Write(u"\\My Documents\\新闻.htm", "zh"));
     EXPECT_EQ(Read(u"\\my documents\\新闻.HTM"), "zh");
-    EXPECT_TRUE(fs::exists(Host("My Documents/新闻.htm")));
+    EXPECT_TRUE(stdfs::exists(Host("My Documents/新闻.htm")));
 
     // A change of case only is a rename.
     ASSERT_TRUE(MoveFileW(u"\\My Documents\\report.txt", u"\\My Documents\\report.txt"));
-    EXPECT_TRUE(fs::exists(Host("My Documents/report.txt")));
-    EXPECT_FALSE(fs::exists(Host("My Documents/Report.TXT")));
+    EXPECT_TRUE(stdfs::exists(Host("My Documents/report.txt")));
+    EXPECT_FALSE(stdfs::exists(Host("My Documents/Report.TXT")));
 }
 
 TEST_F(FileSystemTest, CreateFileDispositionsAndAccess)
@@ -232,7 +232,7 @@ TEST_F(FileSystemTest, PositionSizeAndEndOfFile)
 
 TEST_F(FileSystemTest, SearchListsMatchesSortedWithoutDotEntries)
 {
-    fs::create_directories(Host("temp/sub"));
+    stdfs::create_directories(Host("temp/sub"));
     for (const char* name : {"b.txt", "A.TXT", "c.gif", "noext", ".hidden"})
         ASSERT_TRUE(WriteFileBytes(Host(std::string("temp/") + name), "12345"));
 

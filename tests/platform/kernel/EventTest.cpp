@@ -1,6 +1,6 @@
 #include "platform/kernel/Kernel.h"
 
-#include "platform/kernel/Clock.h"
+#include "platform/kernel/detail/Clock.h"
 
 #include <gtest/gtest.h>
 
@@ -95,8 +95,8 @@ TEST(Events, ManualResetReleasesEveryWaiter)
 class TestClockWaits : public ::testing::Test
 {
 protected:
-    kernel::TestClock clock{1000};
-    kernel::ScopedClock use{clock};
+    tovix::kernel::TestClock clock{1000};
+    tovix::kernel::ScopedClock use{clock};
 };
 
 TEST_F(TestClockWaits, AWaitTimesOutOnlyWhenVirtualTimeHasPassedIt)
@@ -155,8 +155,8 @@ TEST_F(TestClockWaits, SleepAdvancesTicksAndTheTimeOfDay)
 
 TEST(Ticks, WrapAfterAbout49DaysAndUnsignedDifferencesStillHold)
 {
-    kernel::TestClock clock{0xFFFFFF00ull};
-    kernel::ScopedClock use{clock};
+    tovix::kernel::TestClock clock{0xFFFFFF00ull};
+    tovix::kernel::ScopedClock use{clock};
     const DWORD start = GetTickCount();
     Sleep(0x200);
     const DWORD now = GetTickCount();

@@ -1,6 +1,6 @@
-#include "platform/kernel/Clock.h"
+#include "platform/kernel/detail/Clock.h"
 #include "platform/kernel/Kernel.h"
-#include "platform/kernel/KernelObject.h"
+#include "platform/kernel/detail/KernelObject.h"
 
 #include <gtest/gtest.h>
 
@@ -10,19 +10,19 @@
 namespace
 {
 
-class PlainObject : public kernel::KernelObject
+class PlainObject : public tovix::kernel::KernelObject
 {
 };
 
 TEST(Handles, ClosedOrUnknownHandlesFailWithInvalidHandle)
 {
-    const std::size_t before = kernel::OpenHandleCount();
+    const std::size_t before = tovix::kernel::OpenHandleCount();
     HANDLE event = CreateEventW(nullptr, TRUE, TRUE, nullptr);
     ASSERT_NE(event, nullptr);
     ASSERT_NE(event, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(kernel::OpenHandleCount(), before + 1);
+    EXPECT_EQ(tovix::kernel::OpenHandleCount(), before + 1);
     EXPECT_EQ(CloseHandle(event), TRUE);
-    EXPECT_EQ(kernel::OpenHandleCount(), before);
+    EXPECT_EQ(tovix::kernel::OpenHandleCount(), before);
 
     struct Row
     {
@@ -49,7 +49,7 @@ TEST(Handles, ClosedOrUnknownHandlesFailWithInvalidHandle)
 
 TEST(Handles, ObjectsThatCannotBeWaitedOnAndWrongKindsAreRefused)
 {
-    HANDLE plain = kernel::AllocateHandle(std::make_shared<PlainObject>());
+    HANDLE plain = tovix::kernel::AllocateHandle(std::make_shared<PlainObject>());
     ASSERT_NE(plain, nullptr);
     SetLastError(ERROR_SUCCESS);
     EXPECT_EQ(WaitForSingleObject(plain, 0), WAIT_FAILED);
@@ -57,17 +57,17 @@ TEST(Handles, ObjectsThatCannotBeWaitedOnAndWrongKindsAreRefused)
     EXPECT_EQ(SetEvent(plain), FALSE); // not an event
     DWORD code = 0;
     EXPECT_EQ(GetExitCodeThread(plain, &code), FALSE); // not a thread
-    EXPECT_EQ(kernel::LookupHandleAs<PlainObject>(plain) != nullptr, true);
+    EXPECT_EQ(tovix::kernel::LookupHandleAs<PlainObject>(plain) != nullptr, true);
     EXPECT_EQ(CloseHandle(plain), TRUE);
 
-    EXPECT_EQ(kernel::AllocateHandle(nullptr), nullptr);
+    EXPECT_EQ(tovix::kernel::AllocateHandle(nullptr), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 }
 
 TEST(Handles, ClosingAnEventWhileAnotherThreadWaitsOnItIsSafe)
 {
-    kernel::TestClock clock;
-    kernel::ScopedClock use{clock};
+    tovix::kernel::TestClock clock;
+    tovix::kernel::ScopedClock use{clock};
     HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     DWORD result = 0;
     std::thread waiter([&] { result = WaitForSingleObject(event, 5000); });

@@ -1,5 +1,5 @@
 #include "platform/kernel/Kernel.h"
-#include "platform/kernel/KernelObject.h"
+#include "platform/kernel/detail/KernelObject.h"
 
 #include <gtest/gtest.h>
 
@@ -55,11 +55,11 @@ TEST(Threads, ExitCodeIsStillActiveUntilTheProcedureReturns)
 TEST(Threads, AHandleClosedWhileItsThreadRunsLeavesTheThreadRunning)
 {
     Gate gate;
-    const std::size_t before = kernel::OpenHandleCount();
+    const std::size_t before = tovix::kernel::OpenHandleCount();
     HANDLE thread = CreateThread(nullptr, 0, WaitAtGate, &gate, 0, nullptr);
     ASSERT_NE(thread, nullptr);
     EXPECT_EQ(CloseHandle(thread), TRUE);
-    EXPECT_EQ(kernel::OpenHandleCount(), before); // the thread lives on without its handle
+    EXPECT_EQ(tovix::kernel::OpenHandleCount(), before); // the thread lives on without its handle
     SetEvent(gate.release);
     EXPECT_EQ(WaitForSingleObject(gate.done, INFINITE), WAIT_OBJECT_0);
 }
@@ -79,7 +79,7 @@ DWORD SignalDone(LPVOID parameter)
 TEST(Threads, ManyShortThreadsLeaveNoHandleBehind)
 {
     Finished finished;
-    const std::size_t before = kernel::OpenHandleCount();
+    const std::size_t before = tovix::kernel::OpenHandleCount();
     for (int round = 0; round < 100; ++round)
     {
         HANDLE thread = CreateThread(nullptr, 0, SignalDone, &finished, 0, nullptr);
@@ -95,7 +95,7 @@ TEST(Threads, ManyShortThreadsLeaveNoHandleBehind)
         }
         EXPECT_EQ(WaitForSingleObject(finished.done, INFINITE), WAIT_OBJECT_0); // one signal per round
     }
-    EXPECT_EQ(kernel::OpenHandleCount(), before);
+    EXPECT_EQ(tovix::kernel::OpenHandleCount(), before);
 }
 
 TEST(Threads, CreationFlagsAndMissingProceduresAreRefused)

@@ -1,6 +1,6 @@
 #include "platform/mfc/CFile.h"
 
-#include "platform/profile/DeviceProfile.h"
+#include "platform/profile/detail/DeviceProfile.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
-#include "platform/net/CookieJar.h"
+#include "platform/net/detail/CookieJar.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-using platform_net::CookieJar;
-using platform_net::CookieStoreResult;
-using platform_net::CookieUrl;
+using tovix::net::CookieJar;
+using tovix::net::CookieStoreResult;
+using tovix::net::CookieUrl;
 
 namespace
 {
@@ -17,7 +17,7 @@ constexpr std::int64_t kNow = 1767225600; // 2026-01-01 00:00:00 UTC
 CookieUrl Url(const std::string& text)
 {
     CookieUrl url;
-    EXPECT_TRUE(platform_net::ParseCookieUrl(text, url)) << text;
+    EXPECT_TRUE(tovix::net::ParseCookieUrl(text, url)) << text;
     return url;
 }
 
@@ -36,15 +36,15 @@ std::string Get(const CookieJar& jar, const std::string& url, std::int64_t now =
 TEST(CookieJar, UrlPartsThatCookiesUse)
 {
     CookieUrl url;
-    ASSERT_TRUE(platform_net::ParseCookieUrl("HTTPS://User:pw@WWW.Example.COM.:8443/a/b?q=/x#f", url));
+    ASSERT_TRUE(tovix::net::ParseCookieUrl("HTTPS://User:pw@WWW.Example.COM.:8443/a/b?q=/x#f", url));
     EXPECT_EQ(url.host, "www.example.com");
     EXPECT_EQ(url.path, "/a/b");
     EXPECT_TRUE(url.secure);
-    ASSERT_TRUE(platform_net::ParseCookieUrl("http://host?x=1", url));
+    ASSERT_TRUE(tovix::net::ParseCookieUrl("http://host?x=1", url));
     EXPECT_EQ(url.path, "/");
     EXPECT_FALSE(url.secure);
-    EXPECT_FALSE(platform_net::ParseCookieUrl("host/a", url));
-    EXPECT_FALSE(platform_net::ParseCookieUrl("http:///a", url));
+    EXPECT_FALSE(tovix::net::ParseCookieUrl("host/a", url));
+    EXPECT_FALSE(tovix::net::ParseCookieUrl("http:///a", url));
 }
 
 // RFC 6265 5.1.3 and 5.1.4: which requests get a cookie set by one answer.
@@ -164,7 +164,7 @@ TEST(CookieJar, CookieDates)
     {
         SCOPED_TRACE(row.text);
         std::int64_t seconds = 0;
-        const bool parsed = platform_net::ParseCookieDate(row.text, seconds);
+        const bool parsed = tovix::net::ParseCookieDate(row.text, seconds);
         EXPECT_EQ(parsed, row.seconds >= 0);
         if (parsed)
         {

@@ -1,8 +1,8 @@
 #include "platform/net/WinInet.h"
 
-#include "platform/kernel/Clock.h"
+#include "platform/kernel/detail/Clock.h"
 #include "platform/kernel/LastError.h"
-#include "platform/profile/DeviceProfile.h"
+#include "platform/profile/detail/DeviceProfile.h"
 #include "tests/support/DeviceFolderTest.h"
 #include "tests/support/TempDir.h"
 
@@ -116,8 +116,8 @@ TEST_F(WinInetCookies, ARestartKeepsPersistentCookiesAndDropsSessionCookies)
 
 TEST_F(WinInetCookies, ExpiryFollowsTheKernelClock)
 {
-    kernel::TestClock clock;
-    kernel::ScopedClock scope(clock);
+    tovix::kernel::TestClock clock;
+    tovix::kernel::ScopedClock scope(clock);
     SetCookie(u"http://site.example/", u"short=1; Max-Age=60");
     EXPECT_EQ(GetCookies(u"http://site.example/"), u"short=1");
     clock.Advance(61 * 1000);

@@ -1,4 +1,4 @@
-#include "platform/profile/DeviceProfile.h"
+#include "platform/profile/detail/DeviceProfile.h"
 
 #include "tests/support/TempDir.h"
 
@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-namespace fs = std::filesystem;
+namespace stdfs = std::filesystem;
 using namespace tovix::profile;
 using tovix::test::ReadFileBytes;
 using tovix::test::TempDir;
@@ -21,9 +21,9 @@ TEST(DeviceProfile, FirstUseCreatesTheDefaultDevice)
     EXPECT_EQ(DeviceFolder(), folder);
     EXPECT_EQ(RootFolder(), folder + "/root");
     for (const char* sub : {"root/Program Files/TOVIX", "root/My Documents", "root/Windows/Favorites"})
-        EXPECT_TRUE(fs::is_directory(folder + "/" + sub)) << sub;
-    EXPECT_EQ(fs::status(folder + "/keys").permissions() & fs::perms::all, fs::perms::owner_all);
-    EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+        EXPECT_TRUE(stdfs::is_directory(folder + "/" + sub)) << sub;
+    EXPECT_EQ(stdfs::status(folder + "/keys").permissions() & stdfs::perms::all, stdfs::perms::owner_all);
+    EXPECT_EQ(stdfs::status(folder).permissions() & stdfs::perms::all, stdfs::perms::owner_all);
 
     EXPECT_EQ(GetString("device", "platform"), "PocketPC");
     EXPECT_EQ(GetString("DEVICE", "Platform"), "PocketPC");
@@ -53,8 +53,8 @@ TEST(DeviceProfile, ExistingProfileIsReadAsItStands)
     EXPECT_EQ(GetString("device", "platform"), "Smartphone");
     EXPECT_EQ(GetInt("device", "os_major", -1), -1);
     EXPECT_EQ(GetList("storage", "cards"), (std::vector<std::string>{"Storage Card", "SD2"}));
-    EXPECT_TRUE(fs::is_directory(temp.File("root/Storage Card")));
-    EXPECT_TRUE(fs::is_directory(temp.File("root/SD2")));
+    EXPECT_TRUE(stdfs::is_directory(temp.File("root/Storage Card")));
+    EXPECT_TRUE(stdfs::is_directory(temp.File("root/SD2")));
 
     HostPort server;
     ASSERT_TRUE(GetHostPort("servers", "proxy", server));
@@ -75,7 +75,7 @@ TEST(DeviceProfile, SetStringRewritesTheFileKeepingComments)
     ASSERT_TRUE(SetString("conn", "up", "gprs"));
     ASSERT_TRUE(SetString("storage", "cards", "Card2"));
     EXPECT_FALSE(SetString("device", "oem", "two\nlines"));
-    EXPECT_TRUE(fs::is_directory(temp.File("root/Card2")));
+    EXPECT_TRUE(stdfs::is_directory(temp.File("root/Card2")));
 
     const std::string text = ReadFileBytes(temp.File("profile.ini"));
     EXPECT_NE(text.find("; The phone: what the device reports of itself."), std::string::npos);
@@ -105,7 +105,7 @@ TEST(DeviceProfile, DefaultDeviceFollowsCommandLineThenEnvironment)
     unsetenv("TOVIX_DEVICE");
     ASSERT_TRUE(OpenDefaultDevice());
     EXPECT_EQ(DeviceFolder(), temp.File("xdg") + "/tovix/device");
-    EXPECT_TRUE(fs::exists(temp.File("xdg") + "/tovix/device/profile.ini"));
+    EXPECT_TRUE(stdfs::exists(temp.File("xdg") + "/tovix/device/profile.ini"));
 }
 
 TEST(DeviceProfile, UnusableFolderIsRefused)
@@ -114,7 +114,7 @@ TEST(DeviceProfile, UnusableFolderIsRefused)
     ASSERT_TRUE(WriteFileBytes(temp.File("plain"), "x"));
     EXPECT_FALSE(OpenDevice(temp.File("plain")));
     EXPECT_FALSE(OpenDevice(""));
-    ASSERT_TRUE(fs::create_directory(temp.File("big")));
+    ASSERT_TRUE(stdfs::create_directory(temp.File("big")));
     ASSERT_TRUE(WriteFileBytes(temp.File("big/profile.ini"), std::string(2 << 20, ';')));
     EXPECT_FALSE(OpenDevice(temp.File("big")));
 }

@@ -1,7 +1,7 @@
 #include "platform/registry/Registry.h"
 
-#include "platform/profile/DeviceProfile.h"
-#include "platform/registry/RegistryTestHook.h"
+#include "platform/profile/detail/DeviceProfile.h"
+#include "platform/registry/detail/RegistryTestHook.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/DeviceFolderTest.h"
 #include "tests/support/TempDir.h"
@@ -285,14 +285,14 @@ TEST_F(RegistryTest, ValuesOutliveTheirProcessInAPrivateFile)
     EXPECT_EQ(Text(key, u"Killed"), u"after write");
     RegCloseKey(key);
 
-    namespace fs = std::filesystem;
+    namespace stdfs = std::filesystem;
     for (const char* name : {"registry.db", "registry.db-wal"})
     {
         SCOPED_TRACE(name);
-        fs::path file = fs::path(m_device.Path()) / name;
-        ASSERT_TRUE(fs::exists(file));
-        EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
-                  fs::perms::owner_read | fs::perms::owner_write);
+        stdfs::path file = stdfs::path(m_device.Path()) / name;
+        ASSERT_TRUE(stdfs::exists(file));
+        EXPECT_EQ(stdfs::status(file).permissions() & stdfs::perms::all,
+                  stdfs::perms::owner_read | stdfs::perms::owner_write);
     }
 }
 

@@ -1,6 +1,6 @@
 #include "platform/fs/FileSystem.h"
-#include "platform/profile/DeviceProfile.h"
-#include "platform/shell/HandOff.h"
+#include "platform/profile/detail/DeviceProfile.h"
+#include "platform/shell/detail/HandOff.h"
 #include "platform/shell/Process.h"
 #include "platform/shell/ShellExecute.h"
 #include "platform/shell/SpecialFolders.h"
@@ -23,8 +23,8 @@
 namespace
 {
 
-using tovix::handoff::HandOff;
-using tovix::handoff::HandOffMode;
+using tovix::shell::HandOff;
+using tovix::shell::HandOffMode;
 
 class ShellTest : public testing::Test
 {
@@ -32,10 +32,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(tovix::profile::OpenDevice(m_device.Path()));
-        tovix::handoff::SetHandOffMode(HandOffMode::Record);
-        tovix::handoff::TakeRecordedHandOffs();
+        tovix::shell::SetHandOffMode(HandOffMode::Record);
+        tovix::shell::TakeRecordedHandOffs();
     }
-    void TearDown() override { tovix::handoff::SetHandOffMode(HandOffMode::Record); }
+    void TearDown() override { tovix::shell::SetHandOffMode(HandOffMode::Record); }
 
     // Writes a file under the phone's "\" and answers its host path.
     std::string PutFile(const std::string& phoneRelative, const std::string& bytes = "x")
@@ -127,7 +127,7 @@ TEST_F(ShellTest, CommandLinesSplitByThePhoneRules)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(std::string(row.line, row.line + std::char_traits<char16_t>::length(row.line)));
-        EXPECT_EQ(tovix::handoff::SplitCommandLine(row.line), row.arguments);
+        EXPECT_EQ(tovix::shell::SplitCommandLine(row.line), row.arguments);
     }
 }
 
@@ -141,13 +141,13 @@ TEST_F(ShellTest, PhoneProgramsAreHandedOffWithTheirArguments)
     EXPECT_TRUE(CloseHandle(process.hThread));
     EXPECT_NE(process.dwProcessId, 0u);
 
-    const std::vector<HandOff> handOffs = tovix::handoff::TakeRecordedHandOffs();
+    const std::vector<HandOff> handOffs = tovix::shell::TakeRecordedHandOffs();
     ASSERT_EQ(handOffs.size(), 1u);
     EXPECT_EQ(handOffs[0].program, u"\\WINDOWS\\tmail.exe");
     const std::vector<std::u16string> expected = {u"-service",        u"SMS", u"-body",
                                                   u"hello; rm -rf /", u"-to", u"+123"};
     EXPECT_EQ(handOffs[0].arguments, expected);
-    EXPECT_TRUE(tovix::handoff::TakeRecordedHandOffs().empty());
+    EXPECT_TRUE(tovix::shell::TakeRecordedHandOffs().empty());
 }
 
 TEST_F(ShellTest, NothingElseIsStarted)
@@ -161,12 +161,12 @@ TEST_F(ShellTest, NothingElseIsStarted)
             CreateProcessW(image, nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, nullptr));
         EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
     }
-    EXPECT_TRUE(tovix::handoff::TakeRecordedHandOffs().empty());
+    EXPECT_TRUE(tovix::shell::TakeRecordedHandOffs().empty());
 }
 
 TEST_F(ShellTest, LiveHandOffsOfPhoneProgramsGoToTheLog)
 {
-    tovix::handoff::SetHandOffMode(HandOffMode::Live);
+    tovix::shell::SetHandOffMode(HandOffMode::Live);
     std::u16string first = u"-n -url tel:5551234";
     std::u16string second = u"-body \"line\\one\ntwo \\\"q\\\"\"";
     ASSERT_TRUE(CreateProcessW(u"\\Windows\\cprog.exe", first.data(), nullptr, nullptr, FALSE, 0, nullptr,
@@ -188,7 +188,7 @@ TEST_F(ShellTest, OpeningAFileHandsItToTheOpener)
     info.lpFile = u"\\my documents\\SONG 1.mp3";
     ASSERT_TRUE(ShellExecuteEx(&info));
     EXPECT_GT(reinterpret_cast<std::intptr_t>(info.hInstApp), 32);
-    const std::vector<HandOff> handOffs = tovix::handoff::TakeRecordedHandOffs();
+    const std::vector<HandOff> handOffs = tovix::shell::TakeRecordedHandOffs();
     ASSERT_EQ(handOffs.size(), 1u);
     EXPECT_EQ(handOffs[0].program, u"xdg-open");
     ASSERT_EQ(handOffs[0].arguments.size(), 1u);
@@ -236,7 +236,7 @@ TEST_F(ShellTest, OpeningRefusesWhatCouldRun)
         EXPECT_EQ(GetLastError(), row.error);
         EXPECT_LE(reinterpret_cast<std::intptr_t>(info.hInstApp), 32);
     }
-    EXPECT_TRUE(tovix::handoff::TakeRecordedHandOffs().empty());
+    EXPECT_TRUE(tovix::shell::TakeRecordedHandOffs().empty());
 }
 
 // The live opener is whatever "xdg-open" the PATH finds: here a script that writes down what it was given
@@ -264,7 +264,7 @@ TEST_F(ShellTest, LiveOpenerGetsThePathAloneAndNoDescriptorOfOurs)
     const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
     setenv("PATH", (bin + ":" + path).c_str(), 1);
 
-    tovix::handoff::SetHandOffMode(HandOffMode::Live);
+    tovix::shell::SetHandOffMode(HandOffMode::Live);
     SHELLEXECUTEINFO info = {};
     info.cbSize = sizeof(info);
     info.lpFile = u"\\My Documents\\clip one.3gp";
@@ -286,7 +286,7 @@ TEST_F(ShellTest, LiveOpenerGetsThePathAloneAndNoDescriptorOfOurs)
 
 TEST_F(ShellTest, LogModeNeverStartsTheOpener)
 {
-    tovix::handoff::SetHandOffMode(HandOffMode::Log);
+    tovix::shell::SetHandOffMode(HandOffMode::Log);
     const std::string host = PutFile("My Documents/a.txt");
     SHELLEXECUTEINFO info = {};
     info.cbSize = sizeof(info);

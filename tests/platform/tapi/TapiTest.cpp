@@ -1,6 +1,6 @@
 #include "platform/tapi/Tapi.h"
 
-#include "platform/profile/DeviceProfile.h"
+#include "platform/profile/detail/DeviceProfile.h"
 #include "tests/support/DeviceFolderTest.h"
 
 #include <gtest/gtest.h>

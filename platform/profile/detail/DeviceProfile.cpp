@@ -1,0 +1,383 @@
+#include "platform/profile/detail/DeviceProfile.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <system_error>
+
+namespace tovix::profile
+{
+namespace
+{
+
+namespace stdfs = std::filesystem;
+
+constexpr std::uintmax_t kMaxProfileBytes = 1 << 20;
+
+constexpr const char* kDefaultProfile =
+    "; The phone: what the device reports of itself.\n"
+    "[device]\n"
+    "; PocketPC (touch screen) or Smartphone\n"
+    "platform=PocketPC\n"
+    "os_major=5\n"
+    "os_minor=2\n"
+    "oem=TOVIX Pocket PC\n"
+    "; the serial text the radio reports\n"
+    "imei=35-209900-176148-1\n"
+    "\n"
+    "[screen]\n"
+    "width=240\n"
+    "height=320\n"
+    "dpi=96\n"
+    "\n"
+    "[storage]\n"
+    "; storage cards: folder names under root/, comma-separated (e.g. Storage Card)\n"
+    "cards=\n"
+    "\n"
+    "[folders]\n"
+    "favorites=\\Windows\\Favorites\n"
+    "\n"
+    "; The maker's servers, host:port each.\n"
+    "[servers]\n"
+    "proxy=127.0.0.1:18001\n"
+    "dispatch=127.0.0.1:18002\n"
+    "update=127.0.0.1:18003\n"
+    "stats=127.0.0.1:18004\n"
+    "upload=127.0.0.1:18005\n"
+    "tunnel=127.0.0.1:18006\n"
+    "portal=127.0.0.1:18007\n"
+    "\n"
+    "; The maker's sites: comma-separated domains; they and the hosts under them get the client identity.\n"
+    "[sites]\n"
+    "navigation=\n"
+    "download=\n";
+
+struct Device
+{
+    std::mutex lock;
+    std::string folder;
+    std::vector<std::string> lines; // profile.ini as it stands, one entry a line
+};
+
+Device& TheDevice()
+{
+    static Device device;
+    return device;
+}
+
+std::string Trim(std::string_view text)
+{
+    const auto isBlank = [](char ch) { return ch == ' ' || ch == '\t' || ch == '\r'; };
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return std::string(text);
+}
+
+bool SameNoCase(std::string_view left, std::string_view right)
+{
+    const auto lower = [](char ch) { return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch; };
+    return left.size() == right.size() &&
+           std::equal(left.begin(), left.end(), right.begin(), [&](char a, char b) { return lower(a) == lower(b); });
+}
+
+bool IsComment(const std::string& line)
+{
+    return line.empty() || line[0] == ';' || line[0] == '#';
+}
+
+// The section name of a "[name]" line, or false.
+bool SectionOf(const std::string& line, std::string& name)
+{
+    const std::string trimmed = Trim(line);
+    if (trimmed.size() < 2 || trimmed.front() != '[' || trimmed.back() != ']')
+        return false;
+    name = Trim(std::string_view(trimmed).substr(1, trimmed.size() - 2));
+    return true;
+}
+
+// The index of the line holding key in section, or -1; sectionEnd gets the index after the section's last
+// line (-1 when the section is missing).
+long FindKey(const std::vector<std::string>& lines, const std::string& section, const std::string& key,
+             long& sectionEnd)
+{
+    sectionEnd = -1;
+    bool inSection = false;
+    long found = -1;
+    for (size_t index = 0; index < lines.size(); index++)
+    {
+        std::string name;
+        if (SectionOf(lines[index], name))
+        {
+            inSection = SameNoCase(name, section);
+            if (inSection)
+                sectionEnd = static_cast<long>(index) + 1;
+            continue;
+        }
+        if (!inSection)
+            continue;
+        const std::string trimmed = Trim(lines[index]);
+        if (!IsComment(trimmed))
+            sectionEnd = static_cast<long>(index) + 1;
+        const size_t equals = trimmed.find('=');
+        if (!IsComment(trimmed) && equals != std::string::npos && found < 0 &&
+            SameNoCase(Trim(std::string_view(trimmed).substr(0, equals)), key))
+            found = static_cast<long>(index);
+    }
+    return found;
+}
+
+bool ReadLines(const stdfs::path& file, std::vector<std::string>& lines)
+{
+    std::error_code error;
+    const std::uintmax_t size = stdfs::file_size(file, error);
+    if (error || size > kMaxProfileBytes)
+        return false;
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return false;
+    lines.clear();
+    std::string line;
+    while (std::getline(in, line))
+        lines.push_back(line);
+    return true;
+}
+
+bool WriteLines(const stdfs::path& file, const std::vector<std::string>& lines)
+{
+    const stdfs::path partial = file.string() + ".new";
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        for (const std::string& line : lines)
+            out << line << '\n';
+        out.flush();
+        if (!out)
+            return false;
+    }
+    std::error_code error;
+    stdfs::rename(partial, file, error);
+    return !error;
+}
+
+std::vector<std::string> SplitList(const std::string& text)
+{
+    std::vector<std::string> items;
+    size_t start = 0;
+    while (start <= text.size())
+    {
+        size_t comma = text.find(',', start);
+        if (comma == std::string::npos)
+            comma = text.size();
+        std::string item = Trim(std::string_view(text).substr(start, comma - start));
+        if (!item.empty())
+            items.push_back(std::move(item));
+        start = comma + 1;
+    }
+    return items;
+}
+
+std::string Lookup(const Device& device, const std::string& section, const std::string& key, bool& found)
+{
+    long sectionEnd = 0;
+    const long index = FindKey(device.lines, section, key, sectionEnd);
+    found = index >= 0;
+    if (!found)
+        return {};
+    const std::string& line = device.lines[static_cast<size_t>(index)];
+    return Trim(std::string_view(line).substr(line.find('=') + 1));
+}
+
+// The folders the program expects, and one per storage card of the profile.
+bool CreateFolders(const Device& device)
+{
+    const stdfs::path folder(device.folder);
+    std::error_code error;
+    for (const char* sub : {"root/Program Files/TOVIX", "root/My Documents", "root/Windows/Favorites", "keys"})
+    {
+        stdfs::create_directories(folder / sub, error);
+        if (error)
+            return false;
+    }
+    stdfs::permissions(folder / "keys", stdfs::perms::owner_all, stdfs::perm_options::replace, error);
+    if (error)
+        return false;
+    bool found = false;
+    for (const std::string& card : SplitList(Lookup(device, "storage", "cards", found)))
+    {
+        if (card.find('/') != std::string::npos || card == "." || card == "..")
+            continue; // a card is one folder directly under root/
+        stdfs::create_directories(folder / "root" / card, error);
+        if (error)
+            return false;
+    }
+    return true;
+}
+
+bool OpenLocked(Device& device, const std::string& hostPath)
+{
+    std::error_code error;
+    stdfs::path folder = stdfs::absolute(stdfs::path(hostPath), error).lexically_normal();
+    if (error || hostPath.empty())
+        return false;
+    std::string text = folder.string();
+    while (text.size() > 1 && text.back() == '/')
+        text.pop_back();
+    // A new device folder is the user's alone: it will hold cookies, the registry and saved logins.
+    if (stdfs::create_directories(text, error))
+        stdfs::permissions(text, stdfs::perms::owner_all, stdfs::perm_options::replace, error);
+    if (error)
+        return false;
+    const stdfs::path profile = stdfs::path(text) / "profile.ini";
+    if (!stdfs::exists(profile, error))
+    {
+        std::ofstream out(profile, std::ios::binary);
+        out << kDefaultProfile;
+        out.flush();
+        if (!out)
+            return false;
+    }
+    std::vector<std::string> lines;
+    if (!ReadLines(profile, lines))
+        return false;
+    device.folder = text;
+    device.lines = std::move(lines);
+    if (CreateFolders(device))
+        return true;
+    device.folder.clear();
+    device.lines.clear();
+    return false;
+}
+
+std::string DefaultDevicePath(const std::string& commandLineDevice)
+{
+    if (!commandLineDevice.empty())
+        return commandLineDevice;
+    if (const char* chosen = std::getenv("TOVIX_DEVICE"); chosen && *chosen)
+        return chosen;
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data)
+        return std::string(data) + "/tovix/device";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/tovix/device";
+    return {};
+}
+
+} // namespace
+
+bool OpenDevice(const std::string& hostPath)
+{
+    Device& device = TheDevice();
+    std::lock_guard guard(device.lock);
+    try
+    {
+        return OpenLocked(device, hostPath);
+    }
+    catch (...)
+    {
+        return false;
+    }
+}
+
+bool OpenDefaultDevice(const std::string& commandLineDevice)
+{
+    return OpenDevice(DefaultDevicePath(commandLineDevice));
+}
+
+std::string DeviceFolder()
+{
+    Device& device = TheDevice();
+    {
+        std::lock_guard guard(device.lock);
+        if (!device.folder.empty())
+            return device.folder;
+    }
+    if (!OpenDefaultDevice())
+        return {};
+    std::lock_guard guard(device.lock);
+    return device.folder;
+}
+
+std::string RootFolder()
+{
+    const std::string folder = DeviceFolder();
+    return folder.empty() ? std::string() : folder + "/root";
+}
+
+std::string GetString(const std::string& section, const std::string& key, const std::string& fallback)
+{
+    if (DeviceFolder().empty())
+        return fallback;
+    Device& device = TheDevice();
+    std::lock_guard guard(device.lock);
+    bool found = false;
+    std::string value = Lookup(device, section, key, found);
+    return found ? value : fallback;
+}
+
+int GetInt(const std::string& section, const std::string& key, int fallback)
+{
+    const std::string text = GetString(section, key);
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return (text.empty() || error != std::errc() || end != text.data() + text.size()) ? fallback : value;
+}
+
+std::vector<std::string> GetList(const std::string& section, const std::string& key)
+{
+    return SplitList(GetString(section, key));
+}
+
+bool GetHostPort(const std::string& section, const std::string& key, HostPort& out)
+{
+    const std::string text = GetString(section, key);
+    const size_t colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0)
+        return false;
+    int port = 0;
+    const char* first = text.data() + colon + 1;
+    const char* last = text.data() + text.size();
+    const auto [end, error] = std::from_chars(first, last, port);
+    if (first == last || error != std::errc() || end != last || port < 1 || port > 65535)
+        return false;
+    out.host = text.substr(0, colon);
+    out.port = port;
+    return true;
+}
+
+bool SetString(const std::string& section, const std::string& key, const std::string& value)
+{
+    if (DeviceFolder().empty() || value.find('\n') != std::string::npos)
+        return false;
+    Device& device = TheDevice();
+    std::lock_guard guard(device.lock);
+    try
+    {
+        std::vector<std::string> lines = device.lines;
+        long sectionEnd = 0;
+        const long index = FindKey(lines, section, key, sectionEnd);
+        const std::string line = key + "=" + value;
+        if (index >= 0)
+            lines[static_cast<size_t>(index)] = line;
+        else if (sectionEnd >= 0)
+            lines.insert(lines.begin() + sectionEnd, line);
+        else
+        {
+            lines.push_back("[" + section + "]");
+            lines.push_back(line);
+        }
+        if (!WriteLines(stdfs::path(device.folder) / "profile.ini", lines))
+            return false;
+        device.lines = std::move(lines);
+        return CreateFolders(device);
+    }
+    catch (...)
+    {
+        return false;
+    }
+}
+
+} // namespace tovix::profile

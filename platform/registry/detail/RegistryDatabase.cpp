@@ -1,0 +1,382 @@
+#include "platform/registry/detail/RegistryDatabase.h"
+
+#include "platform/mfc/CString.h"
+#include "platform/registry/Registry.h"
+
+#include <sqlite3.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <unordered_map>
+
+namespace tovix::registry
+{
+namespace
+{
+
+// Names are UTF-16 blobs: SQLite's own text conversion would mangle a lone surrogate.
+const char* const kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS keys(
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  parent INTEGER NOT NULL,
+  name BLOB NOT NULL,
+  folded BLOB NOT NULL,
+  UNIQUE(parent, folded));
+CREATE TABLE IF NOT EXISTS vals(
+  id INTEGER PRIMARY KEY,
+  key INTEGER NOT NULL,
+  name BLOB NOT NULL,
+  folded BLOB NOT NULL,
+  type INTEGER NOT NULL,
+  data BLOB NOT NULL,
+  UNIQUE(key, folded));
+INSERT OR IGNORE INTO keys(id, parent, name, folded) VALUES
+  (1, 0, 'HKEY_CLASSES_ROOT', 'HKEY_CLASSES_ROOT'),
+  (2, 0, 'HKEY_CURRENT_USER', 'HKEY_CURRENT_USER'),
+  (3, 0, 'HKEY_LOCAL_MACHINE', 'HKEY_LOCAL_MACHINE');
+)sql";
+
+const char* const kKeyExists = "SELECT 1 FROM keys WHERE id = ?1";
+const char* const kFindSubKey = "SELECT id FROM keys WHERE parent = ?1 AND folded = ?2";
+const char* const kInsertKey = "INSERT INTO keys(parent, name, folded) VALUES(?1, ?2, ?3)";
+const char* const kDeleteTreeValues = "WITH RECURSIVE tree(id) AS (SELECT ?1 UNION ALL SELECT keys.id FROM "
+                                      "keys JOIN tree ON keys.parent = tree.id) "
+                                      "DELETE FROM vals WHERE key IN tree";
+const char* const kDeleteTreeKeys = "WITH RECURSIVE tree(id) AS (SELECT ?1 UNION ALL SELECT keys.id FROM "
+                                    "keys JOIN tree ON keys.parent = tree.id) "
+                                    "DELETE FROM keys WHERE id IN tree";
+const char* const kSubKeyAt = "SELECT name FROM keys WHERE parent = ?1 ORDER BY id LIMIT 1 OFFSET ?2";
+const char* const kSubKeySummary =
+    "SELECT count(*), coalesce(max(length(name)), 0) FROM keys WHERE parent = ?1";
+const char* const kValueSummary = "SELECT count(*), coalesce(max(length(name)), 0), "
+                                  "coalesce(max(length(data)), 0) FROM vals WHERE key = ?1";
+const char* const kUpdateValue = "UPDATE vals SET type = ?3, data = ?4 WHERE key = ?1 AND folded = ?2";
+const char* const kInsertValue = "INSERT INTO vals(key, folded, type, data, name) VALUES(?1, ?2, ?3, ?4, ?5)";
+const char* const kGetValue = "SELECT name, type, data FROM vals WHERE key = ?1 AND folded = ?2";
+const char* const kValueAt = "SELECT name, type, data FROM vals WHERE key = ?1 ORDER BY id LIMIT 1 OFFSET ?2";
+const char* const kDeleteValue = "DELETE FROM vals WHERE key = ?1 AND folded = ?2";
+
+std::u16string Fold(std::u16string_view name)
+{
+    std::u16string folded(name);
+    for (char16_t& ch : folded)
+        ch = CharUpperOne(ch);
+    return folded;
+}
+
+std::u16string ColumnName(sqlite3_stmt* statement, int column)
+{
+    const auto* bytes = static_cast<const char16_t*>(sqlite3_column_blob(statement, column));
+    int length = sqlite3_column_bytes(statement, column) / 2;
+    return bytes ? std::u16string(bytes, static_cast<size_t>(length)) : std::u16string();
+}
+
+} // namespace
+
+// A prepared statement from the connection's cache, reset and unbound when the query ends.
+class Query
+{
+public:
+    explicit Query(sqlite3_stmt* statement) : m_statement(statement) {}
+    ~Query()
+    {
+        if (m_statement)
+        {
+            sqlite3_reset(m_statement);
+            sqlite3_clear_bindings(m_statement);
+        }
+    }
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    bool Ready() const { return m_statement != nullptr; }
+    sqlite3_stmt* Get() const { return m_statement; }
+
+    bool Bind(int index, std::int64_t value)
+    {
+        return sqlite3_bind_int64(m_statement, index, value) == SQLITE_OK;
+    }
+    bool Bind(int index, std::u16string_view text)
+    {
+        return sqlite3_bind_blob(m_statement, index, text.empty() ? u"" : text.data(),
+                                 static_cast<int>(text.size() * 2), SQLITE_TRANSIENT) == SQLITE_OK;
+    }
+    bool Bind(int index, const BYTE* data, DWORD size)
+    {
+        if (size == 0)
+            return sqlite3_bind_zeroblob(m_statement, index, 0) == SQLITE_OK;
+        return sqlite3_bind_blob(m_statement, index, data, static_cast<int>(size), SQLITE_TRANSIENT) ==
+               SQLITE_OK;
+    }
+    int Step() { return sqlite3_step(m_statement); }
+
+private:
+    sqlite3_stmt* m_statement;
+};
+
+struct RegistryDatabase::Connection
+{
+    sqlite3* db = nullptr;
+    std::unordered_map<const char*, sqlite3_stmt*> statements;
+
+    ~Connection()
+    {
+        for (auto& [sql, statement] : statements)
+            sqlite3_finalize(statement);
+        sqlite3_close(db);
+    }
+
+    sqlite3_stmt* Prepare(const char* sql)
+    {
+        auto found = statements.find(sql);
+        if (found != statements.end())
+            return found->second;
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK)
+            return nullptr;
+        statements.emplace(sql, statement);
+        return statement;
+    }
+
+    bool Execute(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+};
+
+namespace
+{
+
+// The file exists with mode 0600 before SQLite opens it; SQLite gives its -wal and -shm files the same mode.
+bool PrepareFile(const std::string& path)
+{
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    bool ok = ::fchmod(fd, 0600) == 0;
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
+
+RegistryDatabase::RegistryDatabase(std::string path, std::unique_ptr<Connection> connection)
+    : m_path(std::move(path)), m_connection(std::move(connection))
+{
+}
+
+RegistryDatabase::~RegistryDatabase() = default;
+
+std::unique_ptr<RegistryDatabase> RegistryDatabase::Open(const std::string& path)
+{
+    try
+    {
+        if (!PrepareFile(path))
+            return nullptr;
+        auto connection = std::make_unique<Connection>();
+        int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+        if (sqlite3_open_v2(path.c_str(), &connection->db, flags, nullptr) != SQLITE_OK)
+            return nullptr;
+        sqlite3_busy_timeout(connection->db, 10000);
+        // Another process (the probe, a second instance) may share the file; a commit is on disk when it
+        // returns. Deleted values (saved logins among them) are overwritten, not left in free pages.
+        if (!connection->Execute("PRAGMA journal_mode=WAL") ||
+            !connection->Execute("PRAGMA synchronous=FULL") ||
+            !connection->Execute("PRAGMA secure_delete=ON") || !connection->Execute("BEGIN IMMEDIATE"))
+            return nullptr;
+        if (!connection->Execute(kSchema) || !connection->Execute("COMMIT"))
+        {
+            connection->Execute("ROLLBACK");
+            return nullptr;
+        }
+        return std::unique_ptr<RegistryDatabase>(new RegistryDatabase(path, std::move(connection)));
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+
+LONG RegistryDatabase::KeyExists(KeyId key)
+{
+    Query query(m_connection->Prepare(kKeyExists));
+    if (!query.Ready() || !query.Bind(1, key))
+        return ERROR_CANTREAD;
+    int step = query.Step();
+    if (step == SQLITE_DONE)
+        return ERROR_KEY_DELETED;
+    return step == SQLITE_ROW ? ERROR_SUCCESS : ERROR_CANTREAD;
+}
+
+LONG RegistryDatabase::FindSubKey(KeyId parent, std::u16string_view name, KeyId& found)
+{
+    Query query(m_connection->Prepare(kFindSubKey));
+    if (!query.Ready() || !query.Bind(1, parent) || !query.Bind(2, Fold(name)))
+        return ERROR_CANTREAD;
+    int step = query.Step();
+    if (step == SQLITE_DONE)
+        return ERROR_FILE_NOT_FOUND;
+    if (step != SQLITE_ROW)
+        return ERROR_CANTREAD;
+    found = sqlite3_column_int64(query.Get(), 0);
+    return ERROR_SUCCESS;
+}
+
+LONG RegistryDatabase::CreateSubKey(KeyId parent, std::u16string_view name, KeyId& created)
+{
+    Query query(m_connection->Prepare(kInsertKey));
+    if (!query.Ready() || !query.Bind(1, parent) || !query.Bind(2, name) || !query.Bind(3, Fold(name)))
+        return ERROR_CANTWRITE;
+    if (query.Step() != SQLITE_DONE)
+        return ERROR_CANTWRITE;
+    created = sqlite3_last_insert_rowid(m_connection->db);
+    return ERROR_SUCCESS;
+}
+
+LONG RegistryDatabase::DeleteKeyTree(KeyId key)
+{
+    // A savepoint makes the two deletes one change, inside a batch or not.
+    if (!m_connection->Execute("SAVEPOINT delete_tree"))
+        return ERROR_CANTWRITE;
+    bool ok = true;
+    for (const char* sql : {kDeleteTreeValues, kDeleteTreeKeys})
+    {
+        Query query(m_connection->Prepare(sql));
+        ok = ok && query.Ready() && query.Bind(1, key) && query.Step() == SQLITE_DONE;
+    }
+    if (!ok)
+        m_connection->Execute("ROLLBACK TO delete_tree");
+    m_connection->Execute("RELEASE delete_tree");
+    return ok ? ERROR_SUCCESS : ERROR_CANTWRITE;
+}
+
+LONG RegistryDatabase::SubKeyName(KeyId parent, DWORD index, std::u16string& name)
+{
+    Query query(m_connection->Prepare(kSubKeyAt));
+    if (!query.Ready() || !query.Bind(1, parent) || !query.Bind(2, static_cast<std::int64_t>(index)))
+        return ERROR_CANTREAD;
+    int step = query.Step();
+    if (step == SQLITE_DONE)
+        return ERROR_NO_MORE_ITEMS;
+    if (step != SQLITE_ROW)
+        return ERROR_CANTREAD;
+    name = ColumnName(query.Get(), 0);
+    return ERROR_SUCCESS;
+}
+
+LONG RegistryDatabase::Summary(KeyId key, KeySummary& summary)
+{
+    Query keys(m_connection->Prepare(kSubKeySummary));
+    if (!keys.Ready() || !keys.Bind(1, key) || keys.Step() != SQLITE_ROW)
+        return ERROR_CANTREAD;
+    summary.subKeys = static_cast<DWORD>(sqlite3_column_int64(keys.Get(), 0));
+    summary.maxSubKeyLength = static_cast<DWORD>(sqlite3_column_int64(keys.Get(), 1) / 2);
+    Query values(m_connection->Prepare(kValueSummary));
+    if (!values.Ready() || !values.Bind(1, key) || values.Step() != SQLITE_ROW)
+        return ERROR_CANTREAD;
+    summary.values = static_cast<DWORD>(sqlite3_column_int64(values.Get(), 0));
+    summary.maxValueNameLength = static_cast<DWORD>(sqlite3_column_int64(values.Get(), 1) / 2);
+    summary.maxValueLength = static_cast<DWORD>(sqlite3_column_int64(values.Get(), 2));
+    return ERROR_SUCCESS;
+}
+
+LONG RegistryDatabase::SetValue(KeyId key, std::u16string_view name, DWORD type, const BYTE* data, DWORD size)
+{
+    std::u16string folded = Fold(name);
+    // A rewrite keeps the value's place in the enumeration and the case of its first name.
+    Query update(m_connection->Prepare(kUpdateValue));
+    if (!update.Ready() || !update.Bind(1, key) || !update.Bind(2, folded) ||
+        !update.Bind(3, std::int64_t{type}) || !update.Bind(4, data, size) || update.Step() != SQLITE_DONE)
+        return ERROR_CANTWRITE;
+    if (sqlite3_changes(m_connection->db) > 0)
+        return ERROR_SUCCESS;
+    Query insert(m_connection->Prepare(kInsertValue));
+    if (!insert.Ready() || !insert.Bind(1, key) || !insert.Bind(2, folded) ||
+        !insert.Bind(3, std::int64_t{type}) || !insert.Bind(4, data, size) || !insert.Bind(5, name))
+        return ERROR_CANTWRITE;
+    return insert.Step() == SQLITE_DONE ? ERROR_SUCCESS : ERROR_CANTWRITE;
+}
+
+namespace
+{
+
+// missing: the answer when there is no such row.
+LONG ReadValueRow(Query& query, StoredValue& value, LONG missing)
+{
+    int step = query.Step();
+    if (step == SQLITE_DONE)
+        return missing;
+    if (step != SQLITE_ROW)
+        return ERROR_CANTREAD;
+    value.name = ColumnName(query.Get(), 0);
+    value.type = static_cast<DWORD>(sqlite3_column_int64(query.Get(), 1));
+    const auto* bytes = static_cast<const BYTE*>(sqlite3_column_blob(query.Get(), 2));
+    int size = sqlite3_column_bytes(query.Get(), 2);
+    value.data.assign(bytes, bytes ? bytes + size : bytes);
+    return ERROR_SUCCESS;
+}
+
+} // namespace
+
+LONG RegistryDatabase::GetValue(KeyId key, std::u16string_view name, StoredValue& value)
+{
+    try
+    {
+        Query query(m_connection->Prepare(kGetValue));
+        if (!query.Ready() || !query.Bind(1, key) || !query.Bind(2, Fold(name)))
+            return ERROR_CANTREAD;
+        return ReadValueRow(query, value, ERROR_FILE_NOT_FOUND);
+    }
+    catch (...)
+    {
+        return ERROR_OUTOFMEMORY;
+    }
+}
+
+LONG RegistryDatabase::ValueAt(KeyId key, DWORD index, StoredValue& value)
+{
+    try
+    {
+        Query query(m_connection->Prepare(kValueAt));
+        if (!query.Ready() || !query.Bind(1, key) || !query.Bind(2, static_cast<std::int64_t>(index)))
+            return ERROR_CANTREAD;
+        return ReadValueRow(query, value, ERROR_NO_MORE_ITEMS);
+    }
+    catch (...)
+    {
+        return ERROR_OUTOFMEMORY;
+    }
+}
+
+LONG RegistryDatabase::DeleteValue(KeyId key, std::u16string_view name)
+{
+    Query query(m_connection->Prepare(kDeleteValue));
+    if (!query.Ready() || !query.Bind(1, key) || !query.Bind(2, Fold(name)) || query.Step() != SQLITE_DONE)
+        return ERROR_CANTWRITE;
+    return sqlite3_changes(m_connection->db) > 0 ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+}
+
+LONG RegistryDatabase::Begin()
+{
+    // IMMEDIATE takes the write lock now, so that another process cannot make the batch fail half-way.
+    return m_connection->Execute("BEGIN IMMEDIATE") ? ERROR_SUCCESS : ERROR_CANTWRITE;
+}
+
+LONG RegistryDatabase::Commit()
+{
+    // SQLite may already have rolled back after a failed write (a full disk); then nothing is stored.
+    if (sqlite3_get_autocommit(m_connection->db))
+        return ERROR_CANTWRITE;
+    if (m_connection->Execute("COMMIT"))
+        return ERROR_SUCCESS;
+    Rollback();
+    return ERROR_CANTWRITE;
+}
+
+void RegistryDatabase::Rollback()
+{
+    if (!sqlite3_get_autocommit(m_connection->db))
+        m_connection->Execute("ROLLBACK");
+}
+
+} // namespace tovix::registry
