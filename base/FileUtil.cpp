@@ -27,8 +27,8 @@ bool IsDotName(const WCHAR* name)
 
 bool IsReservedInName(WCHAR ch)
 {
-    return ch < 0x20 || (ch >= 0x7F && ch <= 0x9F) || ch == u':' || ch == u'*' || ch == u'?' || ch == u'"' || ch == u'<' ||
-           ch == u'>' || ch == u'|';
+    return ch < 0x20 || (ch >= 0x7F && ch <= 0x9F) || ch == u':' || ch == u'*' || ch == u'?' || ch == u'"' ||
+           ch == u'<' || ch == u'>' || ch == u'|';
 }
 
 } // namespace
@@ -153,7 +153,8 @@ bool DeleteDirectoryTree(const CString& directory)
             if (IsDotName(data.cFileName))
                 continue;
             const CString path = folder + u"\\" + data.cFileName;
-            ok = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? DeleteDirectoryTree(path) : DeleteFileW(path) != 0;
+            ok = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? DeleteDirectoryTree(path)
+                                                                    : DeleteFileW(path) != 0;
         } while (ok && FindNextFileW(search, &data));
         FindClose(search);
     }

@@ -1,7 +1,7 @@
 #pragma once
 
-// The program's file-system helpers: whole files, sizes, deletion, folders, path pieces and file names. Paths are
-// phone paths with "\" between names and no drive letter.
+// The program's file-system helpers: whole files, sizes, deletion, folders, path pieces and file names. Paths
+// are phone paths with "\" between names and no drive letter.
 
 #include "platform/mfc/CFile.h"
 #include "platform/mfc/CString.h"
@@ -13,8 +13,8 @@
 constexpr int kMaxWholeFileBytes = 256 * 1024 * 1024;
 
 // Whole files.
-// The whole file and one terminating zero byte, with the file's length; null when the file cannot be opened, is
-// empty, or is larger than kMaxWholeFileBytes.
+// The whole file and one terminating zero byte, with the file's length; null when the file cannot be opened,
+// is empty, or is larger than kMaxWholeFileBytes.
 std::unique_ptr<unsigned char[]> ReadFileData(const CString& path, int& length);
 // Creates (or empties) the file and writes the bytes; false when it cannot be created or written.
 bool WriteFileData(const CString& path, const void* bytes, int length);
@@ -41,7 +41,8 @@ int DeleteFilesByPattern(const CString& pattern, int count);
 bool DeleteDirectoryTree(const CString& directory);
 
 // Creating folders.
-// Creates the one folder named (trailing "\" dropped; its parent must exist); an existing folder is no failure.
+// Creates the one folder named (trailing "\" dropped; its parent must exist); an existing folder is no
+// failure.
 bool CreateDirNoTrailingSlash(const CString& path);
 // Creates every missing folder along the path; true when the folder exists afterwards.
 bool CreateDirectoryPath(const CString& path);
@@ -69,10 +70,10 @@ int RemoveChar(CString& text, WCHAR ch);
 void MakeValidFileName(CString& name);
 // The name given when a name from outside leaves nothing usable.
 constexpr const WCHAR* kDefaultLeafName = u"download";
-// NOTE: for every file name from outside (network, descriptors, pages): the leaf of the name alone, so that the
-// file stays in the folder chosen for it. Keeps the text after the last "\" or "/", drops control characters and
-// : * ? " < > |, trims blanks and dots at the ends, and cuts the name to MAX_PATH / 2 keeping the extension;
-// kDefaultLeafName when nothing is left.
+// NOTE: for every file name from outside (network, descriptors, pages): the leaf of the name alone, so that
+// the file stays in the folder chosen for it. Keeps the text after the last "\" or "/", drops control
+// characters and : * ? " < > |, trims blanks and dots at the ends, and cuts the name to MAX_PATH / 2 keeping
+// the extension; kDefaultLeafName when nothing is left.
 CString MakeLeafFileName(const CString& name);
 // The path when no file has it; otherwise name(n).ext (or name(n)) with the first n from 1 that is free.
 void MakeUniqueFileName(CString& out, const CString& path);

@@ -125,19 +125,21 @@ template <class Take> bool MBytesReader::ReadFieldWith(Take take)
 
 bool MBytesReader::ReadString(CString& text)
 {
-    return ReadFieldWith([&text](const unsigned char* payload, int length) {
-        std::u16string units(static_cast<size_t>(length / 2), u'\0');
-        for (size_t i = 0; i < units.size(); i++)
-            units[i] = static_cast<char16_t>(LittleEndian(payload + 2 * i, 2));
-        text = CString(std::move(units));
-    });
+    return ReadFieldWith(
+        [&text](const unsigned char* payload, int length)
+        {
+            std::u16string units(static_cast<size_t>(length / 2), u'\0');
+            for (size_t i = 0; i < units.size(); i++)
+                units[i] = static_cast<char16_t>(LittleEndian(payload + 2 * i, 2));
+            text = CString(std::move(units));
+        });
 }
 
 bool MBytesReader::ReadStringA(std::string& text)
 {
-    return ReadFieldWith([&text](const unsigned char* payload, int length) {
-        text.assign(reinterpret_cast<const char*>(payload), static_cast<size_t>(length));
-    });
+    return ReadFieldWith(
+        [&text](const unsigned char* payload, int length)
+        { text.assign(reinterpret_cast<const char*>(payload), static_cast<size_t>(length)); });
 }
 
 bool MBytesReader::ReadBuffer(Ibuf& buffer)

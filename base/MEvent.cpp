@@ -5,9 +5,7 @@
 namespace zentlib
 {
 
-MEvent::MEvent() : m_event(CreateEventW(nullptr, FALSE, FALSE, nullptr))
-{
-}
+MEvent::MEvent() : m_event(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
 
 MEvent::~MEvent()
 {

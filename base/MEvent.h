@@ -1,7 +1,7 @@
 #pragma once
 
-// An auto-reset event, not signalled at first: Set releases one waiter, or stays pending (once) until the next
-// Wait takes it.
+// An auto-reset event, not signalled at first: Set releases one waiter, or stays pending (once) until the
+// next Wait takes it.
 
 #include "platform/win/WinTypes.h"
 
@@ -17,7 +17,8 @@ public:
     MEvent& operator=(const MEvent&) = delete;
 
     void Set();
-    // WAIT_OBJECT_0 (0) when signalled, otherwise WAIT_TIMEOUT (or WAIT_FAILED when the event could not be made).
+    // WAIT_OBJECT_0 (0) when signalled, otherwise WAIT_TIMEOUT (or WAIT_FAILED when the event could not be
+    // made).
     DWORD Wait(DWORD milliseconds);
 
 private:

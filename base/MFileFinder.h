@@ -6,9 +6,9 @@
 
 #include <vector>
 
-// Walks the entries of one folder, in the order the search lists them. Entries with any of the skipped attribute
-// bits (hidden and system unless told otherwise) are skipped, and so are files larger than the size limit (when it
-// is 1 or more).
+// Walks the entries of one folder, in the order the search lists them. Entries with any of the skipped
+// attribute bits (hidden and system unless told otherwise) are skipped, and so are files larger than the size
+// limit (when it is 1 or more).
 class MFileFinder
 {
 public:
@@ -33,11 +33,12 @@ private:
     bool m_started = false;
 };
 
-// Every entry of the folder, files and folders, except those with any of the bits 0x3046 (hidden, system, in ROM,
-// ROM module, 0x1000).
+// Every entry of the folder, files and folders, except those with any of the bits 0x3046 (hidden, system, in
+// ROM, ROM module, 0x1000).
 void ListDirectoryEntries(const CString& directory, std::vector<FileItem>& entries, DWORD sizeLimit);
 
-// The file listed before (or, with next, after) the given one in its folder, names compared without case: true and
-// the path (empty for the first file when the one before is asked); false when the file is not listed or is the
-// last when the next is asked. NOTE: the path keeps the listed name's case, where the original lowered it.
+// The file listed before (or, with next, after) the given one in its folder, names compared without case:
+// true and the path (empty for the first file when the one before is asked); false when the file is not
+// listed or is the last when the next is asked. NOTE: the path keeps the listed name's case, where the
+// original lowered it.
 bool FindAdjacentFile(CString& out, const CString& filePath, bool next);

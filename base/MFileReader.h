@@ -6,8 +6,8 @@
 
 #include <memory>
 
-// A stream over a whole file, read into memory by Open. Read answers 0 at the end, and -1 once closed or before a
-// successful Open.
+// A stream over a whole file, read into memory by Open. Read answers 0 at the end, and -1 once closed or
+// before a successful Open.
 class MFileReader : public IStreamReader
 {
 public:

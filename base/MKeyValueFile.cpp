@@ -52,7 +52,8 @@ unsigned char TaggedCheckByte(const std::string& value)
 }
 
 MKeyValueFile::MKeyValueFile(const std::string& path, const std::string& separator, bool tagged)
-    : m_path(CutUtf8(path, kMaxPathBytes)), m_separator(separator.substr(0, kMaxSeparatorBytes)), m_tagged(tagged)
+    : m_path(CutUtf8(path, kMaxPathBytes)), m_separator(separator.substr(0, kMaxSeparatorBytes)),
+      m_tagged(tagged)
 {
     if (m_separator.empty())
         return; // nothing could split a line
@@ -161,7 +162,8 @@ const MKeyValueFile::Line* MKeyValueFile::FindLine(const char* section, const st
     {
         const std::string bracketed = "[" + std::string(section) + "]";
         const auto found = std::find_if(m_lines.begin(), m_lines.end(),
-                                        [&](const Line& line) { return line.key && StartsWithNoCase(*line.key, bracketed); });
+                                        [&](const Line& line)
+                                        { return line.key && StartsWithNoCase(*line.key, bracketed); });
         if (found == m_lines.end())
             return nullptr;
         first = static_cast<size_t>(found - m_lines.begin()) + 1;
@@ -183,7 +185,8 @@ const MKeyValueFile::Line* MKeyValueFile::FindLine(const char* section, const st
     return nullptr;
 }
 
-std::string MKeyValueFile::GetValueCopy(const char* section, const std::string& key, const std::string& fallback) const
+std::string MKeyValueFile::GetValueCopy(const char* section, const std::string& key,
+                                        const std::string& fallback) const
 {
     const Line* line = FindLine(section, key);
     return line && line->value ? *line->value : fallback;

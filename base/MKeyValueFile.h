@@ -1,8 +1,8 @@
 #pragma once
 
 // A text file of "key SEP value" lines, optionally under "[section]" lines: the reader of Java application
-// descriptors (separator ":"). It also knows a length-tagged form in which every value carries its length and a
-// check byte: key SEP, the length as 3 bytes little-endian, the value, the check byte and "u", then "\n".
+// descriptors (separator ":"). It also knows a length-tagged form in which every value carries its length and
+// a check byte: key SEP, the length as 3 bytes little-endian, the value, the check byte and "u", then "\n".
 
 #include <optional>
 #include <string>
@@ -29,9 +29,10 @@ public:
     // The value of the line found (see FindLine), or the fallback when none is found or it has no value.
     std::string GetValueCopy(const char* section, const std::string& key, const std::string& fallback) const;
     // The first line after the section's line (when a section is given: the first line whose key begins with
-    // "[section]", without case) whose key begins with key, compared without case over key's length. null when
-    // none. NOTE: with out, at most outSize - 1 bytes of the value are copied, then a zero.
-    const Line* FindLine(const char* section, const std::string& key, char* out = nullptr, int outSize = 0) const;
+    // "[section]", without case) whose key begins with key, compared without case over key's length. null
+    // when none. NOTE: with out, at most outSize - 1 bytes of the value are copied, then a zero.
+    const Line* FindLine(const char* section, const std::string& key, char* out = nullptr,
+                         int outSize = 0) const;
     // Writes every line back. Unless forced only every second call writes.
     bool Save(bool forced);
 

@@ -5,9 +5,7 @@
 namespace zentlib
 {
 
-MRefData::MRefData() : m_refCount(1)
-{
-}
+MRefData::MRefData() : m_refCount(1) {}
 
 MRefData::~MRefData() = default;
 

@@ -5,9 +5,7 @@
 namespace zentlib
 {
 
-MRefThread::MRefThread() : m_thread(nullptr), m_ended(0)
-{
-}
+MRefThread::MRefThread() : m_thread(nullptr), m_ended(0) {}
 
 MRefThread::~MRefThread()
 {
@@ -21,13 +19,15 @@ HANDLE MRefThread::Start()
     HANDLE thread = CreateThread(nullptr, 0, ThreadProc, this, 0, nullptr);
     if (!thread)
     {
-        Release(); // NOTE: a thread that never started gives its reference back; the creator's keeps the object
+        Release(); // NOTE: a thread that never started gives its reference back; the creator's keeps the
+                   // object
         return nullptr;
     }
-    if (HANDLE previous = InterlockedExchangePointer(&m_thread, thread)) // started again while a thread still runs
+    if (HANDLE previous =
+            InterlockedExchangePointer(&m_thread, thread)) // started again while a thread still runs
         CloseHandle(previous);
-    // NOTE: when the thread ended before the handle was stored, it could not close it; close it now rather than
-    // keep it open for as long as the creator holds the object.
+    // NOTE: when the thread ended before the handle was stored, it could not close it; close it now rather
+    // than keep it open for as long as the creator holds the object.
     if (InterlockedCompareExchange(&m_ended, 1, 1) == 1)
         CloseHeldHandle();
     return thread;

@@ -19,9 +19,9 @@ public:
     // The thread's body; its result is ignored.
     virtual int Run() = 0;
 
-    // Adds the thread's reference and starts the thread. The handle, or NULL when no thread could be made (the
-    // reference is given back then). The answer only tells that the thread started: the object closes the handle
-    // as soon as the thread ends, which may be before Start returns.
+    // Adds the thread's reference and starts the thread. The handle, or NULL when no thread could be made
+    // (the reference is given back then). The answer only tells that the thread started: the object closes
+    // the handle as soon as the thread ends, which may be before Start returns.
     HANDLE Start();
 
 private:

@@ -14,14 +14,13 @@ constexpr int kFinished = 2;
 constexpr int kPolls = 50;
 constexpr DWORD kPollMilliseconds = 100;
 
-// Set on a thread whose own MThread was destroyed there, from Run: nothing of the object may be touched after.
+// Set on a thread whose own MThread was destroyed there, from Run: nothing of the object may be touched
+// after.
 thread_local bool t_destroyedOnItsThread = false;
 
 } // namespace
 
-MThread::MThread() : m_runState(0), m_thread(nullptr), m_threadId(0)
-{
-}
+MThread::MThread() : m_runState(0), m_thread(nullptr), m_threadId(0) {}
 
 MThread::~MThread()
 {
@@ -32,8 +31,8 @@ bool MThread::Start()
 {
     if (m_thread)
         return false;
-    // NOTE: marked running before the thread exists, so that an object destroyed before its thread is scheduled
-    // still waits for it instead of being freed under it.
+    // NOTE: marked running before the thread exists, so that an object destroyed before its thread is
+    // scheduled still waits for it instead of being freed under it.
     m_runState = kRunning;
     m_thread = CreateThread(nullptr, 0, ThreadProc, this, 0, &m_threadId);
     if (!m_thread)
@@ -44,9 +43,7 @@ bool MThread::Start()
     return true;
 }
 
-void MThread::OnExit()
-{
-}
+void MThread::OnExit() {}
 
 int MThread::RunState() const
 {
@@ -65,8 +62,8 @@ void MThread::WaitForExit()
         m_thread = nullptr;
         return;
     }
-    // NOTE: each poll waits on the thread itself, so it ends as soon as the thread does, OnExit included (the run
-    // state turns 2 before OnExit runs).
+    // NOTE: each poll waits on the thread itself, so it ends as soon as the thread does, OnExit included (the
+    // run state turns 2 before OnExit runs).
     bool ended = false;
     for (int poll = 0; poll < kPolls && !ended; ++poll)
         ended = WaitForSingleObject(m_thread, kPollMilliseconds) != WAIT_TIMEOUT;

@@ -1,8 +1,8 @@
 #pragma once
 
-// A plain thread wrapper owned by its creator. Its run state goes 0 (not started) -> 1 (running) -> 2 (Run has
-// returned; OnExit follows). It has no stop flag: a class whose Run must be stoppable keeps its own and, in its own
-// destructor, asks Run to stop and calls WaitForExit before its members go away.
+// A plain thread wrapper owned by its creator. Its run state goes 0 (not started) -> 1 (running) -> 2 (Run
+// has returned; OnExit follows). It has no stop flag: a class whose Run must be stoppable keeps its own and,
+// in its own destructor, asks Run to stop and calls WaitForExit before its members go away.
 
 #include "platform/win/WinTypes.h"
 
@@ -31,11 +31,11 @@ public:
     int RunState() const;
 
 protected:
-    // Waits for a started thread to end, Run and OnExit included: up to 50 waits of 100 ms on the thread (5 s),
-    // then, if it still runs, reports it once and keeps waiting (an object is never freed under its thread).
-    // Closes the thread handle. Returns at once for a thread never started or already waited for, and when called
-    // on the object's own thread: that is a destruction from Run or OnExit, so nothing of the object is touched
-    // after Run returns.
+    // Waits for a started thread to end, Run and OnExit included: up to 50 waits of 100 ms on the thread (5
+    // s), then, if it still runs, reports it once and keeps waiting (an object is never freed under its
+    // thread). Closes the thread handle. Returns at once for a thread never started or already waited for,
+    // and when called on the object's own thread: that is a destruction from Run or OnExit, so nothing of the
+    // object is touched after Run returns.
     void WaitForExit();
 
 private:

@@ -16,7 +16,8 @@ public:
     virtual void Run() = 0;
     // Higher runs first; the base answers 100.
     virtual int Priority();
-    // The one worker allowed to run the job, or -1 (the base) for any; an index out of the pool's range means any.
+    // The one worker allowed to run the job, or -1 (the base) for any; an index out of the pool's range means
+    // any.
     virtual int WorkerIndex();
 };
 

@@ -17,7 +17,8 @@ constexpr int kWorkerCount = 6;
 MWorkCompany* MWorkCompany::GetInstance()
 {
     // Never destroyed: its workers run until the process ends (a pointer, so nothing joins them at exit).
-    static MWorkCompany* instance = [] {
+    static MWorkCompany* instance = []
+    {
         auto* pool = new (std::nothrow) MWorkCompany;
         if (pool)
             pool->Hire(kWorkerCount);

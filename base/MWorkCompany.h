@@ -1,7 +1,8 @@
 #pragma once
 
-// The work pool: short background jobs run on long-lived workers, the best allowed job first and jobs of equal
-// priority in arrival order. One pool serves the process (GetInstance, six workers) and is never destroyed.
+// The work pool: short background jobs run on long-lived workers, the best allowed job first and jobs of
+// equal priority in arrival order. One pool serves the process (GetInstance, six workers) and is never
+// destroyed.
 
 #include "base/MLock.h"
 #include "base/MWork.h"
@@ -30,8 +31,8 @@ public:
     // The process's pool, created with six workers on the first call; null only when it could not be made.
     static MWorkCompany* GetInstance();
 
-    // A pool without workers. The process's pool comes from GetInstance; other pools are for tests and stop their
-    // workers (each finishing its job) and drop their queued jobs when destroyed.
+    // A pool without workers. The process's pool comes from GetInstance; other pools are for tests and stop
+    // their workers (each finishing its job) and drop their queued jobs when destroyed.
     MWorkCompany();
     ~MWorkCompany() override;
     MWorkCompany(const MWorkCompany&) = delete;
@@ -39,12 +40,12 @@ public:
 
     void AddWork(MWork* work) override;
     void Hire(int count) override;
-    // The first allowed job of the queue, replaced by each later allowed one of strictly higher priority. A job is
-    // allowed for a worker when its WorkerIndex is negative, out of range, or the worker's own.
+    // The first allowed job of the queue, replaced by each later allowed one of strictly higher priority. A
+    // job is allowed for a worker when its WorkerIndex is negative, out of range, or the worker's own.
     MWork* GetWork(MWorker* worker) override;
     void Done(MWork* work) override;
-    // A worker index in 1 .. count-1 wakes that worker unless it has a wake-up pending; any other index wakes the
-    // first worker, from 0, with none pending, idle or busy. Call with the lock held.
+    // A worker index in 1 .. count-1 wakes that worker unless it has a wake-up pending; any other index wakes
+    // the first worker, from 0, with none pending, idle or busy. Call with the lock held.
     void WakeWorker(int index);
 
     int WorkerCount();

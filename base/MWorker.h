@@ -1,6 +1,7 @@
 #pragma once
 
-// One thread of the work pool: runs the jobs its source hands it and sleeps on its wake event when there are none.
+// One thread of the work pool: runs the jobs its source hands it and sleeps on its wake event when there are
+// none.
 
 #include "base/MEvent.h"
 #include "base/MThread.h"

@@ -21,14 +21,18 @@ namespace
 // About 1 MB of HTML in UTF-8: paragraphs with links, attributes, references, Cyrillic and Chinese text.
 const std::string& Page()
 {
-    static const std::string page = [] {
-        std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<html><head><title>Bench</title></head><body>\n";
+    static const std::string page = []
+    {
+        std::string text =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<html><head><title>Bench</title></head><body>\n";
         for (int i = 0; text.size() < 1024 * 1024; ++i)
         {
-            text += "<div class=\"item\" id=\"n" + std::to_string(i) + "\"><a href=\"/news?id=" + std::to_string(i) +
-                    "&amp;p=2\" title='story'>Новости дня " + std::to_string(i) +
-                    "</a> <b>新闻</b> plain text &nbsp; with   spaces &#x4E2D;<br/>\n<!-- note --><img src=\"i" +
-                    std::to_string(i % 17) + ".gif\" width=\"16\" height=\"16\"/></div>\n";
+            text +=
+                "<div class=\"item\" id=\"n" + std::to_string(i) +
+                "\"><a href=\"/news?id=" + std::to_string(i) + "&amp;p=2\" title='story'>Новости дня " +
+                std::to_string(i) +
+                "</a> <b>新闻</b> plain text &nbsp; with   spaces &#x4E2D;<br/>\n<!-- note --><img src=\"i" +
+                std::to_string(i % 17) + ".gif\" width=\"16\" height=\"16\"/></div>\n";
         }
         return text + "</body></html>\n";
     }();
@@ -38,14 +42,17 @@ const std::string& Page()
 // About 200 KB of CSS: grouped selectors, shorthands, comments and url values.
 const CString& Sheet()
 {
-    static const CString sheet = [] {
+    static const CString sheet = []
+    {
         std::string text = "@import \"base.css\";\n";
         for (int i = 0; text.size() < 200 * 1024; ++i)
         {
             const std::string n = std::to_string(i);
             text += "/* block " + n + " */\n.c" + n + ", div.news > p.x" + n + " a:hover { color: #3366" +
-                    std::to_string(10 + i % 90) + "; font: bold 12px/14px \"Trebuchet MS\", Arial, sans-serif; "
-                    "background: url(img/b" + n + ".gif) no-repeat; margin: 0 2px }\n";
+                    std::to_string(10 + i % 90) +
+                    "; font: bold 12px/14px \"Trebuchet MS\", Arial, sans-serif; "
+                    "background: url(img/b" +
+                    n + ".gif) no-repeat; margin: 0 2px }\n";
         }
         return Utf8ToString(text);
     }();
@@ -140,7 +147,8 @@ void BM_ParseStyleSheet(benchmark::State& state)
         parser.ParseSheet(reader, sheet);
         benchmark::DoNotOptimize(sheet.GetRuleCount());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.GetLength()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(text.GetLength()));
 }
 BENCHMARK(BM_ParseStyleSheet);
 

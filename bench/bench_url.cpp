@@ -23,8 +23,16 @@ const std::vector<CString>& Urls()
 const std::vector<CString>& Links()
 {
     static const std::vector<CString> links = {
-        u"img/a.gif", u"../b.html", u"/c.html", u"?y=2", u"//cdn.example/lib.js", u"#top",
-        u"tel:123",   u"./a/./b/../c.html", u"../../../../x.png", u"http://other.example/",
+        u"img/a.gif",
+        u"../b.html",
+        u"/c.html",
+        u"?y=2",
+        u"//cdn.example/lib.js",
+        u"#top",
+        u"tel:123",
+        u"./a/./b/../c.html",
+        u"../../../../x.png",
+        u"http://other.example/",
     };
     return links;
 }

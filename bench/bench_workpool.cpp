@@ -47,15 +47,17 @@ void BM_EventPingPong(benchmark::State& state)
     zentlib::MEvent ping;
     zentlib::MEvent pong;
     std::atomic<bool> stop{false};
-    std::thread partner([&] {
-        for (;;)
+    std::thread partner(
+        [&]
         {
-            ping.Wait(INFINITE);
-            if (stop)
-                return;
-            pong.Set();
-        }
-    });
+            for (;;)
+            {
+                ping.Wait(INFINITE);
+                if (stop)
+                    return;
+                pong.Set();
+            }
+        });
     for (auto _ : state)
     {
         ping.Set();
@@ -75,18 +77,20 @@ void BM_StdConditionPingPong(benchmark::State& state)
     bool ping = false;
     bool pong = false;
     bool stop = false;
-    std::thread partner([&] {
-        std::unique_lock<std::mutex> guard(lock);
-        for (;;)
+    std::thread partner(
+        [&]
         {
-            changed.wait(guard, [&] { return ping || stop; });
-            if (stop)
-                return;
-            ping = false;
-            pong = true;
-            changed.notify_all();
-        }
-    });
+            std::unique_lock<std::mutex> guard(lock);
+            for (;;)
+            {
+                changed.wait(guard, [&] { return ping || stop; });
+                if (stop)
+                    return;
+                ping = false;
+                pong = true;
+                changed.notify_all();
+            }
+        });
     for (auto _ : state)
     {
         std::unique_lock<std::mutex> guard(lock);

@@ -15,9 +15,9 @@ struct NamedReference
 
 // Searched in this order; the names are case-sensitive and end with ";" (except "&&").
 constexpr NamedReference kNamedReferences[] = {
-    {u"&amp;", u'&'},     {u"&apos;", u'\''},   {u"&gt;", u'>'},      {u"&lt;", u'<'},     {u"&quot;", u'"'},
-    {u"&shy;", u'-'},     {u"&nbsp;", 0x3000},  {u"&raquo;", 0x00BB}, {u"&laquo;", 0x00AB}, {u"&copy;", 0x00A9},
-    {u"&reg;", 0x00AE},   {u"&yen;", 0x00A5},   {u"&&", u'&'},
+    {u"&amp;", u'&'},   {u"&apos;", u'\''},  {u"&gt;", u'>'},      {u"&lt;", u'<'},      {u"&quot;", u'"'},
+    {u"&shy;", u'-'},   {u"&nbsp;", 0x3000}, {u"&raquo;", 0x00BB}, {u"&laquo;", 0x00AB}, {u"&copy;", 0x00A9},
+    {u"&reg;", 0x00AE}, {u"&yen;", 0x00A5},  {u"&&", u'&'},
 };
 
 constexpr int kMaxReferenceDigits = 7;
@@ -52,7 +52,8 @@ bool DecodeNumericReference(std::u16string_view text, int position, WCHAR& out, 
         }
         if (i == kMaxReferenceDigits)
             return false;
-        value = (value * (hexadecimal ? 16 : 10) + static_cast<std::uint32_t>(DigitValue(text[index], hexadecimal))) &
+        value = (value * (hexadecimal ? 16 : 10) +
+                 static_cast<std::uint32_t>(DigitValue(text[index], hexadecimal))) &
                 0xFFFF;
     }
     return false;

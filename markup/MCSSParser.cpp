@@ -6,9 +6,7 @@
 
 #include <new>
 
-MCSSParser::MCSSParser(ICSSParserEventListner* listener) : m_listener(listener)
-{
-}
+MCSSParser::MCSSParser(ICSSParserEventListner* listener) : m_listener(listener) {}
 
 MCSSParser::~MCSSParser() = default;
 

@@ -105,7 +105,8 @@ void MNVParser::EmitPair()
     m_part = kCollectingName;
     if (m_name.empty() && m_value.empty())
         return;
-    m_output->push_back(std::make_unique<NameValue>(CString(std::u16string_view(m_name)), CString(std::u16string_view(m_value))));
+    m_output->push_back(std::make_unique<NameValue>(CString(std::u16string_view(m_name)),
+                                                    CString(std::u16string_view(m_value))));
     m_name.clear();
     m_value.clear();
 }

@@ -4,7 +4,8 @@
 
 #include <string>
 
-MStreamWAPAutoDecoderRader::MStreamWAPAutoDecoderRader(IStreamReader* source) : MStreamDecoderRader(source, nullptr)
+MStreamWAPAutoDecoderRader::MStreamWAPAutoDecoderRader(IStreamReader* source)
+    : MStreamDecoderRader(source, nullptr)
 {
 }
 

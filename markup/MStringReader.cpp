@@ -16,7 +16,9 @@ int TerminatedLength(const WCHAR* text)
 } // namespace
 
 MStringReader::MStringReader(const WCHAR* text, int length)
-    : m_text(text), m_length(!text ? 0 : length < 0 ? TerminatedLength(text) : length)
+    : m_text(text), m_length(!text        ? 0
+                             : length < 0 ? TerminatedLength(text)
+                                          : length)
 {
 }
 

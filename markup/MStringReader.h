@@ -3,8 +3,8 @@
 #include "markup/IReader.h"
 #include "platform/win/WinTypes.h"
 
-// The character reader over text already in memory (style text, fetched sheets, the inside of a tag). The text
-// is not copied: it must outlive the reader.
+// The character reader over text already in memory (style text, fetched sheets, the inside of a tag). The
+// text is not copied: it must outlive the reader.
 class MStringReader : public IReader
 {
 public:

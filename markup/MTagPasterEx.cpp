@@ -28,7 +28,8 @@ bool Matches(const int* chars, const char16_t* expected, int count)
 
 } // namespace
 
-MTagPasterEx::MTagPasterEx(IReader* reader, MTagRouter* router) : m_reader(reader), m_router(router), m_states{kText}
+MTagPasterEx::MTagPasterEx(IReader* reader, MTagRouter* router)
+    : m_reader(reader), m_router(router), m_states{kText}
 {
 }
 

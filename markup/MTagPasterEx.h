@@ -7,10 +7,11 @@
 class IReader;
 class MTagRouter;
 
-// The markup tokenizer: cuts characters into tag texts (between "<" and ">") and text runs, skips comments and
-// CDATA sections, collapses whitespace, and hands every piece to the tag builder and its tags to the router.
-// Quotes inside tags protect ">" and backslash escapes. Text runs reach the router in pieces of at most 4,097
-// characters; what follows the last ">" (text, or an unfinished tag, comment or section) is dropped.
+// The markup tokenizer: cuts characters into tag texts (between "<" and ">") and text runs, skips comments
+// and CDATA sections, collapses whitespace, and hands every piece to the tag builder and its tags to the
+// router. Quotes inside tags protect ">" and backslash escapes. Text runs reach the router in pieces of at
+// most 4,097 characters; what follows the last ">" (text, or an unfinished tag, comment or section) is
+// dropped.
 class MTagPasterEx
 {
 public:

@@ -2,7 +2,8 @@
 
 #include "markup/IStreamDecoder.h"
 
-// Little-endian UTF-16, one 16-bit unit a character: no byte-order mark is removed, surrogates pass as they are.
+// Little-endian UTF-16, one 16-bit unit a character: no byte-order mark is removed, surrogates pass as they
+// are.
 class MUTF16Decoder : public IStreamDecoder
 {
 public:

@@ -20,7 +20,8 @@ bool HostIsUnder(const std::string& host, const std::string& domain)
         return false;
     if (host == domain)
         return true;
-    return host.size() > domain.size() && host.ends_with(domain) && host[host.size() - domain.size() - 1] == '.';
+    return host.size() > domain.size() && host.ends_with(domain) &&
+           host[host.size() - domain.size() - 1] == '.';
 }
 
 std::string LowerAscii(std::string text)

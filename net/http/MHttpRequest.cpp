@@ -69,9 +69,10 @@ void MHttpRequest::AddDefaultHeaders(HttpHeaderLines& lines, bool hasBody)
     if (hasBody && !HasHeader(lines, u"Content-Type:"))
         lines.push_back(u"Content-Type: text/html");
     if (!HasHeader(lines, u"Accept:"))
-        lines.push_back(u"Accept: application/vnd.wap.xhtml+xml,application/xml,text/vnd.wap.wml,text/html,"
-                        u"application/xhtml+xml,image/jpeg;q=0.5,image/png;q=0.5,image/gif;q=0.5,image/*;q=0.6,"
-                        u"video/*,audio/*,*/*;q=0.6");
+        lines.push_back(
+            u"Accept: application/vnd.wap.xhtml+xml,application/xml,text/vnd.wap.wml,text/html,"
+            u"application/xhtml+xml,image/jpeg;q=0.5,image/png;q=0.5,image/gif;q=0.5,image/*;q=0.6,"
+            u"video/*,audio/*,*/*;q=0.6");
     if (!HasHeader(lines, u"Accept-Charset:"))
         lines.push_back(u"Accept-Charset: gb2312,utf-8;q=0.7,*;q=0.7");
 }

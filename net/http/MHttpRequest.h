@@ -27,8 +27,8 @@ public:
     static void AddHeader(HttpHeaderLines& lines, const CString& line);
     // Appends "name :value", the form of the proxy request's device lines (never for origin servers); true.
     static bool AddHeaderPair(HttpHeaderLines& lines, const CString& name, const CString& value);
-    // A "Name: value" line replaces the first line of that header name (letters without case), or is appended;
-    // a line without ": " changes nothing.
+    // A "Name: value" line replaces the first line of that header name (letters without case), or is
+    // appended; a line without ": " changes nothing.
     static void SetHeaderLine(HttpHeaderLines& lines, const CString& line);
     // True when some line begins with the text (letters without case); callers pass "Name:" for one header.
     static bool HasHeader(const HttpHeaderLines& lines, const CString& name);
@@ -41,7 +41,7 @@ public:
     int kind = KIND_OTHER;
     CString url;
     CString referer;
-    bool unbuffered = false;  // WinInet reads go straight to WinInet
+    bool unbuffered = false; // WinInet reads go straight to WinInet
 };
 
 // True when the line begins with the name (letters without case) and a ':' follows it, with blanks allowed

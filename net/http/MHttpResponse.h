@@ -30,8 +30,8 @@ public:
     // The number after the first "=" of the Cache-Control value (its leading digits, 0 for none); -1 without
     // Cache-Control.
     static int GetMaxAge(const MHttpResponse& response);
-    // The file name that the content disposition gives, as a leaf name that cannot leave its folder; false and
-    // an empty name when it gives none.
+    // The file name that the content disposition gives, as a leaf name that cannot leave its folder; false
+    // and an empty name when it gives none.
     static bool GetAttachmentFileName(const MHttpResponse& response, CString& name);
 
     HttpHeaderLines headers;
@@ -39,12 +39,12 @@ public:
     bool chunked = false; // chunked transfer coding
     int status = HTTP_STATUS_NO_ANSWER;
     int contentLength = -1;
-    int elapsed = 0;      // milliseconds, set by the session frame for kinds 1 to 3
-    int spare = 0;        // kept in the record; no session sets it
-    CString finalUrl;     // the address that answered, after redirects
-    CString charset;      // after "charset=" in the content type, as written
-    CString contentType;  // lower case
+    int elapsed = 0;     // milliseconds, set by the session frame for kinds 1 to 3
+    int spare = 0;       // kept in the record; no session sets it
+    CString finalUrl;    // the address that answered, after redirects
+    CString charset;     // after "charset=" in the content type, as written
+    CString contentType; // lower case
     CString contentRange;
     CString contentDisposition;
-    CString spareText;    // kept in the record; no session sets it
+    CString spareText; // kept in the record; no session sets it
 };

@@ -41,9 +41,10 @@ void MNetStatistics::SetConnectTime(int ms)
 
 void MNetStatistics::Clear()
 {
-    for (std::atomic<int>* field : {&directLoadsTotal, &directLoadsCount, &directRequestsTotal, &directRequestsCount,
-                                    &proxyPagesTotal, &proxyPagesCount, &assignLast, &assignTotal, &assignCount,
-                                    &phoneNumberServerTime, &connectTime, &connectAndWarmUpTime})
+    for (std::atomic<int>* field :
+         {&directLoadsTotal, &directLoadsCount, &directRequestsTotal, &directRequestsCount, &proxyPagesTotal,
+          &proxyPagesCount, &assignLast, &assignTotal, &assignCount, &phoneNumberServerTime, &connectTime,
+          &connectAndWarmUpTime})
         *field = 0;
 }
 

@@ -6,7 +6,8 @@
 #include <string>
 
 // The process's network timings (milliseconds) and counts, 0 at start. The adders may run on any thread; lost
-// updates of the single-word fields are impossible here (they are atomic) and the text changes under the lock.
+// updates of the single-word fields are impossible here (they are atomic) and the text changes under the
+// lock.
 class MNetStatistics
 {
 public:

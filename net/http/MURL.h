@@ -18,8 +18,8 @@ public:
 
     // The request target: path followed by query; "/" when both are empty.
     CString GetPathAndQuery() const;
-    // The host's address as dotted-quad text, resolved on the first call and kept; null when the host does not
-    // resolve (nothing is kept then, so the next call tries again).
+    // The host's address as dotted-quad text, resolved on the first call and kept; null when the host does
+    // not resolve (nothing is kept then, so the next call tries again).
     const char* GetAddress();
     // The absolute form of a link of a page at this URL.
     CString ResolveLink(const CString& link) const;

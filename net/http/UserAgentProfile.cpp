@@ -11,7 +11,8 @@
 namespace
 {
 
-const WCHAR* const kUserAgentKey = u"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings\\5.0\\User Agent";
+const WCHAR* const kUserAgentKey =
+    u"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings\\5.0\\User Agent";
 const WCHAR* const kPostPlatformKeys[] = {
     u"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings\\5.0\\User Agent\\Post Platform",
     u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Internet Settings\\User Agent\\Post Platform",
@@ -78,11 +79,14 @@ CString BuildDefaultUserAgent()
 {
     static std::once_flag once;
     static CString* text = nullptr; // lives until the process ends
-    std::call_once(once, [] {
-        CString built;
-        built.Format(u"%s (compatible; MSIE 4.01; Windows CE; %s)", ReadUserAgentBase(), ReadPostPlatform());
-        text = new CString(built);
-    });
+    std::call_once(once,
+                   []
+                   {
+                       CString built;
+                       built.Format(u"%s (compatible; MSIE 4.01; Windows CE; %s)", ReadUserAgentBase(),
+                                    ReadPostPlatform());
+                       text = new CString(built);
+                   });
     return *text;
 }
 
@@ -92,7 +96,8 @@ const UserAgentProfile& GetUserAgentProfile(int index)
         index = std::max(GetUaProfileIndex(), 0);
     if (index == 1)
     {
-        static const UserAgentProfile* deviceDefault = new UserAgentProfile{u"Default UA", BuildDefaultUserAgent()};
+        static const UserAgentProfile* deviceDefault =
+            new UserAgentProfile{u"Default UA", BuildDefaultUserAgent()};
         return *deviceDefault;
     }
     // NOTE: an index out of range answers profile 0 instead of reading past the table.

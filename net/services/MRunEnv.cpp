@@ -23,7 +23,8 @@ CString ScreenSize()
 {
     // The screen's metrics come from the device profile, where the phone's screen is described.
     CString size;
-    size.Format(u"%dx%d", GetDeviceSettingInt("screen", "width", 240), GetDeviceSettingInt("screen", "height", 320));
+    size.Format(u"%dx%d", GetDeviceSettingInt("screen", "width", 240),
+                GetDeviceSettingInt("screen", "height", 320));
     return size;
 }
 

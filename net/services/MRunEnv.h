@@ -32,8 +32,8 @@ public:
     // Appends ` name="value"` (the value as UTF-8, escaped for HTML with quotes) when the key exists.
     void AppendAttribute(const char* attribute, const CString& key, std::string& out) const;
 
-    // Sets pfid, ver, bseq, platform, bid, imei (the stored "IEI"), sn and ss, then starts the loader that reads
-    // config.ini and the device identity into this environment, which must outlive it.
+    // Sets pfid, ver, bseq, platform, bid, imei (the stored "IEI"), sn and ss, then starts the loader that
+    // reads config.ini and the device identity into this environment, which must outlive it.
     void InitDefaults();
 
     static void SetSessionIdsClearer(SessionIdsClearer clearer);

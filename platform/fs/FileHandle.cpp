@@ -108,8 +108,8 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode, LPSECURITY_A
         SetLastError(errno == EEXIST ? ERROR_FILE_EXISTS : tovix::fs::ErrorFromErrno(errno, path));
         return INVALID_HANDLE_VALUE;
     }
-    if (!existed && (flagsAndAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY |
-                                           FILE_ATTRIBUTE_TEMPORARY)))
+    if (!existed && (flagsAndAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                           FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_TEMPORARY)))
         tovix::fs::StoreAttributes(path.path, flagsAndAttributes);
     std::shared_ptr<FileObject> object;
     try
@@ -126,8 +126,9 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode, LPSECURITY_A
     if (!handle)
         return INVALID_HANDLE_VALUE;
     // As on the phone, opening an existing file with CREATE_ALWAYS or OPEN_ALWAYS says so.
-    SetLastError(existed && (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS) ? ERROR_ALREADY_EXISTS
-                                                                                        : ERROR_SUCCESS);
+    SetLastError(existed && (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS)
+                     ? ERROR_ALREADY_EXISTS
+                     : ERROR_SUCCESS);
     return handle;
 }
 
@@ -169,7 +170,8 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written, LPOV
     DWORD done = 0;
     while (done < toWrite)
     {
-        const ssize_t count = ::write(object->Descriptor(), static_cast<const char*>(buffer) + done, toWrite - done);
+        const ssize_t count =
+            ::write(object->Descriptor(), static_cast<const char*>(buffer) + done, toWrite - done);
         if (count < 0 && errno == EINTR)
             continue;
         if (count <= 0)
@@ -191,11 +193,15 @@ DWORD SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWORD metho
     const auto object = LookupFile(file);
     if (!object)
         return INVALID_SET_FILE_POINTER;
-    const long long offset = distanceHigh
-                                 ? static_cast<long long>((static_cast<ULONGLONG>(static_cast<DWORD>(*distanceHigh)) << 32) |
-                                                          static_cast<DWORD>(distance))
-                                 : distance;
-    const int whence = method == FILE_BEGIN ? SEEK_SET : method == FILE_CURRENT ? SEEK_CUR : method == FILE_END ? SEEK_END : -1;
+    const long long offset =
+        distanceHigh
+            ? static_cast<long long>((static_cast<ULONGLONG>(static_cast<DWORD>(*distanceHigh)) << 32) |
+                                     static_cast<DWORD>(distance))
+            : distance;
+    const int whence = method == FILE_BEGIN     ? SEEK_SET
+                       : method == FILE_CURRENT ? SEEK_CUR
+                       : method == FILE_END     ? SEEK_END
+                                                : -1;
     if (whence < 0)
     {
         SetLastError(ERROR_INVALID_PARAMETER);

@@ -26,8 +26,8 @@ bool Exists(const std::string& hostPath)
     return ::lstat(hostPath.c_str(), &info) == 0;
 }
 
-// The target of a move or copy with its own last name as the caller gave it (the map keeps an existing entry's
-// case, which a rename that changes only the case must not).
+// The target of a move or copy with its own last name as the caller gave it (the map keeps an existing
+// entry's case, which a rename that changes only the case must not).
 bool ResolveTarget(LPCWSTR newName, HostPath& target)
 {
     if (!tovix::fs::Resolve(newName, target))
@@ -110,7 +110,8 @@ BOOL CopyFileW(LPCWSTR existingName, LPCWSTR newName, BOOL failIfExists)
         return tovix::fs::FailWithErrno(ENOENT, source);
     const DWORD targetBits = tovix::fs::AttributesOf(target.path);
     if ((sourceBits & FILE_ATTRIBUTE_DIRECTORY) || target.isRoot ||
-        (targetBits != INVALID_FILE_ATTRIBUTES && (targetBits & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))))
+        (targetBits != INVALID_FILE_ATTRIBUTES &&
+         (targetBits & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))))
         return tovix::fs::FailWith(ERROR_ACCESS_DENIED);
     if (targetBits != INVALID_FILE_ATTRIBUTES && failIfExists)
         return tovix::fs::FailWith(ERROR_FILE_EXISTS);
@@ -132,7 +133,8 @@ BOOL DeleteFileW(LPCWSTR fileName)
     if (::lstat(path.path.c_str(), &info) != 0)
         return tovix::fs::FailWithErrno(errno, path);
     const DWORD attributes = tovix::fs::AttributesOf(path.path);
-    if (path.isRoot || S_ISDIR(info.st_mode) || (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)))
+    if (path.isRoot || S_ISDIR(info.st_mode) ||
+        (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)))
         return tovix::fs::FailWith(ERROR_ACCESS_DENIED);
     return ::unlink(path.path.c_str()) == 0 ? TRUE : tovix::fs::FailWithErrno(errno, path);
 }
@@ -147,7 +149,8 @@ BOOL CreateDirectoryW(LPCWSTR pathName, LPSECURITY_ATTRIBUTES security)
     if (!path.parentFound)
         return tovix::fs::FailWith(ERROR_PATH_NOT_FOUND);
     if (::mkdir(path.path.c_str(), 0755) != 0)
-        return errno == ENOENT ? tovix::fs::FailWith(ERROR_PATH_NOT_FOUND) : tovix::fs::FailWithErrno(errno, path);
+        return errno == ENOENT ? tovix::fs::FailWith(ERROR_PATH_NOT_FOUND)
+                               : tovix::fs::FailWithErrno(errno, path);
     return TRUE;
 }
 
@@ -163,11 +166,13 @@ BOOL RemoveDirectoryW(LPCWSTR pathName)
         return tovix::fs::FailWithErrno(errno, path);
     if (!S_ISDIR(info.st_mode))
         return tovix::fs::FailWith(ERROR_DIRECTORY);
-    return ::rmdir(path.path.c_str()) == 0 ? TRUE : tovix::fs::FailWithErrno(errno == EEXIST ? ENOTEMPTY : errno, path);
+    return ::rmdir(path.path.c_str()) == 0
+               ? TRUE
+               : tovix::fs::FailWithErrno(errno == EEXIST ? ENOTEMPTY : errno, path);
 }
 
-BOOL GetDiskFreeSpaceExW(LPCWSTR directoryName, PULARGE_INTEGER freeBytesAvailable, PULARGE_INTEGER totalBytes,
-                         PULARGE_INTEGER totalFreeBytes)
+BOOL GetDiskFreeSpaceExW(LPCWSTR directoryName, PULARGE_INTEGER freeBytesAvailable,
+                         PULARGE_INTEGER totalBytes, PULARGE_INTEGER totalFreeBytes)
 {
     HostPath path;
     if (!tovix::fs::Resolve(directoryName ? directoryName : u"\\", path))

@@ -1,12 +1,12 @@
 #pragma once
 
 // The phone's file system, kept under root/ of the device folder (see platform/profile/DeviceProfile.h).
-// Paths are phone paths: "\" separates names ("/" is taken too), there are no drive letters, and every path is
-// taken from the root ("My Documents\a.txt" is "\My Documents\a.txt"). Names are compared without case, as on
-// the phone: opening "\My Documents\A.TXT" finds "a.txt", and a new file keeps the case it was given. No path
-// leaves root/: ".." that climbs above "\", a symlink whose target lies outside root/, or a name with ":" (a
-// drive letter or a stream) is refused with ERROR_ACCESS_DENIED or ERROR_INVALID_NAME.
-// Handles are kernel handles: CloseHandle closes them.
+// Paths are phone paths: "\" separates names ("/" is taken too), there are no drive letters, and every path
+// is taken from the root ("My Documents\a.txt" is "\My Documents\a.txt"). Names are compared without case, as
+// on the phone: opening "\My Documents\A.TXT" finds "a.txt", and a new file keeps the case it was given. No
+// path leaves root/: ".." that climbs above "\", a symlink whose target lies outside root/, or a name with
+// ":" (a drive letter or a stream) is refused with ERROR_ACCESS_DENIED or ERROR_INVALID_NAME. Handles are
+// kernel handles: CloseHandle closes them.
 
 #include "platform/kernel/Kernel.h"
 #include "platform/win/WinTypes.h"
@@ -77,11 +77,11 @@ struct WIN32_FIND_DATAW
 using LPWIN32_FIND_DATAW = WIN32_FIND_DATAW*;
 
 // Opens or creates a file (folders cannot be opened: ERROR_ACCESS_DENIED). access is GENERIC_READ and/or
-// GENERIC_WRITE; share modes are accepted and not enforced; disposition is one of CREATE_NEW (ERROR_FILE_EXISTS
-// when there), CREATE_ALWAYS (empties an existing file, ERROR_ALREADY_EXISTS left set), OPEN_EXISTING
-// (ERROR_FILE_NOT_FOUND when missing), OPEN_ALWAYS, TRUNCATE_EXISTING (needs GENERIC_WRITE). A file it creates
-// gets the attribute bits of flagsAndAttributes. INVALID_HANDLE_VALUE on failure; a missing folder on the way
-// is ERROR_PATH_NOT_FOUND. The position starts at 0.
+// GENERIC_WRITE; share modes are accepted and not enforced; disposition is one of CREATE_NEW
+// (ERROR_FILE_EXISTS when there), CREATE_ALWAYS (empties an existing file, ERROR_ALREADY_EXISTS left set),
+// OPEN_EXISTING (ERROR_FILE_NOT_FOUND when missing), OPEN_ALWAYS, TRUNCATE_EXISTING (needs GENERIC_WRITE). A
+// file it creates gets the attribute bits of flagsAndAttributes. INVALID_HANDLE_VALUE on failure; a missing
+// folder on the way is ERROR_PATH_NOT_FOUND. The position starts at 0.
 HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES security,
                    DWORD disposition, DWORD flagsAndAttributes, HANDLE templateFile);
 
@@ -104,7 +104,8 @@ BOOL FlushFileBuffers(HANDLE file);
 BOOL SetEndOfFile(HANDLE file);
 
 // Starts a search: fileName is a folder path and a last name that may hold "*" and "?" ("\temp\*.*", where
-// "*.*" also matches names without a dot); names match without case. Entries come sorted by name without case;
+// "*.*" also matches names without a dot); names match without case. Entries come sorted by name without
+// case;
 // "." and ".." are never listed. INVALID_HANDLE_VALUE with ERROR_FILE_NOT_FOUND when nothing matches,
 // ERROR_PATH_NOT_FOUND when the folder is missing.
 HANDLE FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findData);
@@ -113,8 +114,9 @@ BOOL FindNextFileW(HANDLE search, LPWIN32_FIND_DATAW findData);
 BOOL FindClose(HANDLE search);
 
 // FILE_ATTRIBUTE_DIRECTORY for a folder (with nothing else unless set), a file's stored bits or
-// FILE_ATTRIBUTE_ARCHIVE for a file never given any (FILE_ATTRIBUTE_NORMAL when set to none); READONLY follows
-// the file's write permission. INVALID_FILE_ATTRIBUTES with ERROR_FILE_NOT_FOUND or ERROR_PATH_NOT_FOUND.
+// FILE_ATTRIBUTE_ARCHIVE for a file never given any (FILE_ATTRIBUTE_NORMAL when set to none); READONLY
+// follows the file's write permission. INVALID_FILE_ATTRIBUTES with ERROR_FILE_NOT_FOUND or
+// ERROR_PATH_NOT_FOUND.
 DWORD GetFileAttributesW(LPCWSTR fileName);
 // Keeps READONLY, HIDDEN, SYSTEM, ARCHIVE and TEMPORARY; FILE_ATTRIBUTE_NORMAL clears them.
 BOOL SetFileAttributesW(LPCWSTR fileName, DWORD attributes);
@@ -133,8 +135,8 @@ BOOL RemoveDirectoryW(LPCWSTR pathName);
 
 // Free and total bytes of the volume holding the path (any of the three may be null). The profile's
 // [storage] free_bytes, when set, is reported as the free space instead of the host volume's.
-BOOL GetDiskFreeSpaceExW(LPCWSTR directoryName, PULARGE_INTEGER freeBytesAvailable, PULARGE_INTEGER totalBytes,
-                         PULARGE_INTEGER totalFreeBytes);
+BOOL GetDiskFreeSpaceExW(LPCWSTR directoryName, PULARGE_INTEGER freeBytesAvailable,
+                         PULARGE_INTEGER totalBytes, PULARGE_INTEGER totalFreeBytes);
 
 // The program's own path on the phone, "\Program Files\TOVIX\TOVIX.exe", for any module. Answers the length
 // copied; a short buffer gets the path cut to size - 1 characters and zero, the answer size and

@@ -52,7 +52,8 @@ bool NameBefore(const WIN32_FIND_DATAW& left, const WIN32_FIND_DATAW& right)
     return tovix::fs::NameLess(left.cFileName, right.cFileName);
 }
 
-bool Collect(const tovix::fs::HostPath& folder, const std::u16string& pattern, std::vector<WIN32_FIND_DATAW>& entries)
+bool Collect(const tovix::fs::HostPath& folder, const std::u16string& pattern,
+             std::vector<WIN32_FIND_DATAW>& entries)
 {
     std::error_code error;
     stdfs::directory_iterator iterator(folder.path, error);
@@ -67,8 +68,8 @@ bool Collect(const tovix::fs::HostPath& folder, const std::u16string& pattern, s
     {
         std::u16string name;
         WIN32_FIND_DATAW data;
-        if (tovix::fs::ToUtf16(entry.path().filename().string(), name) && tovix::fs::MatchesPattern(pattern, name) &&
-            DescribeEntry(entry.path(), name, data))
+        if (tovix::fs::ToUtf16(entry.path().filename().string(), name) &&
+            tovix::fs::MatchesPattern(pattern, name) && DescribeEntry(entry.path(), name, data))
             entries.push_back(data);
     }
     std::sort(entries.begin(), entries.end(), NameBefore);

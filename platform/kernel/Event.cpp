@@ -46,7 +46,8 @@ HANDLE CreateEventW(LPSECURITY_ATTRIBUTES, BOOL manualReset, BOOL initialState, 
     }
     try
     {
-        return tovix::kernel::AllocateHandle(std::make_shared<EventObject>(manualReset != FALSE, initialState != FALSE));
+        return tovix::kernel::AllocateHandle(
+            std::make_shared<EventObject>(manualReset != FALSE, initialState != FALSE));
     }
     catch (const std::bad_alloc&)
     {

@@ -1,7 +1,8 @@
 #pragma once
 
-// The phone's kernel services: threads, interlocked operations, critical sections, events, waits, sleeping, ticks
-// and the time of day. Time-outs, Sleep and the clocks go through tovix::kernel::CurrentClock() (see Clock.h).
+// The phone's kernel services: threads, interlocked operations, critical sections, events, waits, sleeping,
+// ticks and the time of day. Time-outs, Sleep and the clocks go through tovix::kernel::CurrentClock() (see
+// Clock.h).
 
 #include "platform/kernel/LastError.h"
 #include "platform/win/WinTypes.h"
@@ -15,16 +16,16 @@ using LPTHREAD_START_ROUTINE = DWORD (*)(LPVOID parameter);
 
 // Handles.
 
-// Closes a thread or event handle (or any kernel handle of the platform). The object lives on while a thread still
-// runs on it or waits on it. FALSE with ERROR_INVALID_HANDLE for a handle that is closed or unknown.
+// Closes a thread or event handle (or any kernel handle of the platform). The object lives on while a thread
+// still runs on it or waits on it. FALSE with ERROR_INVALID_HANDLE for a handle that is closed or unknown.
 BOOL CloseHandle(HANDLE handle);
 
 // Threads.
 
-// Starts `start(parameter)` on a new thread and answers its handle (NULL on failure, with GetLastError). The stack
-// size is the platform's own; creation flags are not supported (ERROR_CALL_NOT_IMPLEMENTED). The exit code is what
-// `start` returns. A handle closed while its thread runs leaves the thread running to its end; nothing of it is
-// left behind afterwards.
+// Starts `start(parameter)` on a new thread and answers its handle (NULL on failure, with GetLastError). The
+// stack size is the platform's own; creation flags are not supported (ERROR_CALL_NOT_IMPLEMENTED). The exit
+// code is what `start` returns. A handle closed while its thread runs leaves the thread running to its end;
+// nothing of it is left behind afterwards.
 HANDLE CreateThread(LPSECURITY_ATTRIBUTES attributes, SIZE_T stackSize, LPTHREAD_START_ROUTINE start,
                     LPVOID parameter, DWORD creationFlags, LPDWORD threadId);
 
@@ -34,8 +35,8 @@ BOOL GetExitCodeThread(HANDLE thread, LPDWORD exitCode);
 // A number for the calling thread, unique in the process and never 0.
 DWORD GetCurrentThreadId();
 
-// Interlocked operations: each is one atomic step on an aligned value; the answer is the new value for Increment
-// and Decrement and the previous one for Exchange and CompareExchange.
+// Interlocked operations: each is one atomic step on an aligned value; the answer is the new value for
+// Increment and Decrement and the previous one for Exchange and CompareExchange.
 LONG InterlockedIncrement(LONG volatile* value);
 LONG InterlockedDecrement(LONG volatile* value);
 LONG InterlockedExchange(LONG volatile* target, LONG value);
@@ -60,9 +61,9 @@ void LeaveCriticalSection(LPCRITICAL_SECTION section);
 constexpr DWORD EVENT_RESET = 2;
 constexpr DWORD EVENT_SET = 3;
 
-// A manual-reset event stays signalled until reset and releases every waiter; an auto-reset event releases one
-// waiter and resets itself, and keeps at most one pending signal (two sets with nobody waiting release one wait).
-// Named events are not supported (NULL with ERROR_CALL_NOT_IMPLEMENTED).
+// A manual-reset event stays signalled until reset and releases every waiter; an auto-reset event releases
+// one waiter and resets itself, and keeps at most one pending signal (two sets with nobody waiting release
+// one wait). Named events are not supported (NULL with ERROR_CALL_NOT_IMPLEMENTED).
 HANDLE CreateEventW(LPSECURITY_ATTRIBUTES attributes, BOOL manualReset, BOOL initialState, LPCWSTR name);
 // EVENT_SET or EVENT_RESET; FALSE with ERROR_INVALID_PARAMETER for any other function.
 BOOL EventModify(HANDLE event, DWORD function);
@@ -72,8 +73,8 @@ BOOL ResetEvent(HANDLE event);
 // Waits.
 
 // WAIT_OBJECT_0 when the object is signalled (a thread that has ended, a set event), WAIT_TIMEOUT after
-// `milliseconds` on the kernel clock (0: just looks; INFINITE: no limit), WAIT_FAILED with ERROR_INVALID_HANDLE for
-// a closed handle or one that cannot be waited on.
+// `milliseconds` on the kernel clock (0: just looks; INFINITE: no limit), WAIT_FAILED with
+// ERROR_INVALID_HANDLE for a closed handle or one that cannot be waited on.
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
 
 // Time.

@@ -21,8 +21,8 @@ DWORD NewThreadId()
     return id;
 }
 
-// A thread and its exit code. The running thread holds a reference, so the object outlives a closed handle. The
-// last holder joins the thread, or detaches it when that holder is the thread itself ending.
+// A thread and its exit code. The running thread holds a reference, so the object outlives a closed handle.
+// The last holder joins the thread, or detaches it when that holder is the thread itself ending.
 class ThreadObject : public tovix::kernel::WaitableObject
 {
 public:
@@ -94,11 +94,13 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE start,
         *threadId = id; // before the thread runs, so that it may already find its id stored
     try
     {
-        object->Launch(std::thread([self = object, start, parameter, id]() mutable {
-            t_threadId = id;
-            self->Finish(start(parameter));
-            self.reset(); // may be the last reference: then the thread detaches itself here
-        }));
+        object->Launch(std::thread(
+            [self = object, start, parameter, id]() mutable
+            {
+                t_threadId = id;
+                self->Finish(start(parameter));
+                self.reset(); // may be the last reference: then the thread detaches itself here
+            }));
     }
     catch (const std::exception&) // std::system_error when no thread can be made, std::bad_alloc
     {

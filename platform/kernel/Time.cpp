@@ -30,7 +30,8 @@ void TimeOfDay(Zone zone, SYSTEMTIME* time)
     if (!time)
         return;
     const auto now = tovix::kernel::CurrentClock().Now();
-    const auto sinceEpoch = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+    const auto sinceEpoch =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
     std::time_t seconds = static_cast<std::time_t>(sinceEpoch / 1000);
     int milliseconds = static_cast<int>(sinceEpoch % 1000);
     if (milliseconds < 0) // before 1970: floor, not truncate

@@ -16,10 +16,10 @@ BOOL CFile::Open(LPCWSTR fileName, UINT openFlags, CFileException* error)
 {
     Close();
     const UINT mode = openFlags & 0x3;
-    const DWORD access = mode == modeWrite ? GENERIC_WRITE
+    const DWORD access = mode == modeWrite       ? GENERIC_WRITE
                          : mode == modeReadWrite ? (GENERIC_READ | GENERIC_WRITE)
                                                  : GENERIC_READ;
-    const DWORD disposition = !(openFlags & modeCreate) ? OPEN_EXISTING
+    const DWORD disposition = !(openFlags & modeCreate)      ? OPEN_EXISTING
                               : (openFlags & modeNoTruncate) ? OPEN_ALWAYS
                                                              : CREATE_ALWAYS;
     HANDLE file = CreateFileW(fileName, access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,

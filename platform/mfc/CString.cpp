@@ -19,8 +19,7 @@ bool InSet(WCHAR ch, const WCHAR* set)
     return false;
 }
 
-template <class Predicate>
-void TrimLeftWhile(std::u16string& text, Predicate remove)
+template <class Predicate> void TrimLeftWhile(std::u16string& text, Predicate remove)
 {
     size_t first = 0;
     while (first < text.size() && remove(text[first]))
@@ -28,8 +27,7 @@ void TrimLeftWhile(std::u16string& text, Predicate remove)
     text.erase(0, first);
 }
 
-template <class Predicate>
-void TrimRightWhile(std::u16string& text, Predicate remove)
+template <class Predicate> void TrimRightWhile(std::u16string& text, Predicate remove)
 {
     size_t end = text.size();
     while (end > 0 && remove(text[end - 1]))
@@ -244,7 +242,8 @@ int CString::Replace(const WCHAR* oldText, const WCHAR* newText)
     std::u16string result;
     int count = 0;
     size_t position = 0;
-    for (size_t found; (found = m_text.find(from, position)) != std::u16string::npos; position = found + from.size())
+    for (size_t found; (found = m_text.find(from, position)) != std::u16string::npos;
+         position = found + from.size())
     {
         result.append(m_text, position, found - position);
         result += to;

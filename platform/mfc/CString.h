@@ -40,8 +40,7 @@ struct FormatArg
 
     FormatArg() = default;
     template <class T>
-        requires std::is_integral_v<T> || std::is_enum_v<T>
-    FormatArg(T value) : bits(sizeof(T) > 4 ? 64 : 32)
+    requires std::is_integral_v<T> || std::is_enum_v<T> FormatArg(T value) : bits(sizeof(T) > 4 ? 64 : 32)
     {
         if constexpr (std::is_enum_v<T>)
         {
@@ -61,7 +60,9 @@ struct FormatArg
     }
     FormatArg(double value) : kind(Kind::Float), floatValue(value) {}
     FormatArg(float value) : kind(Kind::Float), floatValue(value) {}
-    FormatArg(const char16_t* text) : kind(Kind::WideText), wide(text ? std::u16string_view(text) : u"(null)") {}
+    FormatArg(const char16_t* text) : kind(Kind::WideText), wide(text ? std::u16string_view(text) : u"(null)")
+    {
+    }
     FormatArg(const char* text) : kind(Kind::NarrowText), narrow(text ? std::string_view(text) : "(null)") {}
     FormatArg(const std::u16string& text) : kind(Kind::WideText), wide(text) {}
     FormatArg(const std::string& text) : kind(Kind::NarrowText), narrow(text) {}
@@ -71,7 +72,8 @@ struct FormatArg
 };
 
 // printf over UTF-16 with the forms the program uses: flags - 0 + space #, width and precision (also *),
-// the length prefixes h l ll I64 (accepted, the argument's own type decides), and d i u x X o c s S f e g p %.
+// the length prefixes h l ll I64 (accepted, the argument's own type decides), and d i u x X o c s S f e g p
+// %.
 std::u16string FormatText(std::u16string_view format, const FormatArg* args, int count);
 
 } // namespace tovix::mfc
@@ -81,7 +83,10 @@ class CString
 public:
     CString() = default;
     CString(const WCHAR* text) : m_text(text ? text : u"") {}
-    CString(const WCHAR* text, int length) : m_text(text ? std::u16string(text, ClampLength(length)) : std::u16string()) {}
+    CString(const WCHAR* text, int length)
+        : m_text(text ? std::u16string(text, ClampLength(length)) : std::u16string())
+    {
+    }
     CString(WCHAR ch, int repeat = 1) : m_text(repeat > 0 ? repeat : 0, ch) {}
     CString(std::u16string text) : m_text(std::move(text)) {}
     CString(std::u16string_view text) : m_text(text) {}
@@ -92,8 +97,7 @@ public:
     WCHAR GetAt(int index) const { return m_text[static_cast<size_t>(index)]; }
     void SetAt(int index, WCHAR ch) { m_text[static_cast<size_t>(index)] = ch; }
     template <class Index>
-        requires std::is_integral_v<Index>
-    WCHAR operator[](Index index) const
+    requires std::is_integral_v<Index> WCHAR operator[](Index index) const
     {
         return m_text[static_cast<size_t>(index)];
     }
@@ -194,21 +198,19 @@ public:
     int Insert(int index, const WCHAR* text);
     int Delete(int index, int count = 1);
 
-    // Writable buffer of at least minLength characters (and the current text); ReleaseBuffer(-1) cuts the text
-    // at the first NUL, ReleaseBuffer(n) at n characters.
+    // Writable buffer of at least minLength characters (and the current text); ReleaseBuffer(-1) cuts the
+    // text at the first NUL, ReleaseBuffer(n) at n characters.
     WCHAR* GetBuffer(int minLength = 0);
     WCHAR* GetBufferSetLength(int length);
     void ReleaseBuffer(int newLength = -1);
     void Preallocate(int length) { m_text.reserve(ClampLength(length)); }
 
-    template <class... Args>
-    void Format(const WCHAR* format, const Args&... args)
+    template <class... Args> void Format(const WCHAR* format, const Args&... args)
     {
         const tovix::mfc::FormatArg list[] = {tovix::mfc::FormatArg(args)..., tovix::mfc::FormatArg()};
         m_text = tovix::mfc::FormatText(format ? format : u"", list, static_cast<int>(sizeof...(Args)));
     }
-    template <class... Args>
-    void AppendFormat(const WCHAR* format, const Args&... args)
+    template <class... Args> void AppendFormat(const WCHAR* format, const Args&... args)
     {
         const tovix::mfc::FormatArg list[] = {tovix::mfc::FormatArg(args)..., tovix::mfc::FormatArg()};
         m_text += tovix::mfc::FormatText(format ? format : u"", list, static_cast<int>(sizeof...(Args)));
@@ -226,8 +228,7 @@ inline tovix::mfc::FormatArg::FormatArg(const CString& text) : kind(Kind::WideTe
 WCHAR CharUpperOne(WCHAR ch);
 WCHAR CharLowerOne(WCHAR ch);
 
-template <>
-struct std::hash<CString>
+template <> struct std::hash<CString>
 {
     size_t operator()(const CString& text) const noexcept { return std::hash<std::u16string>()(text.Str()); }
 };

@@ -81,12 +81,24 @@ private:
         {
             switch (m_format[m_position])
             {
-            case u'-': directive.left = true; break;
-            case u'0': directive.zero = true; break;
-            case u'+': directive.plus = true; break;
-            case u' ': directive.space = true; break;
-            case u'#': directive.alternate = true; break;
-            default: more = false; continue;
+            case u'-':
+                directive.left = true;
+                break;
+            case u'0':
+                directive.zero = true;
+                break;
+            case u'+':
+                directive.plus = true;
+                break;
+            case u' ':
+                directive.space = true;
+                break;
+            case u'#':
+                directive.alternate = true;
+                break;
+            default:
+                more = false;
+                continue;
             }
             ++m_position;
         }
@@ -125,7 +137,8 @@ private:
         while (m_position < m_format.size())
         {
             char16_t ch = m_format[m_position];
-            if (ch == u'h' || ch == u'l' || ch == u'L' || ch == u'z' || ch == u'j' || ch == u't' || ch == u'w')
+            if (ch == u'h' || ch == u'l' || ch == u'L' || ch == u'z' || ch == u'j' || ch == u't' ||
+                ch == u'w')
                 ++m_position;
             else if (ch == u'I' && m_format.substr(m_position, 3) == u"I64")
                 m_position += 3;
@@ -141,22 +154,36 @@ private:
         switch (directive.conversion)
         {
         case u'd':
-        case u'i': EmitSigned(directive, NextArg()); break;
+        case u'i':
+            EmitSigned(directive, NextArg());
+            break;
         case u'u':
         case u'x':
         case u'X':
-        case u'o': EmitUnsigned(directive, NextArg()); break;
-        case u'c': EmitChar(directive, NextArg()); break;
+        case u'o':
+            EmitUnsigned(directive, NextArg());
+            break;
+        case u'c':
+            EmitChar(directive, NextArg());
+            break;
         case u's':
-        case u'S': EmitText(directive, NextArg()); break;
+        case u'S':
+            EmitText(directive, NextArg());
+            break;
         case u'f':
         case u'F':
         case u'e':
         case u'E':
         case u'g':
-        case u'G': EmitFloat(directive, NextArg()); break;
-        case u'p': EmitPointer(directive, NextArg()); break;
-        default: m_out += directive.conversion; break;
+        case u'G':
+            EmitFloat(directive, NextArg());
+            break;
+        case u'p':
+            EmitPointer(directive, NextArg());
+            break;
+        default:
+            m_out += directive.conversion;
+            break;
         }
     }
 
@@ -177,7 +204,8 @@ private:
             m_out += body;
             m_out.append(width - length, u' ');
         }
-        else if (directive.zero && directive.precision < 0 && directive.conversion != u's' && directive.conversion != u'c')
+        else if (directive.zero && directive.precision < 0 && directive.conversion != u's' &&
+                 directive.conversion != u'c')
         {
             m_out += sign;
             m_out.append(width - length, u'0');
@@ -217,7 +245,8 @@ private:
                                    : static_cast<std::int32_t>(static_cast<std::uint32_t>(arg.unsignedValue));
         else if (arg.kind == FormatArg::Kind::Float)
             value = static_cast<std::int64_t>(arg.floatValue);
-        std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+        std::uint64_t magnitude =
+            value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
         std::u16string_view sign = value < 0 ? u"-" : directive.plus ? u"+" : directive.space ? u" " : u"";
         Pad(directive, Digits(magnitude, 10, false, directive.precision), sign);
     }
@@ -288,12 +317,14 @@ private:
         char buffer[512];
         int length = std::snprintf(buffer, sizeof buffer, format.c_str(), value);
         if (length > 0)
-            m_out += Widen(std::string(buffer, static_cast<size_t>(std::min(length, static_cast<int>(sizeof buffer) - 1))));
+            m_out += Widen(std::string(
+                buffer, static_cast<size_t>(std::min(length, static_cast<int>(sizeof buffer) - 1))));
     }
 
     void EmitPointer(const Directive& directive, const FormatArg& arg)
     {
-        auto value = reinterpret_cast<std::uintptr_t>(arg.kind == FormatArg::Kind::Pointer ? arg.pointer : nullptr);
+        auto value =
+            reinterpret_cast<std::uintptr_t>(arg.kind == FormatArg::Kind::Pointer ? arg.pointer : nullptr);
         Pad(directive, Digits(value, 16, true, static_cast<int>(sizeof(void*) * 2)));
     }
 

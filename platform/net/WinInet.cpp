@@ -43,7 +43,9 @@ bool ReadJarFile(const std::string& path, std::string& text)
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    struct stat info{};
+    struct stat info
+    {
+    };
     bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kMaxJarFileBytes;
     if (ok)
     {
@@ -198,7 +200,8 @@ BOOL InternetGetCookieW(LPCWSTR url, LPCWSTR cookieName, LPWSTR cookieData, LPDW
     return TRUE;
 }
 
-DWORD InternetSetCookieExW(LPCWSTR url, LPCWSTR cookieName, LPCWSTR cookieData, DWORD flags, DWORD_PTR reserved)
+DWORD InternetSetCookieExW(LPCWSTR url, LPCWSTR cookieName, LPCWSTR cookieData, DWORD flags,
+                           DWORD_PTR reserved)
 {
     tovix::net::CookieUrl parsed;
     std::string name;
@@ -253,11 +256,12 @@ BOOL InternetTimeFromSystemTimeW(const SYSTEMTIME* time, DWORD rfc, LPWSTR buffe
         month += 12;
         --year;
     }
-    const int weekday = (time->wDay + 13 * (month + 1) / 5 + year + year / 4 - year / 100 + year / 400 + 6) % 7;
+    const int weekday =
+        (time->wDay + 13 * (month + 1) / 5 + year + year / 4 - year / 100 + year / 400 + 6) % 7;
     char text[INTERNET_RFC1123_BUFSIZE + 8];
-    const int length = std::snprintf(text, sizeof(text), "%s, %02u %s %04u %02u:%02u:%02u GMT", kDays[weekday],
-                                     time->wDay, kMonths[time->wMonth - 1], time->wYear, time->wHour,
-                                     time->wMinute, time->wSecond);
+    const int length =
+        std::snprintf(text, sizeof(text), "%s, %02u %s %04u %02u:%02u:%02u GMT", kDays[weekday], time->wDay,
+                      kMonths[time->wMonth - 1], time->wYear, time->wHour, time->wMinute, time->wSecond);
     if (length <= 0 || length >= static_cast<int>(INTERNET_RFC1123_BUFSIZE))
     {
         SetLastError(ERROR_INVALID_PARAMETER);

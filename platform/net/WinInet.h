@@ -17,15 +17,16 @@ constexpr DWORD COOKIE_STATE_REJECT = 5;
 // The cookies to send to url as "name=value" pairs joined by "; " (only the one named cookieName when it is
 // given). With a null cookieData, *size receives the bytes needed, the terminator included, and the answer is
 // TRUE. Otherwise *size is the buffer's length in characters: too small answers FALSE with
-// ERROR_INSUFFICIENT_BUFFER and the characters needed in *size; success copies the text and its terminator and
-// leaves its length in *size. No cookie: FALSE with ERROR_NO_MORE_ITEMS and *size 0.
+// ERROR_INSUFFICIENT_BUFFER and the characters needed in *size; success copies the text and its terminator
+// and leaves its length in *size. No cookie: FALSE with ERROR_NO_MORE_ITEMS and *size 0.
 BOOL InternetGetCookieW(LPCWSTR url, LPCWSTR cookieName, LPWSTR cookieData, LPDWORD size);
 
 // Stores one Set-Cookie value received from url (with cookieName, "name=value" of the two). An expiry in the
 // past deletes the cookie. COOKIE_STATE_ACCEPT when stored or deleted; COOKIE_STATE_REJECT when the cookie is
-// malformed, too large, or for a domain that url may not set; FALSE with ERROR_INVALID_PARAMETER for a null or
-// unusable url or data. The flags are accepted and change nothing.
-DWORD InternetSetCookieExW(LPCWSTR url, LPCWSTR cookieName, LPCWSTR cookieData, DWORD flags, DWORD_PTR reserved);
+// malformed, too large, or for a domain that url may not set; FALSE with ERROR_INVALID_PARAMETER for a null
+// or unusable url or data. The flags are accepted and change nothing.
+DWORD InternetSetCookieExW(LPCWSTR url, LPCWSTR cookieName, LPCWSTR cookieData, DWORD flags,
+                           DWORD_PTR reserved);
 // The same; TRUE when the cookie was accepted.
 BOOL InternetSetCookieW(LPCWSTR url, LPCWSTR cookieName, LPCWSTR cookieData);
 

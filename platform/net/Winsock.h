@@ -24,8 +24,8 @@ constexpr ULONG INADDR_NONE = 0xFFFFFFFF;
 constexpr short AF_INET = 2;
 constexpr DWORD WSAHOST_NOT_FOUND = 11001;
 
-// The address of a dotted-quad text ("127.0.0.1") in network byte order; INADDR_NONE for anything else (names,
-// short forms, a null text), as for "255.255.255.255" itself.
+// The address of a dotted-quad text ("127.0.0.1") in network byte order; INADDR_NONE for anything else
+// (names, short forms, a null text), as for "255.255.255.255" itself.
 ULONG inet_addr(const char* text);
 // "a.b.c.d" of the address.
 char* inet_ntoa(in_addr address);

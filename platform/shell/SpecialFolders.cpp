@@ -18,7 +18,7 @@ bool FolderPath(int folder, std::u16string& path)
         return true;
     case CSIDL_FAVORITES:
         if (!tovix::fs::ToUtf16(tovix::profile::GetString("folders", "favorites", "\\Windows\\Favorites"),
-                              path))
+                                path))
             return false;
         while (path.size() > 1 && (path.back() == u'\\' || path.back() == u'/'))
             path.pop_back();

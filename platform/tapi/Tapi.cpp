@@ -131,14 +131,18 @@ LONG lineNegotiateAPIVersion(HLINEAPP lineApp, DWORD deviceId, DWORD apiLowVersi
 {
     if (!apiVersion || !extensionId)
         return LINEERR_INVALPOINTER;
-    return WithDevice(lineApp, deviceId, [&](TapiState&, const std::string&) -> LONG {
-        const DWORD version = apiHighVersion < TAPI_CURRENT_VERSION ? apiHighVersion : TAPI_CURRENT_VERSION;
-        if (apiLowVersion > apiHighVersion || version < apiLowVersion || version < TAPI_LOWEST_VERSION)
-            return LINEERR_INCOMPATIBLEAPIVERSION;
-        *apiVersion = version;
-        *extensionId = {};
-        return 0;
-    });
+    return WithDevice(lineApp, deviceId,
+                      [&](TapiState&, const std::string&) -> LONG
+                      {
+                          const DWORD version =
+                              apiHighVersion < TAPI_CURRENT_VERSION ? apiHighVersion : TAPI_CURRENT_VERSION;
+                          if (apiLowVersion > apiHighVersion || version < apiLowVersion ||
+                              version < TAPI_LOWEST_VERSION)
+                              return LINEERR_INCOMPATIBLEAPIVERSION;
+                          *apiVersion = version;
+                          *extensionId = {};
+                          return 0;
+                      });
 }
 
 LONG lineGetDevCaps(HLINEAPP lineApp, DWORD deviceId, DWORD apiVersion, DWORD, LPLINEDEVCAPS caps)
@@ -149,21 +153,23 @@ LONG lineGetDevCaps(HLINEAPP lineApp, DWORD deviceId, DWORD apiVersion, DWORD, L
         return LINEERR_STRUCTURETOOSMALL;
     if (apiVersion < TAPI_LOWEST_VERSION || apiVersion > TAPI_CURRENT_VERSION)
         return LINEERR_INCOMPATIBLEAPIVERSION;
-    return WithDevice(lineApp, deviceId, [&](TapiState&, const std::string& name) -> LONG {
-        const DWORD total = caps->dwTotalSize;
-        std::memset(caps, 0, total);
-        const std::u16string lineName = tovix::kernel::Utf8ToUtf16(name);
-        caps->dwTotalSize = total;
-        caps->dwNeededSize = sizeof(LINEDEVCAPS) + StringBytes(lineName);
-        caps->dwUsedSize = sizeof(LINEDEVCAPS);
-        caps->dwPermanentLineID = deviceId;
-        caps->dwStringFormat = STRINGFORMAT_UNICODE;
-        caps->dwNumAddresses = 1;
-        caps->dwMediaModes = LINEMEDIAMODE_DATAMODEM;
-        PlaceString(reinterpret_cast<BYTE*>(caps), total, caps->dwUsedSize, lineName, caps->dwLineNameSize,
-                    caps->dwLineNameOffset);
-        return 0;
-    });
+    return WithDevice(lineApp, deviceId,
+                      [&](TapiState&, const std::string& name) -> LONG
+                      {
+                          const DWORD total = caps->dwTotalSize;
+                          std::memset(caps, 0, total);
+                          const std::u16string lineName = tovix::kernel::Utf8ToUtf16(name);
+                          caps->dwTotalSize = total;
+                          caps->dwNeededSize = sizeof(LINEDEVCAPS) + StringBytes(lineName);
+                          caps->dwUsedSize = sizeof(LINEDEVCAPS);
+                          caps->dwPermanentLineID = deviceId;
+                          caps->dwStringFormat = STRINGFORMAT_UNICODE;
+                          caps->dwNumAddresses = 1;
+                          caps->dwMediaModes = LINEMEDIAMODE_DATAMODEM;
+                          PlaceString(reinterpret_cast<BYTE*>(caps), total, caps->dwUsedSize, lineName,
+                                      caps->dwLineNameSize, caps->dwLineNameOffset);
+                          return 0;
+                      });
 }
 
 LONG lineOpen(HLINEAPP lineApp, DWORD deviceId, LPHLINE line, DWORD apiVersion, DWORD, DWORD_PTR,
@@ -175,12 +181,14 @@ LONG lineOpen(HLINEAPP lineApp, DWORD deviceId, LPHLINE line, DWORD apiVersion, 
         return LINEERR_INCOMPATIBLEAPIVERSION;
     if (privileges != LINECALLPRIVILEGE_NONE && privileges != LINECALLPRIVILEGE_OWNER)
         return LINEERR_INVALPARAM;
-    return WithDevice(lineApp, deviceId, [&](TapiState& state, const std::string&) -> LONG {
-        const std::uintptr_t handle = state.nextHandle++;
-        state.lines[handle] = {reinterpret_cast<std::uintptr_t>(lineApp), deviceId};
-        *line = reinterpret_cast<HLINE>(handle);
-        return 0;
-    });
+    return WithDevice(lineApp, deviceId,
+                      [&](TapiState& state, const std::string&) -> LONG
+                      {
+                          const std::uintptr_t handle = state.nextHandle++;
+                          state.lines[handle] = {reinterpret_cast<std::uintptr_t>(lineApp), deviceId};
+                          *line = reinterpret_cast<HLINE>(handle);
+                          return 0;
+                      });
 }
 
 LONG lineNegotiateExtVersion(HLINEAPP lineApp, DWORD deviceId, DWORD, DWORD extLowVersion,
@@ -188,13 +196,15 @@ LONG lineNegotiateExtVersion(HLINEAPP lineApp, DWORD deviceId, DWORD, DWORD extL
 {
     if (!extVersion)
         return LINEERR_INVALPOINTER;
-    return WithDevice(lineApp, deviceId, [&](TapiState&, const std::string& name) -> LONG {
-        if (name != kCellularLine || extLowVersion > CELLTSP_EXTENSION_VERSION ||
-            extHighVersion < CELLTSP_EXTENSION_VERSION)
-            return LINEERR_INCOMPATIBLEEXTVERSION;
-        *extVersion = CELLTSP_EXTENSION_VERSION;
-        return 0;
-    });
+    return WithDevice(lineApp, deviceId,
+                      [&](TapiState&, const std::string& name) -> LONG
+                      {
+                          if (name != kCellularLine || extLowVersion > CELLTSP_EXTENSION_VERSION ||
+                              extHighVersion < CELLTSP_EXTENSION_VERSION)
+                              return LINEERR_INCOMPATIBLEEXTVERSION;
+                          *extVersion = CELLTSP_EXTENSION_VERSION;
+                          return 0;
+                      });
 }
 
 LONG lineGetGeneralInfo(HLINE line, LPLINEGENERALINFO info)
@@ -213,7 +223,8 @@ LONG lineGetGeneralInfo(HLINE line, LPLINEGENERALINFO info)
     if (name != kCellularLine)
         return LINEERR_OPERATIONFAILED;
 
-    const std::u16string manufacturer = tovix::kernel::Utf8ToUtf16(tovix::profile::GetString("device", "oem"));
+    const std::u16string manufacturer =
+        tovix::kernel::Utf8ToUtf16(tovix::profile::GetString("device", "oem"));
     const std::u16string serial = tovix::kernel::Utf8ToUtf16(tovix::profile::GetString("device", "imei"));
     const DWORD total = info->dwTotalSize;
     std::memset(info, 0, sizeof(LINEGENERALINFO));

@@ -141,15 +141,34 @@ struct RECT
 
 constexpr COLORREF RGB(BYTE red, BYTE green, BYTE blue)
 {
-    return static_cast<COLORREF>(red) | (static_cast<COLORREF>(green) << 8) | (static_cast<COLORREF>(blue) << 16);
+    return static_cast<COLORREF>(red) | (static_cast<COLORREF>(green) << 8) |
+           (static_cast<COLORREF>(blue) << 16);
 }
-constexpr BYTE GetRValue(COLORREF colour) { return static_cast<BYTE>(colour); }
-constexpr BYTE GetGValue(COLORREF colour) { return static_cast<BYTE>(colour >> 8); }
-constexpr BYTE GetBValue(COLORREF colour) { return static_cast<BYTE>(colour >> 16); }
+constexpr BYTE GetRValue(COLORREF colour)
+{
+    return static_cast<BYTE>(colour);
+}
+constexpr BYTE GetGValue(COLORREF colour)
+{
+    return static_cast<BYTE>(colour >> 8);
+}
+constexpr BYTE GetBValue(COLORREF colour)
+{
+    return static_cast<BYTE>(colour >> 16);
+}
 
-constexpr WORD LOWORD(std::uintptr_t value) { return static_cast<WORD>(value & 0xFFFF); }
-constexpr WORD HIWORD(std::uintptr_t value) { return static_cast<WORD>((value >> 16) & 0xFFFF); }
-constexpr LONG MAKELONG(WORD low, WORD high) { return static_cast<LONG>(static_cast<DWORD>(low) | (static_cast<DWORD>(high) << 16)); }
+constexpr WORD LOWORD(std::uintptr_t value)
+{
+    return static_cast<WORD>(value & 0xFFFF);
+}
+constexpr WORD HIWORD(std::uintptr_t value)
+{
+    return static_cast<WORD>((value >> 16) & 0xFFFF);
+}
+constexpr LONG MAKELONG(WORD low, WORD high)
+{
+    return static_cast<LONG>(static_cast<DWORD>(low) | (static_cast<DWORD>(high) << 16));
+}
 
 // Window messages used across the program.
 constexpr UINT WM_USER = 0x0400;

@@ -8,9 +8,9 @@
 struct FileItem
 {
     CString name;
-    CString directory;   // without a trailing "\"
-    bool isFile = true;  // false for a folder
-    DWORD size = 0;      // low 32 bits of the size in bytes
+    CString directory;  // without a trailing "\"
+    bool isFile = true; // false for a folder
+    DWORD size = 0;     // low 32 bits of the size in bytes
     DWORD attributes = 0;
 
     // The directory, "\" and the name, with a trailing "\" for a folder.

@@ -182,7 +182,9 @@ TEST(FileNames, FolderNamesAndLeafNames)
         {u"..", kDefaultLeafName},
         {u"", kDefaultLeafName},
         {u"  ...  ", kDefaultLeafName},
-        {u"a\x01\x1f\x7f\x85\x9f" u"b:c*?\"<>|.txt", u"abc.txt"},
+        {u"a\x01\x1f\x7f\x85\x9f"
+         u"b:c*?\"<>|.txt",
+         u"abc.txt"},
         {u"..hidden..", u"hidden"},
         {u"Новости 新闻.htm", u"Новости 新闻.htm"},
         {longStem + u".jpg", std::u16string(126, u'a') + u".jpg"},

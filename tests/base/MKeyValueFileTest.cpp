@@ -34,12 +34,12 @@ std::string TaggedLine(const std::string& key, const std::string& value)
 TEST_F(MKeyValueFileTest, ReadsAJavaApplicationDescriptor)
 {
     ASSERT_TRUE(WriteFileBytes(Document("game.jad"), "MIDlet-1: Snake, /icon.png, snake.Main\r\n"
-                                                 "MIDlet-Description: Snake [v2]: classic\r\n"
-                                                 "MIDlet-Jar-Size: 48213\r\n"
-                                                 "MIDlet-Jar-URL: http://host/a.jar\r\n"
-                                                 "MIDlet-Name: Snake\r\n"
-                                                 "no separator here\r\n"
-                                                 "MIDlet-Version: 1.0.2"));
+                                                     "MIDlet-Description: Snake [v2]: classic\r\n"
+                                                     "MIDlet-Jar-Size: 48213\r\n"
+                                                     "MIDlet-Jar-URL: http://host/a.jar\r\n"
+                                                     "MIDlet-Name: Snake\r\n"
+                                                     "no separator here\r\n"
+                                                     "MIDlet-Version: 1.0.2"));
     MKeyValueFile file("\\My Documents\\game.jad", ":", false);
     EXPECT_EQ(file.GetValueCopy(nullptr, "MIDlet-Jar-URL", ""), " http://host/a.jar");
     EXPECT_EQ(file.GetValueCopy(nullptr, "midlet-jar-url", ""), " http://host/a.jar");
@@ -118,8 +118,8 @@ TEST_F(MKeyValueFileTest, TaggedLinesRoundTripAndStopAtTheFirstBadLine)
         {"cut in the value", TaggedLine("a", "1") + TaggedLine("z", "abcdef").substr(0, 8), 2, false},
         {"cut in the length", TaggedLine("a", "1") + "z=\x05", 2, false},
         {"huge length", TaggedLine("a", "1") + "z=\xff\xff\xff" + "abc", 2, false},
-        {"too long a value", TaggedLine("a", "1") + TaggedLine("z", std::string(20480, 'v')) + TaggedLine("c", "3"),
-         1, false},
+        {"too long a value",
+         TaggedLine("a", "1") + TaggedLine("z", std::string(20480, 'v')) + TaggedLine("c", "3"), 1, false},
         {"longest value", TaggedLine("z", std::string(20479, 'v')), 1, true},
     };
     for (const Row& row : rows)

@@ -22,10 +22,12 @@ TEST(MLock, GuardsNestOnOneThreadAndExcludeOthers)
     long counter = 0; // plain: only the lock guards it
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
-        threads.emplace_back([&] {
-            for (int i = 0; i < 2000; ++i)
-                Nested(lock, counter, 2); // a lock left as often as entered lets the others in
-        });
+        threads.emplace_back(
+            [&]
+            {
+                for (int i = 0; i < 2000; ++i)
+                    Nested(lock, counter, 2); // a lock left as often as entered lets the others in
+            });
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(counter, 4 * 2000 * 3);

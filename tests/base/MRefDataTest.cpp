@@ -44,14 +44,16 @@ TEST(MRefData, ConcurrentHoldersDestroyItExactlyOnce)
         for (int t = 0; t < 4; ++t)
         {
             shared->AddRef();
-            holders.emplace_back([shared] {
-                for (int i = 0; i < 200; ++i)
+            holders.emplace_back(
+                [shared]
                 {
-                    shared->AddRef();
+                    for (int i = 0; i < 200; ++i)
+                    {
+                        shared->AddRef();
+                        shared->Release();
+                    }
                     shared->Release();
-                }
-                shared->Release();
-            });
+                });
         }
         shared->Release(); // the creator lets go while the holders still work
         for (std::thread& holder : holders)

@@ -14,7 +14,8 @@
 namespace
 {
 
-// Run and OnExit write into the object, so a destructor that freed it under them shows up under AddressSanitizer.
+// Run and OnExit write into the object, so a destructor that freed it under them shows up under
+// AddressSanitizer.
 class Recorder : public zentlib::MThread
 {
 public:
@@ -88,10 +89,12 @@ TEST(MThread, AThreadThatDoesNotEndIsPolledFor5000MsThenWaitedFor)
     ASSERT_TRUE(thread->Start());
     const DWORD start = GetTickCount();
     std::atomic<bool> destroyed{false};
-    std::thread owner([&] {
-        delete thread;
-        destroyed = true;
-    });
+    std::thread owner(
+        [&]
+        {
+            delete thread;
+            destroyed = true;
+        });
     for (int poll = 1; poll <= 50; ++poll) // let each 100 ms poll of the destructor time out
     {
         clock.AwaitTimedWaits(poll);
@@ -120,8 +123,8 @@ struct ThreadEndSignal
 };
 thread_local ThreadEndSignal t_threadEnd;
 
-// Reference counted too: its Run lets go of the thread's reference, the last one once the creator has let go of its
-// own, so it is destroyed on its own thread.
+// Reference counted too: its Run lets go of the thread's reference, the last one once the creator has let go
+// of its own, so it is destroyed on its own thread.
 class SelfReleasing : public zentlib::MRefData, public zentlib::MThread
 {
 public:
@@ -152,7 +155,8 @@ TEST(MThread, DestroyedByItsOwnRunItIsNotTouchedAfterwards)
     ASSERT_TRUE(thread->Start());
     thread->Release();
     SetEvent(go);
-    ASSERT_EQ(WaitForSingleObject(threadEnded, INFINITE), WAIT_OBJECT_0); // AddressSanitizer saw any late touch
+    ASSERT_EQ(WaitForSingleObject(threadEnded, INFINITE),
+              WAIT_OBJECT_0); // AddressSanitizer saw any late touch
     EXPECT_EQ(tovix::kernel::OpenHandleCount(), before);
     CloseHandle(go);
     CloseHandle(threadEnded);

@@ -90,7 +90,8 @@ private:
 class Gate : public Probe
 {
 public:
-    Gate(Journal& journal, std::string name, int workerIndex = -1) : Probe(journal, std::move(name), 100, workerIndex)
+    Gate(Journal& journal, std::string name, int workerIndex = -1)
+        : Probe(journal, std::move(name), 100, workerIndex)
     {
     }
     ~Gate() override
@@ -168,7 +169,7 @@ TEST(MWorkCompany, AJobPinnedToWorker1WaitsForItWhileOthersRunElsewhere)
     gate->AwaitStart();
 
     Add(pool, new Probe(journal, "pinned", 100, 1)); // the oldest job, but worker 0 may not take it
-    const int anyWorker[] = {-1, -7, 2, 6, 100, 0};   // out of range means any; 0 names worker 0
+    const int anyWorker[] = {-1, -7, 2, 6, 100, 0};  // out of range means any; 0 names worker 0
     for (int index : anyWorker)
         Add(pool, new Probe(journal, std::to_string(index), 100, index));
     Entries entries = journal.WaitFor(6);

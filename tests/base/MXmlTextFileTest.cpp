@@ -13,7 +13,10 @@ namespace
 class MXmlTextFileTest : public tovix::test::DeviceFolderTest
 {
 protected:
-    bool Put(const std::string& text) { return WriteFileBytes(m_device.File("root/My Documents/d.dd"), text); }
+    bool Put(const std::string& text)
+    {
+        return WriteFileBytes(m_device.File("root/My Documents/d.dd"), text);
+    }
 };
 
 TEST_F(MXmlTextFileTest, ReadsTheFieldsOfADownloadDescriptor)

@@ -66,14 +66,16 @@ TEST(WorkFolders, TempNamesAreDistinctAcrossThreads)
     std::vector<std::vector<CString>> made(kThreads);
     std::vector<std::thread> threads;
     for (int index = 0; index < kThreads; index++)
-        threads.emplace_back([&made, index] {
-            for (int count = 0; count < kEach; count++)
+        threads.emplace_back(
+            [&made, index]
             {
-                CString name;
-                MakeTempFileName(name);
-                made[static_cast<size_t>(index)].push_back(name);
-            }
-        });
+                for (int count = 0; count < kEach; count++)
+                {
+                    CString name;
+                    MakeTempFileName(name);
+                    made[static_cast<size_t>(index)].push_back(name);
+                }
+            });
     for (std::thread& thread : threads)
         thread.join();
     std::set<std::u16string> names;

@@ -1,5 +1,5 @@
-// The charset readers on any bytes: every character is 16-bit, there are never more than bytes, and the end is
-// reached.
+// The charset readers on any bytes: every character is 16-bit, there are never more than bytes, and the end
+// is reached.
 #include "base/MBufReader.h"
 #include "markup/MStreamDecoderRader.h"
 

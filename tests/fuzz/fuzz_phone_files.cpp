@@ -21,7 +21,8 @@ const std::string& Root()
     static const std::string root = []
     {
         std::filesystem::path base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp";
-        static const std::string folder = (base / ("tovix-fuzz-files-" + std::to_string(::getpid()))).string();
+        static const std::string folder =
+            (base / ("tovix-fuzz-files-" + std::to_string(::getpid()))).string();
         if (!tovix::profile::OpenDevice(folder))
             std::abort();
         std::atexit(
@@ -45,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
         text += static_cast<char16_t>(data[index] | (data[index + 1] << 8));
 
     std::string host;
-    if (tovix::fs::MapPhonePath(text, host) && host != root && host.compare(0, root.size() + 1, root + "/") != 0)
+    if (tovix::fs::MapPhonePath(text, host) && host != root &&
+        host.compare(0, root.size() + 1, root + "/") != 0)
         std::abort();
 
     const CString leaf = MakeLeafFileName(CString(text));

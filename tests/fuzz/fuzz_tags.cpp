@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const bool isText = data[0] & 1;
     const std::u16string text = FuzzText(data + 1, size - 1);
-    std::unique_ptr<MTag> tag(MTagBuider::GetInstance().Build(TextSpan{text.c_str(), static_cast<int>(text.size())}, isText));
+    std::unique_ptr<MTag> tag(
+        MTagBuider::GetInstance().Build(TextSpan{text.c_str(), static_cast<int>(text.size())}, isText));
     if (!tag)
         return 0;
     NameValueList variables;

@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const size_t newline = input.find('\n');
     const CString base = Utf8ToString(input.substr(0, newline));
-    const CString link = newline == std::string_view::npos ? CString() : Utf8ToString(input.substr(newline + 1));
+    const CString link =
+        newline == std::string_view::npos ? CString() : Utf8ToString(input.substr(newline + 1));
 
     MURL url(base);
     const CString target = url.GetPathAndQuery();

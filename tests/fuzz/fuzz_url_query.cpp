@@ -1,5 +1,5 @@
-// The text-level URL helpers over any text a page may hold: splitting, rebuilding, encoding, parameter reading,
-// the mobile-site test and the file name a URL gives, which must always be a safe leaf.
+// The text-level URL helpers over any text a page may hold: splitting, rebuilding, encoding, parameter
+// reading, the mobile-site test and the file name a URL gives, which must always be a safe leaf.
 
 #include "base/NameValue.h"
 #include "base/TextConversion.h"

@@ -37,11 +37,11 @@ TEST(CharReader, Utf8BadPositionsGiveOneSpaceEach)
         {u"utf-8", "\xC3\xA9", u"\u00E9"},
         {u"utf-8", "a\x80z", u"a z"},
         {u"utf-8", "\xF0\x9F\x98\x80", u"    "},
-        {u"utf-8", "\xC3\x41", u" A"},        // the byte that broke the sequence starts the next character
+        {u"utf-8", "\xC3\x41", u" A"}, // the byte that broke the sequence starts the next character
         {u"utf-8", "\xE4\x41\xC3\xA9", u" A\u00E9"},
         {u"utf-8", "\xE4\xB8\x41", u" A"},
-        {u"utf-8", "\xE4\xB8", u" "},          // cut short at the end: one space, then the end
-        {u"utf-8", "\xC0\xAF", u"/"},           // overlong forms are not rejected
+        {u"utf-8", "\xE4\xB8", u" "}, // cut short at the end: one space, then the end
+        {u"utf-8", "\xC0\xAF", u"/"}, // overlong forms are not rejected
         {u"utf-8", "\xEF\xBF\xBD", u"\uFFFD"},
     };
     for (const DecodeCase& row : cases)
@@ -59,10 +59,17 @@ TEST(CharReader, Utf16AndGbByName)
         {u"utf-16", std::string("\x3D\xD8\x00\xDE", 4), u"\xD83D\xDE00"},
         {u"gbk", "A\xD6\xD0z", u"A\u4E2Dz"},
         {u"gb2312", "\xC4\xE3\xBA\xC3", u"\u4F60\u597D"},
-        {u"gbk", "A\xD6", u"A"},                                  // a lead byte at the very end
-        {u"gbk", "\x81\x20" "A", u"\uFFFD A"},                   // a rejected pair keeps an ASCII second byte
+        {u"gbk", "A\xD6", u"A"}, // a lead byte at the very end
+        {u"gbk",
+         "\x81\x20"
+         "A",
+         u"\uFFFD A"}, // a rejected pair keeps an ASCII second byte
         {u"gbk", "\x81<p>", u"\uFFFD<p>"},
-        {u"gbk", "\x81\xFF" "A", u"\uFFFD" "A"},
+        {u"gbk",
+         "\x81\xFF"
+         "A",
+         u"\uFFFD"
+         "A"},
     };
     for (const DecodeCase& row : cases)
     {
@@ -131,7 +138,11 @@ TEST(CharReader, ShortReadsAreNotTheEnd)
 {
     const DecodeCase cases[] = {
         {u"utf-16", std::string("A\x00-\x4E", 4), u"A\u4E2D"},
-        {u"", std::string("\xFF\xFE" "A\x00", 4), u"A"},
+        {u"",
+         std::string("\xFF\xFE"
+                     "A\x00",
+                     4),
+         u"A"},
         {u"utf-8", "\xE4\xB8\xAD", u"\u4E2D"},
         {u"gbk", "\xD6\xD0", u"\u4E2D"},
     };

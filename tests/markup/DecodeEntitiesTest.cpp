@@ -24,17 +24,17 @@ TEST(DecodeEntities, NamedAndNumericReferences)
         {u"a&&&b", u"a&&b"},
         {u"&AMP; &amp &foo;", u"&AMP; &amp &foo;"}, // case-sensitive, ";" required, unknown names stay
         {u"&#65;&#x4E2D;&#X4e2d;", u"A\u4E2D\u4E2D"},
-        {u"&#65601;", u"A"},                         // held in 16 bits
-        {u"&#1234567;", u"\xD687"},                 // seven digits still decode
-        {u"&#12345678;", u"&#12345678;"},            // eight do not: "&" and the rest as plain text
+        {u"&#65601;", u"A"},              // held in 16 bits
+        {u"&#1234567;", u"\xD687"},       // seven digits still decode
+        {u"&#12345678;", u"&#12345678;"}, // eight do not: "&" and the rest as plain text
         {u"&#x1234567;", u"\x4567"},
         {u"&#x12345678;", u"&#x12345678;"},
-        {u"&#65", u"&#65"},                          // the end counts as a missing ";"
+        {u"&#65", u"&#65"}, // the end counts as a missing ";"
         {u"&#", u"&#"},
-        {u"&#xg;", u"\xFFFF"},                       // a non-digit counts as -1
-        {u"&#10;a&#13;b\r\nc", u"abc"},              // line ends are dropped, also from references
-        {u"&#0;x&#x;", u"x"},                        // a reference to zero is dropped
-        {std::u16string(u"a\0b", 3), u"a"},          // a zero character ends the text
+        {u"&#xg;", u"\xFFFF"},              // a non-digit counts as -1
+        {u"&#10;a&#13;b\r\nc", u"abc"},     // line ends are dropped, also from references
+        {u"&#0;x&#x;", u"x"},               // a reference to zero is dropped
+        {std::u16string(u"a\0b", 3), u"a"}, // a zero character ends the text
     };
     for (const EntityCase& row : cases)
     {

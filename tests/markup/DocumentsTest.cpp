@@ -64,7 +64,7 @@ TEST(Documents, PagesAndDecksBecomeTheirTags)
         {"xhtml-mp.html", u"utf-8", "xhtml-mp.tags.txt"},
         {"deck-gb2312.wml", u"", "deck-gb2312.tags.txt"}, // the XML declaration names the charset
         {"page-utf8.html", u"UTF-8", "page-utf8.tags.txt"},
-        {"page-utf16.html", u"", "page-utf16.tags.txt"},  // the byte-order mark selects UTF-16
+        {"page-utf16.html", u"", "page-utf16.tags.txt"}, // the byte-order mark selects UTF-16
     };
     for (const auto& row : cases)
     {
@@ -84,7 +84,10 @@ TEST(Documents, GbDeckDecodesLikeAnIndependentCodec)
 class ImportLines : public ICSSParserEventListner
 {
 public:
-    void OnImport(const CString& address) override { lines += "@import " + ToUtf8String(address.Str()) + "\n"; }
+    void OnImport(const CString& address) override
+    {
+        lines += "@import " + ToUtf8String(address.Str()) + "\n";
+    }
 
     std::string lines;
 };

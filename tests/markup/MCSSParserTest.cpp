@@ -18,7 +18,8 @@ public:
     std::vector<std::u16string> imports;
 };
 
-// The rules of a sheet joined by "|"; rules without selectors and declarations match nothing and are left out.
+// The rules of a sheet joined by "|"; rules without selectors and declarations match nothing and are left
+// out.
 std::u16string ParseSheet(const std::u16string& text, ImportRecorder* listener = nullptr)
 {
     MStringReader reader(text.c_str(), static_cast<int>(text.size()));
@@ -52,16 +53,16 @@ TEST(MCSSParser, SheetsBecomeRulesInSourceOrder)
         {u"div  >  p, a:hover,\n.c#d { color : #fff ; }", u"div > p, a:hover, .c#d { color: #fff; }"},
         {u"a { background: url(x;y{}.png) no-repeat }", u"a { background: url(x;y{}.png) no-repeat; }"},
         {u"a { content: \"}{;\" }", u"a { content: \"}{;\"; }"},
-        {u"a { x }", u"a { : x; }"},                    // no ":" gives an empty name
-        {u"a { x: ; y: 1 }", u"a { y: 1; }"},          // an empty value is not stored
-        {u"a { color: red", u"a { color: red; }"},     // an unterminated last rule is still added
+        {u"a { x }", u"a { : x; }"},               // no ":" gives an empty name
+        {u"a { x: ; y: 1 }", u"a { y: 1; }"},      // an empty value is not stored
+        {u"a { color: red", u"a { color: red; }"}, // an unterminated last rule is still added
         {u"a { x: 1 } /* b { y: 2 } */ c { z: 3 }", u"a { x: 1; }|c { z: 3; }"},
         {u"a { x: 1 } /* never closed", u"a { x: 1; }"},
-        {u"a { x: 1 } // b { y: 2 }", u"a { x: 1; }"},  // a line comment runs to the line end
+        {u"a { x: 1 } // b { y: 2 }", u"a { x: 1; }"}, // a line comment runs to the line end
         {u"a { x: 1 }\n// b { y: 2 }\nc { z: 3 }", u"a { x: 1; }|c { z: 3; }"},
-        {u"<!-- a { x: 1 } -->", u""},                  // a sheet wrapped in the comment markers
+        {u"<!-- a { x: 1 } -->", u""}, // a sheet wrapped in the comment markers
         {u"<!-- a -> b --> c { z: 3 }", u"c { z: 3; }"},
-        {u"<p { x: 1 }", u"p { x: 1; }"},               // a "<" that opens nothing is dropped
+        {u"<p { x: 1 }", u"p { x: 1; }"}, // a "<" that opens nothing is dropped
         {u"@charset \"x\"; a{b:c}", u"a { b: c; }"},
         {std::u16string(u"a { x: 1 }\0b { y: 2 }", 21), u"a { x: 1; }"},
     };

@@ -40,10 +40,10 @@ TEST(MTagPasterEx, CutsTextAndTagsAndCollapsesWhitespace)
         {u"  \r\n<p>\t x \n </p>", u"G p|T x |G /p"},
         {u"a <b>c</b>", u"T a |G b|T c|G /b"},
         {u"<a\n  href = 'x'  >", u"G a href = 'x' "},
-        {u"x > y<p>", u"T x > y|G p"},                     // a stray ">" in text is text
-        {u"<p>tail", u"G p"},                              // text after the last tag is dropped
+        {u"x > y<p>", u"T x > y|G p"}, // a stray ">" in text is text
+        {u"<p>tail", u"G p"},          // text after the last tag is dropped
         {u"<p", u""},
-        {u"<p title='x>", u""},                            // an unterminated quote runs to the end
+        {u"<p title='x>", u""}, // an unterminated quote runs to the end
         {u"", u""},
     };
     for (const PieceCase& row : cases)
@@ -62,13 +62,13 @@ TEST(MTagPasterEx, SkipsCommentsAndSectionsAndKeepsQuotedText)
         {u"<!--a- -> -->y<p>", u"T y|G p"},
         {u"<![CDATA[<p>a]]b]]>z<p>", u"T z|G p"},
         {u"<!DOCTYPE html><p>", u"G !DOCTYPE html|G p"},
-        {u"<![CDATX>a<p>", u"G ![CDATX|T a|G p"},          // not a section: the look-ahead is read again
+        {u"<![CDATX>a<p>", u"G ![CDATX|T a|G p"}, // not a section: the look-ahead is read again
         {u"<!x>", u"G !x"},
         {u"<!-- never closed <p>", u""},
         {u"<a title=\"x>y\">", u"G a title=\"x>y\""},
         {u"<a title=\"x\\\"y>z\">", u"G a title=\"x\\\"y>z\""}, // an escaped quote does not close
         {u"<a title='<p>'>", u"G a title='<p>'"},
-        {u"<a b=Hi!>", u"G a b=Hi"},                        // "!" after the first character is dropped
+        {u"<a b=Hi!>", u"G a b=Hi"}, // "!" after the first character is dropped
     };
     for (const PieceCase& row : cases)
     {

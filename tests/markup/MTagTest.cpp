@@ -38,7 +38,7 @@ TEST(MTagBuider, ClassifiesAndLooksUpElements)
         {u"qzf", u"3 51 qzf"},
         {u"html", u"(none)"},
         {u"center", u"(none)"},
-        {u"br /", u"2 9 br /=\"\""},                   // after a space, "/" starts a name of its own
+        {u"br /", u"2 9 br /=\"\""}, // after a space, "/" starts a name of its own
         {u" /p", u"1 8 p"},
         {u"/", u"(none)"},
         {u"!DOCTYPE html", u"(none)"},
@@ -56,13 +56,13 @@ TEST(MTagBuider, ParsesAttributes)
 {
     const BuildCase cases[] = {
         {u"a href=x.wml title='Hi there'", u"3 1 a href=\"x.wml\" title=\"Hi there\""},
-        {u"a href=a.wml?x=1", u"3 1 a href=\"a.wml?x1\""},     // an unquoted value loses its "="
+        {u"a href=a.wml?x=1", u"3 1 a href=\"a.wml?x1\""}, // an unquoted value loses its "="
         {u"a href=\"a.wml?x=1\"", u"3 1 a href=\"a.wml?x=1\""},
         {u"a href= x", u"3 1 a href=\"x\""},
-        {u"A HREF=x", u"3 1 a HREF=\"x\""},                     // names stay as written
+        {u"A HREF=x", u"3 1 a HREF=\"x\""}, // names stay as written
         {u"img src=a.gif alt", u"3 2 img src=\"a.gif\" alt=\"\""},
-        {u"a b:c=1 d?e=2", u"3 1 a bc=\"1\" de=\"2\""},        // stray characters in names are dropped
-        {u"a title=\"&amp;lt;\"", u"3 1 a title=\"&lt;\""},    // references are decoded once
+        {u"a b:c=1 d?e=2", u"3 1 a bc=\"1\" de=\"2\""},     // stray characters in names are dropped
+        {u"a title=\"&amp;lt;\"", u"3 1 a title=\"&lt;\""}, // references are decoded once
         {u"a title=\"x&#10;y&nbsp;\"", u"3 1 a title=\"xy\u3000\""},
         {u"a title=\"x\\\"y\"", u"3 1 a title=\"x\\\\\\\"y\""}, // the backslash stays in the value
         {u"a title=\"open", u"3 1 a title=\"open\""},
@@ -95,7 +95,8 @@ TEST(MTag, AttributeAccessors)
         const char16_t* name;
         int kind;
         int value;
-    } lengths[] = {{u"width", 2, 50}, {u"HEIGHT", 1, 50}, {u"size", 1, 50}, {u"missing", 0, 0}, {u"border", 0, 0}};
+    } lengths[] = {
+        {u"width", 2, 50}, {u"HEIGHT", 1, 50}, {u"size", 1, 50}, {u"missing", 0, 0}, {u"border", 0, 0}};
     for (const auto& row : lengths)
     {
         SCOPED_TRACE(testing::PrintToString(std::u16string(row.name)));
@@ -113,7 +114,7 @@ TEST(MTag, AttributeAccessors)
     EXPECT_EQ(tag->GetColorAttribute(u"fg"), 0xAABBCC);
     EXPECT_EQ(tag->GetColorAttribute(u"bad"), -1);
     EXPECT_EQ(tag->GetColorAttribute(u"missing"), -1);
-    EXPECT_EQ(tag->GetAttribute(u"td"), u"");  // entry 0 is the element name, seen by the accessors too
+    EXPECT_EQ(tag->GetAttribute(u"td"), u""); // entry 0 is the element name, seen by the accessors too
     EXPECT_EQ(tag->GetAttribute(u"WIDTH"), u"50%");
 }
 

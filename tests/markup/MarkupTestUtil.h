@@ -56,7 +56,8 @@ public:
 protected:
     void OnPiece(const TextSpan& piece, bool isText) override
     {
-        pieces.push_back((isText ? u"T " : u"G ") + std::u16string(piece.chars, static_cast<size_t>(piece.length)));
+        pieces.push_back((isText ? u"T " : u"G ") +
+                         std::u16string(piece.chars, static_cast<size_t>(piece.length)));
     }
 };
 

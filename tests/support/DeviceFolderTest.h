@@ -1,7 +1,7 @@
 #pragma once
 
-// A test fixture on a fresh device folder, opened before each test. Header only: the test programs that use it
-// reach the device profile through the libraries they test.
+// A test fixture on a fresh device folder, opened before each test. Header only: the test programs that use
+// it reach the device profile through the libraries they test.
 
 #include "platform/profile/detail/DeviceProfile.h"
 #include "tests/support/TempDir.h"

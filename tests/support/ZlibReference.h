@@ -1,7 +1,7 @@
 #pragma once
 
-// zlib as the reference compressor of the tests and benchmarks. Header only: the support library does not link
-// zlib; the programs that use it do.
+// zlib as the reference compressor of the tests and benchmarks. Header only: the support library does not
+// link zlib; the programs that use it do.
 
 #include <zlib.h>
 

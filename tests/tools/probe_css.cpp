@@ -54,7 +54,7 @@ int Run(const std::vector<std::string>& args)
     return 0;
 }
 
-const tovix::probe::Registration registration("css", Run,
-                                              "css               UTF-8 style sheet to its rules, then its imports");
+const tovix::probe::Registration
+    registration("css", Run, "css               UTF-8 style sheet to its rules, then its imports");
 
 } // namespace

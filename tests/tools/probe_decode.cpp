@@ -19,7 +19,8 @@ int Run(const std::vector<std::string>& args)
     std::memcpy(copy.get(), bytes.data(), bytes.size());
     MBufReader source(std::move(copy), static_cast<int>(bytes.size()));
     // "auto" is no charset the program knows, so it gets the sniffing reader like any other unknown name.
-    std::unique_ptr<IReader> reader(CreateCharReader(&source, args[0] == "auto" ? CString() : Utf8ToString(args[0])));
+    std::unique_ptr<IReader> reader(
+        CreateCharReader(&source, args[0] == "auto" ? CString() : Utf8ToString(args[0])));
     if (!reader)
         return Fail("out of memory");
     std::u16string text;
@@ -29,8 +30,9 @@ int Run(const std::vector<std::string>& args)
     return 0;
 }
 
-const tovix::probe::Registration registration("decode", Run,
-                                              "decode CHARSET    bytes to UTF-8 through the reader for CHARSET "
-                                              "(\"auto\" sniffs)");
+const tovix::probe::Registration
+    registration("decode", Run,
+                 "decode CHARSET    bytes to UTF-8 through the reader for CHARSET "
+                 "(\"auto\" sniffs)");
 
 } // namespace

@@ -37,8 +37,9 @@ int Run(const std::vector<std::string>& args)
     return 0;
 }
 
-const tovix::probe::Registration registration("tags", Run,
-                                              "tags              UTF-8 markup to its tags: kind, element id and name, "
-                                              "attributes");
+const tovix::probe::Registration
+    registration("tags", Run,
+                 "tags              UTF-8 markup to its tags: kind, element id and name, "
+                 "attributes");
 
 } // namespace

@@ -42,7 +42,7 @@ int Run(const std::vector<std::string>& args)
     return 0;
 }
 
-const tovix::probe::Registration registration("tokens", Run,
-                                              "tokens            UTF-8 markup to its pieces: \"T text\", \"G tag-text\"");
+const tovix::probe::Registration
+    registration("tokens", Run, "tokens            UTF-8 markup to its pieces: \"T text\", \"G tag-text\"");
 
 } // namespace

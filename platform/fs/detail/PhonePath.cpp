@@ -30,7 +30,8 @@ constexpr DWORD kNeverSet = 0xFFFFFFFF;
 
 char16_t Fold(char16_t ch)
 {
-    if ((ch >= u'A' && ch <= u'Z') || (ch >= 0xC0 && ch <= 0xDE && ch != 0xD7) || (ch >= 0x410 && ch <= 0x42F))
+    if ((ch >= u'A' && ch <= u'Z') || (ch >= 0xC0 && ch <= 0xDE && ch != 0xD7) ||
+        (ch >= 0x410 && ch <= 0x42F))
         return static_cast<char16_t>(ch + 0x20);
     if (ch >= 0x400 && ch <= 0x40F)
         return static_cast<char16_t>(ch + 0x50);
@@ -142,8 +143,8 @@ bool ResolveNames(const std::vector<std::u16string>& names, HostPath& out)
 // true when path is folder itself or lies below it (both canonical).
 bool IsWithin(const std::string& folder, const std::string& path)
 {
-    return path == folder ||
-           (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/');
+    return path == folder || (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+                              path[folder.size()] == '/');
 }
 
 DWORD ReadStoredBits(const std::string& hostPath)
@@ -170,7 +171,8 @@ bool ToUtf16(std::string_view text, std::u16string& out)
     out = tovix::kernel::Utf8ToUtf16(text, MB_ERR_INVALID_CHARS);
     if (!out.empty() || text.empty())
         return true;
-    out = tovix::kernel::Utf8ToUtf16(text); // U+FFFD in place of the ill-formed bytes, for callers that show the name anyway
+    out = tovix::kernel::Utf8ToUtf16(
+        text); // U+FFFD in place of the ill-formed bytes, for callers that show the name anyway
     return false;
 }
 
@@ -379,8 +381,9 @@ bool StoreAttributes(const std::string& hostPath, DWORD attributes)
     struct stat info;
     if (::stat(hostPath.c_str(), &info) != 0)
         return false;
-    const mode_t mode = (attributes & FILE_ATTRIBUTE_READONLY) ? (info.st_mode & ~(S_IWUSR | S_IWGRP | S_IWOTH))
-                                                                 : (info.st_mode | S_IWUSR);
+    const mode_t mode = (attributes & FILE_ATTRIBUTE_READONLY)
+                            ? (info.st_mode & ~(S_IWUSR | S_IWGRP | S_IWOTH))
+                            : (info.st_mode | S_IWUSR);
     if (::chmod(hostPath.c_str(), mode & 07777) != 0)
         return false;
     const std::string text = std::to_string(attributes & kStoredBits);

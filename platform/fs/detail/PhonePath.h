@@ -12,8 +12,8 @@ namespace tovix::fs
 
 // UTF-8 and UTF-16 through the phone's code-page conversion; a lone surrogate becomes U+FFFD.
 std::string ToUtf8(std::u16string_view text);
-// Host names that are not valid UTF-8 give false (the phone could not name them); out then holds the name with
-// U+FFFD in place of the ill-formed bytes.
+// Host names that are not valid UTF-8 give false (the phone could not name them); out then holds the name
+// with U+FFFD in place of the ill-formed bytes.
 bool ToUtf16(std::string_view text, std::u16string& out);
 
 // The phone compares names without case: Latin, Latin-1 and Cyrillic letters fold to lower case.
@@ -45,7 +45,8 @@ DWORD ErrorFromErrno(int error, const HostPath& path);
 BOOL FailWith(DWORD error);
 BOOL FailWithErrno(int error, const HostPath& path);
 
-// The attribute bits of an existing host entry (see GetFileAttributesW); INVALID_FILE_ATTRIBUTES when missing.
+// The attribute bits of an existing host entry (see GetFileAttributesW); INVALID_FILE_ATTRIBUTES when
+// missing.
 DWORD AttributesOf(const std::string& hostPath);
 // Stores the bits the phone keeps; false with errno set when it cannot.
 bool StoreAttributes(const std::string& hostPath, DWORD attributes);

@@ -77,8 +77,8 @@ std::chrono::system_clock::time_point TestClock::Now()
     return m_startTime + std::chrono::milliseconds(m_ticks.load() - m_startTicks);
 }
 
-bool TestClock::WaitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& condition, DWORD milliseconds,
-                        const std::function<bool()>& ready)
+bool TestClock::WaitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& condition,
+                        DWORD milliseconds, const std::function<bool()>& ready)
 {
     if (milliseconds == INFINITE) // time cannot end it, so the clock need not know of it
     {
@@ -153,9 +153,7 @@ void TestClock::Unregister(Waiter& waiter)
     }
 }
 
-ScopedClock::ScopedClock(Clock& clock) : m_previous(g_current.exchange(&clock))
-{
-}
+ScopedClock::ScopedClock(Clock& clock) : m_previous(g_current.exchange(&clock)) {}
 
 ScopedClock::~ScopedClock()
 {

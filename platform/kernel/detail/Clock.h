@@ -1,7 +1,7 @@
 #pragma once
 
-// The one clock behind Sleep, GetTickCount, GetLocalTime, GetSystemTime and every wait with a time-out. The real
-// clock is the default; a test installs a TestClock so that "after 5000 ms" happens without waiting.
+// The one clock behind Sleep, GetTickCount, GetLocalTime, GetSystemTime and every wait with a time-out. The
+// real clock is the default; a test installs a TestClock so that "after 5000 ms" happens without waiting.
 
 #include "platform/win/WinTypes.h"
 
@@ -24,10 +24,11 @@ public:
     virtual void Sleep(DWORD milliseconds) = 0;
     virtual std::chrono::system_clock::time_point Now() = 0;
 
-    // Waits on `condition` (holding `lock`) until ready() or `milliseconds` (INFINITE: no limit) pass on this clock.
-    // True when ready. ready() is called with `lock` held; whoever changes what it reads notifies `condition`.
-    virtual bool WaitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& condition, DWORD milliseconds,
-                         const std::function<bool()>& ready) = 0;
+    // Waits on `condition` (holding `lock`) until ready() or `milliseconds` (INFINITE: no limit) pass on this
+    // clock. True when ready. ready() is called with `lock` held; whoever changes what it reads notifies
+    // `condition`.
+    virtual bool WaitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& condition,
+                         DWORD milliseconds, const std::function<bool()>& ready) = 0;
 };
 
 // The clock every kernel call uses now.
@@ -38,9 +39,10 @@ Clock& CurrentClock();
 class TestClock : public Clock
 {
 public:
-    explicit TestClock(ULONGLONG startTicks = 0,
-                       std::chrono::system_clock::time_point startTime = std::chrono::system_clock::time_point{
-                           std::chrono::seconds{1767225600}}); // 2026-01-01 00:00:00 UTC
+    explicit TestClock(
+        ULONGLONG startTicks = 0,
+        std::chrono::system_clock::time_point startTime = std::chrono::system_clock::time_point{
+            std::chrono::seconds{1767225600}}); // 2026-01-01 00:00:00 UTC
 
     ULONGLONG Ticks() override;
     void Sleep(DWORD milliseconds) override;
@@ -78,8 +80,8 @@ private:
     std::condition_variable m_waitBegun;
 };
 
-// Installs a clock for the scope's lifetime, then puts the previous one back. Install it before the threads that
-// use it start, and end the scope after they have stopped.
+// Installs a clock for the scope's lifetime, then puts the previous one back. Install it before the threads
+// that use it start, and end the scope after they have stopped.
 class ScopedClock
 {
 public:

@@ -12,7 +12,8 @@ namespace tovix::kernel
 namespace
 {
 
-// The table and the state lock are never destroyed: threads that outlive main may still close handles and wait.
+// The table and the state lock are never destroyed: threads that outlive main may still close handles and
+// wait.
 struct HandleTable
 {
     std::mutex lock;
@@ -45,7 +46,8 @@ DWORD KernelObject::Wait(DWORD)
 DWORD WaitableObject::Wait(DWORD milliseconds)
 {
     auto lock = LockState();
-    const bool signalled = CurrentClock().WaitFor(lock, m_stateChanged, milliseconds, [this] { return TryAcquire(); });
+    const bool signalled =
+        CurrentClock().WaitFor(lock, m_stateChanged, milliseconds, [this] { return TryAcquire(); });
     return signalled ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-// The kernel's handle table. Every handle the phone hands out for a kernel object (thread, event, and whatever a
-// platform folder adds) names a std::shared_ptr<KernelObject>: a lookup copies the pointer, so closing a handle
-// while another thread still waits on or uses the object only drops the table's reference.
+// The kernel's handle table. Every handle the phone hands out for a kernel object (thread, event, and
+// whatever a platform folder adds) names a std::shared_ptr<KernelObject>: a lookup copies the pointer, so
+// closing a handle while another thread still waits on or uses the object only drops the table's reference.
 
 #include "platform/kernel/LastError.h"
 #include "platform/win/WinTypes.h"
@@ -25,12 +25,13 @@ public:
     virtual DWORD Wait(DWORD milliseconds);
 };
 
-// An object with a signalled state. The states of all such objects are kept under one kernel-wide lock, so a wait
-// never misses a change; a change wakes only the waiters of its own object.
+// An object with a signalled state. The states of all such objects are kept under one kernel-wide lock, so a
+// wait never misses a change; a change wakes only the waiters of its own object.
 class WaitableObject : public KernelObject
 {
 public:
-    // Waits on the current clock until the object is signalled (WAIT_OBJECT_0) or the time passes (WAIT_TIMEOUT).
+    // Waits on the current clock until the object is signalled (WAIT_OBJECT_0) or the time passes
+    // (WAIT_TIMEOUT).
     DWORD Wait(DWORD milliseconds) override;
 
 protected:
@@ -54,8 +55,7 @@ HANDLE AllocateHandle(std::shared_ptr<KernelObject> object);
 std::shared_ptr<KernelObject> LookupHandle(HANDLE handle);
 
 // The object a handle names when it is a T, or nullptr (with ERROR_INVALID_HANDLE).
-template <class T>
-std::shared_ptr<T> LookupHandleAs(HANDLE handle)
+template <class T> std::shared_ptr<T> LookupHandleAs(HANDLE handle)
 {
     auto typed = std::dynamic_pointer_cast<T>(LookupHandle(handle));
     if (!typed)

@@ -277,7 +277,8 @@ std::vector<std::string_view> SplitTabs(std::string_view line)
     while (fields.size() <= kSavedFields)
     {
         const size_t tab = line.find('\t', start);
-        fields.push_back(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
+        fields.push_back(
+            line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
         if (tab == std::string_view::npos)
             break;
         start = tab + 1;
@@ -307,9 +308,9 @@ bool ParseSavedCookie(std::string_view line, Cookie& cookie)
                        ParseFlag(fields[4], cookie.httpOnly) && ParseInt64(fields[5], cookie.expiry) &&
                        ParseInt64(fields[6], cookie.creation);
     return valid && !cookie.domain.empty() && !cookie.name.empty() && cookie.path.starts_with('/') &&
-           cookie.name.size() + cookie.value.size() <= CookieJar::kMaxCookieBytes && !HasControlChar(cookie.name) &&
-           !HasControlChar(cookie.value) && !HasControlChar(cookie.domain) && !HasControlChar(cookie.path) &&
-           cookie.expiry <= kLatestExpiry;
+           cookie.name.size() + cookie.value.size() <= CookieJar::kMaxCookieBytes &&
+           !HasControlChar(cookie.name) && !HasControlChar(cookie.value) && !HasControlChar(cookie.domain) &&
+           !HasControlChar(cookie.path) && cookie.expiry <= kLatestExpiry;
 }
 
 } // namespace
@@ -410,7 +411,8 @@ CookieStoreResult CookieJar::SetCookie(const CookieUrl& url, std::string_view se
     }
     if (!attributes.domain.empty())
     {
-        // Without a public-suffix list, a domain without an inner dot ("com") is refused unless it is the host.
+        // Without a public-suffix list, a domain without an inner dot ("com") is refused unless it is the
+        // host.
         if (!DomainMatches(url.host, attributes.domain) || HasControlChar(attributes.domain))
             return CookieStoreResult::Rejected;
         const bool singleLabel = attributes.domain.find('.') == std::string::npos;
@@ -435,9 +437,11 @@ CookieStoreResult CookieJar::SetCookie(const CookieUrl& url, std::string_view se
 
 void CookieJar::Insert(Cookie cookie, std::int64_t now)
 {
-    const auto same = std::find_if(m_cookies.begin(), m_cookies.end(), [&](const Cookie& old) {
-        return old.name == cookie.name && old.domain == cookie.domain && old.path == cookie.path;
-    });
+    const auto same = std::find_if(m_cookies.begin(), m_cookies.end(),
+                                   [&](const Cookie& old) {
+                                       return old.name == cookie.name && old.domain == cookie.domain &&
+                                              old.path == cookie.path;
+                                   });
     if (same != m_cookies.end())
     {
         cookie.creation = same->creation; // RFC 6265 5.3 step 11.3
@@ -469,10 +473,12 @@ size_t CookieJar::CountInDomain(const std::string& domain) const
 
 void CookieJar::RemoveExpired(std::int64_t now)
 {
-    std::erase_if(m_cookies, [now](const Cookie& cookie) { return cookie.persistent && cookie.expiry <= now; });
+    std::erase_if(m_cookies,
+                  [now](const Cookie& cookie) { return cookie.persistent && cookie.expiry <= now; });
 }
 
-void CookieJar::EvictOldestWhere(bool (*matches)(const Cookie&, const std::string&), const std::string& domain)
+void CookieJar::EvictOldestWhere(bool (*matches)(const Cookie&, const std::string&),
+                                 const std::string& domain)
 {
     auto oldest = m_cookies.end();
     for (auto it = m_cookies.begin(); it != m_cookies.end(); ++it)
@@ -482,25 +488,29 @@ void CookieJar::EvictOldestWhere(bool (*matches)(const Cookie&, const std::strin
         m_cookies.erase(oldest);
 }
 
-std::string CookieJar::GetCookieHeader(const CookieUrl& url, std::int64_t now, std::string_view onlyName) const
+std::string CookieJar::GetCookieHeader(const CookieUrl& url, std::int64_t now,
+                                       std::string_view onlyName) const
 {
     std::vector<const Cookie*> matching;
     for (const Cookie& cookie : m_cookies)
     {
         if (cookie.persistent && cookie.expiry <= now)
             continue;
-        const bool domainOk = cookie.hostOnly ? url.host == cookie.domain : DomainMatches(url.host, cookie.domain);
+        const bool domainOk =
+            cookie.hostOnly ? url.host == cookie.domain : DomainMatches(url.host, cookie.domain);
         if (!domainOk || !PathMatches(url.path, cookie.path) || (cookie.secure && !url.secure))
             continue;
         if (!onlyName.empty() && cookie.name != onlyName)
             continue;
         matching.push_back(&cookie);
     }
-    std::stable_sort(matching.begin(), matching.end(), [](const Cookie* a, const Cookie* b) {
-        if (a->path.size() != b->path.size())
-            return a->path.size() > b->path.size();
-        return a->creation < b->creation;
-    });
+    std::stable_sort(matching.begin(), matching.end(),
+                     [](const Cookie* a, const Cookie* b)
+                     {
+                         if (a->path.size() != b->path.size())
+                             return a->path.size() > b->path.size();
+                         return a->creation < b->creation;
+                     });
     std::string header;
     for (const Cookie* cookie : matching)
     {
@@ -523,8 +533,8 @@ std::string CookieJar::SavePersistent(std::int64_t now) const
             continue;
         text += cookie.domain + '\t' + (cookie.hostOnly ? "1" : "0") + '\t' + cookie.path + '\t' +
                 (cookie.secure ? "1" : "0") + '\t' + (cookie.httpOnly ? "1" : "0") + '\t' +
-                std::to_string(cookie.expiry) + '\t' + std::to_string(cookie.creation) + '\t' + cookie.name + '\t' +
-                cookie.value + '\n';
+                std::to_string(cookie.expiry) + '\t' + std::to_string(cookie.creation) + '\t' + cookie.name +
+                '\t' + cookie.value + '\n';
     }
     return text;
 }
@@ -537,7 +547,8 @@ void CookieJar::LoadPersistent(std::string_view text, std::int64_t now)
     while (position < text.size() && m_cookies.size() < kMaxCookies)
     {
         const size_t end = text.find('\n', position);
-        const std::string_view line = text.substr(position, end == std::string_view::npos ? end : end - position);
+        const std::string_view line =
+            text.substr(position, end == std::string_view::npos ? end : end - position);
         position = end == std::string_view::npos ? text.size() : end + 1;
         if (line.empty() || line[0] == '#')
             continue;

@@ -1,7 +1,8 @@
 #pragma once
 
-// The cookie jar behind the phone's WinInet cookie calls: RFC 6265 storage and retrieval over UTF-8 text, with
-// the time passed in (seconds since 1970) so that expiry follows the kernel clock. Not thread-safe by itself.
+// The cookie jar behind the phone's WinInet cookie calls: RFC 6265 storage and retrieval over UTF-8 text,
+// with the time passed in (seconds since 1970) so that expiry follows the kernel clock. Not thread-safe by
+// itself.
 
 #include <cstdint>
 #include <string>
@@ -31,7 +32,7 @@ struct Cookie
     std::string value;
     std::string domain;
     std::string path;
-    std::int64_t expiry = 0; // seconds since 1970; only for persistent cookies
+    std::int64_t expiry = 0;   // seconds since 1970; only for persistent cookies
     std::int64_t creation = 0; // micro-seconds since 1970, unique in the jar; 0 until stored
     bool persistent = false;
     bool hostOnly = true;
@@ -56,8 +57,8 @@ public:
 
     // RFC 6265 5.2 and 5.3: one Set-Cookie value received from url.
     CookieStoreResult SetCookie(const CookieUrl& url, std::string_view setCookie, std::int64_t now);
-    // RFC 6265 5.4: "name=value" pairs joined by "; " for a request to url; longer paths first, then older cookies
-    // first. Only cookies named onlyName when it is not empty.
+    // RFC 6265 5.4: "name=value" pairs joined by "; " for a request to url; longer paths first, then older
+    // cookies first. Only cookies named onlyName when it is not empty.
     std::string GetCookieHeader(const CookieUrl& url, std::int64_t now, std::string_view onlyName = {}) const;
 
     // The persistent cookies that have not expired, one a line, tab-separated.

@@ -81,9 +81,10 @@ std::string Trim(std::string_view text)
 
 bool SameNoCase(std::string_view left, std::string_view right)
 {
-    const auto lower = [](char ch) { return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch; };
-    return left.size() == right.size() &&
-           std::equal(left.begin(), left.end(), right.begin(), [&](char a, char b) { return lower(a) == lower(b); });
+    const auto lower = [](char ch)
+    { return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch; };
+    return left.size() == right.size() && std::equal(left.begin(), left.end(), right.begin(),
+                                                     [&](char a, char b) { return lower(a) == lower(b); });
 }
 
 bool IsComment(const std::string& line)
@@ -197,7 +198,8 @@ bool CreateFolders(const Device& device)
 {
     const stdfs::path folder(device.folder);
     std::error_code error;
-    for (const char* sub : {"root/Program Files/TOVIX", "root/My Documents", "root/Windows/Favorites", "keys"})
+    for (const char* sub :
+         {"root/Program Files/TOVIX", "root/My Documents", "root/Windows/Favorites", "keys"})
     {
         stdfs::create_directories(folder / sub, error);
         if (error)

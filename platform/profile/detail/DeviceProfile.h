@@ -1,8 +1,9 @@
 #pragma once
 
-// The device folder: the phone as a folder on the host, made 0700 when it is created. It holds profile.ini (what the device reports of
-// itself), root/ (the phone's file system, "\" is root/) and keys/ (0700). The first use of a folder creates it
-// with the default profile and the folders the program expects ("\Program Files\TOVIX", "\My Documents",
+// The device folder: the phone as a folder on the host, made 0700 when it is created. It holds profile.ini
+// (what the device reports of itself), root/ (the phone's file system, "\" is root/) and keys/ (0700). The
+// first use of a folder creates it with the default profile and the folders the program expects ("\Program
+// Files\TOVIX", "\My Documents",
 // "\Windows\Favorites", one folder per storage card of the profile).
 //
 // profile.ini sections and keys, with their defaults:

@@ -24,7 +24,8 @@ protected:
 
 std::chrono::system_clock::time_point Utc(int year, unsigned month, unsigned day, int hour)
 {
-    const std::chrono::sys_days date = std::chrono::year{year} / std::chrono::month{month} / std::chrono::day{day};
+    const std::chrono::sys_days date =
+        std::chrono::year{year} / std::chrono::month{month} / std::chrono::day{day};
     return date + std::chrono::hours{hour};
 }
 
@@ -95,10 +96,10 @@ TEST_F(Cookies, DownloadCookiesLiveAboutOneDay)
         const char* expires; // as saved, seconds since 1970
     };
     const Row rows[] = {
-        {Utc(2026, 4, 10, 12), "1775908800"}, // 11 April 12:00
-        {Utc(2026, 4, 30, 12), "1777636800"}, // 1 May
+        {Utc(2026, 4, 10, 12), "1775908800"},  // 11 April 12:00
+        {Utc(2026, 4, 30, 12), "1777636800"},  // 1 May
         {Utc(2026, 12, 31, 23), "1798844400"}, // 1 January 2027
-        {Utc(2027, 2, 28, 8), "1803888000"},  // 1 March: 2027 has no 29 February
+        {Utc(2027, 2, 28, 8), "1803888000"},   // 1 March: 2027 has no 29 February
     };
     for (const Row& row : rows)
     {

@@ -36,9 +36,10 @@ TEST(MHttpRequest, AddingAndSettingLines)
 
 TEST(MHttpRequest, DefaultLinesRespectTheCallersOwn)
 {
-    const CString accept = u"Accept: application/vnd.wap.xhtml+xml,application/xml,text/vnd.wap.wml,text/html,"
-                           u"application/xhtml+xml,image/jpeg;q=0.5,image/png;q=0.5,image/gif;q=0.5,image/*;q=0.6,"
-                           u"video/*,audio/*,*/*;q=0.6";
+    const CString accept =
+        u"Accept: application/vnd.wap.xhtml+xml,application/xml,text/vnd.wap.wml,text/html,"
+        u"application/xhtml+xml,image/jpeg;q=0.5,image/png;q=0.5,image/gif;q=0.5,image/*;q=0.6,"
+        u"video/*,audio/*,*/*;q=0.6";
     HttpHeaderLines none;
     MHttpRequest::AddDefaultHeaders(none, false);
     EXPECT_EQ(none, (HttpHeaderLines{accept, u"Accept-Charset: gb2312,utf-8;q=0.7,*;q=0.7"}));

@@ -16,8 +16,9 @@ TEST(MHttpResponse, Defaults)
 
 TEST(MHttpResponse, HeaderValues)
 {
-    const HttpHeaderLines lines = {u"Content-Type-Options: nosniff", u"content-type: text/html; charset=utf-8",
-                                   u"Location:http://h/x", u"X-Empty: "};
+    const HttpHeaderLines lines = {u"Content-Type-Options: nosniff",
+                                   u"content-type: text/html; charset=utf-8", u"Location:http://h/x",
+                                   u"X-Empty: "};
     CString value = u"old";
     EXPECT_TRUE(MHttpResponse::GetHeader(lines, u"Content-Type", value));
     EXPECT_EQ(value, u"text/html; charset=utf-8");

@@ -43,13 +43,15 @@ TEST(MNetStatistics, ThreadsLoseNoUpdate)
     constexpr int kEach = 500;
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back([&statistics] {
-            for (int i = 0; i < kEach; ++i)
+        threads.emplace_back(
+            [&statistics]
             {
-                statistics.AddProxyPageTime(100);
-                statistics.AddDirectLoad(1);
-            }
-        });
+                for (int i = 0; i < kEach; ++i)
+                {
+                    statistics.AddProxyPageTime(100);
+                    statistics.AddDirectLoad(1);
+                }
+            });
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(statistics.proxyPagesCount, kThreads * kEach);

@@ -23,16 +23,16 @@ TEST(MURL, ParseAndNormalise)
         const char16_t* target;
     };
     const Row rows[] = {
-        {u"site.example/a?b=1", u"http://site.example/a?b=1", u"http", u"site.example", 80, u"/a", u"?b=1", u"",
-         u"/a?b=1"},
+        {u"site.example/a?b=1", u"http://site.example/a?b=1", u"http", u"site.example", 80, u"/a", u"?b=1",
+         u"", u"/a?b=1"},
         {u"https://host", u"https://host", u"https", u"host", 443, u"", u"", u"", u"/"},
         {u"https://host:443/x", u"https://host/x", u"https", u"host", 443, u"/x", u"", u"", u"/x"},
         {u"http://host:443/x", u"http://host:443/x", u"http", u"host", 443, u"/x", u"", u"", u"/x"},
         {u"HTTPS://Host/x", u"HTTPS://Host/x", u"HTTPS", u"Host", 443, u"/x", u"", u"", u"/x"},
         {u"http://host:8080", u"http://host:8080", u"http", u"host", 8080, u"", u"", u"", u"/"},
         {u"http://host:x/", u"http://host:0/", u"http", u"host", 0, u"/", u"", u"", u"/"},
-        {u"http://host:99999999999/", u"http://host:2147483647/", u"http", u"host", 2147483647, u"/", u"", u"",
-         u"/"},
+        {u"http://host:99999999999/", u"http://host:2147483647/", u"http", u"host", 2147483647, u"/", u"",
+         u"", u"/"},
         // "#" counts only inside the query.
         {u"http://h/p#frag", u"http://h/p#frag", u"http", u"h", 80, u"/p#frag", u"", u"", u"/p#frag"},
         {u"http://h/p?a#frag", u"http://h/p?a#frag", u"http", u"h", 80, u"/p", u"?a", u"frag", u"/p?a"},

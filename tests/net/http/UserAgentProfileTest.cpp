@@ -17,7 +17,8 @@ TEST(UserAgentProfile, FixedProfilesAndTheirLines)
     const Row rows[] = {
         {0, u"Пусто", u""},
         {2, u"PPC IE 320*240", u"User-Agent: Mozilla/4.0 (compatible; MSIE 4.01; Windows CE; PPC; 240x320)"},
-        {3, u"SP IE 176*200", u"User-Agent: Mozilla/4.0 (compatible; MSIE 4.01; Windows CE; Smartphone; 176x220)"},
+        {3, u"SP IE 176*200",
+         u"User-Agent: Mozilla/4.0 (compatible; MSIE 4.01; Windows CE; Smartphone; 176x220)"},
         {4, u"OpenWave", u"User-Agent: Openwave"},
         {5, u"Opera", u"User-Agent: Mozilla/6.0 (compatible; MSIE 6.0; ) Opera"},
         {6, u"OMA Download UA", u"User-Agent: NokiaN73 TOVIX/6.0"},
@@ -44,19 +45,22 @@ TEST(UserAgentProfile, Selection)
     SetUaProfileIndex(1);
 }
 
-// Built once per run, so one registry state only: a base that is not Mozilla's and a platform of the second key.
+// Built once per run, so one registry state only: a base that is not Mozilla's and a platform of the second
+// key.
 TEST(UserAgentProfile, DefaultFromTheDevicesInternetSettings)
 {
     tovix::test::TempDir device;
     ASSERT_TRUE(tovix::profile::OpenDevice(device.Path()));
     MRegEditer agent;
-    ASSERT_TRUE(agent.Open(u"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings\\5.0\\User Agent",
-                           HKEY_LOCAL_MACHINE));
+    ASSERT_TRUE(
+        agent.Open(u"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings\\5.0\\User Agent",
+                   HKEY_LOCAL_MACHINE));
     ASSERT_TRUE(agent.SetString(u"default", u"Phone/1.0"));
     MRegEditer platform;
-    ASSERT_TRUE(platform.Open(u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Internet Settings\\User Agent\\Post "
-                              u"Platform",
-                              HKEY_LOCAL_MACHINE));
+    ASSERT_TRUE(
+        platform.Open(u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Internet Settings\\User Agent\\Post "
+                      u"Platform",
+                      HKEY_LOCAL_MACHINE));
     ASSERT_TRUE(platform.SetString(u"Smartphone", u""));
 
     const CString expected = u"Phone/1.0 Mozilla/4.0 (compatible; MSIE 4.01; Windows CE; Smartphone)";

@@ -46,7 +46,8 @@ protected:
 
     void WriteConfig(const std::string& text)
     {
-        ASSERT_TRUE(tovix::test::WriteFileBytes(g_device.Path() + "/root/Program Files/TOVIX/config.ini", text));
+        ASSERT_TRUE(
+            tovix::test::WriteFileBytes(g_device.Path() + "/root/Program Files/TOVIX/config.ini", text));
     }
 
     // Runs the loader's body on this thread, as its thread would.

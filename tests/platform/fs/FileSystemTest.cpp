@@ -24,7 +24,8 @@ protected:
     // Writes bytes through the phone's calls; false when any call fails.
     static bool Write(const char16_t* path, const std::string& bytes, DWORD disposition = CREATE_ALWAYS)
     {
-        HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE file =
+            CreateFileW(path, GENERIC_WRITE, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE)
             return false;
         DWORD written = 0;
@@ -71,8 +72,8 @@ TEST_F(FileSystemTest, PhonePathsMapUnderRootAndNeverLeaveIt)
     stdfs::create_directory_symlink(outside.Path(), Host("out"));
     stdfs::create_symlink(outside.File("secret"), Host("My Documents/secret.lnk"));
     stdfs::create_directory_symlink(Host("Windows"), Host("win"));
-    stdfs::create_symlink(outside.File("planted"), Host("My Documents/planted.lnk"));  // leads nowhere yet
-    stdfs::create_symlink("../Windows/new.txt", Host("My Documents/new.lnk"));          // the same, inside root/
+    stdfs::create_symlink(outside.File("planted"), Host("My Documents/planted.lnk")); // leads nowhere yet
+    stdfs::create_symlink("../Windows/new.txt", Host("My Documents/new.lnk")); // the same, inside root/
 
     struct Row
     {
@@ -154,9 +155,8 @@ TEST_F(FileSystemTest, NamesMatchWithoutCaseAndKeepTheirOwnCase)
 TEST_F(FileSystemTest, CreateFileDispositionsAndAccess)
 {
     const char16_t* path = u"\\My Documents\\d.bin";
-    auto open = [&](DWORD access, DWORD disposition) {
-        return CreateFileW(path, access, 0, nullptr, disposition, 0, nullptr);
-    };
+    auto open = [&](DWORD access, DWORD disposition)
+    { return CreateFileW(path, access, 0, nullptr, disposition, 0, nullptr); };
     HANDLE file = open(GENERIC_READ, OPEN_EXISTING);
     EXPECT_EQ(file, INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
@@ -188,9 +188,11 @@ TEST_F(FileSystemTest, CreateFileDispositionsAndAccess)
     CloseHandle(file);
     EXPECT_EQ(Read(path), "");
 
-    EXPECT_EQ(CreateFileW(u"\\My Documents", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(CreateFileW(u"\\My Documents", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
+              INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
-    EXPECT_EQ(CreateFileW(u"\\nofolder\\x", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(CreateFileW(u"\\nofolder\\x", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr),
+              INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
 }
 
@@ -296,7 +298,8 @@ TEST_F(FileSystemTest, AttributesAreKeptAndHonoured)
     EXPECT_TRUE(DeleteFileW(u"\\a.txt"));
 
     // Attributes given at creation are kept.
-    HANDLE file = CreateFileW(u"\\h.txt", GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
+    HANDLE file =
+        CreateFileW(u"\\h.txt", GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     CloseHandle(file);
     EXPECT_EQ(GetFileAttributesW(u"\\h.txt"), FILE_ATTRIBUTE_HIDDEN);

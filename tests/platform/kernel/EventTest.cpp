@@ -57,11 +57,13 @@ TEST(Events, OneSetOfAnAutoResetEventReleasesExactlyOneWaiter)
     std::vector<std::thread> waiters;
     for (int i = 0; i < 3; ++i)
     {
-        waiters.emplace_back([&] {
-            WaitForSingleObject(event, INFINITE);
-            ++released;
-            SetEvent(woke);
-        });
+        waiters.emplace_back(
+            [&]
+            {
+                WaitForSingleObject(event, INFINITE);
+                ++released;
+                SetEvent(woke);
+            });
     }
     for (int expected = 1; expected <= 3; ++expected)
     {
@@ -81,10 +83,12 @@ TEST(Events, ManualResetReleasesEveryWaiter)
     std::vector<std::thread> waiters;
     std::atomic<int> released{0};
     for (int i = 0; i < 4; ++i)
-        waiters.emplace_back([&] {
-            if (WaitForSingleObject(event, INFINITE) == WAIT_OBJECT_0)
-                ++released;
-        });
+        waiters.emplace_back(
+            [&]
+            {
+                if (WaitForSingleObject(event, INFINITE) == WAIT_OBJECT_0)
+                    ++released;
+            });
     SetEvent(event);
     for (std::thread& waiter : waiters)
         waiter.join();
@@ -104,10 +108,12 @@ TEST_F(TestClockWaits, AWaitTimesOutOnlyWhenVirtualTimeHasPassedIt)
     HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     DWORD result = 0;
     DWORD endedAt = 0;
-    std::thread waiter([&] {
-        result = WaitForSingleObject(event, 5000);
-        endedAt = GetTickCount();
-    });
+    std::thread waiter(
+        [&]
+        {
+            result = WaitForSingleObject(event, 5000);
+            endedAt = GetTickCount();
+        });
     clock.AwaitTimedWaits(1);
     clock.Advance(4999);
     Sleep(1); // Sleep moves virtual time too

@@ -82,10 +82,12 @@ TEST(LastError, IsKeptPerThread)
 {
     SetLastError(ERROR_FILE_NOT_FOUND);
     DWORD seenOnOther = 1;
-    std::thread other([&] {
-        seenOnOther = GetLastError();
-        SetLastError(ERROR_ACCESS_DENIED);
-    });
+    std::thread other(
+        [&]
+        {
+            seenOnOther = GetLastError();
+            SetLastError(ERROR_ACCESS_DENIED);
+        });
     other.join();
     EXPECT_EQ(seenOnOther, ERROR_SUCCESS);
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);

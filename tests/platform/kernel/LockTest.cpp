@@ -16,17 +16,19 @@ TEST(CriticalSections, AreRecursiveAndExcludeOtherThreads)
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
     {
-        threads.emplace_back([&] {
-            for (int i = 0; i < 5000; ++i)
+        threads.emplace_back(
+            [&]
             {
-                EnterCriticalSection(&section);
-                EnterCriticalSection(&section); // the owner enters again without blocking
-                ++counter;
-                LeaveCriticalSection(&section);
-                ++counter;
-                LeaveCriticalSection(&section);
-            }
-        });
+                for (int i = 0; i < 5000; ++i)
+                {
+                    EnterCriticalSection(&section);
+                    EnterCriticalSection(&section); // the owner enters again without blocking
+                    ++counter;
+                    LeaveCriticalSection(&section);
+                    ++counter;
+                    LeaveCriticalSection(&section);
+                }
+            });
     }
     for (std::thread& thread : threads)
         thread.join();
@@ -66,14 +68,16 @@ TEST(Interlocked, IncrementsFromManyThreadsAreNeverLost)
     LONG volatile value = 0;
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t)
-        threads.emplace_back([&] {
-            for (int i = 0; i < 10000; ++i)
+        threads.emplace_back(
+            [&]
             {
-                InterlockedIncrement(&value);
-                InterlockedIncrement(&value);
-                InterlockedDecrement(&value);
-            }
-        });
+                for (int i = 0; i < 10000; ++i)
+                {
+                    InterlockedIncrement(&value);
+                    InterlockedIncrement(&value);
+                    InterlockedDecrement(&value);
+                }
+            });
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(value, 80000);

@@ -115,7 +115,8 @@ TEST(Threads, ThreadIdsAreDistinctAndStable)
     {
         threads.push_back(CreateThread(
             nullptr, 0,
-            [](LPVOID slot) -> DWORD {
+            [](LPVOID slot) -> DWORD
+            {
                 *static_cast<DWORD*>(slot) = GetCurrentThreadId();
                 return GetCurrentThreadId() == *static_cast<DWORD*>(slot) ? 0 : 1;
             },

@@ -18,7 +18,8 @@ TEST(Utf8Text, WholeStringsBothWaysAndTheLastErrorIsKept)
     std::string out = "old";
     EXPECT_TRUE(tovix::kernel::Utf16ToUtf8(u"Новости \U0001F600", out));
     EXPECT_EQ(out, "Новости \xF0\x9F\x98\x80");
-    EXPECT_TRUE(tovix::kernel::Utf16ToUtf8(std::u16string(1, u'\xD800') + u"x", out)); // a lone half of a pair
+    EXPECT_TRUE(
+        tovix::kernel::Utf16ToUtf8(std::u16string(1, u'\xD800') + u"x", out)); // a lone half of a pair
     EXPECT_EQ(out, "\xEF\xBF\xBDx");
     EXPECT_TRUE(tovix::kernel::Utf16ToUtf8(u"", out));
     EXPECT_EQ(out, "");

@@ -19,18 +19,90 @@ TEST(CStringFormat, PrintfFormsOfTheProgram)
         const char* expected;
     };
     const Row rows[] = {
-        {[] { CString s; s.Format(u"%s=%d", u"n", -42); return s; }, "n=-42"},
-        {[] { CString s; s.Format(u"%u %x %X", 7u, 255, 255); return s; }, "7 ff FF"},
-        {[] { CString s; s.Format(u"%x", -1); return s; }, "ffffffff"},
-        {[] { CString s; s.Format(u"%2.2x%8.8x", 10, 0x1F); return s; }, "0a0000001f"},
-        {[] { CString s; s.Format(u"%3.1fK", 1025 / 1024.0); return s; }, "1.0K"},
-        {[] { CString s; s.Format(u"%c%%", u'A'); return s; }, "A%"},
-        {[] { CString s; s.Format(u"%2.2d:%2.2d", 1, 2); return s; }, "01:02"},
-        {[] { CString s; s.Format(u"%5d|%-5d|%05d", 42, 42, 42); return s; }, "   42|42   |00042"},
-        {[] { CString s; s.Format(u"%s/%s", CString(u"a"), "b"); return s; }, "a/b"},
-        {[] { CString s; s.Format(u"%I64d %lld", static_cast<long long>(-5000000000LL), 7LL); return s; }, "-5000000000 7"},
-        {[] { CString s; s.Format(u"%d"); return s; }, "0"},
-        {[] { CString s; s.Format(u"%.2s", u"abc"); return s; }, "ab"},
+        {[]
+         {
+             CString s;
+             s.Format(u"%s=%d", u"n", -42);
+             return s;
+         },
+         "n=-42"},
+        {[]
+         {
+             CString s;
+             s.Format(u"%u %x %X", 7u, 255, 255);
+             return s;
+         },
+         "7 ff FF"},
+        {[]
+         {
+             CString s;
+             s.Format(u"%x", -1);
+             return s;
+         },
+         "ffffffff"},
+        {[]
+         {
+             CString s;
+             s.Format(u"%2.2x%8.8x", 10, 0x1F);
+             return s;
+         },
+         "0a0000001f"},
+        {[]
+         {
+             CString s;
+             s.Format(u"%3.1fK", 1025 / 1024.0);
+             return s;
+         },
+         "1.0K"},
+        {[]
+         {
+             CString s;
+             s.Format(u"%c%%", u'A');
+             return s;
+         },
+         "A%"},
+        {[]
+         {
+             CString s;
+             s.Format(u"%2.2d:%2.2d", 1, 2);
+             return s;
+         },
+         "01:02"},
+        {[]
+         {
+             CString s;
+             s.Format(u"%5d|%-5d|%05d", 42, 42, 42);
+             return s;
+         },
+         "   42|42   |00042"},
+        {[]
+         {
+             CString s;
+             s.Format(u"%s/%s", CString(u"a"), "b");
+             return s;
+         },
+         "a/b"},
+        {[]
+         {
+             CString s;
+             s.Format(u"%I64d %lld", static_cast<long long>(-5000000000LL), 7LL);
+             return s;
+         },
+         "-5000000000 7"},
+        {[]
+         {
+             CString s;
+             s.Format(u"%d");
+             return s;
+         },
+         "0"},
+        {[]
+         {
+             CString s;
+             s.Format(u"%.2s", u"abc");
+             return s;
+         },
+         "ab"},
     };
     for (const Row& row : rows)
     {

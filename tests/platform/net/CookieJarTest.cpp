@@ -21,7 +21,8 @@ CookieUrl Url(const std::string& text)
     return url;
 }
 
-CookieStoreResult Set(CookieJar& jar, const std::string& url, const std::string& cookie, std::int64_t now = kNow)
+CookieStoreResult Set(CookieJar& jar, const std::string& url, const std::string& cookie,
+                      std::int64_t now = kNow)
 {
     return jar.SetCookie(Url(url), cookie, now);
 }
@@ -67,11 +68,11 @@ TEST(CookieJar, DomainAndPathMatching)
         {"http://www.example.com/", "a=1; Domain=com", "http://x.com/", nullptr},
         {"http://localhost/", "a=1; Domain=localhost", "http://localhost/", "a=1"},
         {"http://127.0.0.1/", "a=1; Domain=0.0.1", "http://127.0.0.1/", nullptr},
-        {"http://h.example/dir/page", "a=1", "http://h.example/dir", "a=1"},      // default path /dir
+        {"http://h.example/dir/page", "a=1", "http://h.example/dir", "a=1"}, // default path /dir
         {"http://h.example/dir/page", "a=1", "http://h.example/dir/x/y", "a=1"},
         {"http://h.example/dir/page", "a=1", "http://h.example/directory", ""},
         {"http://h.example/dir/page", "a=1", "http://h.example/", ""},
-        {"http://h.example/page", "a=1", "http://h.example/other", "a=1"},        // default path /
+        {"http://h.example/page", "a=1", "http://h.example/other", "a=1"}, // default path /
         {"http://h.example/dir/page", "a=1; Path=/", "http://h.example/", "a=1"},
         {"http://h.example/", "a=1; Path=/docs/", "http://h.example/docs/x", "a=1"},
         {"http://h.example/", "a=1; Path=/docs/", "http://h.example/docs", ""},
@@ -201,7 +202,8 @@ TEST(CookieJar, LimitsAgainstAFloodingServer)
 TEST(CookieJar, SavedTextKeepsPersistentCookiesOnly)
 {
     CookieJar jar;
-    Set(jar, "https://www.example.com/", "keep=1; Max-Age=3600; Domain=example.com; Path=/p; Secure; HttpOnly");
+    Set(jar, "https://www.example.com/",
+        "keep=1; Max-Age=3600; Domain=example.com; Path=/p; Secure; HttpOnly");
     Set(jar, "http://h.example/", "session=1");
     Set(jar, "http://h.example/", "soon=1; Max-Age=10");
     const std::string saved = jar.SavePersistent(kNow + 20);

@@ -17,7 +17,6 @@
 #include <thread>
 #include <vector>
 
-
 namespace
 {
 
@@ -104,7 +103,9 @@ TEST_F(WinInetCookies, ARestartKeepsPersistentCookiesAndDropsSessionCookies)
 
     EXPECT_EQ(GetCookies(u"http://site.example/"), u"kept=1");
     const std::string jar = device + "/cookies";
-    struct stat info{};
+    struct stat info
+    {
+    };
     ASSERT_EQ(stat(jar.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     EXPECT_FALSE(std::filesystem::exists(jar + ".tmp"));
@@ -130,14 +131,17 @@ TEST_F(WinInetCookies, ManyThreadsShareOneStore)
     constexpr int kCookiesEach = 5;
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back([t] {
-            for (int i = 0; i < kCookiesEach; ++i)
+        threads.emplace_back(
+            [t]
             {
-                const std::u16string name = Wide("t" + std::to_string(t) + "c" + std::to_string(i));
-                SetCookie(u"http://site" + Wide(std::to_string(t)) + u".example/", name + u"=1; Max-Age=600");
-                GetCookies(u"http://site" + Wide(std::to_string(t)) + u".example/");
-            }
-        });
+                for (int i = 0; i < kCookiesEach; ++i)
+                {
+                    const std::u16string name = Wide("t" + std::to_string(t) + "c" + std::to_string(i));
+                    SetCookie(u"http://site" + Wide(std::to_string(t)) + u".example/",
+                              name + u"=1; Max-Age=600");
+                    GetCookies(u"http://site" + Wide(std::to_string(t)) + u".example/");
+                }
+            });
     for (std::thread& thread : threads)
         thread.join();
     for (int t = 0; t < kThreads; ++t)

@@ -16,15 +16,9 @@ TEST(Winsock, DottedQuadsOnly)
         ULONG address; // network byte order as the bytes a.b.c.d in memory
     };
     const Row rows[] = {
-        {"127.0.0.1", 0x0100007F},
-        {"10.1.2.3", 0x0302010A},
-        {"0.0.0.0", 0},
-        {"255.255.255.255", INADDR_NONE},
-        {"256.0.0.1", INADDR_NONE},
-        {"1.2.3", INADDR_NONE},
-        {"localhost", INADDR_NONE},
-        {"", INADDR_NONE},
-        {" 1.2.3.4", INADDR_NONE},
+        {"127.0.0.1", 0x0100007F},        {"10.1.2.3", 0x0302010A},   {"0.0.0.0", 0},
+        {"255.255.255.255", INADDR_NONE}, {"256.0.0.1", INADDR_NONE}, {"1.2.3", INADDR_NONE},
+        {"localhost", INADDR_NONE},       {"", INADDR_NONE},          {" 1.2.3.4", INADDR_NONE},
     };
     for (const Row& row : rows)
     {
@@ -62,15 +56,18 @@ TEST(Winsock, EachThreadKeepsItsOwnAnswer)
     const hostent* mine = gethostbyname("127.0.0.1");
     ASSERT_NE(mine, nullptr);
     std::string other;
-    std::thread([&other] {
-        const hostent* entry = gethostbyname("127.0.0.2");
-        if (entry)
+    std::thread(
+        [&other]
         {
-            in_addr address{};
-            std::memcpy(&address, entry->h_addr_list[0], sizeof(address));
-            other = inet_ntoa(address);
-        }
-    }).join();
+            const hostent* entry = gethostbyname("127.0.0.2");
+            if (entry)
+            {
+                in_addr address{};
+                std::memcpy(&address, entry->h_addr_list[0], sizeof(address));
+                other = inet_ntoa(address);
+            }
+        })
+        .join();
     EXPECT_EQ(other, "127.0.0.2");
     in_addr address{};
     std::memcpy(&address, mine->h_addr_list[0], sizeof(address));

@@ -44,11 +44,12 @@ TEST(DeviceProfile, FirstUseCreatesTheDefaultDevice)
 TEST(DeviceProfile, ExistingProfileIsReadAsItStands)
 {
     TempDir temp;
-    ASSERT_TRUE(WriteFileBytes(temp.File("profile.ini"),
-                               "; mine\r\n[Device]\r\n  platform = Smartphone \r\nos_major=x5\r\n"
-                               "[storage]\r\ncards= Storage Card , ,SD2\r\n"
-                               "[servers]\r\nproxy=example.test:8080\r\nbad1=host:0\r\nbad2=:80\r\nbad3=host:\r\n"
-                               "bad4=host:70000\r\nbad5=host\r\nv6=[::1]:9\r\n"));
+    ASSERT_TRUE(
+        WriteFileBytes(temp.File("profile.ini"),
+                       "; mine\r\n[Device]\r\n  platform = Smartphone \r\nos_major=x5\r\n"
+                       "[storage]\r\ncards= Storage Card , ,SD2\r\n"
+                       "[servers]\r\nproxy=example.test:8080\r\nbad1=host:0\r\nbad2=:80\r\nbad3=host:\r\n"
+                       "bad4=host:70000\r\nbad5=host\r\nv6=[::1]:9\r\n"));
     ASSERT_TRUE(OpenDevice(temp.Path()));
     EXPECT_EQ(GetString("device", "platform"), "Smartphone");
     EXPECT_EQ(GetInt("device", "os_major", -1), -1);
