@@ -1,0 +1,94 @@
+#pragma once
+
+// A window sink that records what it is asked, one line a call, for tests of code that reports to a browser
+// window. Header only: the test programs that use it link the UI services through the libraries they test.
+
+#include "tests/support/NarrowText.h"
+#include "ui/services/IUINotify.h"
+
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace tovix::test
+{
+
+class RecordingUINotify : public IUINotify, public ICurrentNotifySource
+{
+public:
+    MQZPage* GetPage() override { return m_page; }
+    void SetPage(MQZPage* page) override { m_page = page; }
+    IViewEngine* GetViewEngine() override { return nullptr; }
+    void GetClientRect(RECT* out) override { *out = m_clientRect; }
+    void Redraw(int now, int what, int bumpRevision) override
+    {
+        Record("Redraw " + std::to_string(now) + " " + std::to_string(what) + " " +
+               std::to_string(bumpRevision));
+    }
+    void GoHome() override { Record("GoHome"); }
+    void AddPage(MQZPage*) override { Record("AddPage"); }
+    int SetPendingAction(ILoadBean*) override
+    {
+        Record("SetPendingAction");
+        return 1;
+    }
+    void CancelPending() override { Record("CancelPending"); }
+    int HasPending() override { return m_pending; }
+    int BeginWait(MPageRequest*) override
+    {
+        Record("BeginWait");
+        return 1;
+    }
+    void EndAction(ILoadBean*, MPageRequest*) override { Record("EndAction"); }
+    void PostToWindow(MPageRequest*) override { Record("PostToWindow"); }
+    LRESULT ExecuteUrl(LPCWSTR text) override
+    {
+        Record("ExecuteUrl " + Narrow(CString(text ? text : u"")));
+        return m_urlAnswer;
+    }
+    // Answers what AnswerCommand set for the command, else -1.
+    LRESULT SendCommand(UINT command, UINT_PTR argument) override
+    {
+        char line[64];
+        std::snprintf(line, sizeof line, "SendCommand 0x%X %llu", command,
+                      static_cast<unsigned long long>(argument));
+        Record(line);
+        std::lock_guard<std::mutex> guard(m_lock);
+        const auto answer = m_commandAnswers.find(command);
+        return answer == m_commandAnswers.end() ? -1 : answer->second;
+    }
+
+    // As the window manager: this sink is the current window's.
+    IUINotify* GetCurrentNotify() override { return this; }
+
+    void AnswerCommand(UINT command, LRESULT answer)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_commandAnswers[command] = answer;
+    }
+    std::vector<std::string> Calls()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_calls;
+    }
+
+    RECT m_clientRect = {0, 0, 240, 320};
+    int m_pending = 0;
+    LRESULT m_urlAnswer = 1;
+
+private:
+    void Record(const std::string& line)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_calls.push_back(line);
+    }
+
+    std::mutex m_lock;
+    std::vector<std::string> m_calls;
+    std::map<UINT, LRESULT> m_commandAnswers;
+    MQZPage* m_page = nullptr;
+};
+
+} // namespace tovix::test
