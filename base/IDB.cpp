@@ -2,13 +2,9 @@
 
 #include <vector>
 
-namespace
+bool IDB::ReadWhole(const WCHAR* name, std::vector<unsigned char>& bytes)
 {
-
-// The whole value, or false when it is missing, too large or cannot be read.
-bool ReadWhole(IDB& store, const WCHAR* name, std::vector<unsigned char>& bytes)
-{
-    int size = store.GetSize(name);
+    int size = GetSize(name);
     if (size < 0 || size > IDB::kMaxValueSize)
         return false;
     try
@@ -19,15 +15,13 @@ bool ReadWhole(IDB& store, const WCHAR* name, std::vector<unsigned char>& bytes)
     {
         return false;
     }
-    return size == 0 || store.Read(name, bytes.data(), size) == size;
+    return size == 0 || Read(name, bytes.data(), size) == size;
 }
-
-} // namespace
 
 bool IDB::ReadString(const WCHAR* name, CString& out)
 {
     std::vector<unsigned char> bytes;
-    if (!ReadWhole(*this, name, bytes))
+    if (!ReadWhole(name, bytes))
         return false;
     try
     {
@@ -73,7 +67,7 @@ bool IDB::WriteBuffer(const WCHAR* name, const Ibuf& buffer)
 bool IDB::ReadBuffer(const WCHAR* name, Ibuf& buffer)
 {
     std::vector<unsigned char> bytes;
-    if (!ReadWhole(*this, name, bytes) || bytes.empty())
+    if (!ReadWhole(name, bytes) || bytes.empty())
         return false;
     // NOTE: a buffer that cannot take the bytes is a failed read, not a success.
     return buffer.SetData(bytes.data(), static_cast<int>(bytes.size()));

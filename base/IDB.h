@@ -1,11 +1,12 @@
 #pragma once
 
 // The program's key-value store: named binary values of any size. The string and buffer operations are built
-// once here on GetSize, Read and Write, so on a locked store a size query and the following read are two
-// steps.
+// once here on ReadWhole and Write.
 
 #include "base/Ibuf.h"
 #include "platform/mfc/CString.h"
+
+#include <vector>
 
 class IDB
 {
@@ -24,6 +25,11 @@ public:
     virtual bool Delete(const WCHAR* name) = 0;
     // Deletes every value of the store; false when one could not be deleted.
     virtual bool Clear() = 0;
+
+    // NOTE: the size and the bytes are read as one step, so that a value another process rewrites meanwhile
+    // is read whole, old or new, never refused for a size that changed in between. This default is GetSize
+    // then Read. false when the value is missing, larger than kMaxValueSize or cannot be read.
+    virtual bool ReadWhole(const WCHAR* name, std::vector<unsigned char>& bytes);
 
     // The value as UTF-16LE code units (size / 2 of them); an empty value gives an empty text and true.
     virtual bool ReadString(const WCHAR* name, CString& out);

@@ -36,6 +36,12 @@ int MDataBase::Read(const WCHAR* name, unsigned char* buffer, int size)
     return m_store.Read(name, buffer, size);
 }
 
+bool MDataBase::ReadWhole(const WCHAR* name, std::vector<unsigned char>& bytes)
+{
+    MLockGuard guard(&m_lock);
+    return m_store.ReadWhole(name, bytes);
+}
+
 bool MDataBase::Write(const WCHAR* name, const unsigned char* bytes, int size)
 {
     MLockGuard guard(&m_lock);

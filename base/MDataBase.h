@@ -1,8 +1,8 @@
 #pragma once
 
 // The process-wide key-value store: every store operation of every thread runs under its one lock and goes to
-// its MRegDB. Callers that need several operations to agree (a size and the following read) keep their own
-// lock.
+// its MRegDB. Callers that need several operations to agree keep their own lock (a size and the read that
+// follows it agree through ReadWhole).
 
 #include "base/IDB.h"
 #include "base/MLock.h"
@@ -24,6 +24,7 @@ public:
     bool Open(const WCHAR* path) override;
     int GetSize(const WCHAR* name) override;
     int Read(const WCHAR* name, unsigned char* buffer, int size) override;
+    bool ReadWhole(const WCHAR* name, std::vector<unsigned char>& bytes) override;
     bool Write(const WCHAR* name, const unsigned char* bytes, int size) override;
     bool Delete(const WCHAR* name) override;
     bool Clear() override;

@@ -85,8 +85,24 @@ int MRegDB::GetSize(const WCHAR* name)
 
 int MRegDB::Read(const WCHAR* name, unsigned char* buffer, int size)
 {
-    if (size < 0 || (!buffer && size > 0))
+    if (size < 0 || (!buffer && size > 0) || !m_editer.BeginSnapshot())
         return -1;
+    const int read = ReadChunks(name, buffer, size);
+    m_editer.EndSnapshot();
+    return read;
+}
+
+bool MRegDB::ReadWhole(const WCHAR* name, std::vector<unsigned char>& bytes)
+{
+    if (!m_editer.BeginSnapshot())
+        return false;
+    const bool read = IDB::ReadWhole(name, bytes);
+    m_editer.EndSnapshot();
+    return read;
+}
+
+int MRegDB::ReadChunks(const WCHAR* name, unsigned char* buffer, int size)
+{
     ChunkHeader first;
     unsigned char data[kChunkDataSize];
     int copied = 0;

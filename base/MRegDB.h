@@ -9,7 +9,8 @@
 // NOTE: a value's chunks are written (and deleted) in one registry batch, so a failure or a crash half-way
 // leaves the old value or the new one, never a mix; chunks past a value's count that an older, longer value
 // left are deleted with it. A chunk whose header does not match its size and place makes the value
-// unreadable.
+// unreadable. A value's chunks (and its size before them, in ReadWhole) are read in one registry snapshot, so
+// that a value other processes rewrite meanwhile is read old or new, whole, never a mix.
 
 #include "base/IDB.h"
 #include "base/MRegEditer.h"
@@ -25,6 +26,7 @@ public:
     // The total recorded in chunk 0, or -1 when chunk 0 is missing or invalid.
     int GetSize(const WCHAR* name) override;
     int Read(const WCHAR* name, unsigned char* buffer, int size) override;
+    bool ReadWhole(const WCHAR* name, std::vector<unsigned char>& bytes) override;
     bool Write(const WCHAR* name, const unsigned char* bytes, int size) override;
     // False when chunk 0 is missing or invalid (nothing is deleted then).
     bool Delete(const WCHAR* name) override;
@@ -46,6 +48,8 @@ private:
     // Reads chunk index of the value into header and data (kChunkDataSize bytes); false when it is missing or
     // does not fit its place in a value of its total.
     bool ReadChunk(const WCHAR* name, int index, ChunkHeader& header, unsigned char* data);
+    // Read's steps, inside its snapshot.
+    int ReadChunks(const WCHAR* name, unsigned char* buffer, int size);
     // Deletes the chunks from first on, up to the first that is missing; false when a delete fails.
     bool DeleteChunksFrom(const WCHAR* name, int first);
 

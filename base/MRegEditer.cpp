@@ -158,3 +158,14 @@ bool MRegEditer::EndBatch(bool commit)
 {
     return m_key && RegEndBatch(m_key, commit ? TRUE : FALSE) == ERROR_SUCCESS;
 }
+
+bool MRegEditer::BeginSnapshot()
+{
+    return m_key && RegBeginSnapshot(m_key) == ERROR_SUCCESS;
+}
+
+void MRegEditer::EndSnapshot()
+{
+    if (m_key)
+        RegEndSnapshot(m_key);
+}

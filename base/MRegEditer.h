@@ -45,6 +45,10 @@ public:
     // Every change through this editor between the two is stored together or not at all (see RegBeginBatch).
     bool BeginBatch();
     bool EndBatch(bool commit);
+    // Every read between the two sees the registry as it stood at the first, whatever other processes store
+    // meanwhile (see RegBeginSnapshot).
+    bool BeginSnapshot();
+    void EndSnapshot();
 
 private:
     static constexpr int kMaxNameLength = 512;

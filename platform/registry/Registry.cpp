@@ -37,8 +37,12 @@ struct RegistryState
     std::uintptr_t nextHandle = 0x1000;
     int batchDepth = 0;
     bool batchDoomed = false;
+    // A snapshot, like a batch, keeps the mutex held by its thread from its begin to its end.
+    int snapshotDepth = 0;
+    bool snapshotInBatch = false;
     std::thread::id batchOwner;
     tovix::registry::WriteHook writeHook = nullptr;
+    tovix::registry::ReadHook readHook = nullptr;
 };
 
 // Never destroyed: other threads may still use the registry while the process exits.
@@ -51,7 +55,7 @@ RegistryState& State()
 // The database of the current device folder, opened on first use and again when the device changes.
 RegistryDatabase* CurrentDatabase(RegistryState& state)
 {
-    if (state.batchDepth > 0)
+    if (state.batchDepth > 0 || state.snapshotDepth > 0)
         return state.database.get();
     std::string folder = tovix::profile::DeviceFolder();
     if (folder.empty())
@@ -242,10 +246,12 @@ LONG RegQueryValueExW(HKEY key, LPCWSTR name, LPDWORD reserved, LPDWORD type, LP
     if (data && !size)
         return ERROR_INVALID_PARAMETER;
     return WithKey(key,
-                   [&](RegistryState&, RegistryDatabase& database, KeyId id) -> LONG
+                   [&](RegistryState& state, RegistryDatabase& database, KeyId id) -> LONG
                    {
                        StoredValue value;
                        LONG result = database.GetValue(id, NameOf(name), value);
+                       if (state.readHook)
+                           state.readHook(name ? name : u"");
                        return result == ERROR_SUCCESS ? CopyValueOut(value, type, data, size) : result;
                    });
 }
@@ -356,6 +362,8 @@ LONG RegBeginBatch(HKEY key)
     LONG result = WithKey(key,
                           [](RegistryState& locked, RegistryDatabase& database, KeyId) -> LONG
                           {
+                              if (locked.snapshotDepth > 0)
+                                  return ERROR_INVALID_FUNCTION;
                               if (locked.batchDepth > 0)
                                   return ERROR_SUCCESS;
                               LONG begun = database.Begin();
@@ -399,6 +407,41 @@ LONG RegEndBatch(HKEY key, BOOL commit)
     return result;
 }
 
+LONG RegBeginSnapshot(HKEY key)
+{
+    RegistryState& state = State();
+    // Taken once more for the snapshot itself; RegEndSnapshot gives that back.
+    state.mutex.lock();
+    LONG result = WithKey(key,
+                          [](RegistryState& locked, RegistryDatabase& database, KeyId) -> LONG
+                          {
+                              if (locked.snapshotDepth > 0)
+                                  return ERROR_SUCCESS;
+                              locked.snapshotInBatch = locked.batchDepth > 0;
+                              return locked.snapshotInBatch ? ERROR_SUCCESS : database.BeginSnapshot();
+                          });
+    if (result != ERROR_SUCCESS)
+    {
+        state.mutex.unlock();
+        return result;
+    }
+    state.snapshotDepth++;
+    return ERROR_SUCCESS;
+}
+
+LONG RegEndSnapshot(HKEY key)
+{
+    RegistryState& state = State();
+    std::lock_guard<std::recursive_mutex> guard(state.mutex);
+    // Another thread cannot get here while this one's snapshot is open: the mutex keeps it out.
+    if (state.snapshotDepth == 0)
+        return ERROR_INVALID_FUNCTION;
+    if (--state.snapshotDepth == 0 && !state.snapshotInBatch)
+        state.database->EndSnapshot();
+    state.mutex.unlock();
+    return ERROR_SUCCESS;
+}
+
 namespace tovix::registry
 {
 
@@ -409,11 +452,18 @@ void SetWriteHook(WriteHook hook)
     state.writeHook = hook;
 }
 
+void SetReadHook(ReadHook hook)
+{
+    RegistryState& state = State();
+    std::lock_guard<std::recursive_mutex> guard(state.mutex);
+    state.readHook = hook;
+}
+
 void CloseDatabase()
 {
     RegistryState& state = State();
     std::lock_guard<std::recursive_mutex> guard(state.mutex);
-    if (state.batchDepth == 0)
+    if (state.batchDepth == 0 && state.snapshotDepth == 0)
         state.database.reset();
 }
 

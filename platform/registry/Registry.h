@@ -84,3 +84,13 @@ LONG RegQueryInfoKeyW(HKEY key, LPWSTR keyClass, LPDWORD classLength, LPDWORD re
 // RegBeginBatch must be followed by exactly one RegEndBatch on the same thread.
 LONG RegBeginBatch(HKEY key);
 LONG RegEndBatch(HKEY key, BOOL commit);
+
+// Our own pair for reads that must agree (the chunks of one stored value, its size and the read that
+// follows): every registry call this thread makes between RegBeginSnapshot and RegEndSnapshot sees the
+// registry as it stood at the first of them, whatever other processes store meanwhile (they are not held up).
+// A change made inside a snapshot fails with ERROR_CANTWRITE, and a batch cannot begin inside one
+// (ERROR_INVALID_FUNCTION); a snapshot begun inside a batch reads the batch as it stands. While a snapshot is
+// open, other threads' registry calls wait until it ends; snapshots nest. Every successful RegBeginSnapshot
+// must be followed by exactly one RegEndSnapshot on the same thread.
+LONG RegBeginSnapshot(HKEY key);
+LONG RegEndSnapshot(HKEY key);

@@ -9,9 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -37,6 +41,58 @@ std::string Hex(const unsigned char* bytes, int size)
     }
     return text;
 }
+
+// Another process with its own registry connection on the same device folder: it stores the next of its
+// values each time it is asked, and says when that write is done.
+class WriterProcess
+{
+public:
+    explicit WriterProcess(std::vector<std::vector<unsigned char>> values)
+    {
+        tovix::registry::CloseDatabase(); // a connection must not cross the fork
+        if (pipe(m_ask) != 0 || pipe(m_done) != 0)
+            return;
+        m_child = fork();
+        if (m_child != 0)
+            return;
+        MRegDB store;
+        char byte = 0;
+        for (const std::vector<unsigned char>& value : values)
+        {
+            if (read(m_ask[0], &byte, 1) != 1)
+                break;
+            byte = store.Open(kStorePath) &&
+                   store.Write(u"Shared", value.data(), static_cast<int>(value.size()));
+            if (write(m_done[1], &byte, 1) != 1)
+                break;
+        }
+        _exit(0);
+    }
+    ~WriterProcess()
+    {
+        if (m_child > 0)
+        {
+            kill(m_child, SIGKILL);
+            waitpid(m_child, nullptr, 0);
+        }
+        for (int fd : {m_ask[0], m_ask[1], m_done[0], m_done[1]})
+            close(fd);
+    }
+    WriterProcess(const WriterProcess&) = delete;
+    WriterProcess& operator=(const WriterProcess&) = delete;
+
+    // Has the next value written; true when it was stored.
+    bool WriteNext()
+    {
+        char byte = 1;
+        return m_child > 0 && write(m_ask[1], &byte, 1) == 1 && read(m_done[0], &byte, 1) == 1 && byte == 1;
+    }
+
+private:
+    pid_t m_child = -1;
+    int m_ask[2] = {-1, -1};
+    int m_done[2] = {-1, -1};
+};
 
 class MRegDBTest : public ::testing::Test
 {
@@ -316,6 +372,121 @@ TEST_F(MRegDBTest, AWriterKilledBetweenChunksLeavesTheOldValue)
     tovix::registry::CloseDatabase();
     ASSERT_EQ(tovix::test::RunInChild([&] { return writeNew(false); }), 128 + SIGKILL);
     EXPECT_EQ(ReadAll(u"Rec"), Pattern(12000, 2));
+}
+
+TEST_F(MRegDBTest, AReaderSeesOneWholeValueWhileOtherProcessesWrite)
+{
+    // Two other processes rewrite one value again and again, each with its own byte; every read made
+    // meanwhile gets one whole write: never a mix of both, never "cannot be read".
+    struct Row
+    {
+        const char* what;
+        int sizes[2];
+        bool sizeThenRead; // GetSize and Read as two calls (same sizes only); else ReadBuffer
+    };
+    const Row rows[] = {
+        {"same sizes, read chunk by chunk", {80000, 80000}, true},
+        {"sizes differ, size then read", {80000, 48000}, false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        std::vector<unsigned char> first(static_cast<size_t>(row.sizes[0]), 1);
+        ASSERT_TRUE(m_store.Write(u"Shared", first.data(), row.sizes[0]));
+        tovix::registry::CloseDatabase();
+        pid_t writers[2];
+        for (int writer = 0; writer < 2; writer++)
+        {
+            writers[writer] = fork();
+            ASSERT_GE(writers[writer], 0);
+            if (writers[writer] == 0)
+            {
+                MRegDB store;
+                std::vector<unsigned char> value(static_cast<size_t>(row.sizes[writer]),
+                                                 static_cast<unsigned char>(writer + 2));
+                while (store.Open(kStorePath) && store.Write(u"Shared", value.data(), row.sizes[writer]))
+                {
+                }
+                _exit(1);
+            }
+        }
+        int unreadable = 0, mixed = 0;
+        for (int read = 0; read < 100; read++)
+        {
+            std::vector<unsigned char> bytes;
+            if (row.sizeThenRead)
+            {
+                bytes = ReadAll(u"Shared");
+            }
+            else
+            {
+                MBinData data;
+                if (m_store.ReadBuffer(u"Shared", data))
+                    bytes.assign(data.GetBuffer(), data.GetBuffer() + data.GetSize());
+            }
+            if (bytes.empty())
+                unreadable++;
+            else if (std::count(bytes.begin(), bytes.end(), bytes[0]) != static_cast<long>(bytes.size()))
+                mixed++;
+        }
+        for (pid_t writer : writers)
+        {
+            kill(writer, SIGKILL);
+            waitpid(writer, nullptr, 0);
+        }
+        EXPECT_EQ(unreadable, 0);
+        EXPECT_EQ(mixed, 0);
+    }
+}
+
+TEST_F(MRegDBTest, AValueRewrittenDuringAReadIsReadAsItWas)
+{
+    // Another process rewrites the value once, right after the reader has read one of its chunks: the read
+    // gets the value as it stood when it began, whole.
+    struct Row
+    {
+        const char* what;
+        const char16_t* readChunk; // the chunk after whose read the other process writes
+        int newSize;
+        bool sizeThenRead; // GetSize and Read as two calls; else ReadBuffer
+    };
+    const Row rows[] = {
+        {"between two chunks", u"Shared:1", 12000, true},
+        {"between the size and the chunks", u"Shared:0", 8000, false},
+    };
+    static WriterProcess* writer = nullptr;
+    static const char16_t* writeAfter = nullptr;
+    tovix::registry::SetReadHook(
+        [](LPCWSTR name)
+        {
+            if (writeAfter && std::u16string_view(name) == writeAfter)
+            {
+                writeAfter = nullptr;
+                EXPECT_TRUE(writer->WriteNext());
+            }
+        });
+    std::vector<unsigned char> oldValue(12000, 1);
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        ASSERT_TRUE(m_store.Write(u"Shared", oldValue.data(), 12000));
+        WriterProcess other({std::vector<unsigned char>(static_cast<size_t>(row.newSize), 2)});
+        writer = &other;
+        writeAfter = row.readChunk;
+        std::vector<unsigned char> read;
+        if (row.sizeThenRead)
+            read = ReadAll(u"Shared");
+        else
+        {
+            MBinData data;
+            if (m_store.ReadBuffer(u"Shared", data))
+                read.assign(data.GetBuffer(), data.GetBuffer() + data.GetSize());
+        }
+        EXPECT_EQ(writeAfter, nullptr); // the other process did write
+        EXPECT_EQ(read, oldValue);
+        EXPECT_EQ(ReadAll(u"Shared"), std::vector<unsigned char>(static_cast<size_t>(row.newSize), 2));
+    }
+    tovix::registry::SetReadHook(nullptr);
 }
 
 } // namespace

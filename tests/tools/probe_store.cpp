@@ -31,13 +31,10 @@ int Run(const std::vector<std::string>& args)
     }
     if (args[1] == "del")
         return store->Delete(key) ? 0 : Fail("no such key");
-    const int size = store->GetSize(key);
-    if (size < 0)
-        return Fail("no such key");
-    std::string value(static_cast<size_t>(size), '\0');
-    if (size > 0 && store->Read(key, reinterpret_cast<unsigned char*>(value.data()), size) != size)
-        return Fail("the value cannot be read");
-    WriteStdout(value);
+    std::vector<unsigned char> value;
+    if (!store->ReadWhole(key, value))
+        return Fail(store->GetSize(key) < 0 ? "no such key" : "the value cannot be read");
+    WriteStdout(std::string(value.begin(), value.end()));
     return 0;
 }
 

@@ -379,4 +379,21 @@ void RegistryDatabase::Rollback()
         m_connection->Execute("ROLLBACK");
 }
 
+LONG RegistryDatabase::BeginSnapshot()
+{
+    // DEFERRED takes no lock: the first read fixes what the transaction sees, and writers go on meanwhile.
+    if (!m_connection->Execute("BEGIN DEFERRED"))
+        return ERROR_CANTREAD;
+    if (m_connection->Execute("PRAGMA query_only=ON"))
+        return ERROR_SUCCESS;
+    m_connection->Execute("ROLLBACK");
+    return ERROR_CANTREAD;
+}
+
+void RegistryDatabase::EndSnapshot()
+{
+    m_connection->Execute("PRAGMA query_only=OFF");
+    Rollback();
+}
+
 } // namespace tovix::registry

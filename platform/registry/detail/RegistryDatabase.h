@@ -68,6 +68,11 @@ public:
     LONG Commit();
     void Rollback();
 
+    // One read transaction over the calls in between: they see the file as it stood at the first read, and
+    // a change fails.
+    LONG BeginSnapshot();
+    void EndSnapshot();
+
 private:
     struct Connection;
     RegistryDatabase(std::string path, std::unique_ptr<Connection> connection);

@@ -391,4 +391,36 @@ TEST_F(RegistryTest, AnotherThreadsWriteWaitsOutsideTheBatch)
     RegCloseKey(key);
 }
 
+TEST_F(RegistryTest, ASnapshotOnlyReads)
+{
+    HKEY key = Create(HKEY_LOCAL_MACHINE, u"Software\\Tovix6\\DB");
+    ASSERT_EQ(SetText(key, u"K:0", u"old"), ERROR_SUCCESS);
+
+    ASSERT_EQ(RegBeginSnapshot(key), ERROR_SUCCESS);
+    ASSERT_EQ(RegBeginSnapshot(key), ERROR_SUCCESS); // snapshots nest
+    EXPECT_EQ(Text(key, u"K:0"), u"old");
+    EXPECT_EQ(SetText(key, u"K:0", u"changed"), ERROR_CANTWRITE);
+    EXPECT_EQ(RegDeleteValueW(key, u"K:0"), ERROR_CANTWRITE);
+    EXPECT_EQ(RegBeginBatch(key), ERROR_INVALID_FUNCTION);
+    EXPECT_EQ(RegEndSnapshot(key), ERROR_SUCCESS);
+    EXPECT_EQ(SetText(key, u"K:0", u"changed"), ERROR_CANTWRITE); // still inside the outer one
+    EXPECT_EQ(RegEndSnapshot(key), ERROR_SUCCESS);
+    EXPECT_EQ(RegEndSnapshot(key), ERROR_INVALID_FUNCTION);
+    EXPECT_EQ(Text(key, u"K:0"), u"old");
+
+    // Inside a batch, a snapshot reads the batch's own writes, and the batch writes on after it.
+    ASSERT_EQ(RegBeginBatch(key), ERROR_SUCCESS);
+    ASSERT_EQ(SetText(key, u"K:0", u"batch"), ERROR_SUCCESS);
+    ASSERT_EQ(RegBeginSnapshot(key), ERROR_SUCCESS);
+    EXPECT_EQ(Text(key, u"K:0"), u"batch");
+    EXPECT_EQ(RegEndSnapshot(key), ERROR_SUCCESS);
+    EXPECT_EQ(SetText(key, u"K:1", u"batch"), ERROR_SUCCESS);
+    EXPECT_EQ(RegEndBatch(key, TRUE), ERROR_SUCCESS);
+    EXPECT_EQ(Text(key, u"K:1"), u"batch");
+
+    EXPECT_EQ(SetText(key, u"K:0", u"after"), ERROR_SUCCESS);
+    EXPECT_EQ(RegBeginSnapshot(reinterpret_cast<HKEY>(std::uintptr_t{0x7777})), ERROR_INVALID_HANDLE);
+    RegCloseKey(key);
+}
+
 } // namespace
