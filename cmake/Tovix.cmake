@@ -36,3 +36,16 @@ function(tovix_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} tovix_test_support GTest::gtest GTest::gtest_main Threads::Threads)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
+
+# tovix_check_declared(PREFIX DECLARED HOW): every PREFIX*.cpp of this folder is among the DECLARED names (file
+# names without extension), so that a new program or command stops the configuration, saying HOW to declare it,
+# rather than going unbuilt.
+function(tovix_check_declared prefix declared how)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${prefix}*.cpp)
+  foreach(source IN LISTS sources)
+    get_filename_component(name ${source} NAME_WE)
+    if(NOT name IN_LIST declared)
+      message(FATAL_ERROR "${source} is not built: declare it with ${how} in ${CMAKE_CURRENT_LIST_FILE}")
+    endif()
+  endforeach()
+endfunction()

@@ -1,0 +1,168 @@
+#!/usr/bin/env python3
+"""Checks that the library graph points one way.
+
+Configures the tree in a scratch build folder with `cmake --graphviz` and fails when
+- the graph has a cycle;
+- a platform library (tovix_platform_*) links a library of the program;
+- the foundation (tovix_base, tovix_device) reaches, directly or through what it links, a library of the
+  program above itself other than a header-only services library (an interface library tovix_*_services).
+
+usage: library_graph.py --cmake CMAKE --source DIR --work DIR [-- CMAKE-ARGS...]
+       library_graph.py --dot FILE
+"""
+
+import argparse
+import re
+import shutil
+import subprocess
+import sys
+from pathlib import Path
+
+NODE = re.compile(r'^\s*"(\w+)"\s*\[\s*label\s*=\s*"([^"]*)"\s*,\s*shape\s*=\s*(\w+)')
+EDGE = re.compile(r'^\s*"(\w+)"\s*->\s*"(\w+)"')
+EXECUTABLE_SHAPE = "egg"
+INTERFACE_SHAPE = "pentagon"
+FOUNDATION = ("tovix_base", "tovix_device")
+
+
+class Graph:
+    def __init__(self):
+        self.shapes = {}  # library or program name -> graphviz shape
+        self.links = {}  # name -> names it links
+
+    def add_node(self, name, shape):
+        self.shapes[name] = shape
+        self.links.setdefault(name, set())
+
+    def add_link(self, user, used):
+        self.links.setdefault(user, set()).add(used)
+        self.links.setdefault(used, set())
+
+
+def read_dot(text):
+    names = {}
+    graph = Graph()
+    for line in text.splitlines():
+        node = NODE.match(line)
+        if node and not node.group(1).startswith("legend"):
+            names[node.group(1)] = node.group(2)
+            graph.add_node(node.group(2), node.group(3))
+            continue
+        edge = EDGE.match(line)
+        # A test program's edge to itself (its discovery step) says nothing of the graph.
+        if edge and edge.group(1) in names and edge.group(2) in names and edge.group(1) != edge.group(2):
+            graph.add_link(names[edge.group(1)], names[edge.group(2)])
+    return graph
+
+
+def is_platform(name):
+    return name.startswith("tovix_platform_")
+
+
+def is_program_library(graph, name):
+    return (name.startswith("tovix_") and graph.shapes.get(name) != EXECUTABLE_SHAPE and not is_platform(name)
+            and not name.startswith("tovix_test_"))
+
+
+def is_header_only_services(graph, name):
+    return name.endswith("_services") and graph.shapes.get(name) == INTERFACE_SHAPE
+
+
+def cycles(graph):
+    """Each strongly connected group of more than one name (Tarjan)."""
+    index, low, stack, on_stack, found = {}, {}, [], set(), []
+
+    def visit(name):
+        index[name] = low[name] = len(index)
+        stack.append(name)
+        on_stack.add(name)
+        for used in sorted(graph.links[name]):
+            if used not in index:
+                visit(used)
+                low[name] = min(low[name], low[used])
+            elif used in on_stack:
+                low[name] = min(low[name], index[used])
+        if low[name] == index[name]:
+            group = []
+            while True:
+                member = stack.pop()
+                on_stack.discard(member)
+                group.append(member)
+                if member == name:
+                    break
+            if len(group) > 1:
+                found.append(sorted(group))
+
+    sys.setrecursionlimit(10000)
+    for name in sorted(graph.links):
+        if name not in index:
+            visit(name)
+    return found
+
+
+def reached_through(graph, start):
+    """Every name that start links, directly or through others, with the path that leads there."""
+    paths = {start: [start]}
+    pending = [start]
+    while pending:
+        name = pending.pop()
+        for used in sorted(graph.links[name]):
+            if used not in paths:
+                paths[used] = paths[name] + [used]
+                pending.append(used)
+    return paths
+
+
+def faults(graph):
+    found = []
+    for group in cycles(graph):
+        found.append("cycle: " + " <-> ".join(group))
+    for name in sorted(graph.links):
+        if is_platform(name):
+            for used in sorted(graph.links[name]):
+                if is_program_library(graph, used):
+                    found.append(f"platform links the program: {name} -> {used}")
+    for start in FOUNDATION:
+        if start not in graph.links:
+            continue
+        for name, path in sorted(reached_through(graph, start).items()):
+            if name in FOUNDATION or not is_program_library(graph, name):
+                continue
+            if not is_header_only_services(graph, name):
+                found.append("the foundation links above itself: " + " -> ".join(path))
+    return found
+
+
+def configure(args, extra):
+    work = Path(args.work)
+    shutil.rmtree(work, ignore_errors=True)
+    dot = work / "graph" / "tovix.dot"
+    dot.parent.mkdir(parents=True)
+    command = [args.cmake, "-S", args.source, "-B", str(work / "build"), f"--graphviz={dot}", *extra]
+    run = subprocess.run(command, capture_output=True, text=True)
+    if run.returncode != 0:
+        sys.exit("library graph: cmake failed\n" + run.stdout + run.stderr)
+    return dot.read_text()
+
+
+def main():
+    parser = argparse.ArgumentParser(description="Checks that the library graph points one way.")
+    parser.add_argument("--cmake")
+    parser.add_argument("--source")
+    parser.add_argument("--work")
+    parser.add_argument("--dot")
+    args, extra = parser.parse_known_args()
+    extra = [arg for arg in extra if arg != "--"]
+    graph = read_dot(Path(args.dot).read_text() if args.dot else configure(args, extra))
+    if not graph.links.get("tovix_base"):
+        sys.exit("library graph: no links of tovix_base found; has the graphviz format changed?")
+    found = faults(graph)
+    for fault in found:
+        print(fault)
+    if found:
+        sys.exit(1)
+    print(f"library graph: {len(graph.links)} targets, no cycle, platform and foundation point down")
+
+
+if __name__ == "__main__":
+    main()
