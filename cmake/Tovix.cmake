@@ -1,6 +1,11 @@
 # Shared build rules: warnings, sanitizers and the helpers that every folder uses.
 
-add_compile_options(-Wall -Wextra -Wshadow=local -Wno-unused-parameter)
+add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+# A local that hides another local: only GCC can warn of exactly that (clang's -Wshadow also flags fields and
+# globals, which the GCC build would never have shown), so clang goes without.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(-Wshadow=local)
+endif()
 if(TOVIX_WERROR)
   add_compile_options(-Werror)
 endif()
