@@ -63,15 +63,23 @@ TEST(MURL, ParseAndNormalise)
 
 TEST(MURL, ParsingAgainForgetsEverything)
 {
+    // The second address has none of the first one's parts and another host address, so each part left
+    // over would show.
     MURL url(u"http://127.0.0.1:8080/p?a=1#top");
     ASSERT_STREQ(url.GetAddress(), "127.0.0.1");
-    EXPECT_EQ(url.Parse(u"https://localhost"), 1);
-    EXPECT_EQ(url.GetUrl(), u"https://localhost");
+    EXPECT_EQ(url.Parse(u"https://127.0.0.2"), 1);
+    EXPECT_EQ(url.GetUrl(), u"https://127.0.0.2");
+    EXPECT_EQ(url.GetScheme(), u"https");
+    EXPECT_EQ(url.GetHost(), u"127.0.0.2");
     EXPECT_EQ(url.GetPort(), 443);
     EXPECT_EQ(url.GetPath(), u"");
     EXPECT_EQ(url.GetQuery(), u"");
     EXPECT_EQ(url.GetFragment(), u"");
-    EXPECT_STREQ(url.GetAddress(), "127.0.0.1"); // resolved anew, from the name
+    EXPECT_STREQ(url.GetAddress(), "127.0.0.2"); // resolved anew
+    EXPECT_EQ(url.Parse(u"localhost"), 1);
+    EXPECT_EQ(url.GetScheme(), u"http");
+    EXPECT_EQ(url.GetPort(), 80);
+    EXPECT_STREQ(url.GetAddress(), "127.0.0.1"); // from the name
 
     MURL empty;
     EXPECT_EQ(empty.GetUrl(), u"");
