@@ -231,10 +231,12 @@ const char* MURL::GetAddress()
 
 CString MURL::BaseWithoutFragment() const
 {
-    const int hash = m_url.ReverseFind(u'#');
-    if (m_fragment.IsEmpty() || hash < 0)
-        return m_url;
-    return m_url.Left(hash);
+    int hash = -1;
+    if (!m_fragment.IsEmpty())
+        hash = m_url.ReverseFind(u'#');
+    else if (m_query.IsEmpty())
+        hash = m_url.Find(u'#'); // NOTE: the parse keeps this fragment in the path; it goes all the same
+    return hash < 0 ? m_url : m_url.Left(hash);
 }
 
 CString MURL::ResolveLink(const CString& linkText) const

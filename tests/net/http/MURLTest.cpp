@@ -126,7 +126,10 @@ TEST(MURL, ResolveLinkByTheProgramsRules)
         {u"http://site.example/a/b/c/d", u"../../x", u"http://site.example/a/x"},
         {u"http://site.example", u"?q", u"http://site.example/?q"},
         {u"http://site.example", u"a.html", u"http://site.example/a.html"},
-        {u"http://site.example/p#old", u"#new", u"http://site.example/p#old#new"}, // "#" in the path
+        // A fragment link replaces the fragment, also where the parse keeps it in the path (no query).
+        {u"http://site.example/p#old", u"#new", u"http://site.example/p#new"},
+        {u"http://h:8080/d/p#f", u"#g", u"http://h:8080/d/p#g"},
+        {u"http://h/p#a#b", u"#g", u"http://h/p#g"},
         {u"http://site.example/p?q#old", u"#new", u"http://site.example/p?q#new"},
         // The root follows "://" whatever the host's length; the port stays.
         {u"http://h/a/b", u"/c", u"http://h/c"},
