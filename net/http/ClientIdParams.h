@@ -4,7 +4,8 @@
 
 // The maker's own sites: a URL whose host is one of the configured site domains (profile.ini [sites]
 // navigation= and download=, comma-separated) or lies under one of them (a dot-suffix match). Nothing in the
-// path or query makes a site the maker's.
+// path or query makes a site the maker's, and a URL with user information ("@" before the host's end) never
+// is one.
 bool IsMakerSiteUrl(const CString& url);
 
 // Appends dn, ss and pf (the run environment's dn, ss and pfid) to a URL of the maker's sites that holds no

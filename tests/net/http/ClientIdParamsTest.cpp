@@ -57,6 +57,15 @@ TEST_F(MakerSites, OnlyTheHostDecides)
         {u"http://evil.test/?site=nav.example", false},
         {u"http://evil.test/qz123_pn/", false},
         {u"http://nav.example@evil.test/", false},
+        // User information: a reader by the RFC connects to the host after the "@", so none counts.
+        {u"http://nav.example:80@evil.test/", false},
+        {u"http://user@nav.example/", false},
+        {u"http://u:p@www.nav.example:8080/a", false},
+        {u"nav.example:1@evil.test/", false},
+        {u"http://evil.test#@x.nav.example/", false},
+        {u"http://evil.test\\@x.nav.example/", false},
+        {u"http://nav.example?to=a@b.example", true},
+        {u"http://nav.example/mail/a@b.example", true},
         {u"http://example.net/", false},
         {u"", false},
     };
@@ -78,6 +87,10 @@ TEST_F(MakerSites, IdentityParameters)
     CString redirect = u"http://dl.example.net/get?id=7";
     EXPECT_TRUE(AppendClientIdParamsOnRedirect(redirect));
     EXPECT_EQ(redirect, u"http://dl.example.net/get?id=7&dn=D%201&ss=240x320&pf=31");
+
+    CString userInfo = u"http://nav.example:80@evil.test/p";
+    EXPECT_FALSE(AppendClientIdParams(userInfo));
+    EXPECT_EQ(userInfo, u"http://nav.example:80@evil.test/p");
 
     CString foreign = u"http://evil.test/?u=nav.example";
     EXPECT_FALSE(AppendClientIdParams(foreign));
