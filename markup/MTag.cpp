@@ -214,7 +214,12 @@ int MStringTag::SubstituteVariables(const NameValueList* variables)
         const std::u16string_view reference = ReferenceAt(text, dollar);
         CString name;
         if (!FindWmlVariable(CString(reference), name))
-            break;
+        {
+            // A "$" that starts no variable stays; the references after it are still replaced.
+            result.append(text.substr(position, dollar + 1 - position));
+            position = dollar + 1;
+            continue;
+        }
         result.append(text.substr(position, dollar - position));
         result += variables->GetValueOrEmpty(name).Str();
         position = dollar + reference.size(); // the inserted value is not scanned again

@@ -1,5 +1,6 @@
 #include "markup/MTag.h"
 #include "markup/MTagBuider.h"
+#include "tests/support/NarrowText.h"
 
 #include <gtest/gtest.h>
 
@@ -165,6 +166,27 @@ TEST(MStringTag, SubstituteVariablesEndsOnValuesThatReferToThemselves)
     MStringTag tag(u"x$(a)y$b z$(missing). $ 5$");
     EXPECT_EQ(tag.SubstituteVariables(&variables), 1);
     EXPECT_EQ(tag.GetText(), u"x$(a)!yB $b z. $ 5$"); // a lone "$" stays
+
+    // A "$" that starts no variable stays as it is, and the references after it are replaced still.
+    NameValueList names;
+    names.Add(u"name", u"Bob");
+    const struct
+    {
+        const char16_t* text;
+        const char16_t* expected;
+    } strays[] = {
+        {u"Hi $(name), 100$ off $(name)", u"Hi Bob, 100$ off Bob"},
+        {u"$ $name", u"$ Bob"},
+        {u"$(unclosed $name", u"$(unclosed Bob"},
+        {u"5$", u"5$"},
+    };
+    for (const auto& row : strays)
+    {
+        SCOPED_TRACE(tovix::test::Narrow(row.text));
+        MStringTag stray(row.text);
+        EXPECT_EQ(stray.SubstituteVariables(&names), 1);
+        EXPECT_EQ(stray.GetText(), row.expected);
+    }
 
     NameValueList empty;
     MStringTag untouched(u"$a");
