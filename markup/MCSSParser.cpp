@@ -4,6 +4,7 @@
 #include "markup/MCSSUnit.h"
 #include "markup/MStringReader.h"
 
+#include <algorithm>
 #include <new>
 
 MCSSParser::MCSSParser(ICSSParserEventListner* listener) : m_listener(listener) {}
@@ -48,6 +49,8 @@ void MCSSParser::RunLoop()
     // The end of the text (-1) or a zero character stops.
     while ((m_current = m_reader->ReadChar()) > 0)
         Step();
+    if (std::find(m_states.begin(), m_states.end(), kAtBlock) != m_states.end())
+        m_buffer.clear(); // an at-rule's block cut short by the end gives nothing
 }
 
 void MCSSParser::Step()
@@ -76,12 +79,10 @@ void MCSSParser::Step()
             PopState(); // parentheses do not nest
         break;
     case kAtRule:
-        Append();
-        if (m_current == u';')
-        {
-            PopState();
-            HandleAtRule();
-        }
+        StepAtRule();
+        break;
+    case kAtBlock:
+        StepAtBlock();
         break;
     default:
         StepOutside();
@@ -154,6 +155,59 @@ void MCSSParser::StepOutside()
         break;
     default:
         Append();
+        break;
+    }
+}
+
+void MCSSParser::StepAtRule()
+{
+    if (m_current == u'{')
+    {
+        // NOTE: an at-rule with a block (@media, @font-face, @page, @keyframes) is skipped whole, so that the
+        // rules after it read as they would without it.
+        PopState();
+        m_buffer.clear();
+        m_atBlockDepth = 1;
+        PushState(kAtBlock);
+        return;
+    }
+    Append();
+    if (m_current == u';')
+    {
+        PopState();
+        HandleAtRule();
+    }
+}
+
+void MCSSParser::StepAtBlock()
+{
+    // Strings, parentheses and comments are read as such, so a brace inside them counts for nothing; what
+    // they put into the buffer goes with the block.
+    switch (m_current)
+    {
+    case u'"':
+        PushState(kDoubleQuoted);
+        break;
+    case u'\'':
+        PushState(kSingleQuoted);
+        break;
+    case u'(':
+        PushState(kParentheses);
+        break;
+    case u'/':
+        StepSlash();
+        break;
+    case u'{':
+        ++m_atBlockDepth;
+        break;
+    case u'}':
+        if (--m_atBlockDepth == 0)
+        {
+            PopState();
+            m_buffer.clear();
+        }
+        break;
+    default:
         break;
     }
 }

@@ -21,7 +21,8 @@ public:
 
 // The CSS tokenizer of style elements, linked sheets and style attributes. It never fails: unbalanced
 // braces, quotes or parentheses run to the end of the text, and the rule being built is still added. Only
-// "@import" with a quoted address is acted on; other at-rules are dropped up to their first ";".
+// "@import" with a quoted address is acted on; other at-rules are skipped, to their ";" when they have no
+// block, else past the "}" that closes it (nested blocks, strings and comments inside counted as such).
 class MCSSParser
 {
 public:
@@ -49,6 +50,7 @@ private:
         kLineComment = 6,
         kParentheses = 7,
         kAtRule = 8,
+        kAtBlock = 9, // the block of an at-rule, skipped up to its matching "}"
     };
 
     void Begin(MStringReader& reader);
@@ -59,6 +61,8 @@ private:
     void StepLessThan();
     void StepQuoted(WCHAR quote);
     void StepHtmlComment();
+    void StepAtRule();
+    void StepAtBlock();
     void StepBlockComment();
     void Append() { m_buffer += static_cast<WCHAR>(m_current); }
     void AppendSpace();
@@ -79,6 +83,7 @@ private:
     ICSSParserEventListner* m_listener;
     int m_current = -1;
     int m_state = kSelectors;
+    int m_atBlockDepth = 0; // braces open in the skipped block of an at-rule
     std::deque<int> m_states;
     MStringReader* m_reader = nullptr;
     CharBuffer m_buffer;

@@ -84,6 +84,35 @@ TEST(MCSSParser, OnlyImportsWithAQuotedAddressReachTheListener)
     EXPECT_EQ(ParseSheet(u"@import \"a.css\"; x { y: 1 }"), u"x { y: 1; }"); // no listener, no harm
 }
 
+TEST(MCSSParser, OtherAtRulesAreSkippedWholeAndWhatFollowsReadsAsWithoutThem)
+{
+    const std::u16string before = u"h1 { color: blue } ";
+    const std::u16string after = u" p { color: red } a:hover { x: y }";
+    const std::u16string atRules[] = {
+        u"@media screen { body { margin: 0 } }",
+        u"@media screen{}",
+        u"@media (max-width: 600px) { a { b: c } @media print { d { e: f } } }",
+        u"@supports (display: grid) { div { display: grid } }",
+        u"@font-face { font-family: \"X}\"; src: url(x}.ttf) format('a}') }",
+        u"@page :first { margin: 1in; @top-center { content: \"}\" } }",
+        u"@keyframes spin { from { transform: rotate(0) } to { transform: rotate(360deg) } }",
+        u"@media print { /* } */ p { x: 1 } }",
+        u"@charset \"utf-8\";",
+        u"@namespace svg url(http://www.w3.org/2000/svg);",
+    };
+    const std::u16string without = ParseSheet(before + after);
+    EXPECT_EQ(without, u"h1 { color: blue; }|p { color: red; }|a:hover { x: y; }");
+    for (const std::u16string& atRule : atRules)
+    {
+        SCOPED_TRACE(testing::PrintToString(std::string(atRule.begin(), atRule.end())));
+        EXPECT_EQ(ParseSheet(before + atRule + after), without);
+    }
+    EXPECT_EQ(ParseSheet(before + u"@font-face { src: url(a.ttf) \"x"), u"h1 { color: blue; }"); // cut short
+    ImportRecorder listener;
+    ParseSheet(u"@media print { a { b: c } } @import \"late.css\"; x { y: 1 }", &listener);
+    EXPECT_EQ(listener.imports, (std::vector<std::u16string>{u"late.css"}));
+}
+
 TEST(MCSSParser, StyleAttributesBecomeDeclarationsOfTheCallersRule)
 {
     const SheetCase cases[] = {
