@@ -116,8 +116,6 @@ int ParseDecimal(const WCHAR* text)
 {
     if (!text)
         return 0;
-    while (IsBlank(*text))
-        text++;
     const bool negative = *text == u'-';
     if (*text == u'-' || *text == u'+')
         text++;

@@ -27,8 +27,8 @@ bool IsAllHexDigits(const WCHAR* text, int count = -1);
 // More than eight digits keep the low 32 bits.
 int ParseHex(const WCHAR* text, int count = -1);
 bool HasNonAscii(const CString& text);
-// Value of the leading decimal number: optional spaces, an optional sign, digits up to the first other
-// character; 0 when there are none. Wraps at 32 bits rather than overflowing.
+// Value of the leading decimal number: an optional sign, then digits up to the first other character (a
+// blank before them included); 0 when there are none. Wraps at 32 bits rather than overflowing.
 int ParseDecimal(const WCHAR* text);
 // Value of the decimal digits the text starts with (no spaces, no sign); 0 when there are none. Saturates at
 // INT_MAX rather than overflowing.

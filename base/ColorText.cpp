@@ -76,7 +76,16 @@ const LookupEntry kColourNames[] = {
     {nullptr, 0},
 };
 
-// rgb(r, g, b): each component cut to its low 8 bits; -1 when a separator is missing.
+// One component of rgb(...): blanks, then digits up to the first other character (no sign), cut to its low
+// 8 bits.
+int RgbComponent(const WCHAR* text)
+{
+    while (IsBlank(*text))
+        text++;
+    return IsDigitChar(*text) ? ParseDecimal(text) & 0xFF : 0;
+}
+
+// rgb(r, g, b); -1 when a separator is missing.
 int ParseRgb(const CString& text)
 {
     const int open = text.Find(u'(');
@@ -85,9 +94,9 @@ int ParseRgb(const CString& text)
     const int close = secondComma < 0 ? -1 : text.Find(u')', secondComma + 1);
     if (close < 0)
         return -1;
-    const int red = ParseDecimal(text.GetString() + open + 1) & 0xFF;
-    const int green = ParseDecimal(text.GetString() + firstComma + 1) & 0xFF;
-    const int blue = ParseDecimal(text.GetString() + secondComma + 1) & 0xFF;
+    const int red = RgbComponent(text.GetString() + open + 1);
+    const int green = RgbComponent(text.GetString() + firstComma + 1);
+    const int blue = RgbComponent(text.GetString() + secondComma + 1);
     return red * 65536 + green * 256 + blue;
 }
 

@@ -72,6 +72,9 @@ CString MXmlTextFile::GetName() const
 
 int MXmlTextFile::GetSize() const
 {
-    const CString size = GetElementText(u"<size>");
-    return size.IsEmpty() ? -1 : ParseDecimal(size);
+    CString size = GetElementText(u"<size>");
+    if (size.IsEmpty())
+        return -1;
+    size.Trim(); // a descriptor may put the number on a line of its own
+    return ParseDecimal(size);
 }

@@ -54,6 +54,7 @@ TEST_F(MXmlTextFileTest, ElementTextNeedsBothTagsInOrder)
         {"</name><name>late</name><size>5</size>", u"", 5},
         {"<name>open only<size></size>", u"", -1},
         {"<name></name><size>12ab</size>", u"", 12},
+        {"<size>\r\n  77\r\n</size>", u"", 77},
         {"<name>a<b>c</name>", u"a<b>c", -1},
         {"", u"", -1},
     };

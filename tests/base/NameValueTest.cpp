@@ -94,7 +94,7 @@ TEST(NameValueList, LookupsAndChanges)
     list.Add(u"k", u"first");
     list.Add(u"K", u"upper");
     list.Add(u"k", u"second");
-    list.Add(u"n", u" -42px");
+    list.Add(u"n", u"-42px");
 
     ASSERT_NE(nullptr, list.Find(u"k"));
     EXPECT_EQ(CString(u"first"), *list.Find(u"k"));
@@ -111,6 +111,10 @@ TEST(NameValueList, LookupsAndChanges)
     EXPECT_TRUE(list.GetIntValue(u"k", number));
     EXPECT_EQ(0, number);
     EXPECT_EQ(4, list.GetCount()); // lookups never add
+    NameValueList blank;
+    blank.Add(u"n", u" 12");
+    EXPECT_TRUE(blank.GetIntValue(u"n", number));
+    EXPECT_EQ(0, number); // a sign may come first, a blank may not
 
     list.SetValue(u"k", u"changed");
     EXPECT_EQ(CString(u"changed"), list.ValueAt(0));

@@ -46,7 +46,8 @@ TEST(StringUtil, CharacterClassesAndNumbers)
     EXPECT_EQ(0x1a, ParseHex(u"1aF", 2));
     EXPECT_EQ(0, ParseHex(u"zz"));
     EXPECT_EQ(-1, ParseHex(u"FFFFFFFF"));
-    EXPECT_EQ(-42, ParseDecimal(u"  -42px"));
+    EXPECT_EQ(-42, ParseDecimal(u"-42px"));
+    EXPECT_EQ(0, ParseDecimal(u"  -42px")); // no blanks before the number
     EXPECT_EQ(7, ParseDecimal(u"+7"));
     EXPECT_EQ(0, ParseDecimal(u"x1"));
     EXPECT_EQ(0, ParseDecimal(nullptr));
@@ -136,6 +137,9 @@ TEST(StringUtil, ParseColor)
         {u"RGB(1, 2, 300)", false, 0x01022C},
         {u"rgb(255,0,16)", false, 0xFF0010},
         {u"rgb(1, 2)", false, -1},
+        // Components are digits after blanks: a sign is no digit.
+        {u"rgb(-1,0,0)", false, 0x000000},
+        {u"rgb( 1,+2,\t3)", false, 0x010003},
         {u"Teal", false, 0x008080}, // the first "teal" row wins
         {u"BLACK", false, 0},
         {u"lightseagreen", false, 0x87CEFA},

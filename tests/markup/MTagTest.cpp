@@ -88,8 +88,9 @@ TEST(MTagBuider, TextTagsAreTrimmedAndDecoded)
 
 TEST(MTag, AttributeAccessors)
 {
-    auto tag = Build(u"td width=\"50%\" height=50 size=\"50%x\" colspan=12px rowspan=-3 span=abc border=\"\" "
-                     u"bgcolor=Red fg=#abc bad=zz");
+    auto tag = Build(
+        u"td width=\"50%\" height=50 size=\"50%x\" colspan=12px rowspan=-3 span=abc cols=\" 4\" border=\"\" "
+        u"bgcolor=Red fg=#abc bad=zz");
     ASSERT_TRUE(tag);
     const struct
     {
@@ -109,6 +110,7 @@ TEST(MTag, AttributeAccessors)
     EXPECT_EQ(tag->GetIntAttribute(u"colspan"), 12);
     EXPECT_EQ(tag->GetIntAttribute(u"rowspan"), -3);
     EXPECT_EQ(tag->GetIntAttribute(u"span"), 0);
+    EXPECT_EQ(tag->GetIntAttribute(u"cols"), 0); // no blanks before the digits
     EXPECT_EQ(tag->GetIntAttribute(u"border"), -1);
     EXPECT_EQ(tag->GetIntAttribute(u"missing"), -1);
     EXPECT_EQ(tag->GetColorAttribute(u"bgcolor"), 0xFF0000);
