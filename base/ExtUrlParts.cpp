@@ -2,6 +2,8 @@
 
 #include "base/MStrTokenizer.h"
 
+#include <utility>
+
 ExtUrlParts::ExtUrlParts(const CString& text, bool splitValue)
 {
     Parse(text, splitValue);
@@ -9,11 +11,15 @@ ExtUrlParts::ExtUrlParts(const CString& text, bool splitValue)
 
 bool ExtUrlParts::Parse(const CString& text, bool splitValue)
 {
-    scheme.Empty();
-    group.Empty();
-    command.Empty();
-    argument.Empty();
-    value.Empty();
+    // The text may be one of these parts: it is read whole into fresh parts before any of these changes.
+    ExtUrlParts read;
+    const bool answer = read.ReadParts(text, splitValue);
+    *this = std::move(read);
+    return answer;
+}
+
+bool ExtUrlParts::ReadParts(const CString& text, bool splitValue)
+{
     if (text.IsEmpty())
         return false;
     MStrTokenizer tokenizer(text);

@@ -10,9 +10,9 @@ public:
     ExtUrlParts() = default;
     explicit ExtUrlParts(const CString& text, bool splitValue = false);
 
-    // False for an empty text; otherwise whether the last part taken was present: the argument (the whole
-    // rest,
-    // ':' and '=' included) or, when splitValue, the value after the argument's first '='.
+    // Replaces every part by those of text, which may be one of them. False for an empty text; otherwise
+    // whether the last part taken was present: the argument (the whole rest, ':' and '=' included) or, when
+    // splitValue, the value after the argument's first '='.
     bool Parse(const CString& text, bool splitValue = false);
     // scheme ":" group ":" command ":" argument; the value is not joined.
     void Join(CString& out) const;
@@ -22,4 +22,8 @@ public:
     CString command;
     CString argument;
     CString value;
+
+private:
+    // Fills the parts of a fresh object.
+    bool ReadParts(const CString& text, bool splitValue);
 };

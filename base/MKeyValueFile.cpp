@@ -219,9 +219,12 @@ std::string MKeyValueFile::Encode() const
 
 bool MKeyValueFile::Save(bool forced)
 {
-    if (!forced && --m_saveCountdown > 0)
-        return true;
-    m_saveCountdown = 2;
+    if (!forced)
+    {
+        if (--m_saveCountdown > 0)
+            return true;
+        m_saveCountdown = 2; // a forced save leaves the count of the unforced ones alone
+    }
     try
     {
         const std::string bytes = Encode();

@@ -33,7 +33,8 @@ public:
     // when none. NOTE: with out, at most outSize - 1 bytes of the value are copied, then a zero.
     const Line* FindLine(const char* section, const std::string& key, char* out = nullptr,
                          int outSize = 0) const;
-    // Writes every line back. Unless forced only every second call writes.
+    // Writes every line back. Unless forced only every second call writes; forced calls write without
+    // counting.
     bool Save(bool forced);
 
     const std::vector<Line>& Lines() const { return m_lines; }

@@ -52,4 +52,13 @@ TEST(ExtUrlParts, ReparseClearsAndJoinLeavesTheValueOut)
     EXPECT_TRUE(parts.value.IsEmpty());
 }
 
+TEST(ExtUrlParts, ParsesOneOfItsOwnParts)
+{
+    ExtUrlParts parts(u"ext:>>:go:ext:page:set:a=1");
+    EXPECT_TRUE(parts.Parse(parts.argument, true));
+    EXPECT_EQ("ext|page|set|a|1", Narrow(parts.scheme) + "|" + Narrow(parts.group) + "|" +
+                                      Narrow(parts.command) + "|" + Narrow(parts.argument) + "|" +
+                                      Narrow(parts.value));
+}
+
 } // namespace

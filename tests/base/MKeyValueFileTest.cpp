@@ -83,6 +83,14 @@ TEST_F(MKeyValueFileTest, SectionsNarrowTheSearchToLaterLines)
     ASSERT_TRUE(WriteFileBytes(Document("s.ini"), "changed"));
     EXPECT_TRUE(file.Save(true));
     EXPECT_EQ(ReadFileBytes(Document("s.ini")), "name=top\n[One]\nname=first\n[Two]\nother=2\n");
+    // A forced save leaves the count of the unforced ones as it was.
+    ASSERT_TRUE(WriteFileBytes(Document("s.ini"), "changed"));
+    EXPECT_TRUE(file.Save(false));
+    EXPECT_EQ(ReadFileBytes(Document("s.ini")), "changed");
+    EXPECT_TRUE(file.Save(true));
+    ASSERT_TRUE(WriteFileBytes(Document("s.ini"), "changed"));
+    EXPECT_TRUE(file.Save(false));
+    EXPECT_EQ(ReadFileBytes(Document("s.ini")), "name=top\n[One]\nname=first\n[Two]\nother=2\n");
 }
 
 TEST_F(MKeyValueFileTest, TaggedLinesRoundTripAndStopAtTheFirstBadLine)
