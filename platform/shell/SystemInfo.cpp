@@ -4,13 +4,14 @@
 #include "platform/kernel/LastError.h"
 #include "platform/profile/detail/DeviceProfile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 namespace
 {
 
-BOOL CopyText(const std::string& utf8, UINT bufferBytes, void* buffer)
+BOOL CopyText(const std::string& utf8, UINT bufferChars, void* buffer)
 {
     std::u16string text;
     if (!buffer || !tovix::fs::ToUtf16(utf8, text))
@@ -18,13 +19,15 @@ BOOL CopyText(const std::string& utf8, UINT bufferBytes, void* buffer)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    const size_t bytes = (text.size() + 1) * sizeof(WCHAR);
-    if (bytes > bufferBytes)
+    if (bufferChars == 0)
     {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return FALSE;
     }
-    std::memcpy(buffer, text.c_str(), bytes);
+    const size_t chars = std::min<size_t>(text.size(), bufferChars - 1);
+    WCHAR* out = static_cast<WCHAR*>(buffer);
+    std::memcpy(out, text.data(), chars * sizeof(WCHAR));
+    out[chars] = u'\0';
     return TRUE;
 }
 

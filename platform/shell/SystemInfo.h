@@ -8,9 +8,9 @@
 constexpr UINT SPI_GETPLATFORMTYPE = 257;
 constexpr UINT SPI_GETOEMINFO = 258;
 
-// SPI_GETPLATFORMTYPE and SPI_GETOEMINFO copy the text with its zero into buffer, whose size uiParam is in
-// bytes; FALSE with ERROR_INSUFFICIENT_BUFFER when it does not fit (the buffer is then untouched). Other
-// actions: FALSE with ERROR_CALL_NOT_IMPLEMENTED.
+// SPI_GETPLATFORMTYPE and SPI_GETOEMINFO copy the text with its zero into buffer, whose size uiParam counts
+// characters; a longer text is cut to uiParam - 1 characters and the zero. FALSE with
+// ERROR_INSUFFICIENT_BUFFER for a size of 0. Other actions: FALSE with ERROR_CALL_NOT_IMPLEMENTED.
 BOOL SystemParametersInfoW(UINT action, UINT uiParam, void* buffer, UINT winIni);
 
 constexpr DWORD VER_PLATFORM_WIN32_CE = 3;

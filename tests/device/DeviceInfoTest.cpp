@@ -130,6 +130,10 @@ TEST_F(DeviceInfoTest, ProgramFolderAndTexts)
     CString oem;
     GetOemInfo(oem);
     EXPECT_EQ(oem, u"HTC Touch");
+    // A text longer than the 50 characters asked for is cut to 49 and its zero.
+    ASSERT_TRUE(tovix::profile::SetString("device", "oem", std::string(30, 'a') + std::string(30, 'b')));
+    GetOemInfo(oem);
+    EXPECT_EQ(oem, CString(std::u16string(30, u'a') + std::u16string(19, u'b')));
 
     CString text = u"IMEI ";
     AppendText(text, "123");

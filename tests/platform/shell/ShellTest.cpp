@@ -59,13 +59,16 @@ TEST_F(ShellTest, SystemParametersComeFromTheProfile)
     ASSERT_TRUE(SystemParametersInfoW(SPI_GETOEMINFO, sizeof(text), text, 0));
     EXPECT_EQ(std::u16string(text), u"Телефон X1");
 
-    // The size is in bytes and must hold the zero: "Телефон X1" needs 22 bytes.
-    WCHAR small[11] = {u'k'};
+    // The size counts characters, the zero included; a longer text is cut to it.
+    WCHAR small[11] = {u'k', u'k', u'k', u'k', u'k', u'k'};
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETOEMINFO, 5, small, 0));
+    EXPECT_EQ(std::u16string(small), u"Теле");
+    EXPECT_EQ(small[5], u'k');
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETOEMINFO, 11, small, 0));
+    EXPECT_EQ(std::u16string(small), u"Телефон X1");
     SetLastError(0);
-    EXPECT_FALSE(SystemParametersInfoW(SPI_GETOEMINFO, 21, small, 0));
+    EXPECT_FALSE(SystemParametersInfoW(SPI_GETOEMINFO, 0, small, 0));
     EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
-    EXPECT_EQ(small[0], u'k');
-    EXPECT_TRUE(SystemParametersInfoW(SPI_GETOEMINFO, 22, small, 0));
 
     EXPECT_FALSE(SystemParametersInfoW(0x30, sizeof(text), text, 0));
     EXPECT_EQ(GetLastError(), ERROR_CALL_NOT_IMPLEMENTED);
