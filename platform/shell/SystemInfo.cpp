@@ -11,7 +11,13 @@
 namespace
 {
 
-BOOL CopyText(const std::string& utf8, UINT bufferChars, void* buffer)
+enum class Fit
+{
+    Whole,       // a text longer than the buffer is refused
+    CutToBuffer, // a longer text is cut to the buffer
+};
+
+BOOL CopyText(const std::string& utf8, UINT bufferChars, void* buffer, Fit fit)
 {
     std::u16string text;
     if (!buffer || !tovix::fs::ToUtf16(utf8, text))
@@ -19,7 +25,7 @@ BOOL CopyText(const std::string& utf8, UINT bufferChars, void* buffer)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    if (bufferChars == 0)
+    if (bufferChars == 0 || (fit == Fit::Whole && text.size() >= bufferChars))
     {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return FALSE;
@@ -38,9 +44,10 @@ BOOL SystemParametersInfoW(UINT action, UINT uiParam, void* buffer, UINT)
     switch (action)
     {
     case SPI_GETPLATFORMTYPE:
-        return CopyText(tovix::profile::GetString("device", "platform", "PocketPC"), uiParam, buffer);
+        return CopyText(tovix::profile::GetString("device", "platform", "PocketPC"), uiParam, buffer,
+                        Fit::Whole);
     case SPI_GETOEMINFO:
-        return CopyText(tovix::profile::GetString("device", "oem"), uiParam, buffer);
+        return CopyText(tovix::profile::GetString("device", "oem"), uiParam, buffer, Fit::CutToBuffer);
     default:
         SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
         return FALSE;

@@ -9,8 +9,9 @@ constexpr UINT SPI_GETPLATFORMTYPE = 257;
 constexpr UINT SPI_GETOEMINFO = 258;
 
 // SPI_GETPLATFORMTYPE and SPI_GETOEMINFO copy the text with its zero into buffer, whose size uiParam counts
-// characters; a longer text is cut to uiParam - 1 characters and the zero. FALSE with
-// ERROR_INSUFFICIENT_BUFFER for a size of 0. Other actions: FALSE with ERROR_CALL_NOT_IMPLEMENTED.
+// characters. A longer OEM text is cut to uiParam - 1 characters and the zero; a platform type that does not
+// fit, or a size of 0, gives FALSE with ERROR_INSUFFICIENT_BUFFER (the buffer untouched). Other actions:
+// FALSE with ERROR_CALL_NOT_IMPLEMENTED.
 BOOL SystemParametersInfoW(UINT action, UINT uiParam, void* buffer, UINT winIni);
 
 constexpr DWORD VER_PLATFORM_WIN32_CE = 3;

@@ -48,8 +48,8 @@ TEST_F(DeviceInfoTest, FailedPlatformQueryIsAskedAgainAndSuccessIsKept)
 {
     EXPECT_EXIT(
         {
-            // Too long for the 64-byte buffer: the query fails.
-            tovix::profile::SetString("device", "platform", std::string(40, 'P'));
+            // Too long for the 64-character buffer: the query fails.
+            tovix::profile::SetString("device", "platform", std::string(64, 'P'));
             const bool failed = !IsPocketPC();
             tovix::profile::SetString("device", "platform", "PocketPC");
             const bool retried = IsPocketPC();
