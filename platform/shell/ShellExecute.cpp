@@ -4,6 +4,7 @@
 #include "platform/fs/detail/PhonePath.h"
 #include "platform/kernel/LastError.h"
 #include "platform/shell/detail/HandOff.h"
+#include "platform/shell/detail/ViewerFile.h"
 
 #include <string>
 #include <string_view>
@@ -24,30 +25,27 @@ BOOL Fail(LPSHELLEXECUTEINFO info, DWORD error, std::intptr_t shellCode)
     return FALSE;
 }
 
-// Names that a desktop's opener hands to a program loader or an interpreter (wine, java, a terminal) rather
-// than to a viewer: opening them would run the file.
-constexpr std::u16string_view kCodeExtensions[] = {u".desktop", u".exe", u".com", u".bat",      u".cmd",
-                                                   u".msi",     u".jar", u".sh",  u".appimage", u".run"};
-
-bool HasCodeExtension(const std::u16string& name)
-{
-    for (const std::u16string_view extension : kCodeExtensions)
-    {
-        if (name.size() >= extension.size() &&
-            tovix::fs::SameName(std::u16string_view(name).substr(name.size() - extension.size()), extension))
-            return true;
-    }
-    return false;
-}
-
-bool IsRunnable(const std::string& hostPath)
+// Only a regular file without execute permission, whose name and first bytes are of a viewer type.
+bool MayOpen(LPCWSTR phonePath, const std::string& hostPath)
 {
     struct stat status = {};
-    if (stat(hostPath.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+    if (stat(hostPath.c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
         (status.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)))
-        return true;
-    std::u16string name;
-    return tovix::fs::ToUtf16(hostPath, name) && HasCodeExtension(name);
+        return false;
+    const HANDLE file =
+        CreateFileW(phonePath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    char head[tovix::shell::kViewerHeadSize];
+    DWORD size = 0;
+    for (DWORD read = 1; read > 0 && size < sizeof head;)
+    {
+        if (!ReadFile(file, head + size, sizeof head - size, &read, nullptr))
+            read = 0;
+        size += read;
+    }
+    CloseHandle(file);
+    return tovix::shell::IsViewerFile(phonePath, std::string_view(head, size));
 }
 
 } // namespace
@@ -66,7 +64,7 @@ BOOL ShellExecuteEx(LPSHELLEXECUTEINFO info)
     if (GetFileAttributesW(info->lpFile) == INVALID_FILE_ATTRIBUTES ||
         !tovix::fs::MapPhonePath(info->lpFile, hostPath))
         return Fail(info, ERROR_FILE_NOT_FOUND, kShellFileNotFound);
-    if (IsRunnable(hostPath))
+    if (!MayOpen(info->lpFile, hostPath))
         return Fail(info, ERROR_ACCESS_DENIED, kShellAccessDenied);
     if (!tovix::shell::HandOffToOpener(hostPath))
         return Fail(info, ERROR_NO_ASSOCIATION, kShellNoAssociation);

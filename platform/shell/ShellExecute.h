@@ -1,9 +1,11 @@
 #pragma once
 
 // The shell's open action: a file of the phone's storage is handed to the desktop's opener as its one
-// argument (see platform/shell/HandOff.h). Nothing is run: files with an execute permission on the host,
-// desktop launchers (".desktop") and the names that openers start as programs or scripts (".exe", ".msi",
-// ".jar", ".sh" and the like) are refused with ERROR_ACCESS_DENIED.
+// argument (see platform/shell/detail/HandOff.h). Nothing is run: only viewer types are opened (pictures,
+// sound, video, PDF, plain text and HTML), told by the extension and the file's first bytes together (see
+// platform/shell/detail/ViewerFile.h); every other file, one with an execute permission on the host, and
+// anything but a regular file are refused with ERROR_ACCESS_DENIED. NOTE: the phone's installer packages
+// (".cab") are refused too: they cannot be installed here.
 
 #include "platform/win/WinTypes.h"
 

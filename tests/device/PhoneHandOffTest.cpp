@@ -87,7 +87,9 @@ TEST_F(PhoneHandOffTest, LiveMessagesGoToTheHandOffLog)
 TEST_F(PhoneHandOffTest, OpenWithShellHandsTheFileToTheOpener)
 {
     const std::filesystem::path host = m_device.Path() + "/root/My Documents/movie.3gp";
-    ASSERT_TRUE(tovix::test::WriteFileBytes(host.string(), "x"));
+    ASSERT_TRUE(tovix::test::WriteFileBytes(host.string(), std::string("\0\0\0\x18"
+                                                                       "ftyp3gp4",
+                                                                       12)));
     EXPECT_TRUE(OpenWithShell(u"\\My Documents\\movie.3gp", true));
     const HandOff handOff = TakeOne();
     EXPECT_EQ(handOff.program, u"xdg-open");

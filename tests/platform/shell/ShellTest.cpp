@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
@@ -69,6 +70,12 @@ TEST_F(ShellTest, SystemParametersComeFromTheProfile)
     SetLastError(0);
     EXPECT_FALSE(SystemParametersInfoW(SPI_GETOEMINFO, 0, small, 0));
     EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+    // The platform type is never cut: "PocketPC" needs 9 characters.
+    SetLastError(0);
+    EXPECT_FALSE(SystemParametersInfoW(SPI_GETPLATFORMTYPE, 8, small, 0));
+    EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+    EXPECT_EQ(std::u16string(small), u"Телефон X1");
+    EXPECT_TRUE(SystemParametersInfoW(SPI_GETPLATFORMTYPE, 9, small, 0));
 
     EXPECT_FALSE(SystemParametersInfoW(0x30, sizeof(text), text, 0));
     EXPECT_EQ(GetLastError(), ERROR_CALL_NOT_IMPLEMENTED);
@@ -183,7 +190,7 @@ TEST_F(ShellTest, LiveHandOffsOfPhoneProgramsGoToTheLog)
 
 TEST_F(ShellTest, OpeningAFileHandsItToTheOpener)
 {
-    const std::string host = PutFile("My Documents/song 1.mp3");
+    const std::string host = PutFile("My Documents/song 1.mp3", std::string("ID3\x03\0\0", 6));
     SHELLEXECUTEINFO info = {};
     info.cbSize = sizeof(info);
     info.fMask = SEE_MASK_FLAG_NO_UI;
@@ -242,11 +249,88 @@ TEST_F(ShellTest, OpeningRefusesWhatCouldRun)
     EXPECT_TRUE(tovix::shell::TakeRecordedHandOffs().empty());
 }
 
+TEST_F(ShellTest, OnlyViewerTypesWhoseFirstBytesAgreeAreOpened)
+{
+    const std::string png("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR", 16);
+    const std::string isoMedia("\0\0\0\x20"
+                               "ftypisom",
+                               12);
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        bool opened;
+    } rows[] = {
+        {"photo.JPG", "\xFF\xD8\xFF\xE0", true},
+        {"logo.png", png, true},
+        {"anim.gif", "GIF89a", true},
+        {"pic.bmp", "BM6", true},
+        {"tune.mp3", "\xFF\xFB\x90\x64", true},
+        {"memo.amr", "#!AMR\n", true},
+        {"ring.mid", "MThd", true},
+        {"voice.wav", std::string("RIFF\x24\0\0\0WAVEfmt ", 16), true},
+        {"film.mp4", isoMedia, true},
+        {"film.mkv", "\x1A\x45\xDF\xA3", true},
+        {"clip.avi", std::string("RIFF\x24\0\0\0AVI LIST", 16), true},
+        {"clip.wmv", "\x30\x26\xB2\x75\x8E\x66\xCF\x11", true},
+        {"manual.pdf", "%PDF-1.4\n", true},
+        {"notes.txt", "Заметки\r\n\tpage 2\f", true},
+        {"wide.txt", std::string("\xFF\xFEh\0i\0", 6), true},
+        {"empty.txt", "", true},
+        {"page.HTM", "\xEF\xBB\xBF \r\n<!DOCTYPE html><p>", true},
+        {"page.xhtml", "<?xml version=\"1.0\"?><html>", true},
+        // A viewer's extension on other bytes is refused.
+        {"photo.jpg", "MZ\x90\0", false},
+        {"logo.png", "GIF89a", false},
+        {"film.mp4",
+         "\x7F"
+         "ELF\x02\x01",
+         false},
+        {"voice.wav", std::string("RIFF\x24\0\0\0AVI LIST", 16), false},
+        {"manual.pdf", "<html>", false},
+        {"run.txt", "#!/bin/sh\nrm -rf ~\n", false},
+        {"binary.txt", std::string("ab\0cd", 5), false},
+        {"page.html", "#!/usr/bin/env python3\n", false},
+        {"page.html", "plain words, no markup", false},
+        {"empty.png", "", false},
+        // Everything else: code, installers, launchers, plug-ins, unknown names.
+        {"app.jnlp", "<?xml version=\"1.0\"?><jnlp>", false},
+        {"tool.py", "print('hi')\n", false},
+        {"pkg.deb", "!<arch>\n", false},
+        {"setup.cab", "MSCF\0\0\0\0", false},
+        {"app.flatpakref", "[Flatpak Ref]\n", false},
+        {"game.jar", "PK\x03\x04", false},
+        {"page.wml", "<wml>", false},
+        {"README", "plain text", false},
+        {"notes.txt.exe", "MZ", false},
+        {"page.", "<html>", false},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        PutFile(std::string("My Documents/") + row.name, row.bytes);
+        const std::u16string name(row.name, row.name + std::strlen(row.name));
+        const std::u16string phonePath = u"\\My Documents\\" + name;
+        SHELLEXECUTEINFO info = {};
+        info.cbSize = sizeof(info);
+        info.lpFile = phonePath.c_str();
+        SetLastError(0);
+        EXPECT_EQ(ShellExecuteEx(&info), row.opened ? TRUE : FALSE);
+        if (!row.opened)
+        {
+            EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+        }
+        EXPECT_EQ(tovix::shell::TakeRecordedHandOffs().size(), row.opened ? 1u : 0u);
+    }
+}
+
 // The live opener is whatever "xdg-open" the PATH finds: here a script that writes down what it was given
 // and whether a descriptor the program left open without close-on-exec reached it.
 TEST_F(ShellTest, LiveOpenerGetsThePathAloneAndNoDescriptorOfOurs)
 {
-    const std::string host = PutFile("My Documents/clip one.3gp");
+    const std::string host = PutFile("My Documents/clip one.3gp", std::string("\0\0\0\x18"
+                                                                              "ftyp3gp4",
+                                                                              12));
     const std::string bin = m_device.File("bin");
     const std::string report = m_device.File("opened");
     const std::string opener = bin + "/xdg-open";
