@@ -9,9 +9,15 @@ endif()
 if(TOVIX_WERROR)
   add_compile_options(-Werror)
 endif()
-if(TOVIX_SANITIZE)
+string(TOLOWER "${TOVIX_SANITIZE}" tovix_sanitize)
+if(tovix_sanitize MATCHES "^(address|on|true|yes|1)$")
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+elseif(tovix_sanitize STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+elseif(NOT tovix_sanitize MATCHES "^(|off|false|no|0)$")
+  message(FATAL_ERROR "TOVIX_SANITIZE is address, thread or empty, not '${TOVIX_SANITIZE}'")
 endif()
 
 find_package(Threads REQUIRED)
@@ -28,18 +34,31 @@ function(tovix_library name)
   endif()
   add_library(${name} STATIC ${ARG_SOURCES})
   target_link_libraries(${name} PUBLIC ${ARG_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
-  set_property(GLOBAL APPEND PROPERTY TOVIX_LIBRARIES ${name})
 endfunction()
 
-# tovix_test(NAME SOURCES... LINKS libs...): one GoogleTest program per library, run by CTest.
+# tovix_test(NAME SOURCES... LINKS libs... [THREADS suites...]): one GoogleTest program per library, run by CTest.
+# The suites named after THREADS run threads against each other: their tests carry the CTest label `threads`,
+# which the ThreadSanitizer run takes (scripts/test --tsan -L threads).
 function(tovix_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;THREADS" ${ARGN})
   if(NOT ARG_SOURCES)
     return()
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} tovix_test_support GTest::gtest GTest::gtest_main Threads::Threads)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  if(ARG_THREADS)
+    tovix_label_thread_suites(${name} ${ARG_THREADS})
+  endif()
+endfunction()
+
+# The tests are known only once the program has listed them, so CTest labels them with a script that it reads
+# after the discovered list (cmake/ThreadLabels.cmake).
+function(tovix_label_thread_suites name)
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}_threads.cmake)
+  file(WRITE ${script} "set(program ${name})\nset(tests \${${name}_TESTS})\nset(suites ${ARGN})\n"
+                       "include(${PROJECT_SOURCE_DIR}/cmake/ThreadLabels.cmake)\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
 
 # tovix_check_declared(PREFIX DECLARED HOW): every PREFIX*.cpp of this folder is among the DECLARED names (file
