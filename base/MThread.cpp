@@ -2,8 +2,6 @@
 
 #include "platform/kernel/Kernel.h"
 
-#include <cstdio>
-
 namespace zentlib
 {
 namespace
@@ -67,12 +65,9 @@ void MThread::WaitForExit()
     bool ended = false;
     for (int poll = 0; poll < kPolls && !ended; ++poll)
         ended = WaitForSingleObject(m_thread, kPollMilliseconds) != WAIT_TIMEOUT;
-    // NOTE: a thread cannot be killed safely; one that outlives the 5 s is reported and waited for.
+    // NOTE: a thread cannot be killed safely; one that outlives the 5 s is waited for.
     if (!ended)
-    {
-        std::fputs("MThread: thread still running after 5000 ms; waiting for it to end\n", stderr);
         WaitForSingleObject(m_thread, INFINITE);
-    }
     CloseHandle(m_thread);
     m_thread = nullptr;
 }

@@ -32,10 +32,10 @@ public:
 
 protected:
     // Waits for a started thread to end, Run and OnExit included: up to 50 waits of 100 ms on the thread (5
-    // s), then, if it still runs, reports it once and keeps waiting (an object is never freed under its
-    // thread). Closes the thread handle. Returns at once for a thread never started or already waited for,
-    // and when called on the object's own thread: that is a destruction from Run or OnExit, so nothing of the
-    // object is touched after Run returns.
+    // s), then, if it still runs, keeps waiting (an object is never freed under its thread). Closes the
+    // thread handle. Returns at once for a thread never started or already waited for, and when called on the
+    // object's own thread: that is a destruction from Run or OnExit, so nothing of the object is touched
+    // after Run returns.
     void WaitForExit();
 
 private:

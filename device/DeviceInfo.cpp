@@ -2,6 +2,7 @@
 
 #include "device/CImei.h"
 #include "base/CharClasses.h"
+#include "base/MLock.h"
 #include "base/TextConversion.h"
 #include "base/TextSearch.h"
 #include "platform/fs/FileSystem.h"
@@ -9,7 +10,6 @@
 #include "platform/shell/SystemInfo.h"
 
 #include <algorithm>
-#include <mutex>
 
 namespace
 {
@@ -17,9 +17,9 @@ namespace
 constexpr DWORD kFreeSpaceCap = 0x2FFFFFFF;
 constexpr int kMaxStorageCards = 10;
 
-std::mutex& CacheLock()
+zentlib::MLock& CacheLock()
 {
-    static std::mutex lock;
+    static zentlib::MLock lock;
     return lock;
 }
 
@@ -58,7 +58,7 @@ BOOL OfferProjectFile(LPCWSTR path, LPARAM parameter)
 bool IsPocketPC()
 {
     static int cached = -1; // not yet determined
-    std::lock_guard<std::mutex> guard(CacheLock());
+    MLockGuard guard(&CacheLock());
     if (cached < 0)
     {
         bool pocketPC = false;

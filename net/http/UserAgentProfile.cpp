@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
-#include <mutex>
 
 namespace
 {
@@ -77,16 +76,13 @@ int GetUaProfileIndex()
 
 CString BuildDefaultUserAgent()
 {
-    static std::once_flag once;
-    static CString* text = nullptr; // lives until the process ends
-    std::call_once(once,
-                   []
-                   {
-                       CString built;
-                       built.Format(u"%s (compatible; MSIE 4.01; Windows CE; %s)", ReadUserAgentBase(),
-                                    ReadPostPlatform());
-                       text = new CString(built);
-                   });
+    // Built once, by the first caller while any others wait; lives until the process ends.
+    static const CString* text = []
+    {
+        auto* built = new CString;
+        built->Format(u"%s (compatible; MSIE 4.01; Windows CE; %s)", ReadUserAgentBase(), ReadPostPlatform());
+        return built;
+    }();
     return *text;
 }
 

@@ -74,6 +74,7 @@ class ProgramIncludesTest(unittest.TestCase):
             ("#include <unistd.h>", "not a C++ standard header"),
             ("#include <sys/stat.h>", "not a C++ standard header"),
             ("#include <sqlite3.h>", "not a C++ standard header"),
+            ("#include <mutex>", "the standard library's threads and locks"),
             ('#include "sqlite3.h"', "not a header of the tree"),
             ('#include "platform/kernel/detail/Clock.h"', "a platform internal"),
             ('#include "tests/support/TempDir.h"', "a test or benchmark header"),

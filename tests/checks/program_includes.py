@@ -2,8 +2,9 @@
 """Checks that the program includes only the C++ standard library and the tree's own headers.
 
 Fails on an include, in a program folder, of a header outside the C++ standard library (POSIX, Linux, a
-library such as SQLite or curl), of a platform internal (platform/<service>/detail/), or of a test or
-benchmark header.
+library such as SQLite or curl), of the standard library's threads and locks (the program's are the phone's:
+MThread, MLock, MEvent), of a platform internal (platform/<service>/detail/), or of a test or benchmark
+header.
 
 usage: program_includes.py --source DIR FOLDER...
 """
@@ -27,11 +28,15 @@ STANDARD = set("""algorithm any array atomic barrier bit bitset charconv chrono 
     streambuf string string_view syncstream system_error thread tuple type_traits typeindex typeinfo
     unordered_map unordered_set utility valarray variant vector version""".split())
 STANDARD |= {"c" + name for name in C_HEADERS} | {name + ".h" for name in C_HEADERS}
+THREADS_AND_LOCKS = {"barrier", "condition_variable", "future", "latch", "mutex", "semaphore", "shared_mutex",
+                     "stop_token", "thread"}
 
 
 def fault(source, header, quoted):
     """What is wrong with one include, or None."""
     if not quoted:
+        if header in THREADS_AND_LOCKS:
+            return "the standard library's threads and locks; the program uses MThread, MLock and MEvent"
         return None if header in STANDARD else "not a C++ standard header"
     if header.startswith("platform/") and "/detail/" in header:
         return "a platform internal; include the service's own header"

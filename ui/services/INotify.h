@@ -1,10 +1,10 @@
 #pragma once
 
+#include "base/MLock.h"
 #include "platform/mfc/CString.h"
 #include "platform/win/WinTypes.h"
 
 #include <atomic>
-#include <mutex>
 
 // The status sink of one browser window: a status text, a detail shown after it, a progress value and a
 // loading phase. HTTP sessions and loaders write it from their threads while the status strip reads it on
@@ -18,13 +18,13 @@ public:
     // Null gives an empty text.
     virtual void SetText(LPCWSTR text)
     {
-        std::lock_guard<std::mutex> guard(m_textLock);
+        MLockGuard guard(&m_textLock);
         m_text = text ? text : u"";
     }
     // Null clears the detail.
     virtual void SetDetail(LPCWSTR detail)
     {
-        std::lock_guard<std::mutex> guard(m_textLock);
+        MLockGuard guard(&m_textLock);
         m_detail = detail ? detail : u"";
     }
     // out := the text, or "text(detail)" when there is a detail; *progress := the progress (when given);
@@ -33,7 +33,7 @@ public:
     {
         if (progress)
             *progress = m_progress;
-        std::lock_guard<std::mutex> guard(m_textLock);
+        MLockGuard guard(&m_textLock);
         if (m_detail.IsEmpty())
             out = m_text;
         else
@@ -47,7 +47,7 @@ public:
     int GetPhase() const { return m_phase; }
 
 private:
-    std::mutex m_textLock;
+    zentlib::MLock m_textLock;
     CString m_text;
     CString m_detail;
     std::atomic<int> m_progress{0};
