@@ -5,7 +5,7 @@
 #include "base/TextEscapes.h"
 #include "net/http/ClientIdParams.h"
 #include "net/services/MRunEnvLoader.h"
-#include "platform/profile/DeviceSettings.h"
+#include "platform/window/SystemMetrics.h"
 
 #include <atomic>
 
@@ -21,10 +21,8 @@ bool LookUpProcessEnv(const CString& name, CString& value)
 
 CString ScreenSize()
 {
-    // The screen's metrics come from the device profile, where the phone's screen is described.
     CString size;
-    size.Format(u"%dx%d", GetDeviceSettingInt("screen", "width", 240),
-                GetDeviceSettingInt("screen", "height", 320));
+    size.Format(u"%dx%d", GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     return size;
 }
 

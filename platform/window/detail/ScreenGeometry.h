@@ -1,0 +1,18 @@
+#pragma once
+
+// The screen's size and resolution as the device profile gives them, checked.
+
+namespace tovix::window
+{
+
+struct ScreenGeometry
+{
+    int width = 240;
+    int height = 320;
+    int dpi = 96;
+};
+
+// The profile's [screen] values now; a value that is missing, not a number or out of range keeps its default.
+ScreenGeometry CurrentScreenGeometry();
+
+} // namespace tovix::window
