@@ -38,7 +38,8 @@ endfunction()
 
 # tovix_test(NAME SOURCES... LINKS libs... [THREADS suites...]): one GoogleTest program per library, run by CTest.
 # The suites named after THREADS run threads against each other: their tests carry the CTest label `threads`,
-# which the ThreadSanitizer run takes (scripts/test --tsan -L threads).
+# which the ThreadSanitizer run takes (scripts/test --tsan -L threads). A test folder with a golden/ folder
+# gets its path as TOVIX_GOLDEN_DIR (tests/support/Golden.h).
 function(tovix_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;THREADS" ${ARGN})
   if(NOT ARG_SOURCES)
@@ -47,6 +48,9 @@ function(tovix_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} tovix_test_support GTest::gtest GTest::gtest_main Threads::Threads)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/golden)
+    target_compile_definitions(${name} PRIVATE TOVIX_GOLDEN_DIR="${CMAKE_CURRENT_SOURCE_DIR}/golden")
+  endif()
   if(ARG_THREADS)
     tovix_label_thread_suites(${name} ${ARG_THREADS})
   endif()

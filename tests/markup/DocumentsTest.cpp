@@ -4,12 +4,11 @@
 #include "markup/MStreamDecoderRader.h"
 #include "markup/MStringReader.h"
 #include "tests/markup/MarkupTestUtil.h"
+#include "tests/support/Golden.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
@@ -17,28 +16,12 @@ namespace
 {
 
 using tovix::test::BytesSource;
-
-std::string DataPath(const std::string& name)
-{
-    return std::string(TOVIX_MARKUP_TEST_DATA) + "/" + name;
-}
+using tovix::test::GoldenPath;
+using tovix::test::MatchesGoldenText;
 
 std::string ReadFile(const std::string& name)
 {
-    std::ifstream in(DataPath(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Compares with the golden file, or rewrites it when TOVIX_REBASELINE=1.
-void ExpectGolden(const std::string& actual, const std::string& goldenName)
-{
-    const char* rebaseline = std::getenv("TOVIX_REBASELINE");
-    if (rebaseline && std::string(rebaseline) == "1")
-    {
-        std::ofstream(DataPath(goldenName), std::ios::binary) << actual;
-        return;
-    }
-    EXPECT_EQ(actual, ReadFile(goldenName)) << "golden " << goldenName;
+    return tovix::test::ReadFileBytes(GoldenPath(name));
 }
 
 std::string TagLines(const std::string& document, const char16_t* charset)
@@ -69,7 +52,7 @@ TEST(Documents, PagesAndDecksBecomeTheirTags)
     for (const auto& row : cases)
     {
         SCOPED_TRACE(row.document);
-        ExpectGolden(TagLines(row.document, row.charset), row.golden);
+        EXPECT_TRUE(MatchesGoldenText(TagLines(row.document, row.charset), row.golden));
     }
 }
 
@@ -103,7 +86,7 @@ TEST(Documents, StyleSheetBecomesItsRules)
     std::string lines;
     for (int i = 0; i < sheet.GetRuleCount(); ++i)
         lines += ToUtf8String(sheet.GetRule(i).Dump().Str()) + "\n";
-    ExpectGolden(lines + imports.lines, "sheet.rules.txt");
+    EXPECT_TRUE(MatchesGoldenText(lines + imports.lines, "sheet.rules.txt"));
 }
 
 } // namespace
