@@ -14,6 +14,7 @@ namespace
 {
 
 using tovix::fs::HostPath;
+using tovix::profile::Descriptor;
 
 class FileObject : public tovix::kernel::KernelObject
 {
@@ -37,12 +38,6 @@ private:
 std::shared_ptr<FileObject> LookupFile(HANDLE file)
 {
     return tovix::kernel::LookupHandleAs<FileObject>(file);
-}
-
-bool IsFolder(const std::string& hostPath)
-{
-    struct stat info;
-    return ::stat(hostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 // The open(2) flags of a creation disposition; false with the error set for an unknown one.
@@ -87,41 +82,48 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode, LPSECURITY_A
     int flags = 0;
     if (!FlagsOf(disposition, canWrite, flags))
         return INVALID_HANDLE_VALUE;
-    if (path.isRoot || IsFolder(path.path))
+    if (path.isRoot || (path.exists && S_ISDIR(path.info.st_mode)))
     {
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }
-    const DWORD attributes = tovix::fs::AttributesOf(path.path);
-    const bool existed = attributes != INVALID_FILE_ATTRIBUTES;
+    if (!path.parentFound)
+    {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+    const bool existed = path.exists;
     // The phone refuses to write a read-only file whoever asks; the host would let its superuser.
-    if (existed && disposition != CREATE_NEW && (attributes & FILE_ATTRIBUTE_READONLY) &&
+    if (existed && disposition != CREATE_NEW && (path.info.st_mode & S_IWUSR) == 0 &&
         (canWrite || disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING))
     {
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }
     flags |= (canRead && canWrite) ? O_RDWR : canWrite ? O_WRONLY : O_RDONLY;
-    const int descriptor = ::open(path.path.c_str(), flags | O_CLOEXEC, 0644);
-    if (descriptor < 0)
+    // NOTE: opened from the folder found, never through a symlink swapped in since, and never waiting on a
+    // FIFO or a device, which are refused.
+    Descriptor descriptor =
+        tovix::profile::OpenRegularFile(path.folder.Get(), path.name, flags | O_NOFOLLOW, 0644);
+    if (!descriptor.IsOpen())
     {
         SetLastError(errno == EEXIST ? ERROR_FILE_EXISTS : tovix::fs::ErrorFromErrno(errno, path));
         return INVALID_HANDLE_VALUE;
     }
     if (!existed && (flagsAndAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                            FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_TEMPORARY)))
-        tovix::fs::StoreAttributes(path.path, flagsAndAttributes);
+        tovix::fs::StoreAttributes(descriptor.Get(), flagsAndAttributes);
     std::shared_ptr<FileObject> object;
     try
     {
-        object = std::make_shared<FileObject>(descriptor, canRead, canWrite);
+        object = std::make_shared<FileObject>(descriptor.Get(), canRead, canWrite);
     }
     catch (...)
     {
-        ::close(descriptor);
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return INVALID_HANDLE_VALUE;
     }
+    descriptor.Release(); // the object closes it now
     HANDLE handle = tovix::kernel::AllocateHandle(std::move(object));
     if (!handle)
         return INVALID_HANDLE_VALUE;
@@ -141,20 +143,11 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPP
         return FALSE;
     if (!object->CanRead() || overlapped || (!buffer && toRead > 0))
         return tovix::fs::FailWith(object->CanRead() ? ERROR_INVALID_PARAMETER : ERROR_ACCESS_DENIED);
-    DWORD done = 0;
-    while (done < toRead)
-    {
-        const ssize_t count = ::read(object->Descriptor(), static_cast<char*>(buffer) + done, toRead - done);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
-            return tovix::fs::FailWith(ERROR_READ_FAULT);
-        if (count == 0)
-            break;
-        done += static_cast<DWORD>(count);
-    }
+    const tovix::profile::Transfer done = tovix::profile::ReadFully(object->Descriptor(), buffer, toRead);
+    if (done.error != 0)
+        return tovix::fs::FailWith(ERROR_READ_FAULT);
     if (read)
-        *read = done;
+        *read = static_cast<DWORD>(done.bytes);
     return TRUE;
 }
 
@@ -167,25 +160,13 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written, LPOV
         return FALSE;
     if (!object->CanWrite() || overlapped || (!buffer && toWrite > 0))
         return tovix::fs::FailWith(object->CanWrite() ? ERROR_INVALID_PARAMETER : ERROR_ACCESS_DENIED);
-    DWORD done = 0;
-    while (done < toWrite)
-    {
-        const ssize_t count =
-            ::write(object->Descriptor(), static_cast<const char*>(buffer) + done, toWrite - done);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-        {
-            SetLastError(errno == ENOSPC || errno == EDQUOT ? ERROR_DISK_FULL : ERROR_WRITE_FAULT);
-            if (written)
-                *written = done;
-            return FALSE;
-        }
-        done += static_cast<DWORD>(count);
-    }
+    const tovix::profile::Transfer done = tovix::profile::WriteFully(object->Descriptor(), buffer, toWrite);
     if (written)
-        *written = done;
-    return TRUE;
+        *written = static_cast<DWORD>(done.bytes);
+    if (done.error == 0)
+        return TRUE;
+    return tovix::fs::FailWith(done.error == ENOSPC || done.error == EDQUOT ? ERROR_DISK_FULL
+                                                                            : ERROR_WRITE_FAULT);
 }
 
 DWORD SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWORD method)

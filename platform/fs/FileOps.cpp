@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <filesystem>
+#include <string>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -15,39 +15,51 @@
 namespace
 {
 
-namespace stdfs = std::filesystem;
 using tovix::fs::HostPath;
+using tovix::fs::LastLink;
+using tovix::profile::Descriptor;
 
 constexpr char16_t kModulePath[] = u"\\Program Files\\TOVIX\\TOVIX.exe";
 
-bool Exists(const std::string& hostPath)
+bool SameEntry(const HostPath& left, const HostPath& right)
 {
-    struct stat info;
-    return ::lstat(hostPath.c_str(), &info) == 0;
+    return left.exists && right.exists && left.info.st_dev == right.info.st_dev &&
+           left.info.st_ino == right.info.st_ino;
 }
 
-// The target of a move or copy with its own last name as the caller gave it (the map keeps an existing
-// entry's case, which a rename that changes only the case must not).
-bool ResolveTarget(LPCWSTR newName, HostPath& target)
+// The new name of a move as the caller gave it (the entry found may differ in case, which a rename that
+// changes only the case must not keep).
+std::string NewLeaf(LPCWSTR phonePath, const HostPath& target)
 {
-    if (!tovix::fs::Resolve(newName, target))
-        return false;
-    const std::u16string_view given(newName);
-    size_t cut = given.find_last_of(u"\\/");
+    const std::u16string_view given(phonePath);
+    const size_t cut = given.find_last_of(u"\\/");
     const std::u16string_view last = cut == std::u16string_view::npos ? given : given.substr(cut + 1);
-    if (last.empty() || last == u"." || last == u"..")
-        return true;
-    target.path = stdfs::path(target.path).parent_path().string() + "/" + tovix::fs::ToUtf8(last);
-    return true;
+    return last.empty() || last == u"." || last == u".." ? target.name : tovix::fs::ToUtf8(last);
 }
 
-bool CopyBytes(const std::string& from, const std::string& to)
+bool CopyBytes(const HostPath& source, const HostPath& target)
 {
-    std::error_code error;
-    stdfs::copy_file(from, to, stdfs::copy_options::overwrite_existing, error);
-    if (error)
-        errno = error.value();
-    return !error;
+    const Descriptor from =
+        tovix::profile::OpenRegularFile(source.folder.Get(), source.name, O_RDONLY | O_NOFOLLOW);
+    if (!from.IsOpen())
+        return false;
+    const Descriptor to = tovix::profile::OpenRegularFile(target.folder.Get(), target.name,
+                                                          O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0644);
+    if (!to.IsOpen())
+        return false;
+    char buffer[64 * 1024];
+    while (true)
+    {
+        const tovix::profile::Transfer read = tovix::profile::ReadFully(from.Get(), buffer, sizeof(buffer));
+        const tovix::profile::Transfer written = tovix::profile::WriteFully(to.Get(), buffer, read.bytes);
+        if (read.error != 0 || written.error != 0)
+        {
+            errno = read.error != 0 ? read.error : written.error;
+            return false;
+        }
+        if (read.bytes < sizeof(buffer))
+            return true;
+    }
 }
 
 } // namespace
@@ -57,7 +69,8 @@ DWORD GetFileAttributesW(LPCWSTR fileName)
     HostPath path;
     if (!tovix::fs::Resolve(fileName, path))
         return INVALID_FILE_ATTRIBUTES;
-    const DWORD attributes = tovix::fs::AttributesOf(path.path);
+    const DWORD attributes =
+        path.exists ? tovix::fs::AttributesAt(path.folder.Get(), path.name) : INVALID_FILE_ATTRIBUTES;
     if (attributes == INVALID_FILE_ATTRIBUTES)
         tovix::fs::FailWithErrno(ENOENT, path);
     return attributes;
@@ -68,35 +81,34 @@ BOOL SetFileAttributesW(LPCWSTR fileName, DWORD attributes)
     HostPath path;
     if (!tovix::fs::Resolve(fileName, path))
         return FALSE;
-    if (!Exists(path.path))
+    if (!path.exists)
         return tovix::fs::FailWithErrno(ENOENT, path);
     if (path.isRoot)
         return tovix::fs::FailWith(ERROR_ACCESS_DENIED);
-    return tovix::fs::StoreAttributes(path.path, attributes) ? TRUE : tovix::fs::FailWithErrno(errno, path);
+    return tovix::fs::StoreAttributesAt(path.folder.Get(), path.name, attributes)
+               ? TRUE
+               : tovix::fs::FailWithErrno(errno, path);
 }
 
 BOOL MoveFileW(LPCWSTR existingName, LPCWSTR newName)
 {
     HostPath source, target;
-    if (!tovix::fs::Resolve(existingName, source) || !ResolveTarget(newName, target))
+    if (!tovix::fs::Resolve(existingName, source, LastLink::Keep) ||
+        !tovix::fs::Resolve(newName, target, LastLink::Keep))
         return FALSE;
-    if (!Exists(source.path))
+    if (!source.exists)
         return tovix::fs::FailWithErrno(ENOENT, source);
     if (source.isRoot || target.isRoot)
         return tovix::fs::FailWith(ERROR_ACCESS_DENIED);
-    HostPath existingTarget;
-    tovix::fs::Resolve(newName, existingTarget);
-    const bool sameEntry = existingTarget.path == source.path;
-    if (!sameEntry && Exists(existingTarget.path))
+    if (target.exists && !SameEntry(source, target))
         return tovix::fs::FailWith(ERROR_ALREADY_EXISTS);
-    const std::string sourcePrefix = source.path + "/";
-    if (target.path.compare(0, sourcePrefix.size(), sourcePrefix) == 0)
-    {
-        SetLastError(ERROR_ACCESS_DENIED); // a folder into itself
-        return FALSE;
-    }
-    if (std::rename(source.path.c_str(), target.path.c_str()) != 0)
-        return tovix::fs::FailWithErrno(errno == EEXIST ? EEXIST : errno, target);
+    if (!target.parentFound)
+        return tovix::fs::FailWithErrno(ENOENT, target);
+    if (target.path.compare(0, source.path.size() + 1, source.path + "/") == 0)
+        return tovix::fs::FailWith(ERROR_ACCESS_DENIED); // a folder into itself
+    const std::string newLeaf = NewLeaf(newName, target);
+    if (::renameat(source.folder.Get(), source.name.c_str(), target.folder.Get(), newLeaf.c_str()) != 0)
+        return tovix::fs::FailWithErrno(errno, target);
     return TRUE;
 }
 
@@ -105,21 +117,24 @@ BOOL CopyFileW(LPCWSTR existingName, LPCWSTR newName, BOOL failIfExists)
     HostPath source, target;
     if (!tovix::fs::Resolve(existingName, source) || !tovix::fs::Resolve(newName, target))
         return FALSE;
-    const DWORD sourceBits = tovix::fs::AttributesOf(source.path);
+    const DWORD sourceBits =
+        source.exists ? tovix::fs::AttributesAt(source.folder.Get(), source.name) : INVALID_FILE_ATTRIBUTES;
     if (sourceBits == INVALID_FILE_ATTRIBUTES)
         return tovix::fs::FailWithErrno(ENOENT, source);
-    const DWORD targetBits = tovix::fs::AttributesOf(target.path);
+    const DWORD targetBits =
+        target.exists ? tovix::fs::AttributesAt(target.folder.Get(), target.name) : INVALID_FILE_ATTRIBUTES;
     if ((sourceBits & FILE_ATTRIBUTE_DIRECTORY) || target.isRoot ||
         (targetBits != INVALID_FILE_ATTRIBUTES &&
          (targetBits & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))))
         return tovix::fs::FailWith(ERROR_ACCESS_DENIED);
     if (targetBits != INVALID_FILE_ATTRIBUTES && failIfExists)
         return tovix::fs::FailWith(ERROR_FILE_EXISTS);
-    if (source.path == target.path)
+    if (SameEntry(source, target))
         return TRUE;
     if (!target.parentFound)
         return tovix::fs::FailWithErrno(ENOENT, target);
-    if (!CopyBytes(source.path, target.path) || !tovix::fs::StoreAttributes(target.path, sourceBits))
+    if (!CopyBytes(source, target) ||
+        !tovix::fs::StoreAttributesAt(target.folder.Get(), target.name, sourceBits))
         return tovix::fs::FailWithErrno(errno, target);
     return TRUE;
 }
@@ -127,28 +142,27 @@ BOOL CopyFileW(LPCWSTR existingName, LPCWSTR newName, BOOL failIfExists)
 BOOL DeleteFileW(LPCWSTR fileName)
 {
     HostPath path;
-    if (!tovix::fs::Resolve(fileName, path))
+    if (!tovix::fs::Resolve(fileName, path, LastLink::Keep))
         return FALSE;
-    struct stat info;
-    if (::lstat(path.path.c_str(), &info) != 0)
-        return tovix::fs::FailWithErrno(errno, path);
-    const DWORD attributes = tovix::fs::AttributesOf(path.path);
-    if (path.isRoot || S_ISDIR(info.st_mode) ||
-        (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)))
+    if (!path.exists)
+        return tovix::fs::FailWithErrno(ENOENT, path);
+    if (path.isRoot || S_ISDIR(path.info.st_mode) ||
+        (!S_ISLNK(path.info.st_mode) && (path.info.st_mode & S_IWUSR) == 0))
         return tovix::fs::FailWith(ERROR_ACCESS_DENIED);
-    return ::unlink(path.path.c_str()) == 0 ? TRUE : tovix::fs::FailWithErrno(errno, path);
+    return ::unlinkat(path.folder.Get(), path.name.c_str(), 0) == 0 ? TRUE
+                                                                    : tovix::fs::FailWithErrno(errno, path);
 }
 
 BOOL CreateDirectoryW(LPCWSTR pathName, LPSECURITY_ATTRIBUTES security)
 {
     HostPath path;
-    if (!tovix::fs::Resolve(pathName, path))
+    if (!tovix::fs::Resolve(pathName, path, LastLink::Keep))
         return FALSE;
-    if (path.isRoot || Exists(path.path))
+    if (path.isRoot || path.exists)
         return tovix::fs::FailWith(ERROR_ALREADY_EXISTS);
     if (!path.parentFound)
         return tovix::fs::FailWith(ERROR_PATH_NOT_FOUND);
-    if (::mkdir(path.path.c_str(), 0755) != 0)
+    if (::mkdirat(path.folder.Get(), path.name.c_str(), 0755) != 0)
         return errno == ENOENT ? tovix::fs::FailWith(ERROR_PATH_NOT_FOUND)
                                : tovix::fs::FailWithErrno(errno, path);
     return TRUE;
@@ -157,16 +171,15 @@ BOOL CreateDirectoryW(LPCWSTR pathName, LPSECURITY_ATTRIBUTES security)
 BOOL RemoveDirectoryW(LPCWSTR pathName)
 {
     HostPath path;
-    if (!tovix::fs::Resolve(pathName, path))
+    if (!tovix::fs::Resolve(pathName, path, LastLink::Keep))
         return FALSE;
-    struct stat info;
     if (path.isRoot)
         return tovix::fs::FailWith(ERROR_ACCESS_DENIED);
-    if (::lstat(path.path.c_str(), &info) != 0)
-        return tovix::fs::FailWithErrno(errno, path);
-    if (!S_ISDIR(info.st_mode))
+    if (!path.exists)
+        return tovix::fs::FailWithErrno(ENOENT, path);
+    if (!S_ISDIR(path.info.st_mode))
         return tovix::fs::FailWith(ERROR_DIRECTORY);
-    return ::rmdir(path.path.c_str()) == 0
+    return ::unlinkat(path.folder.Get(), path.name.c_str(), AT_REMOVEDIR) == 0
                ? TRUE
                : tovix::fs::FailWithErrno(errno == EEXIST ? ENOTEMPTY : errno, path);
 }
@@ -178,11 +191,11 @@ BOOL GetDiskFreeSpaceExW(LPCWSTR directoryName, PULARGE_INTEGER freeBytesAvailab
     if (!tovix::fs::Resolve(directoryName ? directoryName : u"\\", path))
         return FALSE;
     // The volume of the nearest folder that exists.
-    std::string probe = path.path;
-    while (!Exists(probe) && probe.size() > 1)
-        probe = stdfs::path(probe).parent_path().string();
+    const Descriptor folder = path.exists && S_ISDIR(path.info.st_mode)
+                                  ? tovix::profile::OpenFolder(path.folder.Get(), path.name)
+                                  : Descriptor();
     struct statvfs volume;
-    if (::statvfs(probe.c_str(), &volume) != 0)
+    if (::fstatvfs(folder.IsOpen() ? folder.Get() : path.folder.Get(), &volume) != 0)
         return tovix::fs::FailWithErrno(errno, path);
     ULONGLONG available = static_cast<ULONGLONG>(volume.f_bavail) * volume.f_frsize;
     ULONGLONG total = static_cast<ULONGLONG>(volume.f_blocks) * volume.f_frsize;

@@ -5,8 +5,11 @@
 // is taken from the root ("My Documents\a.txt" is "\My Documents\a.txt"). Names are compared without case, as
 // on the phone: opening "\My Documents\A.TXT" finds "a.txt", and a new file keeps the case it was given. No
 // path leaves root/: ".." that climbs above "\", a symlink whose target lies outside root/, or a name with
-// ":" (a drive letter or a stream) is refused with ERROR_ACCESS_DENIED or ERROR_INVALID_NAME. Handles are
-// kernel handles: CloseHandle closes them.
+// ":" (a drive letter or a stream) is refused with ERROR_ACCESS_DENIED or ERROR_INVALID_NAME. A path is
+// followed from an open root/ one folder at a time, and each call acts through the folders it opened, so a
+// folder swapped for a symlink while a call runs cannot lead it out. Deleting or moving a symlink takes the
+// link itself; every other call goes to what it leads to. Handles are kernel handles: CloseHandle closes
+// them.
 
 #include "platform/kernel/Kernel.h"
 #include "platform/win/WinTypes.h"
@@ -81,7 +84,8 @@ using LPWIN32_FIND_DATAW = WIN32_FIND_DATAW*;
 // (ERROR_FILE_EXISTS when there), CREATE_ALWAYS (empties an existing file, ERROR_ALREADY_EXISTS left set),
 // OPEN_EXISTING (ERROR_FILE_NOT_FOUND when missing), OPEN_ALWAYS, TRUNCATE_EXISTING (needs GENERIC_WRITE). A
 // file it creates gets the attribute bits of flagsAndAttributes. INVALID_HANDLE_VALUE on failure; a missing
-// folder on the way is ERROR_PATH_NOT_FOUND. The position starts at 0.
+// folder on the way is ERROR_PATH_NOT_FOUND; a FIFO, a device or anything else that is not a plain file is
+// ERROR_ACCESS_DENIED, answered at once. The position starts at 0.
 HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES security,
                    DWORD disposition, DWORD flagsAndAttributes, HANDLE templateFile);
 

@@ -4,16 +4,18 @@
 #include "platform/kernel/detail/KernelObject.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
 
-namespace stdfs = std::filesystem;
+using tovix::profile::Descriptor;
 
 class SearchObject : public tovix::kernel::KernelObject
 {
@@ -22,15 +24,28 @@ public:
     size_t next = 0;
 };
 
-// The entry of a host file as the phone reports it; false when the phone cannot show it (a name that is not
-// UTF-8 or too long, a symlink leading out of root/, an entry gone meanwhile).
-bool DescribeEntry(const stdfs::path& hostPath, const std::u16string& name, WIN32_FIND_DATAW& data)
+// The entry name of the listed folder as the phone reports it; false when the phone cannot show it (a name
+// too long, a symlink leading out of root/, an entry gone meanwhile). A symlink is followed from the phone
+// path of the folder ("\\temp\\", or empty for a search without a folder), as any path is.
+bool DescribeEntry(const std::u16string& folderPhonePath, int listed, const std::string& entry,
+                   const std::u16string& name, WIN32_FIND_DATAW& data)
 {
-    if (name.size() >= MAX_PATH || !tovix::fs::InsideRoot(hostPath.string()))
-        return false;
     struct stat info;
-    const DWORD attributes = tovix::fs::AttributesOf(hostPath.string());
-    if (attributes == INVALID_FILE_ATTRIBUTES || ::stat(hostPath.c_str(), &info) != 0)
+    if (name.size() >= MAX_PATH || ::fstatat(listed, entry.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    DWORD attributes = INVALID_FILE_ATTRIBUTES;
+    if (S_ISLNK(info.st_mode))
+    {
+        tovix::fs::HostPath target;
+        const std::u16string phonePath = folderPhonePath + name;
+        if (!tovix::fs::Resolve(phonePath.c_str(), target) || !target.exists)
+            return false;
+        info = target.info;
+        attributes = tovix::fs::AttributesAt(target.folder.Get(), target.name);
+    }
+    else
+        attributes = tovix::fs::AttributesAt(listed, entry);
+    if (attributes == INVALID_FILE_ATTRIBUTES)
         return false;
     data = WIN32_FIND_DATAW{};
     data.dwFileAttributes = attributes;
@@ -52,26 +67,27 @@ bool NameBefore(const WIN32_FIND_DATAW& left, const WIN32_FIND_DATAW& right)
     return tovix::fs::NameLess(left.cFileName, right.cFileName);
 }
 
-bool Collect(const tovix::fs::HostPath& folder, const std::u16string& pattern,
-             std::vector<WIN32_FIND_DATAW>& entries)
+bool Collect(const tovix::fs::HostPath& folder, const std::u16string& folderPhonePath,
+             const std::u16string& pattern, std::vector<WIN32_FIND_DATAW>& entries)
 {
-    std::error_code error;
-    stdfs::directory_iterator iterator(folder.path, error);
-    if (error)
+    if (!folder.exists || !S_ISDIR(folder.info.st_mode))
+        return tovix::fs::FailWith(ERROR_PATH_NOT_FOUND);
+    Descriptor listed(
+        ::openat(folder.folder.Get(), folder.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    DIR* listing = listed.IsOpen() ? ::fdopendir(::fcntl(listed.Get(), F_DUPFD_CLOEXEC, 0)) : nullptr;
+    if (!listing)
+        return tovix::fs::FailWith(ERROR_PATH_NOT_FOUND);
+    while (const dirent* item = ::readdir(listing))
     {
-        tovix::fs::FailWithErrno(error.value(), folder);
-        if (GetLastError() == ERROR_FILE_NOT_FOUND)
-            SetLastError(ERROR_PATH_NOT_FOUND);
-        return false;
-    }
-    for (const stdfs::directory_entry& entry : iterator)
-    {
+        const std::string entry = item->d_name;
         std::u16string name;
         WIN32_FIND_DATAW data;
-        if (tovix::fs::ToUtf16(entry.path().filename().string(), name) &&
-            tovix::fs::MatchesPattern(pattern, name) && DescribeEntry(entry.path(), name, data))
+        if (entry != "." && entry != ".." && tovix::fs::ToUtf16(entry, name) &&
+            tovix::fs::MatchesPattern(pattern, name) &&
+            DescribeEntry(folderPhonePath, listed.Get(), entry, name, data))
             entries.push_back(data);
     }
+    ::closedir(listing);
     std::sort(entries.begin(), entries.end(), NameBefore);
     return true;
 }
@@ -91,7 +107,9 @@ HANDLE FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findData)
     try
     {
         auto search = std::make_shared<SearchObject>();
-        if (!Collect(folder, pattern, search->entries))
+        const std::u16string_view path(fileName);
+        const std::u16string folderPhonePath(path.substr(0, path.find_last_of(u"\\/") + 1));
+        if (!Collect(folder, folderPhonePath, pattern, search->entries))
             return INVALID_HANDLE_VALUE;
         if (search->entries.empty())
         {

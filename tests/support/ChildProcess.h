@@ -26,4 +26,16 @@ inline int RunInChild(const std::function<int()>& body)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// RunInChild with a deadline: a child still running after the seconds is ended by SIGALRM (answer 128 +
+// SIGALRM), so that a call that would wait for ever fails its test instead of hanging it.
+inline int RunInChildWithin(unsigned seconds, const std::function<int()>& body)
+{
+    return RunInChild(
+        [&]
+        {
+            alarm(seconds);
+            return body();
+        });
+}
+
 } // namespace tovix::test

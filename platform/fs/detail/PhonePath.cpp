@@ -1,19 +1,26 @@
 #include "platform/fs/detail/PhonePath.h"
 
 #include "platform/fs/FileSystem.h"
+#include "platform/fs/detail/FileSystemTestHook.h"
 #include "platform/kernel/CodePage.h"
 #include "platform/kernel/detail/Utf8Text.h"
 #include "platform/kernel/LastError.h"
 #include "platform/profile/detail/DeviceProfile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <climits>
+#include <deque>
 #include <filesystem>
 #include <vector>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 namespace tovix::fs
 {
@@ -21,12 +28,16 @@ namespace
 {
 
 namespace stdfs = std::filesystem;
+using tovix::profile::Descriptor;
 
 // The bits a file keeps beyond what the host itself says (folder, write permission).
 constexpr DWORD kStoredBits =
     FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_TEMPORARY;
 constexpr const char* kAttributeName = "user.tovix.attributes";
 constexpr DWORD kNeverSet = 0xFFFFFFFF;
+constexpr int kMaxLinks = 40; // as the host's own limit on symlinks in a path
+
+std::atomic<ResolveHook> resolveHook = nullptr;
 
 char16_t Fold(char16_t ch)
 {
@@ -92,72 +103,223 @@ bool SplitNames(std::u16string_view path, std::vector<std::u16string>& names, bo
     return true;
 }
 
-// The entry of folder whose name matches name without case; the name as given when none does.
-std::string FindEntry(const std::string& folder, const std::u16string& name, bool& found)
+bool Refuse(DWORD error)
 {
-    const std::string exact = ToUtf8(name);
-    struct stat info;
-    found = ::lstat((folder + "/" + exact).c_str(), &info) == 0;
-    if (found)
-        return exact;
-    std::error_code error;
-    for (const stdfs::directory_entry& entry : stdfs::directory_iterator(folder, error))
-    {
-        std::u16string candidate;
-        if (ToUtf16(entry.path().filename().string(), candidate) && SameName(candidate, name))
-        {
-            found = true;
-            return entry.path().filename().string();
-        }
-    }
-    return exact;
+    SetLastError(error);
+    return false;
 }
 
-bool ResolveNames(const std::vector<std::u16string>& names, HostPath& out)
+// The entry of the folder named name, exactly or else without case, and its own status; false when there is
+// none.
+bool FindEntry(int folder, const std::string& name, std::string& entry, struct stat& info)
+{
+    if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0)
+    {
+        entry = name;
+        return true;
+    }
+    std::u16string wanted;
+    if (errno != ENOENT || !ToUtf16(name, wanted))
+        return false;
+    Descriptor listing(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    DIR* entries = listing.IsOpen() ? ::fdopendir(listing.Get()) : nullptr;
+    if (!entries)
+        return false;
+    listing.Release(); // the listing closes it now
+    bool found = false;
+    while (const dirent* item = ::readdir(entries))
+    {
+        std::u16string candidate;
+        if (ToUtf16(item->d_name, candidate) && SameName(candidate, wanted) &&
+            ::fstatat(folder, item->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0)
+        {
+            entry = item->d_name;
+            found = true;
+            break;
+        }
+    }
+    ::closedir(entries);
+    return found;
+}
+
+// An absolute symlink target inside root/ made relative to it; false when it lies elsewhere.
+bool StripRoot(std::string& target)
 {
     const std::string root = tovix::profile::RootFolder();
-    if (root.empty())
+    std::error_code error;
+    const std::string canonical = stdfs::canonical(root, error).string();
+    for (const std::string& prefix : {root, canonical})
     {
-        SetLastError(ERROR_PATH_NOT_FOUND);
-        return false;
+        if (!prefix.empty() && target.compare(0, prefix.size(), prefix) == 0 &&
+            (target.size() == prefix.size() || target[prefix.size()] == '/'))
+        {
+            target.erase(0, prefix.size());
+            return true;
+        }
     }
+    return false;
+}
+
+// The names of a symlink's target, and whether they start from root/ (an absolute target); false when the
+// target lies outside root/ or cannot be read.
+bool LinkTarget(int folder, const std::string& entry, std::vector<std::string>& names, bool& fromRoot)
+{
+    char buffer[PATH_MAX];
+    const ssize_t length = ::readlinkat(folder, entry.c_str(), buffer, sizeof(buffer));
+    if (length <= 0 || static_cast<size_t>(length) == sizeof(buffer))
+        return false;
+    std::string target(buffer, static_cast<size_t>(length));
+    fromRoot = target[0] == '/';
+    if (fromRoot && !StripRoot(target))
+        return false;
+    names.clear();
+    size_t start = 0;
+    while (start <= target.size())
+    {
+        size_t end = target.find('/', start);
+        if (end == std::string::npos)
+            end = target.size();
+        if (end > start)
+            names.push_back(target.substr(start, end - start));
+        start = end + 1;
+    }
+    if (names.empty())
+        names.push_back("."); // a link to root/ itself
+    return true;
+}
+
+// One name to walk: a name of the phone path itself (part of the host path shown), or one of a symlink's
+// target.
+struct Step
+{
+    std::string name;
+    bool own = true;
+};
+
+// Walks the names from root/ (see HostPath); false with the error set when the path is refused.
+bool Walk(const std::vector<std::u16string>& names, LastLink last, HostPath& out)
+{
     out = HostPath{};
-    out.path = root;
+    std::vector<Descriptor> folders;
+    folders.push_back(tovix::profile::OpenRootFolder());
+    if (!folders.back().IsOpen())
+        return Refuse(ERROR_PATH_NOT_FOUND);
+    out.path = tovix::profile::RootFolder();
     out.isRoot = names.empty();
-    bool found = true;
-    for (size_t index = 0; index < names.size(); index++)
+    out.name = ".";
+    out.exists = ::fstat(folders.back().Get(), &out.info) == 0;
+    std::deque<Step> steps;
+    for (const std::u16string& name : names)
+        steps.push_back(Step{ToUtf8(name), true});
+    HostPath kept; // the last name's own symlink, for LastLink::Keep
+    int links = 0;
+    while (!steps.empty())
     {
-        if (index + 1 == names.size())
-            out.parentFound = found;
-        const std::string name = found ? FindEntry(out.path, names[index], found) : ToUtf8(names[index]);
-        out.path += "/" + name;
+        const Step step = std::move(steps.front());
+        steps.pop_front();
+        const bool lastStep = steps.empty();
+        // Only a symlink's target brings "." and "..": the phone path's own are applied already.
+        if (step.name == "." || step.name == "..")
+        {
+            if (step.name == ".." && folders.size() == 1)
+                return Refuse(ERROR_ACCESS_DENIED);
+            if (step.name == "..")
+                folders.pop_back();
+            out.name = ".";
+            out.exists = ::fstat(folders.back().Get(), &out.info) == 0;
+            continue;
+        }
+        std::string entry;
+        const bool found = FindEntry(folders.back().Get(), step.name, entry, out.info);
+        if (step.own)
+            out.path += "/" + (found ? entry : step.name);
+        out.name = found ? entry : step.name;
+        out.exists = found;
+        if (found && S_ISLNK(out.info.st_mode))
+        {
+            if (++links > kMaxLinks)
+                return Refuse(ERROR_ACCESS_DENIED);
+            if (lastStep && step.own && last == LastLink::Keep)
+            {
+                kept.folder = Descriptor(::fcntl(folders.back().Get(), F_DUPFD_CLOEXEC, 0));
+                kept.name = entry;
+                kept.info = out.info;
+            }
+            std::vector<std::string> target;
+            bool fromRoot = false;
+            if (!LinkTarget(folders.back().Get(), entry, target, fromRoot))
+                return Refuse(ERROR_ACCESS_DENIED);
+            if (fromRoot)
+                folders.resize(1);
+            for (auto name = target.rbegin(); name != target.rend(); ++name)
+                steps.push_front(Step{*name, false});
+            continue;
+        }
+        if (lastStep)
+            continue;
+        if (!found || !S_ISDIR(out.info.st_mode))
+        {
+            // A folder on the way is missing (or is a file): the rest of the path is only named.
+            out.parentFound = false;
+            out.exists = false;
+            for (const Step& rest : steps)
+                if (rest.own)
+                    out.path += "/" + rest.name;
+            break;
+        }
+        Descriptor next = tovix::profile::OpenFolder(folders.back().Get(), entry);
+        if (!next.IsOpen())
+            return Refuse(ERROR_ACCESS_DENIED); // it changed since it was looked at
+        folders.push_back(std::move(next));
     }
-    if (!InsideRoot(out.path))
+    out.folder = std::move(folders.back());
+    if (kept.folder.IsOpen())
     {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return false;
+        out.folder = std::move(kept.folder);
+        out.name = kept.name;
+        out.info = kept.info;
+        out.exists = true;
+        out.parentFound = true;
     }
     return true;
 }
 
-// true when path is folder itself or lies below it (both canonical).
-bool IsWithin(const std::string& folder, const std::string& path)
+bool AfterResolving(LPCWSTR phonePath)
 {
-    return path == folder || (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
-                              path[folder.size()] == '/');
+    if (ResolveHook hook = resolveHook)
+        hook(phonePath);
+    return true;
 }
 
-DWORD ReadStoredBits(const std::string& hostPath)
+DWORD ReadStoredBits(int descriptor)
 {
     char text[16];
-    const ssize_t length = ::getxattr(hostPath.c_str(), kAttributeName, text, sizeof(text));
+    const ssize_t length =
+        ::getxattr(tovix::profile::DescriptorPath(descriptor).c_str(), kAttributeName, text, sizeof(text));
     DWORD bits = 0;
     if (length <= 0 || std::from_chars(text, text + length, bits).ec != std::errc())
         return kNeverSet;
     return bits & kStoredBits;
 }
 
+Descriptor OpenEntry(int folder, const std::string& name)
+{
+    Descriptor entry(::openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    struct stat info;
+    if (entry.IsOpen() && (::fstat(entry.Get(), &info) != 0 || S_ISLNK(info.st_mode)))
+    {
+        errno = ELOOP;
+        return Descriptor();
+    }
+    return entry;
+}
+
 } // namespace
+
+void SetResolveHook(ResolveHook hook)
+{
+    resolveHook = hook;
+}
 
 std::string ToUtf8(std::u16string_view text)
 {
@@ -223,101 +385,47 @@ bool MatchesPattern(std::u16string_view pattern, std::u16string_view name)
     return p == pattern.size();
 }
 
-bool Resolve(LPCWSTR phonePath, HostPath& out)
+bool Resolve(LPCWSTR phonePath, HostPath& out, LastLink last)
 {
     if (!phonePath || !*phonePath)
-    {
-        SetLastError(ERROR_PATH_NOT_FOUND);
-        return false;
-    }
+        return Refuse(ERROR_PATH_NOT_FOUND);
     try
     {
         std::vector<std::u16string> names;
-        return SplitNames(phonePath, names, false) && ResolveNames(names, out);
+        return SplitNames(phonePath, names, false) && Walk(names, last, out) && AfterResolving(phonePath);
     }
     catch (...)
     {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return false;
+        return Refuse(ERROR_NOT_ENOUGH_MEMORY);
     }
 }
 
 bool ResolveFolderAndPattern(LPCWSTR phonePath, HostPath& folder, std::u16string& pattern)
 {
     if (!phonePath || !*phonePath)
-    {
-        SetLastError(ERROR_PATH_NOT_FOUND);
-        return false;
-    }
+        return Refuse(ERROR_PATH_NOT_FOUND);
     try
     {
         const std::u16string_view path(phonePath);
         if (IsSeparator(path.back()))
-        {
-            SetLastError(ERROR_FILE_NOT_FOUND); // a folder path with no name to look for
-            return false;
-        }
+            return Refuse(ERROR_FILE_NOT_FOUND); // a folder path with no name to look for
         size_t cut = path.size();
         while (cut > 0 && !IsSeparator(path[cut - 1]))
             cut--;
         pattern = path.substr(cut);
         std::vector<std::u16string> names;
         if (pattern == u".." || IsBadName(pattern, true))
-        {
-            SetLastError(ERROR_INVALID_NAME);
-            return false;
-        }
+            return Refuse(ERROR_INVALID_NAME);
         if (!SplitNames(path.substr(0, cut), names, false))
             return false;
         if (pattern == u".")
             pattern = u"*"; // "\dir\." searches the folder itself
-        return ResolveNames(names, folder);
+        return Walk(names, LastLink::Follow, folder) && AfterResolving(phonePath);
     }
     catch (...)
     {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return false;
+        return Refuse(ERROR_NOT_ENOUGH_MEMORY);
     }
-}
-
-bool InsideRoot(const std::string& hostPath)
-{
-    std::error_code error;
-    const stdfs::path root = stdfs::canonical(tovix::profile::RootFolder(), error);
-    if (error)
-        return false;
-    constexpr int kMaxLinks = 40; // as the host's own limit on symlinks in a path
-    stdfs::path path = hostPath;
-    for (int links = 0; links <= kMaxLinks; links++)
-    {
-        const stdfs::path target = stdfs::weakly_canonical(path, error);
-        if (error || !IsWithin(root.string(), target.string()))
-            return false;
-        // weakly_canonical stops at the first name that does not exist. When that name is a symlink leading
-        // nowhere, creating a file through it would create its target, so the target is followed too.
-        stdfs::path known;
-        stdfs::path rest;
-        bool missing = false;
-        for (const stdfs::path& name : target)
-        {
-            if (missing)
-            {
-                rest /= name;
-                continue;
-            }
-            known /= name;
-            missing = !stdfs::exists(known, error);
-        }
-        if (!missing || !stdfs::is_symlink(stdfs::symlink_status(known, error)))
-            return true;
-        const stdfs::path link = stdfs::read_symlink(known, error);
-        if (error)
-            return false;
-        path = link.is_absolute() ? link : known.parent_path() / link;
-        if (!rest.empty())
-            path /= rest;
-    }
-    return false;
 }
 
 DWORD ErrorFromErrno(int error, const HostPath& path)
@@ -360,12 +468,12 @@ BOOL FailWithErrno(int error, const HostPath& path)
     return FailWith(ErrorFromErrno(error, path));
 }
 
-DWORD AttributesOf(const std::string& hostPath)
+DWORD AttributesOf(int descriptor)
 {
     struct stat info;
-    if (::stat(hostPath.c_str(), &info) != 0)
+    if (::fstat(descriptor, &info) != 0)
         return INVALID_FILE_ATTRIBUTES;
-    const DWORD stored = ReadStoredBits(hostPath);
+    const DWORD stored = ReadStoredBits(descriptor);
     DWORD bits = stored == kNeverSet ? 0 : stored;
     if (S_ISDIR(info.st_mode))
         bits |= FILE_ATTRIBUTE_DIRECTORY;
@@ -376,22 +484,35 @@ DWORD AttributesOf(const std::string& hostPath)
     return bits == 0 ? FILE_ATTRIBUTE_NORMAL : bits;
 }
 
-bool StoreAttributes(const std::string& hostPath, DWORD attributes)
+DWORD AttributesAt(int folder, const std::string& name)
+{
+    const Descriptor entry = OpenEntry(folder, name);
+    return entry.IsOpen() ? AttributesOf(entry.Get()) : INVALID_FILE_ATTRIBUTES;
+}
+
+bool StoreAttributes(int descriptor, DWORD attributes)
 {
     struct stat info;
-    if (::stat(hostPath.c_str(), &info) != 0)
+    if (::fstat(descriptor, &info) != 0)
         return false;
+    const std::string path = tovix::profile::DescriptorPath(descriptor);
     const mode_t mode = (attributes & FILE_ATTRIBUTE_READONLY)
                             ? (info.st_mode & ~(S_IWUSR | S_IWGRP | S_IWOTH))
                             : (info.st_mode | S_IWUSR);
-    if (::chmod(hostPath.c_str(), mode & 07777) != 0)
+    if (::chmod(path.c_str(), mode & 07777) != 0)
         return false;
     const std::string text = std::to_string(attributes & kStoredBits);
-    if (::setxattr(hostPath.c_str(), kAttributeName, text.data(), text.size(), 0) == 0)
+    if (::setxattr(path.c_str(), kAttributeName, text.data(), text.size(), 0) == 0)
         return true;
     // A volume without extended attributes keeps only the write permission; a file's default bit needs no
     // keeping.
     return (attributes & kStoredBits & ~FILE_ATTRIBUTE_ARCHIVE) == 0 && errno == ENOTSUP;
+}
+
+bool StoreAttributesAt(int folder, const std::string& name, DWORD attributes)
+{
+    const Descriptor entry = OpenEntry(folder, name);
+    return entry.IsOpen() && StoreAttributes(entry.Get(), attributes);
 }
 
 FILETIME FileTimeFromUnix(long long seconds, long nanoseconds)

@@ -1,13 +1,16 @@
 #include "platform/profile/detail/DeviceProfile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace tovix::profile
 {
@@ -133,36 +136,36 @@ long FindKey(const std::vector<std::string>& lines, const std::string& section, 
     return found;
 }
 
-bool ReadLines(const stdfs::path& file, std::vector<std::string>& lines)
+bool ReadLines(const std::string& file, std::vector<std::string>& lines)
 {
-    std::error_code error;
-    const std::uintmax_t size = stdfs::file_size(file, error);
-    if (error || size > kMaxProfileBytes)
-        return false;
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
+    std::string text;
+    if (!ReadWholeFile(file, kMaxProfileBytes, text))
         return false;
     lines.clear();
-    std::string line;
-    while (std::getline(in, line))
-        lines.push_back(line);
+    size_t start = 0;
+    while (start < text.size())
+    {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
     return true;
 }
 
-bool WriteLines(const stdfs::path& file, const std::vector<std::string>& lines)
+bool WriteLines(const std::string& file, const std::vector<std::string>& lines)
 {
-    const stdfs::path partial = file.string() + ".new";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        for (const std::string& line : lines)
-            out << line << '\n';
-        out.flush();
-        if (!out)
-            return false;
-    }
-    std::error_code error;
-    stdfs::rename(partial, file, error);
-    return !error;
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + '\n';
+    return SaveWholeFile(file, text);
+}
+
+// One line on standard error: the phone's only word to whoever runs it.
+void Complain(const std::string& text)
+{
+    std::fprintf(stderr, "tovix: %s\n", text.c_str());
 }
 
 std::vector<std::string> SplitList(const std::string& text)
@@ -193,31 +196,69 @@ std::string Lookup(const Device& device, const std::string& section, const std::
     return Trim(std::string_view(line).substr(line.find('=') + 1));
 }
 
+// A storage card is one folder directly under root/ whose name the phone can hold.
+bool IsCardName(const std::string& card)
+{
+    constexpr size_t kMaxNameBytes = 255;
+    return card.size() <= kMaxNameBytes && card != "." && card != ".." &&
+           std::none_of(card.begin(), card.end(),
+                        [](char ch)
+                        { return ch == '/' || ch == '\\' || static_cast<unsigned char>(ch) < 0x20; });
+}
+
+// Makes a folder the device expects below the device folder. A symlink or a file in the way is left alone
+// and the folder not made (true): the file calls judge such an entry when the phone reaches it.
+bool MakeExpectedFolder(int deviceFolder, const std::string& path, mode_t mode)
+{
+    const Descriptor made = MakeFolders(deviceFolder, path, mode);
+    if (made.IsOpen())
+        return mode == 0755 || ::chmod(DescriptorPath(made.Get()).c_str(), mode) == 0;
+    return errno == ELOOP || errno == ENOTDIR;
+}
+
 // The folders the program expects, and one per storage card of the profile.
 bool CreateFolders(const Device& device)
 {
-    const stdfs::path folder(device.folder);
-    std::error_code error;
-    for (const char* sub :
-         {"root/Program Files/TOVIX", "root/My Documents", "root/Windows/Favorites", "keys"})
-    {
-        stdfs::create_directories(folder / sub, error);
-        if (error)
+    const Descriptor folder = OpenFolder(AT_FDCWD, device.folder);
+    if (!folder.IsOpen())
+        return false;
+    for (const char* sub : {"root/Program Files/TOVIX", "root/My Documents", "root/Windows/Favorites"})
+        if (!MakeExpectedFolder(folder.Get(), sub, 0755))
             return false;
-    }
-    stdfs::permissions(folder / "keys", stdfs::perms::owner_all, stdfs::perm_options::replace, error);
-    if (error)
+    if (!MakeExpectedFolder(folder.Get(), "keys", 0700))
         return false;
     bool found = false;
+    // NOTE: a card whose folder cannot be made (a name too long for the host, ...) is skipped, not fatal.
     for (const std::string& card : SplitList(Lookup(device, "storage", "cards", found)))
-    {
-        if (card.find('/') != std::string::npos || card == "." || card == "..")
-            continue; // a card is one folder directly under root/
-        stdfs::create_directories(folder / "root" / card, error);
-        if (error)
-            return false;
-    }
+        if (IsCardName(card))
+            MakeFolders(folder.Get(), "root/" + card, 0755);
     return true;
+}
+
+// The device folder at the path, made (0700) when missing; false, with a line on standard error, when it is a
+// symlink or its root/ is: the phone's files must not lead elsewhere.
+bool PrepareDeviceFolder(const std::string& path)
+{
+    std::error_code error;
+    // A new device folder is the user's alone: it will hold cookies, the registry and saved logins.
+    if (stdfs::create_directories(path, error) && ::chmod(path.c_str(), 0700) != 0)
+        return false;
+    if (error)
+        return false;
+    const Descriptor folder = OpenFolder(AT_FDCWD, path);
+    if (!folder.IsOpen())
+    {
+        if (errno == ELOOP)
+            Complain("the device folder " + path + " is a symbolic link: refused");
+        return false;
+    }
+    if (::mkdirat(folder.Get(), "root", 0755) != 0 && errno != EEXIST)
+        return false;
+    if (OpenFolder(folder.Get(), "root").IsOpen())
+        return true;
+    if (errno == ELOOP)
+        Complain("root/ of the device folder " + path + " is a symbolic link: refused");
+    return false;
 }
 
 bool OpenLocked(Device& device, const std::string& hostPath)
@@ -229,20 +270,12 @@ bool OpenLocked(Device& device, const std::string& hostPath)
     std::string text = folder.string();
     while (text.size() > 1 && text.back() == '/')
         text.pop_back();
-    // A new device folder is the user's alone: it will hold cookies, the registry and saved logins.
-    if (stdfs::create_directories(text, error))
-        stdfs::permissions(text, stdfs::perms::owner_all, stdfs::perm_options::replace, error);
-    if (error)
+    if (!PrepareDeviceFolder(text))
         return false;
-    const stdfs::path profile = stdfs::path(text) / "profile.ini";
-    if (!stdfs::exists(profile, error))
-    {
-        std::ofstream out(profile, std::ios::binary);
-        out << kDefaultProfile;
-        out.flush();
-        if (!out)
-            return false;
-    }
+    const std::string profile = text + "/profile.ini";
+    struct stat info;
+    if (::lstat(profile.c_str(), &info) != 0 && (errno != ENOENT || !SaveWholeFile(profile, kDefaultProfile)))
+        return false;
     std::vector<std::string> lines;
     if (!ReadLines(profile, lines))
         return false;
@@ -309,6 +342,18 @@ std::string RootFolder()
     return folder.empty() ? std::string() : folder + "/root";
 }
 
+Descriptor OpenRootFolder()
+{
+    const std::string folder = DeviceFolder();
+    if (folder.empty())
+    {
+        errno = ENOENT;
+        return Descriptor();
+    }
+    const Descriptor device = OpenFolder(AT_FDCWD, folder);
+    return device.IsOpen() ? OpenFolder(device.Get(), "root") : Descriptor();
+}
+
 std::string GetString(const std::string& section, const std::string& key, const std::string& fallback)
 {
     if (DeviceFolder().empty())
@@ -371,7 +416,7 @@ bool SetString(const std::string& section, const std::string& key, const std::st
             lines.push_back("[" + section + "]");
             lines.push_back(line);
         }
-        if (!WriteLines(stdfs::path(device.folder) / "profile.ini", lines))
+        if (!WriteLines(device.folder + "/profile.ini", lines))
             return false;
         device.lines = std::move(lines);
         return CreateFolders(device);

@@ -14,6 +14,8 @@
 //   [servers] proxy= dispatch= update= stats= upload= tunnel= portal=   (host:port each)
 //   [sites]   navigation= download=   (the maker's site domains, comma-separated; empty by default)
 
+#include "platform/profile/detail/DeviceFile.h"
+
 #include <string>
 #include <vector>
 
@@ -21,7 +23,10 @@ namespace tovix::profile
 {
 
 // Makes the folder at hostPath the process's device, creating it with defaults when missing. An existing
-// profile.ini is kept as it is. false when the folder cannot be created or its profile cannot be read.
+// profile.ini is kept as it is. false when the folder cannot be created or its profile cannot be read, and
+// (with a line on standard error) when the folder or its root/ is a symlink. No folder is made through a
+// symlink: one in the way of an expected folder is left as it is; a storage card whose folder cannot be made
+// is skipped.
 bool OpenDevice(const std::string& hostPath);
 
 // Opens the device the user chose: commandLineDevice (from --device) when not empty, else $TOVIX_DEVICE, else
@@ -33,6 +38,9 @@ bool OpenDefaultDevice(const std::string& commandLineDevice = {});
 std::string DeviceFolder();
 // DeviceFolder() + "/root": the host folder of the phone's "\"; empty when no device is open.
 std::string RootFolder();
+// root/ of the current device, opened (O_PATH) without following a symlink in it or in the device folder's
+// own name; not open (errno set) when no device is open or either has become a symlink.
+Descriptor OpenRootFolder();
 
 // A value of profile.ini; section and key are compared without case, blanks around the value are dropped.
 // fallback when the section or the key is missing.

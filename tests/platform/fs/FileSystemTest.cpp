@@ -1,14 +1,19 @@
 #include "platform/fs/FileSystem.h"
 
+#include "platform/fs/detail/FileSystemTestHook.h"
 #include "platform/profile/detail/DeviceProfile.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/DeviceFolderTest.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace stdfs = std::filesystem;
 using tovix::test::ReadFileBytes;
@@ -365,6 +370,161 @@ TEST_F(FileSystemTest, FreeSpaceAndModulePath)
     EXPECT_EQ(std::u16string(path), u"\\Pro");
     // The program folder exists on a new device.
     EXPECT_EQ(GetFileAttributesW(u"\\Program Files\\TOVIX"), FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// What a folder holds: each entry's name, mode and bytes, one a line.
+std::string Contents(const std::string& folder)
+{
+    std::string text;
+    for (const stdfs::directory_entry& entry : stdfs::recursive_directory_iterator(folder))
+    {
+        struct stat info;
+        lstat(entry.path().c_str(), &info);
+        text += entry.path().string() + " " + std::to_string(info.st_mode) + " " +
+                (entry.is_regular_file() ? ReadFileBytes(entry.path()) : "") + "\n";
+    }
+    return text;
+}
+
+TEST_F(FileSystemTest, AFolderSwappedForALinkOutDuringACallLeadsNowhere)
+{
+    // Between a call's look at a path in \d and what it does there, another process swaps the folder \d for
+    // a symlink to a folder outside root/ (the hook plays that process): nothing outside is created, changed
+    // or shown.
+    TempDir outside;
+    static std::string folder, away, target;
+    static bool armed = false;
+    folder = Host("d");
+    away = Host("d.away");
+    target = outside.Path();
+    tovix::fs::SetResolveHook(
+        [](LPCWSTR phonePath)
+        {
+            if (!armed || std::u16string_view(phonePath).substr(0, 3) != u"\\d\\")
+                return;
+            armed = false;
+            stdfs::rename(folder, away);
+            stdfs::create_directory_symlink(target, folder);
+        });
+    auto opens = [](const char16_t* path, DWORD access, DWORD disposition)
+    {
+        HANDLE file = CreateFileW(path, access, 0, nullptr, disposition, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return false;
+        CloseHandle(file);
+        return true;
+    };
+    struct Row
+    {
+        const char* what;
+        std::function<bool()> reachesOutside; // for the calls that read: true when they saw outside's file
+    };
+    const Row rows[] = {
+        {"create a file", [&] { return opens(u"\\d\\new.txt", GENERIC_WRITE, CREATE_NEW) && false; }},
+        {"truncate a file", [&] { return opens(u"\\d\\victim", GENERIC_WRITE, TRUNCATE_EXISTING) && false; }},
+        {"read a file", [&] { return opens(u"\\d\\outside-only", GENERIC_READ, OPEN_EXISTING); }},
+        {"make a folder", [] { return CreateDirectoryW(u"\\d\\sub", nullptr) && false; }},
+        {"remove a folder", [] { return RemoveDirectoryW(u"\\d\\empty") && false; }},
+        {"delete a file", [] { return DeleteFileW(u"\\d\\victim") && false; }},
+        {"move a file away", [] { return MoveFileW(u"\\d\\victim", u"\\moved") && false; }},
+        {"move a file in", [] { return MoveFileW(u"\\a.txt", u"\\d\\new.txt") && false; }},
+        {"copy a file in", [] { return CopyFileW(u"\\a.txt", u"\\d\\new.txt", TRUE) && false; }},
+        {"copy a file away", [] { return CopyFileW(u"\\d\\outside-only", u"\\copy.txt", TRUE); }},
+        {"set attributes",
+         [] { return SetFileAttributesW(u"\\d\\victim", FILE_ATTRIBUTE_READONLY) && false; }},
+        {"read attributes",
+         [] { return GetFileAttributesW(u"\\d\\outside-only") != INVALID_FILE_ATTRIBUTES; }},
+        {"list the folder",
+         []
+         {
+             const std::vector<std::u16string> names = List(u"\\d\\*");
+             return std::find(names.begin(), names.end(), u"outside-only") != names.end();
+         }},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        for (const std::string& old : {folder, away, Host("a.txt"), Host("moved"), Host("copy.txt")})
+            stdfs::remove_all(old);
+        stdfs::remove_all(target);
+        for (const std::string& base : {folder, target})
+        {
+            stdfs::create_directories(base + "/empty");
+            ASSERT_TRUE(WriteFileBytes(base + "/victim", "kept"));
+        }
+        ASSERT_TRUE(WriteFileBytes(target + "/outside-only", "secret"));
+        ASSERT_TRUE(WriteFileBytes(Host("a.txt"), "a"));
+        const std::string before = Contents(target);
+        armed = true;
+        EXPECT_FALSE(row.reachesOutside());
+        EXPECT_FALSE(armed); // the swap did happen
+        EXPECT_EQ(Contents(target), before);
+    }
+    tovix::fs::SetResolveHook(nullptr);
+}
+
+TEST_F(FileSystemTest, SpecialFilesAreRefusedWithoutWaiting)
+{
+    // Each call runs in a child with a deadline: one that opened the FIFO and waited for a peer would never
+    // return.
+    ASSERT_EQ(mkfifo(Host("My Documents/pipe").c_str(), 0644), 0);
+    ASSERT_TRUE(Write(u"\\a.txt", "a"));
+    const char16_t* pipe = u"\\My Documents\\pipe";
+    struct Row
+    {
+        const char* what;
+        std::function<bool()> call;
+    };
+    const Row rows[] = {
+        {"open to read",
+         [&] {
+             return CreateFileW(pipe, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr) !=
+                    INVALID_HANDLE_VALUE;
+         }},
+        {"open to write",
+         [&] {
+             return CreateFileW(pipe, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, 0, nullptr) !=
+                    INVALID_HANDLE_VALUE;
+         }},
+        {"open to replace",
+         [&]
+         {
+             return CreateFileW(pipe, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr) !=
+                    INVALID_HANDLE_VALUE;
+         }},
+        {"copy from it", [&] { return CopyFileW(pipe, u"\\b.txt", FALSE) != FALSE; }},
+        {"copy onto it", [&] { return CopyFileW(u"\\a.txt", pipe, FALSE) != FALSE; }},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(tovix::test::RunInChildWithin(
+                      10, [&] { return row.call() || GetLastError() != ERROR_ACCESS_DENIED; }),
+                  0);
+    }
+    EXPECT_NE(GetFileAttributesW(pipe), INVALID_FILE_ATTRIBUTES); // still listed and described
+    EXPECT_EQ(List(u"\\My Documents\\p*"), std::vector<std::u16string>{u"pipe"});
+}
+
+TEST_F(FileSystemTest, SymlinksThatStayInsideRootAreFollowed)
+{
+    stdfs::create_directory_symlink(Host("Windows"), Host("win")); // absolute, to a folder
+    stdfs::create_directory_symlink("../Windows/Favorites", Host("My Documents/fav")); // relative
+    stdfs::create_symlink("../Windows/new.txt", Host("My Documents/new.lnk"));         // leads nowhere yet
+    ASSERT_TRUE(Write(u"\\win\\Favorites\\a.url", "one"));
+    EXPECT_EQ(ReadFileBytes(Host("Windows/Favorites/a.url")), "one");
+    EXPECT_EQ(Read(u"\\My Documents\\FAV\\A.URL"), "one");
+    EXPECT_EQ(List(u"\\My Documents\\fav\\*"), std::vector<std::u16string>{u"a.url"});
+    EXPECT_EQ(GetFileAttributesW(u"\\My Documents\\fav"), FILE_ATTRIBUTE_DIRECTORY);
+
+    // Writing through a link that leads nowhere makes its target; deleting or moving a link takes the link.
+    ASSERT_TRUE(Write(u"\\My Documents\\new.lnk", "two"));
+    EXPECT_EQ(ReadFileBytes(Host("Windows/new.txt")), "two");
+    ASSERT_TRUE(MoveFileW(u"\\My Documents\\new.lnk", u"\\My Documents\\moved.lnk"));
+    EXPECT_TRUE(stdfs::is_symlink(Host("My Documents/moved.lnk")));
+    ASSERT_TRUE(DeleteFileW(u"\\My Documents\\moved.lnk"));
+    EXPECT_FALSE(stdfs::exists(stdfs::symlink_status(Host("My Documents/moved.lnk"))));
+    EXPECT_EQ(Read(u"\\Windows\\new.txt"), "two");
 }
 
 } // namespace

@@ -1,11 +1,15 @@
 #include "platform/profile/detail/DeviceProfile.h"
 
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+
+#include <sys/stat.h>
 
 namespace stdfs = std::filesystem;
 using namespace tovix::profile;
@@ -118,4 +122,70 @@ TEST(DeviceProfile, UnusableFolderIsRefused)
     ASSERT_TRUE(stdfs::create_directory(temp.File("big")));
     ASSERT_TRUE(WriteFileBytes(temp.File("big/profile.ini"), std::string(2 << 20, ';')));
     EXPECT_FALSE(OpenDevice(temp.File("big")));
+}
+
+TEST(DeviceProfile, ALinkedDeviceFolderOrRootIsRefused)
+{
+    // The device is refused with a line that says why, and nothing is made where the link leads.
+    struct Row
+    {
+        const char* what;
+        const char* link; // made as a symlink to elsewhere/
+        const char* message;
+    };
+    const Row rows[] = {
+        {"device folder", "phone", "tovix: the device folder "},
+        {"root folder", "phone/root", "tovix: root/ of the device folder "},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        TempDir temp;
+        stdfs::create_directories(temp.File("phone"));
+        stdfs::create_directories(temp.File("elsewhere"));
+        stdfs::remove(temp.File(row.link));
+        stdfs::create_directory_symlink(temp.File("elsewhere"), temp.File(row.link));
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(OpenDevice(temp.File("phone")));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.rfind(row.message, 0), 0u) << said;
+        EXPECT_NE(said.find("symbolic link"), std::string::npos) << said;
+        EXPECT_TRUE(stdfs::is_empty(temp.File("elsewhere")));
+    }
+}
+
+TEST(DeviceProfile, NoFolderIsMadeThroughALink)
+{
+    TempDir temp, elsewhere;
+    stdfs::create_directories(temp.File("root"));
+    stdfs::create_directory_symlink(elsewhere.Path(), temp.File("root/Windows"));
+    stdfs::create_directory_symlink(elsewhere.Path(), temp.File("keys"));
+    ASSERT_TRUE(WriteFileBytes(temp.File("profile.ini"), "[storage]\ncards=Card\n"));
+    stdfs::create_directory_symlink(elsewhere.Path(), temp.File("root/Card"));
+    ASSERT_EQ(chmod(elsewhere.Path().c_str(), 0755), 0);
+    ASSERT_TRUE(OpenDevice(temp.Path()));
+    EXPECT_TRUE(stdfs::is_empty(elsewhere.Path()));
+    EXPECT_EQ(stdfs::status(elsewhere.Path()).permissions() & stdfs::perms::all,
+              stdfs::perms::owner_all | stdfs::perms::group_read | stdfs::perms::group_exec |
+                  stdfs::perms::others_read | stdfs::perms::others_exec);
+    EXPECT_TRUE(stdfs::is_directory(temp.File("root/My Documents")));
+}
+
+TEST(DeviceProfile, AStorageCardThatCannotBeMadeIsSkipped)
+{
+    TempDir temp;
+    const std::string tooLong(300, 'c');
+    ASSERT_TRUE(
+        WriteFileBytes(temp.File("profile.ini"), "[storage]\ncards=Storage Card," + tooLong + ",SD2\n"));
+    ASSERT_TRUE(OpenDevice(temp.Path()));
+    EXPECT_TRUE(stdfs::is_directory(temp.File("root/Storage Card")));
+    EXPECT_TRUE(stdfs::is_directory(temp.File("root/SD2")));
+    EXPECT_TRUE(SetString("storage", "cards", tooLong));
+}
+
+TEST(DeviceProfile, AProfileThatIsNoFileIsRefusedWithoutWaiting)
+{
+    TempDir temp;
+    ASSERT_EQ(mkfifo(temp.File("profile.ini").c_str(), 0600), 0);
+    EXPECT_EQ(tovix::test::RunInChildWithin(10, [&] { return OpenDevice(temp.Path()) ? 1 : 0; }), 0);
 }

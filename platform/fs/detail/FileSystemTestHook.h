@@ -1,0 +1,15 @@
+#pragma once
+
+// Test hooks of the file system; the program never calls them.
+
+#include "platform/win/WinTypes.h"
+
+namespace tovix::fs
+{
+
+// Called with the phone path each time a call has resolved one of its paths, before it acts on it; null
+// removes the hook. A test swaps a folder for a symlink from here, as another process on the host could.
+using ResolveHook = void (*)(LPCWSTR phonePath);
+void SetResolveHook(ResolveHook hook);
+
+} // namespace tovix::fs
