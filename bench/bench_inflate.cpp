@@ -1,7 +1,9 @@
-// The program's inflater against zlib's on the same gzip members: a few MB of text and of binary data, made
-// here deterministically. ratio_vs_zlib is the program's time over zlib's (below 1: faster).
+// The program's inflater against zlib's on the same gzip members (zlib level 6): generated markup words and
+// binary data, prose drawn from the words of real pages, and the real HTML pages of the test fixtures.
+// ratio_vs_zlib is the program's time over zlib's (below 1: faster).
 #include "base/MBufReader.h"
 #include "net/http/UnZip.h"
+#include "tests/support/InflateCorpus.h"
 #include "tests/support/ZlibReference.h"
 
 #include <benchmark/benchmark.h>
@@ -9,56 +11,11 @@
 
 #include <chrono>
 #include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
 namespace
 {
-
-std::string TextData(size_t size)
-{
-    static const char* const words[] = {"<div class=\"news\">",
-                                        "страница ",
-                                        "中文网页 ",
-                                        "the ",
-                                        "browser ",
-                                        "</div>\n",
-                                        "<a href=\"/item?id=",
-                                        "\">",
-                                        "</a> ",
-                                        "2026 ",
-                                        "weather ",
-                                        "новости ",
-                                        "page ",
-                                        "of ",
-                                        "and ",
-                                        "<br/>\n"};
-    std::mt19937 random(1);
-    std::string text;
-    while (text.size() < size)
-        text += words[random() % 16];
-    return text;
-}
-
-std::string BinaryData(size_t size)
-{
-    std::mt19937 random(2);
-    std::string data;
-    while (data.size() < size)
-    {
-        if (random() % 3 == 0 && data.size() > 1000)
-        {
-            const size_t from = data.size() - 1 - random() % std::min<size_t>(data.size() - 1, 30000);
-            data += data.substr(from, 4 + random() % 60);
-        }
-        else
-        {
-            data.push_back(static_cast<char>(random() % 256));
-        }
-    }
-    return data;
-}
 
 std::string Gzip(const std::string& data)
 {
@@ -120,19 +77,59 @@ void Compare(benchmark::State& state, const std::string& data)
     state.counters["ratio_vs_zlib"] = zlib > 0 ? program / zlib : 0;
 }
 
-void BM_InflateText(benchmark::State& state)
+const std::string& AllPages()
 {
-    static const std::string data = TextData(4 << 20);
+    static const std::string pages = []
+    {
+        std::string all;
+        for (const std::string& name : tovix::test::HtmlFixtureNames())
+            all += tovix::test::HtmlFixture(TOVIX_HTML_FIXTURES, name);
+        return all;
+    }();
+    return pages;
+}
+
+void BM_InflateMarkupWords(benchmark::State& state)
+{
+    static const std::string data = tovix::test::MarkupWordsText(4 << 20);
     Compare(state, data);
 }
 
 void BM_InflateBinary(benchmark::State& state)
 {
-    static const std::string data = BinaryData(4 << 20);
+    static const std::string data = tovix::test::BinaryWithCopies(4 << 20);
     Compare(state, data);
 }
 
-BENCHMARK(BM_InflateText)->UseManualTime()->Unit(benchmark::kMillisecond);
+void BM_InflateProse(benchmark::State& state)
+{
+    static const std::string data =
+        tovix::test::ProseFromWords(tovix::test::WordsOfPage(AllPages()), 8 << 20);
+    Compare(state, data);
+}
+
+void BM_InflatePage(benchmark::State& state, const std::string& name)
+{
+    const std::string data = tovix::test::HtmlFixture(TOVIX_HTML_FIXTURES, name);
+    if (data.empty())
+    {
+        state.SkipWithError("the page cannot be read");
+        return;
+    }
+    Compare(state, data);
+}
+
+BENCHMARK(BM_InflateMarkupWords)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InflateBinary)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InflateProse)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_InflatePage, nodejs_fs, std::string("nodejs-fs.html"))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_InflatePage, nodejs_http, std::string("nodejs-http.html"))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_InflatePage, underscore, std::string("underscore.html"))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

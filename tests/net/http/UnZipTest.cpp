@@ -1,5 +1,6 @@
 #include "net/http/UnZip.h"
 
+#include "tests/support/InflateCorpus.h"
 #include "tests/support/StreamReaders.h"
 #include "tests/support/ZlibReference.h"
 
@@ -7,13 +8,14 @@
 #include <zlib.h>
 
 #include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
 namespace
 {
 
+using tovix::test::BinaryWithCopies;
+using tovix::test::MarkupWordsText;
 using tovix::test::ReaderOver;
 using tovix::test::TrickleReader;
 
@@ -78,40 +80,10 @@ Result Inflate(const std::string& gzip, int readSize, bool trickle = false, int 
     return result;
 }
 
-std::string TextCorpus(size_t size)
-{
-    static const char* const words[] = {"страница ",         "page ",    "中文 ", "the ",        "browser ",
-                                        "<div class=\"x\">", "</div>\n", "gzip ", "1234567890 ", "window "};
-    std::mt19937 random(7);
-    std::string text;
-    while (text.size() < size)
-        text += words[random() % 10];
-    return text;
-}
-
-std::string BinaryCorpus(size_t size)
-{
-    std::mt19937 random(11);
-    std::string data;
-    while (data.size() < size)
-    {
-        if (random() % 4 == 0 && data.size() > 40000)
-        {
-            const size_t from = data.size() - 1 - random() % 40000; // some copies from far back
-            data += data.substr(from, 3 + random() % 300);
-        }
-        else
-        {
-            data.push_back(static_cast<char>(random() % (random() % 2 ? 256 : 8)));
-        }
-    }
-    return data;
-}
-
 TEST(UnZipTest, InflatesWhatZlibDeflatesAtEveryLevelAndStrategy)
 {
-    const std::string text = TextCorpus(400000);
-    const std::string binary = BinaryCorpus(300000);
+    const std::string text = MarkupWordsText(400000);
+    const std::string binary = BinaryWithCopies(300000);
     struct Case
     {
         const std::string* data;
@@ -143,9 +115,32 @@ TEST(UnZipTest, InflatesWhatZlibDeflatesAtEveryLevelAndStrategy)
     }
 }
 
+TEST(UnZipTest, InflatesRealPagesAndProseAsZlibDeflatesThem)
+{
+    std::vector<std::pair<std::string, std::string>> inputs;
+    std::string words;
+    for (const std::string& name : tovix::test::HtmlFixtureNames())
+    {
+        inputs.emplace_back(name, tovix::test::HtmlFixture(TOVIX_HTML_FIXTURES, name));
+        ASSERT_FALSE(inputs.back().second.empty()) << name;
+        words += inputs.back().second;
+    }
+    inputs.emplace_back("prose", tovix::test::ProseFromWords(tovix::test::WordsOfPage(words), 1 << 20));
+    for (const auto& [name, data] : inputs)
+    {
+        for (const int level : {1, 6, 9})
+        {
+            SCOPED_TRACE(testing::Message() << name << " level " << level);
+            const Result result = Inflate(Deflate(data, level, 31), level == 1 ? 1000 : 65536, level == 9);
+            EXPECT_TRUE(result.complete);
+            EXPECT_TRUE(result.bytes == data) << "got " << result.bytes.size() << " bytes";
+        }
+    }
+}
+
 TEST(UnZipTest, OptionalHeaderFieldsAreSkipped)
 {
-    const std::string data = TextCorpus(5000);
+    const std::string data = MarkupWordsText(5000);
     const std::string deflated = Deflate(data, 6, -15);
     const std::string fixed("\x1F\x8B\x08", 3);
     const std::string rest("\x12\x34\x56\x78\x00\x03", 6); // MTIME XFL OS
@@ -436,7 +431,7 @@ TEST(UnZipTest, HostileStreamsEndWithMinusOneAfterTheBytesBeforeTheFault)
 
 TEST(UnZipTest, CutStreamsGiveAPrefixThenMinusOne)
 {
-    const std::string data = TextCorpus(3000) + BinaryCorpus(2000);
+    const std::string data = MarkupWordsText(3000) + BinaryWithCopies(2000);
     for (const int level : {0, 1, 9})
     {
         const std::string gzip = Deflate(data, level, 31);
@@ -458,7 +453,7 @@ TEST(UnZipTest, CutStreamsGiveAPrefixThenMinusOne)
 
 TEST(UnZipTest, TakesNoMoreThanItsLimitAndOneMember)
 {
-    const std::string first = TextCorpus(10000);
+    const std::string first = MarkupWordsText(10000);
     const std::string gzip = Deflate(first, 6, 31);
     const std::string twoMembers = gzip + Deflate("second", 6, 31);
 
