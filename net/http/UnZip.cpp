@@ -21,9 +21,11 @@ constexpr int kCopyOverrun = 8;
 constexpr int kMinRoom = kMaxMatch + kCopyOverrun;
 // NOTE: a linear window several times 32 KiB, slid back when full, keeps the decoder free of wrap tests.
 constexpr int kWindowCapacity = 5 * kWindowSize;
-// NOTE: compressed bytes are pulled 4096 at a time (the phone took 512), so large bodies need fewer source
-// calls.
-constexpr int kInputSize = 4096;
+// NOTE: compressed bytes are pulled 32 KiB at a time (the phone took 512), so large bodies need fewer source
+// calls and the fast decoder seldom stops at the end of the input.
+constexpr int kInputSize = 32768;
+// The fast decoder loads the input 8 bytes at a time.
+constexpr int kFastInput = 8;
 // Bytes decoded ahead of a small read, so that reads of a few bytes do not run the decoder for each one.
 constexpr int kMinBatch = 4096;
 
@@ -171,6 +173,21 @@ void CopyMatch(unsigned char* out, int distance, int length)
         for (int i = 0; i < length; ++i)
             out[i] = from[i];
     }
+}
+
+// The entry of the next code at the head of bits, first-level entry given, with the code's bits taken: a link
+// leads to its sub-table. The caller has made sure that the bits hold the whole code.
+inline Code SubTableCode(const Code* table, int primaryBits, Code code, std::uint64_t& bits, int& count)
+{
+    int used = code.length;
+    if (KindOf(code) == kLink)
+    {
+        code = table[code.value + ((bits >> primaryBits) & LowBits(ExtraOf(code)))];
+        used = primaryBits + code.length;
+    }
+    bits >>= used;
+    count -= used;
+    return code;
 }
 
 } // namespace
@@ -657,57 +674,117 @@ bool UnZip::CopyStored(int want)
 
 bool UnZip::DecodeHuffman(int want)
 {
-    unsigned char* window = m_window.get();
+    // The window is written up to limit (inclusive) at the most: room for a whole match stays after it.
+    const int limit = static_cast<int>(
+        std::min<long long>(kWindowCapacity - kMinRoom, static_cast<long long>(m_delivered) + want - 1));
+    Step step = Step::More;
+    while (step == Step::More && m_write <= limit)
+        step = m_inputEnd - m_inputPos >= kFastInput ? DecodeFast(limit) : DecodeSymbol();
+    if (step == Step::BlockEnd)
+        m_mode = Mode::BlockHeader;
+    return step != Step::Error;
+}
+
+UnZip::Step UnZip::DecodeFast(int limit)
+{
+    // While a refill can load 8 input bytes at once and the window has room for a whole match, the bit buffer
+    // lives in locals and every refill leaves at least 56 bits: enough for a length, its extra bits, a
+    // distance and its extra bits (15 + 5 + 15 + 13), so no code is read bit-count checked.
+    unsigned char* const window = m_window.get();
+    const unsigned char* const input = m_input.get();
+    const unsigned char* in = input + m_inputPos;
+    const unsigned char* const lastLoad = input + m_inputEnd - kFastInput;
+    const Code* const literals = m_literals;
+    const Code* const distances = m_distances;
+    std::uint64_t bits = m_bits;
+    int count = m_bitCount;
     int write = m_write;
-    bool ok = true;
-    while (write - m_delivered < want && kWindowCapacity - write >= kMinRoom)
+    Step step = Step::More;
+    while (write <= limit && in <= lastLoad)
     {
-        if (m_bitCount < 48)
-            Refill();
-        Code code;
-        if (!GetSymbol(m_literals, kLiteralBits, code))
+        bits |= LoadLittleEndian64(in) << count;
+        in += (63 - count) >> 3;
+        count |= 56;
+        Code code = literals[bits & LowBits(kLiteralBits)];
+        if (KindOf(code) == kLiteral)
         {
-            ok = false;
-            break;
+            bits >>= code.length;
+            count -= code.length;
+            window[write++] = static_cast<unsigned char>(code.value);
+            // A second literal needs no refill: at least 41 bits are left.
+            code = literals[bits & LowBits(kLiteralBits)];
+            if (KindOf(code) != kLiteral)
+                continue;
+            bits >>= code.length;
+            count -= code.length;
+            window[write++] = static_cast<unsigned char>(code.value);
+            continue;
         }
-        const Kind kind = KindOf(code);
+        code = SubTableCode(literals, kLiteralBits, code, bits, count);
+        Kind kind = KindOf(code);
         if (kind == kLiteral)
         {
             window[write++] = static_cast<unsigned char>(code.value);
             continue;
         }
-        if (kind == kEnd)
+        if (kind != kBase)
         {
-            m_mode = Mode::BlockHeader;
+            step = kind == kEnd ? Step::BlockEnd : Step::Error;
             break;
         }
-        if (kind != kBase || ExtraOf(code) > m_bitCount)
-        {
-            ok = false;
-            break;
-        }
-        const int length = code.value + static_cast<int>(TakeBits(ExtraOf(code)));
-        if (m_bitCount < 28)
-            Refill();
-        if (!GetSymbol(m_distances, kDistanceBits, code) || KindOf(code) != kBase ||
-            ExtraOf(code) > m_bitCount)
-        {
-            ok = false;
-            break;
-        }
-        const int distance = code.value + static_cast<int>(TakeBits(ExtraOf(code)));
+        const int length = code.value + static_cast<int>(bits & LowBits(ExtraOf(code)));
+        bits >>= ExtraOf(code);
+        count -= ExtraOf(code);
+        code = SubTableCode(distances, kDistanceBits, distances[bits & LowBits(kDistanceBits)], bits, count);
+        kind = KindOf(code);
+        const int distance = code.value + static_cast<int>(bits & LowBits(ExtraOf(code)));
+        bits >>= ExtraOf(code);
+        count -= ExtraOf(code);
         // NOTE: a distance before the first byte of the output is a data error, never a read of unwritten
         // memory.
-        if (distance > write)
+        if (kind != kBase || distance > write)
         {
-            ok = false;
+            step = Step::Error;
             break;
         }
         CopyMatch(window + write, distance, length);
         write += length;
     }
+    m_bits = bits;
+    m_bitCount = count;
+    m_inputPos = static_cast<int>(in - input);
     m_write = write;
-    return ok;
+    return step;
+}
+
+UnZip::Step UnZip::DecodeSymbol()
+{
+    if (m_bitCount < 48)
+        Refill();
+    Code code;
+    if (!GetSymbol(m_literals, kLiteralBits, code))
+        return Step::Error;
+    const Kind kind = KindOf(code);
+    if (kind == kLiteral)
+    {
+        m_window[m_write++] = static_cast<unsigned char>(code.value);
+        return Step::More;
+    }
+    if (kind == kEnd)
+        return Step::BlockEnd;
+    if (kind != kBase || ExtraOf(code) > m_bitCount)
+        return Step::Error;
+    const int length = code.value + static_cast<int>(TakeBits(ExtraOf(code)));
+    if (m_bitCount < 28)
+        Refill();
+    if (!GetSymbol(m_distances, kDistanceBits, code) || KindOf(code) != kBase || ExtraOf(code) > m_bitCount)
+        return Step::Error;
+    const int distance = code.value + static_cast<int>(TakeBits(ExtraOf(code)));
+    if (distance > m_write)
+        return Step::Error; // see DecodeFast
+    CopyMatch(m_window.get() + m_write, distance, length);
+    m_write += length;
+    return Step::More;
 }
 
 void UnZip::ReadTrailer()

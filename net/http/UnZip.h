@@ -78,7 +78,18 @@ private:
     bool DecodeDynamicHeader();
     bool DecodeCodeLengths(const std::vector<Code>& lengthCodes, int total, std::uint8_t* lengths);
     bool CopyStored(int want);
+    // The end of one step of a coded block: more to decode, the block's end, or a data error.
+    enum class Step
+    {
+        More,
+        BlockEnd,
+        Error,
+    };
     bool DecodeHuffman(int want);
+    // Symbols while the input holds a whole refill and the window is written up to limit at the most.
+    Step DecodeFast(int limit);
+    // One symbol, the input's end and bit counts checked.
+    Step DecodeSymbol();
     void ReadTrailer();
     void SlideWindow();
     int Pending() const { return m_write - m_delivered; }
