@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <iostream>
-#include <iterator>
 #include <map>
 
 namespace tovix::probe
@@ -40,7 +39,12 @@ Registration::Registration(const char* name, CommandFunction function, const cha
 std::string ReadStdin()
 {
     std::freopen(nullptr, "rb", stdin);
-    return std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    // Whole blocks: a character at a time through the stream would cost more than any command.
+    std::string bytes;
+    char block[65536];
+    for (size_t count = 0; (count = std::fread(block, 1, sizeof block, stdin)) > 0;)
+        bytes.append(block, count);
+    return bytes;
 }
 
 void WriteStdout(const std::string& bytes)
