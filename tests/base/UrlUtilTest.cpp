@@ -268,4 +268,12 @@ TEST(UrlUtil, TrimCharacterSets)
     EXPECT_EQ(same, u" a ");
 }
 
+TEST(UrlUtil, IsHttpsViaWap)
+{
+    EXPECT_TRUE(IsHttpsViaWap(u"https://wap.example.com/"));
+    EXPECT_TRUE(IsHttpsViaWap(u"HTTPS://x/?via=Wap"));
+    EXPECT_FALSE(IsHttpsViaWap(u"http://wap.example.com/"));
+    EXPECT_FALSE(IsHttpsViaWap(u"https://www.example.com/"));
+}
+
 } // namespace
