@@ -127,23 +127,23 @@ MRegEditer* MRegEditer::OpenSubKey(const WCHAR* name)
 
 bool MRegEditer::EnumKeyName(int index, CString& out)
 {
-    WCHAR name[kMaxNameLength + 1];
-    DWORD length = kMaxNameLength + 1;
-    if (!m_key || index < 0 ||
-        RegEnumKeyExW(m_key, static_cast<DWORD>(index), name, &length, nullptr, nullptr, nullptr, nullptr) !=
-            ERROR_SUCCESS)
-        return false;
-    out = CString(name, static_cast<int>(length));
-    return true;
+    return EnumName(index, out,
+                    [](HKEY key, DWORD at, WCHAR* name, DWORD* length)
+                    { return RegEnumKeyExW(key, at, name, length, nullptr, nullptr, nullptr, nullptr); });
 }
 
 bool MRegEditer::EnumValueName(int index, CString& out)
 {
+    return EnumName(index, out,
+                    [](HKEY key, DWORD at, WCHAR* name, DWORD* length)
+                    { return RegEnumValueW(key, at, name, length, nullptr, nullptr, nullptr, nullptr); });
+}
+
+bool MRegEditer::EnumName(int index, CString& out, EnumNameCall enumerate)
+{
     WCHAR name[kMaxNameLength + 1];
     DWORD length = kMaxNameLength + 1;
-    if (!m_key || index < 0 ||
-        RegEnumValueW(m_key, static_cast<DWORD>(index), name, &length, nullptr, nullptr, nullptr, nullptr) !=
-            ERROR_SUCCESS)
+    if (!m_key || index < 0 || enumerate(m_key, static_cast<DWORD>(index), name, &length) != ERROR_SUCCESS)
         return false;
     out = CString(name, static_cast<int>(length));
     return true;

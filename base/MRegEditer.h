@@ -51,6 +51,11 @@ public:
     void EndSnapshot();
 
 private:
+    // RegEnumKeyExW or RegEnumValueW with only the name asked for.
+    using EnumNameCall = LONG (*)(HKEY key, DWORD index, WCHAR* name, DWORD* length);
+
+    bool EnumName(int index, CString& out, EnumNameCall enumerate);
+
     static constexpr int kMaxNameLength = 512;
     // Longest REG_SZ text read, in bytes.
     static constexpr DWORD kMaxStringBytes = 64 * 1024;
