@@ -101,3 +101,18 @@ CString UrlDecode(const CString& text)
     }
     return Utf8ToString(decoded);
 }
+
+CString EscapeLineEnds(const CString& text)
+{
+    CString out;
+    for (WCHAR ch : text.Str())
+    {
+        if (ch == u'\n')
+            out += u"\\n";
+        else if (ch == u'\r')
+            out += u"\\r";
+        else
+            out += ch;
+    }
+    return out;
+}

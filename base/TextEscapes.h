@@ -1,6 +1,6 @@
 #pragma once
 
-// The HTML and URL escapes of texts.
+// The HTML and URL escapes of texts, and the line-end escape of dumps.
 
 #include "platform/mfc/CString.h"
 
@@ -13,3 +13,5 @@ CString UrlEncode(const CString& text);
 CString UrlEncodeLoose(const CString& text);
 // "%" and two hexadecimal digits become that byte of the UTF-8 form; anything else stays as it is.
 CString UrlDecode(const CString& text);
+// "\n" and "\r" as the two characters \n and \r, so that a text stays on one line of a dump.
+CString EscapeLineEnds(const CString& text);

@@ -1,5 +1,7 @@
 #include "markup/MCSSStyleSheet.h"
 
+#include "base/TextEscapes.h"
+
 void MCSSStyleSheet::AddRule(MCSSUnit* rule)
 {
     if (rule)
@@ -10,4 +12,15 @@ void MCSSStyleSheet::AddOwnedRule(MCSSUnit* rule)
 {
     if (rule)
         m_ownedRules.emplace_back(rule);
+}
+
+CString MCSSStyleSheet::Dump() const
+{
+    CString out;
+    for (const auto& rule : m_rules)
+    {
+        if (rule->GetSelectorCount() > 0 || rule->GetDeclarationCount() > 0)
+            out += EscapeLineEnds(rule->Dump()) + u"\n";
+    }
+    return out;
 }

@@ -22,6 +22,11 @@ public:
     MCSSUnit& GetRule(int index) const { return *m_rules[static_cast<size_t>(index)]; }
     int GetOwnedRuleCount() const { return static_cast<int>(m_ownedRules.size()); }
 
+    // The matched rules, a line each as MCSSUnit::Dump writes them, with line ends inside values written as
+    // \n and \r; a rule without selectors and declarations (the parser ends every sheet with one) matches
+    // nothing and is left out.
+    CString Dump() const;
+
 private:
     std::vector<std::unique_ptr<MCSSUnit>> m_rules;
     std::vector<std::unique_ptr<MCSSUnit>> m_ownedRules;

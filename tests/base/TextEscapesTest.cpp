@@ -62,4 +62,10 @@ TEST(TextEscapes, UrlDecode)
     }
 }
 
+TEST(TextEscapes, EscapeLineEnds)
+{
+    EXPECT_EQ("a\\nb\\r\\n", Utf8(EscapeLineEnds(u"a\nb\r\n")));
+    EXPECT_EQ("Новости", Utf8(EscapeLineEnds(u"Новости")));
+}
+
 } // namespace

@@ -26,8 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         MCSSStyleSheet sheet;
         MCSSParser parser(&imports);
         parser.ParseSheet(reader, sheet);
-        for (int i = 0; i < sheet.GetRuleCount(); ++i)
-            sheet.GetRule(i).Dump();
+        sheet.Dump();
     }
     MStringReader reader(text.c_str(), static_cast<int>(text.size()));
     MCSSUnit rule;

@@ -83,10 +83,7 @@ TEST(Documents, StyleSheetBecomesItsRules)
     ImportLines imports;
     MCSSParser parser(&imports);
     parser.ParseSheet(reader, sheet);
-    std::string lines;
-    for (int i = 0; i < sheet.GetRuleCount(); ++i)
-        lines += ToUtf8String(sheet.GetRule(i).Dump().Str()) + "\n";
-    EXPECT_TRUE(MatchesGoldenText(lines + imports.lines, "sheet.rules.txt"));
+    EXPECT_TRUE(MatchesGoldenText(ToUtf8String(sheet.Dump()) + imports.lines, "sheet.rules.txt"));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -18,22 +19,17 @@ public:
     std::vector<std::u16string> imports;
 };
 
-// The rules of a sheet joined by "|"; rules without selectors and declarations match nothing and are left
-// out.
+// The rules of a sheet joined by "|" (its dump, whose lines leave out the rules that match nothing).
 std::u16string ParseSheet(const std::u16string& text, ImportRecorder* listener = nullptr)
 {
     MStringReader reader(text.c_str(), static_cast<int>(text.size()));
     MCSSStyleSheet sheet;
     MCSSParser parser(listener);
     parser.ParseSheet(reader, sheet);
-    std::u16string joined;
-    for (int i = 0; i < sheet.GetRuleCount(); ++i)
-    {
-        const MCSSUnit& rule = sheet.GetRule(i);
-        if (rule.GetSelectorCount() == 0 && rule.GetDeclarationCount() == 0)
-            continue;
-        joined += (joined.empty() ? u"" : u"|") + rule.Dump().Str();
-    }
+    std::u16string joined = sheet.Dump().Str();
+    if (!joined.empty())
+        joined.pop_back(); // the last line end
+    std::replace(joined.begin(), joined.end(), u'\n', u'|');
     return joined;
 }
 
