@@ -4,11 +4,8 @@
 #include "platform/kernel/LastError.h"
 #include "platform/kernel/detail/Utf8Text.h"
 #include "platform/net/detail/CookieJar.h"
+#include "platform/profile/detail/DeviceFile.h"
 #include "platform/profile/detail/DeviceProfile.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -18,7 +15,7 @@
 namespace
 {
 
-constexpr off_t kMaxJarFileBytes = 16 * 1024 * 1024;
+constexpr size_t kMaxJarFileBytes = 16 * 1024 * 1024;
 constexpr size_t kMaxUrlCharacters = 64 * 1024;
 constexpr size_t kMaxCookieCharacters = 64 * 1024;
 
@@ -38,53 +35,6 @@ bool ToUtf8(LPCWSTR text, size_t maxCharacters, std::string& out)
     return tovix::kernel::Utf16ToUtf8(std::u16string_view(text, length), out);
 }
 
-bool ReadJarFile(const std::string& path, std::string& text)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat info
-    {
-    };
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kMaxJarFileBytes;
-    if (ok)
-    {
-        text.resize(static_cast<size_t>(info.st_size));
-        size_t done = 0;
-        while (ok && done < text.size())
-        {
-            const ssize_t got = ::read(fd, text.data() + done, text.size() - done);
-            ok = got > 0;
-            done += ok ? static_cast<size_t>(got) : 0;
-        }
-    }
-    ::close(fd);
-    return ok;
-}
-
-// Whole or not at all: a crash leaves the old file or the new one.
-bool WriteJarFile(const std::string& path, const std::string& text)
-{
-    const std::string temporary = path + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    bool ok = true;
-    size_t done = 0;
-    while (ok && done < text.size())
-    {
-        const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
-        ok = wrote > 0;
-        done += ok ? static_cast<size_t>(wrote) : 0;
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok && ::rename(temporary.c_str(), path.c_str()) == 0)
-        return true;
-    ::unlink(temporary.c_str());
-    return false;
-}
-
 // The process's one jar, bound to the device folder it was read from.
 class CookieStore
 {
@@ -95,15 +45,20 @@ public:
         return *store;
     }
 
-    tovix::net::CookieStoreResult Set(const tovix::net::CookieUrl& url, const std::string& cookie)
+    // Stored and, when it changed what the jar keeps, saved; false when it was stored but could not be saved
+    // (the jar is then as it was before).
+    bool Set(const tovix::net::CookieUrl& url, const std::string& cookie,
+             tovix::net::CookieStoreResult& result)
     {
         std::lock_guard<std::mutex> guard(m_lock);
         const std::int64_t now = NowSeconds();
         FollowDevice(now);
-        const tovix::net::CookieStoreResult result = m_jar.SetCookie(url, cookie, now);
-        if (result == tovix::net::CookieStoreResult::Stored)
-            SaveIfChanged(now);
-        return result;
+        tovix::net::CookieJar before = m_jar;
+        result = m_jar.SetCookie(url, cookie, now);
+        if (result != tovix::net::CookieStoreResult::Stored || SaveIfChanged(now))
+            return true;
+        m_jar = std::move(before);
+        return false;
     }
 
     std::string Get(const tovix::net::CookieUrl& url, const std::string& name)
@@ -123,21 +78,27 @@ private:
         m_folder = folder;
         m_bound = true;
         m_saved.clear();
-        std::string text;
-        if (!folder.empty() && ReadJarFile(JarPath(), text))
-            m_saved = text;
-        m_jar.LoadPersistent(m_saved, now);
+        const bool read =
+            !folder.empty() && tovix::profile::ReadWholeFile(JarPath(), kMaxJarFileBytes, m_saved);
+        m_jar.LoadPersistent(read ? m_saved : std::string(), now);
+        // No file (or none that can be read) holds what an empty jar would save: only a persistent cookie
+        // makes the store write one.
+        if (!read)
+            m_saved = m_jar.SavePersistent(now);
     }
 
-    void SaveIfChanged(std::int64_t now)
+    // True when the file holds what the jar keeps.
+    bool SaveIfChanged(std::int64_t now)
     {
         if (m_folder.empty())
-            return;
+            return true;
         std::string text = m_jar.SavePersistent(now);
         if (text == m_saved)
-            return;
-        if (WriteJarFile(JarPath(), text))
-            m_saved = std::move(text);
+            return true;
+        if (!tovix::profile::SaveWholeFile(JarPath(), text))
+            return false;
+        m_saved = std::move(text);
+        return true;
     }
 
     std::string JarPath() const { return m_folder + "/cookies"; }
@@ -215,9 +176,14 @@ DWORD InternetSetCookieExW(LPCWSTR url, LPCWSTR cookieName, LPCWSTR cookieData, 
     try
     {
         const std::string cookie = name.empty() ? data : name + "=" + data;
-        if (CookieStore::Instance().Set(parsed, cookie) == tovix::net::CookieStoreResult::Stored)
-            return COOKIE_STATE_ACCEPT;
-        return COOKIE_STATE_REJECT;
+        tovix::net::CookieStoreResult result = tovix::net::CookieStoreResult::Rejected;
+        // NOTE: a cookie that cannot be saved is a failure, not an accepted cookie that a restart forgets.
+        if (!CookieStore::Instance().Set(parsed, cookie, result))
+        {
+            SetLastError(ERROR_WRITE_FAULT);
+            return FALSE;
+        }
+        return result == tovix::net::CookieStoreResult::Stored ? COOKIE_STATE_ACCEPT : COOKIE_STATE_REJECT;
     }
     catch (...)
     {

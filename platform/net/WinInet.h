@@ -2,9 +2,10 @@
 
 // The cookie half of the phone's WinInet: one cookie store for the whole process, shared by every session and
 // safe on any thread. It follows RFC 6265 (domain, path, expiry, Secure); its persistent cookies live in the
-// file "cookies" of the device folder, rewritten whole (temporary file, then rename) after every change, and
-// the store reads that file again when the device folder changes. Session cookies end with the process.
-// Expiry follows the kernel clock.
+// file "cookies" of the device folder, rewritten whole (temporary file, synced, then renamed, under an
+// advisory lock) after every change, and the store reads that file again when the device folder changes; a
+// cookies entry that is no regular file (a FIFO, a folder) reads as an empty jar, at once. Session cookies
+// end with the process. Expiry follows the kernel clock.
 
 #include "platform/win/WinTypes.h"
 
@@ -24,7 +25,8 @@ BOOL InternetGetCookieW(LPCWSTR url, LPCWSTR cookieName, LPWSTR cookieData, LPDW
 // Stores one Set-Cookie value received from url (with cookieName, "name=value" of the two). An expiry in the
 // past deletes the cookie. COOKIE_STATE_ACCEPT when stored or deleted; COOKIE_STATE_REJECT when the cookie is
 // malformed, too large, or for a domain that url may not set; FALSE with ERROR_INVALID_PARAMETER for a null
-// or unusable url or data. The flags are accepted and change nothing.
+// or unusable url or data, FALSE with ERROR_WRITE_FAULT when the change cannot be saved (the store is then as
+// it was). The flags are accepted and change nothing.
 DWORD InternetSetCookieExW(LPCWSTR url, LPCWSTR cookieName, LPCWSTR cookieData, DWORD flags,
                            DWORD_PTR reserved);
 // The same; TRUE when the cookie was accepted.

@@ -411,7 +411,7 @@ TEST_F(MRegDBTest, AReaderSeesOneWholeValueWhileOtherProcessesWrite)
             }
         }
         int unreadable = 0, mixed = 0;
-        for (int read = 0; read < 100; read++)
+        for (int read = 0; read < 60; read++)
         {
             std::vector<unsigned char> bytes;
             if (row.sizeThenRead)

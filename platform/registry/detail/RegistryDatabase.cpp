@@ -5,11 +5,17 @@
 
 #include <sqlite3.h>
 
+#include "platform/profile/detail/DeviceFile.h"
+
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <unordered_map>
 
 namespace tovix::registry
@@ -147,15 +153,77 @@ struct RegistryDatabase::Connection
 namespace
 {
 
-// The file exists with mode 0600 before SQLite opens it; SQLite gives its -wal and -shm files the same mode.
-bool PrepareFile(const std::string& path)
+// SQLite's answers that mean the file is not a sound database (as opposed to busy, locked or unwritable).
+bool IsDamage(int result)
 {
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
+    const int primary = result & 0xFF;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// The file exists with mode 0600 before SQLite opens it; SQLite gives its -wal and -shm files the same mode.
+// damaged tells that it, or its -wal or -shm, is there but is no regular file (a folder, a FIFO ...).
+bool PrepareFile(const std::string& path, bool& damaged)
+{
+    const tovix::profile::Descriptor file = tovix::profile::OpenRegularFile(AT_FDCWD, path, O_RDWR | O_CREAT);
+    damaged = !file.IsOpen() && (errno == EISDIR || errno == ENXIO);
+    for (const char* suffix : {"-wal", "-shm"})
+    {
+        struct stat info;
+        damaged = damaged || (::stat((path + suffix).c_str(), &info) == 0 && !S_ISREG(info.st_mode));
+    }
+    return file.IsOpen() && !damaged && ::fchmod(file.Get(), 0600) == 0;
+}
+
+// True when SQLite's own check of the file finds nothing wrong; damaged tells that it found damage.
+bool PassesCheck(sqlite3* db, bool& damaged)
+{
+    sqlite3_stmt* check = nullptr;
+    int result = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
+    if (result == SQLITE_OK)
+        result = sqlite3_step(check);
+    const auto* verdict = result == SQLITE_ROW ? sqlite3_column_text(check, 0) : nullptr;
+    const bool sound = verdict && std::strcmp(reinterpret_cast<const char*>(verdict), "ok") == 0;
+    damaged = result == SQLITE_ROW ? !sound : IsDamage(result);
+    sqlite3_finalize(check);
+    return sound;
+}
+
+std::string DamagedName(const std::string& path)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    char stamp[32] = "";
+    if (gmtime_r(&now, &parts))
+        std::strftime(stamp, sizeof(stamp), "%Y%m%dT%H%M%SZ", &parts);
+    const std::string base = path + ".damaged-" + stamp;
+    std::string name = base;
+    struct stat info;
+    for (int again = 2; ::lstat(name.c_str(), &info) == 0 || ::lstat((name + "-wal").c_str(), &info) == 0;
+         again++)
+        name = base + "-" + std::to_string(again);
+    return name;
+}
+
+// Moves the damaged file (and its -wal and -shm) aside under a new name, unless another process has made a
+// fresh one there since; says so in one line on standard error. false when it cannot be moved.
+bool MoveAside(const std::string& path, const struct stat& damaged)
+{
+    const tovix::profile::Descriptor lock =
+        tovix::profile::OpenRegularFile(AT_FDCWD, path + ".lock", O_RDWR | O_CREAT);
+    if (!lock.IsOpen() || ::flock(lock.Get(), LOCK_EX) != 0)
         return false;
-    bool ok = ::fchmod(fd, 0600) == 0;
-    ::close(fd);
-    return ok;
+    struct stat now;
+    if (::lstat(path.c_str(), &now) != 0 || now.st_dev != damaged.st_dev || now.st_ino != damaged.st_ino)
+        return true; // already replaced
+    const std::string aside = DamagedName(path);
+    if (::rename(path.c_str(), aside.c_str()) != 0)
+        return false;
+    for (const char* suffix : {"-wal", "-shm"})
+        ::rename((path + suffix).c_str(), (aside + suffix).c_str());
+    const std::string name = path.substr(path.find_last_of('/') + 1);
+    std::fprintf(stderr, "tovix: %s was damaged: moved to %s, and a fresh one made\n", name.c_str(),
+                 aside.c_str());
+    return true;
 }
 
 } // namespace
@@ -171,30 +239,46 @@ std::unique_ptr<RegistryDatabase> RegistryDatabase::Open(const std::string& path
 {
     try
     {
-        if (!PrepareFile(path))
-            return nullptr;
-        auto connection = std::make_unique<Connection>();
-        int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-        if (sqlite3_open_v2(path.c_str(), &connection->db, flags, nullptr) != SQLITE_OK)
-            return nullptr;
-        sqlite3_busy_timeout(connection->db, 10000);
-        // Another process (the probe, a second instance) may share the file; a commit is on disk when it
-        // returns. Deleted values (saved logins among them) are overwritten, not left in free pages.
-        if (!connection->Execute("PRAGMA journal_mode=WAL") ||
-            !connection->Execute("PRAGMA synchronous=FULL") ||
-            !connection->Execute("PRAGMA secure_delete=ON") || !connection->Execute("BEGIN IMMEDIATE"))
-            return nullptr;
-        if (!connection->Execute(kSchema) || !connection->Execute("COMMIT"))
-        {
-            connection->Execute("ROLLBACK");
-            return nullptr;
-        }
-        return std::unique_ptr<RegistryDatabase>(new RegistryDatabase(path, std::move(connection)));
+        struct stat found;
+        bool damaged = false;
+        std::unique_ptr<RegistryDatabase> opened = OpenFile(path, found, damaged);
+        // NOTE: a damaged file is never deleted and never leaves the device unusable: it is moved aside.
+        if (opened || !damaged || !MoveAside(path, found))
+            return opened;
+        return OpenFile(path, found, damaged);
     }
     catch (...)
     {
         return nullptr;
     }
+}
+
+std::unique_ptr<RegistryDatabase> RegistryDatabase::OpenFile(const std::string& path, struct stat& found,
+                                                             bool& damaged)
+{
+    const bool prepared = PrepareFile(path, damaged);
+    if (::lstat(path.c_str(), &found) != 0 || !prepared)
+        return nullptr;
+    auto connection = std::make_unique<Connection>();
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(path.c_str(), &connection->db, flags, nullptr) != SQLITE_OK)
+        return nullptr;
+    sqlite3_busy_timeout(connection->db, 10000);
+    // Another process (the probe, a second instance) may share the file; a commit is on disk when it
+    // returns. Deleted values (saved logins among them) are overwritten, not left in free pages.
+    bool ready = connection->Execute("PRAGMA journal_mode=WAL") &&
+                 connection->Execute("PRAGMA synchronous=FULL") &&
+                 connection->Execute("PRAGMA secure_delete=ON");
+    damaged = !ready && IsDamage(sqlite3_errcode(connection->db));
+    if (!ready || !PassesCheck(connection->db, damaged) || !connection->Execute("BEGIN IMMEDIATE"))
+        return nullptr;
+    if (!connection->Execute(kSchema) || !connection->Execute("COMMIT"))
+    {
+        damaged = IsDamage(sqlite3_errcode(connection->db));
+        connection->Execute("ROLLBACK");
+        return nullptr;
+    }
+    return std::unique_ptr<RegistryDatabase>(new RegistryDatabase(path, std::move(connection)));
 }
 
 LONG RegistryDatabase::KeyExists(KeyId key)

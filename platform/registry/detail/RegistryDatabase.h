@@ -5,6 +5,8 @@
 
 #include "platform/win/WinTypes.h"
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -44,7 +46,10 @@ public:
     RegistryDatabase(const RegistryDatabase&) = delete;
     RegistryDatabase& operator=(const RegistryDatabase&) = delete;
 
-    // Opens or creates the file (mode 0600, WAL, every commit synced); null when it cannot be opened.
+    // Opens or creates the file (mode 0600, WAL, every commit synced); null when it cannot be opened. A file
+    // that is damaged (SQLite finds it corrupt or no database, or it is a folder, a FIFO ...) is moved aside
+    // under a new name (path.damaged-<UTC time>, with its -wal and -shm), said in one line on standard error,
+    // and a fresh one is made.
     static std::unique_ptr<RegistryDatabase> Open(const std::string& path);
 
     const std::string& Path() const { return m_path; }
@@ -76,6 +81,9 @@ public:
 private:
     struct Connection;
     RegistryDatabase(std::string path, std::unique_ptr<Connection> connection);
+    // One try at opening; found gets the file's status, damaged whether it is damaged.
+    static std::unique_ptr<RegistryDatabase> OpenFile(const std::string& path, struct stat& found,
+                                                      bool& damaged);
 
     std::string m_path;
     std::unique_ptr<Connection> m_connection;

@@ -1,12 +1,14 @@
 #include "platform/shell/detail/HandOff.h"
 
 #include "platform/fs/detail/PhonePath.h"
+#include "platform/profile/detail/DeviceFile.h"
 #include "platform/profile/detail/DeviceProfile.h"
 
 #include <atomic>
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
+
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -77,12 +79,12 @@ bool WriteLogLine(const HandOff& handOff)
     std::string line = Quoted(handOff.program);
     for (const std::u16string& argument : handOff.arguments)
         line += " " + Quoted(argument);
-    static std::mutex logLock;
-    std::lock_guard<std::mutex> guard(logLock);
-    std::ofstream log(folder + "/handoff.log", std::ios::app | std::ios::binary);
-    log << line << '\n';
-    log.flush();
-    return static_cast<bool>(log);
+    line += '\n';
+    // One write of the whole line to a file opened for appending keeps lines of other writers apart; a
+    // handoff.log that is no regular file is refused at once.
+    const tovix::profile::Descriptor log =
+        tovix::profile::OpenRegularFile(AT_FDCWD, folder + "/handoff.log", O_WRONLY | O_APPEND | O_CREAT);
+    return log.IsOpen() && tovix::profile::WriteFully(log.Get(), line.data(), line.size()).error == 0;
 }
 
 void Remember(const HandOff& handOff)

@@ -3,6 +3,7 @@
 #include "platform/kernel/detail/Clock.h"
 #include "platform/kernel/LastError.h"
 #include "platform/profile/detail/DeviceProfile.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/DeviceFolderTest.h"
 #include "tests/support/TempDir.h"
 
@@ -154,6 +155,34 @@ TEST_F(WinInetCookies, ManyThreadsShareOneStore)
     // Every change reached the file.
     const std::string saved = tovix::test::ReadFileBytes(m_device.File("cookies"));
     EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 1 + kThreads * kCookiesEach);
+}
+
+TEST_F(WinInetCookies, ASpecialJarFileIsAnEmptyJarAtOnce)
+{
+    // In a child with a deadline: a jar opened before its type was known would wait on the FIFO for ever.
+    ASSERT_EQ(mkfifo(m_device.File("cookies").c_str(), 0600), 0);
+    EXPECT_EQ(tovix::test::RunInChildWithin(10,
+                                            []
+                                            {
+                                                return GetCookies(u"http://site.example/").empty() &&
+                                                               SetCookie(u"http://site.example/", u"s=1") ==
+                                                                   COOKIE_STATE_ACCEPT
+                                                           ? 0
+                                                           : 1;
+                                            }),
+              0);
+}
+
+TEST_F(WinInetCookies, ACookieThatCannotBeSavedIsRefused)
+{
+    std::filesystem::create_directory(m_device.File("cookies"));
+    EXPECT_EQ(SetCookie(u"http://site.example/", u"kept=1; Max-Age=86400"), static_cast<DWORD>(FALSE));
+    EXPECT_EQ(GetLastError(), ERROR_WRITE_FAULT);
+    EXPECT_FALSE(InternetSetCookieW(u"http://site.example/", u"other", u"1; Max-Age=86400"));
+    EXPECT_EQ(GetCookies(u"http://site.example/"), u""); // not kept either
+    // A session cookie needs no saving.
+    EXPECT_EQ(SetCookie(u"http://site.example/", u"session=1"), COOKIE_STATE_ACCEPT);
+    EXPECT_EQ(GetCookies(u"http://site.example/"), u"session=1");
 }
 
 TEST(WinInetTime, Rfc1123Dates)

@@ -8,10 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -421,6 +426,96 @@ TEST_F(RegistryTest, ASnapshotOnlyReads)
     EXPECT_EQ(SetText(key, u"K:0", u"after"), ERROR_SUCCESS);
     EXPECT_EQ(RegBeginSnapshot(reinterpret_cast<HKEY>(std::uintptr_t{0x7777})), ERROR_INVALID_HANDLE);
     RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, ADamagedFileIsMovedAsideAndAFreshOneMade)
+{
+    namespace stdfs = std::filesystem;
+    auto overwrite = [](const std::string& path, off_t offset, size_t count, char byte)
+    {
+        const std::string bytes(count, byte);
+        const int fd = open(path.c_str(), O_WRONLY);
+        ASSERT_EQ(pwrite(fd, bytes.data(), count, offset), static_cast<ssize_t>(count));
+        close(fd);
+    };
+    struct Row
+    {
+        const char* what;
+        std::function<void(const std::string& path)> damage;
+    };
+    const Row rows[] = {
+        {"cut short", [](const std::string& path) { ASSERT_EQ(truncate(path.c_str(), 3 * 4096), 0); }},
+        {"garbage pages", [&](const std::string& path) { overwrite(path, 2 * 4096, 2 * 4096, '\xA5'); }},
+        {"garbage header", [&](const std::string& path) { overwrite(path, 0, 100, 'x'); }},
+        {"a folder",
+         [](const std::string& path)
+         {
+             stdfs::remove(path);
+             stdfs::create_directory(path);
+             ASSERT_TRUE(tovix::test::WriteFileBytes(path + "/kept", "k"));
+         }},
+        {"a FIFO",
+         [](const std::string& path)
+         {
+             stdfs::remove(path);
+             ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+         }},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        tovix::test::TempDir device;
+        ASSERT_TRUE(tovix::profile::OpenDevice(device.Path()));
+        HKEY key = Create(HKEY_LOCAL_MACHINE, u"Software\\Tovix6");
+        const std::u16string big(1000, u'v');
+        for (int index = 0; index < 40; index++)
+        {
+            const char16_t name[] = {u'V', static_cast<char16_t>(u'A' + index), 0};
+            ASSERT_EQ(SetText(key, name, big), ERROR_SUCCESS);
+        }
+        RegCloseKey(key);
+        tovix::registry::CloseDatabase(); // the last connection folds the log into the file
+        const std::string path = device.File("registry.db");
+        ASSERT_GT(stdfs::file_size(path), 8u * 4096);
+        row.damage(path);
+        const bool regular = stdfs::is_regular_file(path);
+        const std::string damaged = regular ? tovix::test::ReadFileBytes(path) : "";
+
+        // The first registry call of a process finds the damage; it runs in a child with a deadline, since
+        // a FIFO taken for the file would make it wait for ever.
+        const std::string said = device.File("said");
+        const int status = tovix::test::RunInChildWithin(
+            20,
+            [&]
+            {
+                const int log = open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                dup2(log, 2);
+                HKEY fresh = nullptr;
+                if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Tovix6", 0, nullptr, 0, 0, nullptr,
+                                    &fresh, nullptr) != ERROR_SUCCESS)
+                    return 1;
+                return Text(fresh, u"VA") == u"<missing>" &&
+                               SetText(fresh, u"After", u"fresh") == ERROR_SUCCESS
+                           ? 0
+                           : 2;
+            });
+        EXPECT_EQ(status, 0);
+
+        std::vector<std::string> aside;
+        for (const stdfs::directory_entry& entry : stdfs::directory_iterator(device.Path()))
+            if (entry.path().filename().string().rfind("registry.db.damaged-", 0) == 0)
+                aside.push_back(entry.path().string());
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(tovix::test::ReadFileBytes(said),
+                  "tovix: registry.db was damaged: moved to " + aside[0] + ", and a fresh one made\n");
+        if (regular)
+            EXPECT_EQ(tovix::test::ReadFileBytes(aside[0]), damaged);
+        else
+            EXPECT_TRUE(stdfs::is_fifo(aside[0]) || stdfs::exists(aside[0] + "/kept"));
+        key = Create(HKEY_LOCAL_MACHINE, u"Software\\Tovix6");
+        EXPECT_EQ(Text(key, u"After"), u"fresh");
+        RegCloseKey(key);
+    }
 }
 
 } // namespace

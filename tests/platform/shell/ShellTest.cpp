@@ -6,6 +6,7 @@
 #include "platform/shell/SpecialFolders.h"
 #include "platform/shell/StorageCards.h"
 #include "platform/shell/SystemInfo.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -186,6 +188,25 @@ TEST_F(ShellTest, LiveHandOffsOfPhoneProgramsGoToTheLog)
     EXPECT_EQ(tovix::test::ReadFileBytes(m_device.File("handoff.log")),
               "\"\\\\Windows\\\\cprog.exe\" \"-n\" \"-url\" \"tel:5551234\"\n"
               "\"\\\\Windows\\\\tmail.exe\" \"-body\" \"line\\\\one\\ntwo \\\"q\\\"\"\n");
+}
+
+TEST_F(ShellTest, AHandOffLogThatIsNoFileFailsAtOnce)
+{
+    // In a child with a deadline: a log opened before its type was known would wait on the FIFO for ever.
+    ASSERT_EQ(mkfifo(m_device.File("handoff.log").c_str(), 0600), 0);
+    tovix::shell::SetHandOffMode(HandOffMode::Live);
+    std::u16string arguments = u"-n -url tel:5551234";
+    EXPECT_EQ(tovix::test::RunInChildWithin(10,
+                                            [&]
+                                            {
+                                                return CreateProcessW(u"\\Windows\\cprog.exe",
+                                                                      arguments.data(), nullptr, nullptr,
+                                                                      FALSE, 0, nullptr, nullptr, nullptr,
+                                                                      nullptr)
+                                                           ? 1
+                                                           : 0;
+                                            }),
+              0);
 }
 
 TEST_F(ShellTest, OpeningAFileHandsItToTheOpener)
