@@ -1,10 +1,28 @@
 #include "platform/imaging/ImageLoader.h"
 
-#include "platform/kernel/LastError.h"
+#include "platform/gdi/GdiObjects.h"
+#include "platform/imaging/detail/PictureFile.h"
 
-// FIXME: the bitmap is made once the drawing layer offers DIB sections.
+#include <cstring>
+
 HBITMAP SHLoadImageFile(LPCTSTR fileName)
 {
-    SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
-    return nullptr;
+    tovix::imaging::DecodedImage image;
+    if (!tovix::imaging::LoadPicture(fileName, image))
+        return nullptr;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = image.width;
+    info.bmiHeader.biHeight = -image.height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    const HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap)
+        return nullptr;
+    auto* out = static_cast<std::uint32_t*>(bits);
+    for (std::size_t i = 0; i < image.pixels.size(); ++i)
+        out[i] = image.pixels[i] & 0x00FFFFFF;
+    return bitmap;
 }

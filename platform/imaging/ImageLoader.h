@@ -4,7 +4,7 @@
 // progressive; grey, colour and CMYK) and BMP (1, 4, 8, 16, 24 and 32 bits a pixel, BI_RGB or BI_BITFIELDS,
 // rows bottom-up or top-down) are read; the format is told by the file's first bytes, not by its name.
 
-#include "platform/win/WinTypes.h"
+#include "platform/gdi/GdiTypes.h"
 
 #include <cstdint>
 

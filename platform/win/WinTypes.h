@@ -48,7 +48,6 @@ using HICON = struct HICON__*;
 using HCURSOR = HICON;
 using ATOM = WORD;
 using HKEY = struct HKEY__*;
-using HBITMAP = struct HBITMAP__*;
 
 #ifndef TRUE
 #define TRUE 1

@@ -3,7 +3,7 @@
 // The GIF decoder: walks the blocks of GIF data (GIF89a; GIF87a data too) and decodes its images one at a
 // time into a frame of palette indices, which NextFrame turns into a bitmap for the view.
 
-#include "platform/win/WinTypes.h"
+#include "platform/gdi/GdiTypes.h"
 
 #include <cstdint>
 #include <vector>
