@@ -155,7 +155,7 @@ inline const HWND HWND_NOTOPMOST = reinterpret_cast<HWND>(static_cast<std::intpt
 // WM_WINDOWPOSCHANGED (whose default handling sends WM_MOVE and WM_SIZE). With `repaint`, the window becomes
 // wholly invalid.
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
-// Also changes the place among siblings: HWND_TOP, HWND_BOTTOM, or just above the window `insertAfter`
+// Also changes the place among siblings: HWND_TOP, HWND_BOTTOM, or just below the window `insertAfter`
 // (HWND_TOPMOST and HWND_NOTOPMOST count as HWND_TOP); SWP_SHOWWINDOW and SWP_HIDEWINDOW show and hide it.
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
 // {0, 0, width, height}.

@@ -1,0 +1,174 @@
+#include "platform/window/detail/ScreenSeam.h"
+
+#include "platform/window/detail/MessageFilter.h"
+#include "platform/window/detail/Surfaces.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tovix::window
+{
+namespace
+{
+
+struct Canvas
+{
+    std::vector<std::uint32_t>& pixels;
+    int width;
+    int height;
+};
+
+// Copies a window's surface at `origin`, within `clip` (screen coordinates), then its children within it.
+void Compose(State& state, const Window& window, const RECT& clip, Canvas& canvas)
+{
+    if (!window.visible)
+        return;
+    const POINT origin = ClientOrigin(state, window);
+    const RECT shown{std::max(clip.left, origin.x), std::max(clip.top, origin.y),
+                     std::min(clip.right, origin.x + Width(window)),
+                     std::min(clip.bottom, origin.y + Height(window))};
+    if (shown.right <= shown.left || shown.bottom <= shown.top)
+        return;
+    const Surface& surface = window.surface;
+    for (int y = shown.top; y < shown.bottom; ++y)
+    {
+        std::uint32_t* row = &canvas.pixels[static_cast<std::size_t>(y) * canvas.width];
+        const int sourceY = y - origin.y;
+        if (surface.pixels.empty() || sourceY >= surface.height)
+        {
+            std::fill(row + shown.left, row + shown.right, kUnpainted);
+            continue;
+        }
+        const int right = std::min<int>(shown.right, origin.x + surface.width);
+        const std::uint32_t* source =
+            &surface.pixels[static_cast<std::size_t>(sourceY) * surface.width + (shown.left - origin.x)];
+        if (right > shown.left)
+            std::memcpy(row + shown.left, source, static_cast<std::size_t>(right - shown.left) * 4);
+        std::fill(row + std::max(right, static_cast<int>(shown.left)), row + shown.right, kUnpainted);
+    }
+    for (HWND handle : window.children)
+    {
+        if (const WindowPtr child = Find(state, handle))
+            Compose(state, *child, shown, canvas);
+    }
+}
+
+void ComposeDesktop(const Surface& desktop, Canvas& canvas)
+{
+    if (desktop.pixels.empty())
+        return;
+    const int width = std::min(desktop.width, canvas.width);
+    for (int y = 0; y < std::min(desktop.height, canvas.height); ++y)
+        std::memcpy(&canvas.pixels[static_cast<std::size_t>(y) * canvas.width],
+                    &desktop.pixels[static_cast<std::size_t>(y) * desktop.width],
+                    static_cast<std::size_t>(width) * 4);
+}
+
+// Posts to the window's own queue (lock held).
+bool PostTo(State& state, const WindowPtr& window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!window)
+        return false;
+    window->queue->posted.push_back(MadeMessage(state, window->handle, message, wParam, lParam));
+    Notify(*window->queue);
+    return true;
+}
+
+UINT PenMessage(PenAction action)
+{
+    switch (action)
+    {
+    case PenAction::Down:
+        return WM_LBUTTONDOWN;
+    case PenAction::Move:
+        return WM_MOUSEMOVE;
+    default:
+        return WM_LBUTTONUP;
+    }
+}
+
+} // namespace
+
+std::vector<std::uint32_t> ComposeScreen(int width, int height)
+{
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(std::max(width, 0)) * std::max(height, 0), 0);
+    Canvas canvas{pixels, width, height};
+    State& state = TheState();
+    Lock lock(state.lock);
+    ComposeDesktop(state.desktop, canvas);
+    const RECT screen{0, 0, width, height};
+    for (HWND handle : state.topLevel)
+    {
+        if (const WindowPtr window = Find(state, handle))
+            Compose(state, *window, screen, canvas);
+    }
+    return pixels;
+}
+
+bool DeliverPen(PenAction action, POINT screenPoint)
+{
+    const HWND under = WindowFromPoint(screenPoint);
+    State& state = TheState();
+    Lock lock(state.lock);
+    state.pen = screenPoint;
+    const WindowPtr foreground = Foreground(state);
+    WindowPtr target = foreground ? Find(state, foreground->queue->capture) : nullptr;
+    if (!target)
+        target = Find(state, under);
+    if (!target)
+        return false;
+    const POINT origin = ClientOrigin(state, *target);
+    return PostTo(state, target, PenMessage(action), action == PenAction::Up ? 0 : MK_LBUTTON,
+                  MAKELPARAM(screenPoint.x - origin.x, screenPoint.y - origin.y));
+}
+
+bool DeliverKey(UINT message, WPARAM key)
+{
+    State& state = TheState();
+    Lock lock(state.lock);
+    const WindowPtr foreground = Foreground(state);
+    if (!foreground)
+        return false;
+    WindowPtr target = Find(state, foreground->queue->focus);
+    if (!target || !target->enabled)
+        target = foreground;
+    // lParam: a repeat count of 1; a key going up has its previous-state and transition bits set.
+    const LPARAM keyData = message == WM_KEYUP ? static_cast<LPARAM>(0xC0000001u) : 1;
+    return PostTo(state, target, message, key, keyData);
+}
+
+bool CloseFrame()
+{
+    State& state = TheState();
+    Lock lock(state.lock);
+    for (HWND handle : state.topLevel)
+    {
+        const WindowPtr window = Find(state, handle);
+        if (window && window->visible)
+            return PostTo(state, window, WM_CLOSE, 0, 0);
+    }
+    return false;
+}
+
+void SetPumpHook(DWORD threadId, void (*hook)())
+{
+    State& state = TheState();
+    Lock lock(state.lock);
+    state.pumpHook = hook;
+    state.pumpHookThread = hook ? threadId : 0;
+}
+
+bool WindowPixels(HWND window, std::vector<std::uint32_t>& pixels, int& width, int& height)
+{
+    State& state = TheState();
+    Lock lock(state.lock);
+    const WindowPtr found = Find(state, window);
+    if (!found || found->surface.pixels.empty())
+        return false;
+    pixels = found->surface.pixels;
+    width = found->surface.width;
+    height = found->surface.height;
+    return true;
+}
+
+} // namespace tovix::window

@@ -1,0 +1,42 @@
+#pragma once
+
+// What platform/screen needs of the windows: the composed picture, input to deliver as the phone does, and a
+// call at each idle moment of the screen's thread.
+
+#include "platform/win/WinTypes.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace tovix::window
+{
+
+// The screen as it shows now (width x height words 0x00RRGGBB, top-down): the desktop, then every shown
+// top-level window in order, each with its children over it, clipped to their parents. Call it on the
+// thread that draws the windows.
+std::vector<std::uint32_t> ComposeScreen(int width, int height);
+
+enum class PenAction
+{
+    Down,
+    Move,
+    Up,
+};
+
+// Posts the pen message for a screen point to the capture window of the topmost top-level window's thread, or
+// else to the window under the point, in its client coordinates; false when no window takes it.
+bool DeliverPen(PenAction action, POINT screenPoint);
+// Posts WM_KEYDOWN, WM_KEYUP (the virtual key) or WM_CHAR (a UTF-16 unit) to the focus window of the topmost
+// top-level window's thread, or else to that window; false without one.
+bool DeliverKey(UINT message, WPARAM key);
+// Posts WM_CLOSE to the first shown top-level window (the program's frame); false without one.
+bool CloseFrame();
+
+// Calls `hook` on `threadId` whenever its queue has nothing to take (before GetMessageW waits, when
+// PeekMessageW finds nothing); null removes it.
+void SetPumpHook(DWORD threadId, void (*hook)());
+
+// A copy of a window's own pixels and their size; false for an unknown window or one that never drew.
+bool WindowPixels(HWND window, std::vector<std::uint32_t>& pixels, int& width, int& height);
+
+} // namespace tovix::window

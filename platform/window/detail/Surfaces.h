@@ -1,0 +1,26 @@
+#pragma once
+
+// The pixels a window draws into and the DCs over them (through the drawing layer's DCs over pixels). All
+// with the window state's lock held.
+
+#include "platform/window/detail/WindowState.h"
+
+namespace tovix::window
+{
+
+// What a window that never drew shows.
+constexpr std::uint32_t kUnpainted = 0x00FFFFFF;
+
+// Makes the surface at the given size on first use (white, as a window that never painted shows).
+bool EnsureSurface(Surface& surface, int width, int height);
+// A made surface takes the new size, keeping what overlaps, and its DCs follow it.
+void ResizeSurface(Surface& surface, int width, int height);
+// The surface's kept DC, made on first use; NULL when the drawing layer refuses.
+HDC SurfaceDC(Surface& surface);
+// A new DC over the surface, released by ReleasePaintDC.
+HDC NewPaintDC(Surface& surface);
+void ReleasePaintDC(Surface& surface, HDC dc);
+// Releases every DC and the pixels.
+void ReleaseSurface(Surface& surface);
+
+} // namespace tovix::window
