@@ -1,0 +1,200 @@
+#pragma once
+
+#include "base/MWinTimer.h"
+#include "base/MLock.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/mfc/CString.h"
+
+#include <array>
+#include <atomic>
+#include <list>
+#include <memory>
+#include <string>
+
+class ICurrentNotifySource;
+class IUINotify;
+class MDrawContext;
+class MFont;
+class MPageRequest;
+
+// The record whose address travels as wParam of MUIApp::kCommandMessage. The view's handler dispatches
+// {command, argument} and then sets `free`.
+struct MCommandRecord
+{
+    UINT command = 0;
+    UINT_PTR argument = 0;
+    std::atomic<BYTE> free{1};
+};
+
+// The one object through which everything reaches the screen and the UI thread: the view window, its device
+// contexts and the two off-screen surfaces every frame is composed on, the screen mode, the UI fonts, the
+// horizontal page slide, and the program-wide timer table (the view's window timers drive it). Its
+// cross-thread calls are the only way loading threads and workers hand commands, command texts, page
+// requests and repaints to the UI thread. Everything else belongs to the UI thread.
+class MUIApp : public MWinTimer
+{
+public:
+    static constexpr UINT kCommandMessage = WM_USER + 106; // wParam: an MCommandRecord
+    static constexpr UINT kUrlMessage = WM_USER + 107;     // wParam: a NUL-terminated command text or address
+    static constexpr UINT kPostedMessage = WM_USER + 108;  // wParam: a page request
+    static constexpr INT_PTR kSlideTimer = 0x6B;
+    static constexpr UINT kSlideEndLeft = 0x1201;
+    static constexpr UINT kSlideEndRight = 0x1202;
+    static constexpr int kPostRecords = 10;
+
+    // Made on first use, when the screen's size, resolution and the platform are known; never destroyed.
+    static MUIApp& GetInstance();
+    ~MUIApp() override;
+
+    // Window and devices.
+
+    // The view window: the target of every message below and the owner of the timer table's window timers.
+    void SetView(HWND view);
+    HWND GetView() const { return m_view.load(); }
+    static int GetScreenWidth();
+    static int GetScreenHeight();
+    // Stores the view's size and ends any slide or drag offset (a running slide timer ends at its next tick).
+    void SetViewSize(int width, int height);
+    int GetViewWidth() const { return m_viewWidth; }
+    int GetViewHeight() const { return m_viewHeight; }
+    // Made or fetched once, then kept.
+    HDC GetMemoryDC();
+    HDC GetWindowDC();
+    // The surface the frame is painted on, and the one holding the picture that slides in; made again
+    // whenever the view's size changed.
+    MDrawContext* GetScreenSurface();
+    MDrawContext* GetSecondSurface();
+    // Shows the screen surface on the view (the rectangle, or all); during a slide, composed with the second
+    // surface over the slide area. The drag offset becomes 0.
+    void FlushScreen(const RECT* rect);
+    // Plays the screen surface onto the view: the push transition of the effect when it is 0 or more, else
+    // the wipe of the negated effect.
+    void PlayPageTransition(const RECT* rect, int effect, int duration);
+
+    // Screen, layout and fonts.
+
+    // 0 QVGA class, 1 VGA class, 2 narrow (below 180 pixels wide), 3 for 320 x 480 and 480 x 320. A low
+    // resolution (below 100 dpi) makes a wide screen mode 0; 100 dpi or more makes it high-resolution, except
+    // on a Smartphone, which keeps the mode of its size and is never high-resolution.
+    static int DecideScreenMode(int width, int height, int dpi, bool smartphone, bool& hiRes);
+    int GetScreenMode() const { return m_screenMode; }
+    bool IsHiRes() const { return m_hiRes; }
+    // Keeps the flag and sets the scroll strip's width: 0 on a Smartphone, else 27 high-resolution, else 15.
+    // Answers the platform kind.
+    int SetScrollStripWidth(bool hidden);
+    int GetScrollStripWidth() const { return m_scrollStripWidth; }
+    bool AreScrollBarsHidden() const { return m_scrollBarsHidden; }
+    // The width pages lay out to: the view's less the scroll strip, or all of it with scroll bars hidden.
+    int GetLayoutWidth() const;
+    MFont* GetNormalFont() const { return m_normalFont; }
+    MFont* GetSmallFont() const { return m_smallFont; }
+    MFont* GetBoldFont() const { return m_boldFont; }
+    MFont* GetMenuFont() const { return m_menuFont; }
+    int GetNormalFontHeight() const;
+    void SetPageFont(MFont* font);
+    MFont* GetPageFont() const { return m_pageFont; }
+    int GetPageFontHeight() const { return m_pageFontHeight; }
+    // The page font's height less 3: the top of the page text size levels.
+    int GetTextSizeLimit() const { return m_pageFontHeight - 3; }
+    // The UI fonts of the screen mode, the menu font from the height GDI reports for "М".
+    void SetupFonts();
+    void ResetFonts() { SetupFonts(); }
+
+    // Copies of the settings, written whenever the settings are applied.
+    void SetDragMultiplier(int value) { m_dragMultiplier = value; }
+    int GetDragMultiplier() const { return m_dragMultiplier; }
+    void SetLineSpacing(int value) { m_lineSpacing = value; }
+    int GetLineSpacing() const { return m_lineSpacing; }
+    // 1: a pen drag scrolls the page; 0: it selects text.
+    void SetDragMode(BYTE value) { m_dragMode = value; }
+    BYTE GetDragMode() const { return m_dragMode; }
+    void SetSmoothScrolling(BYTE value) { m_smoothScrolling = value; }
+    BYTE GetSmoothScrolling() const { return m_smoothScrolling; }
+    // The last text searched for in a page.
+    CString& GetFindText() { return m_findText; }
+
+    // Slide animation.
+
+    // Offset > 0 shows the screen surface shifted left, < 0 shifted right, the second surface in the freed
+    // strip; a non-zero offset arms the slide timer (10 ms). The direction follows whether the offset grows.
+    void StartSlide(int offset);
+    // One tick: moves the offsets a tenth of the view's width on (away from 0, or back towards it), posts
+    // kSlideEndLeft / kSlideEndRight at every tick while held at the area's edge, ends the timer when both
+    // offsets are back at 0, and shows the frame. Answers 0 when there was nothing to slide (the timer ends).
+    int StepSlideAnimation();
+    // Null: the whole view.
+    void SetSlideArea(const RECT* rect);
+    void SetDragOffsetY(int dy) { m_dragOffset = dy; }
+    bool IsSliding() const { return m_slideOffset != 0 || m_dragOffset != 0; }
+    int GetSlideOffset() const { return m_slideOffset; }
+    int GetDragOffsetY() const { return m_dragOffset; }
+    BYTE GetSlideState() const { return m_slideState; }
+    // Only while sliding.
+    void SetSlideState(BYTE value);
+
+    // Cross-thread calls: callable from any thread; the handlers run on the UI thread. The sending ones block
+    // until the view has handled the message and must not be called by a thread the UI thread waits for.
+
+    // A command with its argument, through a record that belongs to this call; answers the view's answer, or
+    // 1 without a view.
+    LRESULT SendCommand(UINT command, UINT_PTR argument, LPARAM lParam = 0);
+    // Posts a command through one of kPostRecords records, claimed under a lock (two posters never share one)
+    // and freed by the view's handler. Answers the post's result, or -1 when every record is in use (nothing
+    // is posted). NOTE: a record whose post fails is freed at once, so failures cannot use them all up.
+    LRESULT PostCommand(UINT command, UINT_PTR argument);
+    // A command text or address, handled before the call returns; 1 without a view.
+    LRESULT OpenUrl(LPCWSTR text, LPARAM lParam = 0);
+    // Posts a copy of the text (null: the empty text) that lives until the view reports it handled
+    // (UrlHandled) or the post fails. Answers the post's result.
+    LRESULT PostUrl(LPCWSTR text, LPARAM lParam = 0);
+    // For the view's handler of kUrlMessage, after it ran a text: frees the text when it is a posted copy.
+    void UrlHandled(LPCWSTR text);
+    // A page request (with its sink) and the sink's window; 1 without a view.
+    LRESULT SendPosted(MPageRequest* request, LPARAM lParam);
+    // With now, paints the view before returning; otherwise invalidates it without erasing.
+    void Redraw(bool now);
+
+    // The sink of the current browser window, or null when there is none (the window manager registers
+    // itself as the source).
+    void SetCurrentNotifySource(ICurrentNotifySource* source) { m_notifySource = source; }
+    IUINotify* GetCurrentNotify() const;
+
+private:
+    MUIApp();
+    MDrawContext* SurfaceOfViewSize(std::unique_ptr<MDrawContext>& surface);
+    // One step of an offset towards or away from 0, held at the area's edge (posting `endCommand` there).
+    int StepOffset(int offset, int step, int edge, UINT endCommand);
+
+    BYTE m_slideState = 0;
+    std::atomic<HWND> m_view{nullptr};
+    HDC m_memoryDC = nullptr;
+    HDC m_windowDC = nullptr;
+    std::unique_ptr<MDrawContext> m_screenSurface;
+    std::unique_ptr<MDrawContext> m_secondSurface;
+    CString m_findText;
+    int m_viewHeight = 0;
+    int m_viewWidth = 0;
+    int m_slideOffset = 0;
+    int m_dragOffset = 0;
+    int m_slideDirection = 0;
+    RECT m_slideArea = {};
+    bool m_hiRes = false;
+    int m_screenMode = 0;
+    int m_pageFontHeight = 0;
+    MFont* m_pageFont = nullptr;
+    MFont* m_normalFont = nullptr;
+    MFont* m_smallFont = nullptr;
+    MFont* m_boldFont = nullptr;
+    MFont* m_menuFont = nullptr;
+    int m_dragMultiplier = 1;
+    int m_lineSpacing = 0;
+    BYTE m_dragMode = 0;
+    BYTE m_smoothScrolling = 0;
+    bool m_scrollBarsHidden = false;
+    int m_scrollStripWidth = 0;
+    ICurrentNotifySource* m_notifySource = nullptr;
+
+    zentlib::MLock m_postLock;
+    std::array<MCommandRecord, kPostRecords> m_postRecords;
+    std::list<std::u16string> m_postedTexts;
+};
