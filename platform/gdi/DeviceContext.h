@@ -19,7 +19,8 @@ BOOL DeleteDC(HDC dc);
 
 // Selects a pen, brush, font or bitmap and answers the one it replaces; a region becomes the clip (as
 // SelectClipRgn) and answers the region's kind. A bitmap goes only into a memory DC. NULL (with
-// ERROR_INVALID_HANDLE) for an unknown handle or a bitmap into another DC; nothing changes then.
+// ERROR_INVALID_HANDLE) for an unknown handle, a DC, or a bitmap for a DC over the screen; nothing changes
+// then.
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 
 // Saves the selected objects, colours, modes, origins, current position and clip on the DC's stack and

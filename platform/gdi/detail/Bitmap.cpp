@@ -1,0 +1,55 @@
+#include "platform/gdi/detail/Bitmap.h"
+
+#include "platform/kernel/LastError.h"
+
+#include <new>
+
+namespace tovix::gdi
+{
+
+namespace
+{
+
+constexpr int kMaxSide = 16384;
+constexpr long long kMaxPixels = 64LL * 1024 * 1024;
+
+} // namespace
+
+std::shared_ptr<Bitmap> Bitmap::Make(int width, int height, Rows rows, Access access, bool stock)
+{
+    if (width < 1 || height < 1)
+    {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    if (width > kMaxSide || height > kMaxSide || static_cast<long long>(width) * height > kMaxPixels)
+    {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    try
+    {
+        return std::make_shared<Bitmap>(width, height, rows, access, stock);
+    }
+    catch (const std::bad_alloc&)
+    {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+}
+
+Bitmap::Bitmap(int width, int height, Rows rows, Access access, bool stock)
+    : GdiObject(kKind, stock), m_storage(static_cast<std::size_t>(width) * height, 0), m_access(access)
+{
+    m_surface.width = width;
+    m_surface.height = height;
+    m_surface.stride = width;
+    m_surface.pixels = m_storage.data();
+    if (rows == Rows::BottomUp)
+    {
+        m_surface.pixels = m_storage.data() + static_cast<std::size_t>(height - 1) * width;
+        m_surface.stride = -width;
+    }
+}
+
+} // namespace tovix::gdi

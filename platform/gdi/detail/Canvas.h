@@ -1,0 +1,63 @@
+#pragma once
+
+// Where one drawing call may paint: a DC's pixels within its clip (and, for text, within a rectangle of its
+// own), in device coordinates. Every primitive paints through it, so nothing reaches a pixel outside.
+
+#include "platform/gdi/detail/DeviceContextObject.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace tovix::gdi
+{
+
+class Canvas
+{
+public:
+    explicit Canvas(const DeviceContextObject& dc);
+    // Further limited to a device rectangle.
+    Canvas(const DeviceContextObject& dc, const RECT& limit);
+
+    const Surface& Target() const { return m_target; }
+    bool IsEmpty() const { return m_clip.empty(); }
+
+    // Calls paint(x0, x1, y) for each part of device row y, [x0, x1), inside the clip.
+    template <class Paint> void ForSpan(int y, int x0, int x1, Paint&& paint) const
+    {
+        for (const RECT& r : m_clip)
+        {
+            if (y < r.top || y >= r.bottom)
+                continue;
+            const int left = std::max(x0, static_cast<int>(r.left));
+            const int right = std::min(x1, static_cast<int>(r.right));
+            if (left < right)
+                paint(left, right, y);
+        }
+    }
+
+    // Calls paint(piece) for each part of a device rectangle inside the clip.
+    template <class Paint> void ForRect(const RECT& rect, Paint&& paint) const
+    {
+        for (const RECT& r : m_clip)
+        {
+            const RECT piece{std::max(rect.left, r.left), std::max(rect.top, r.top),
+                             std::min(rect.right, r.right), std::min(rect.bottom, r.bottom)};
+            if (piece.left < piece.right && piece.top < piece.bottom)
+                paint(piece);
+        }
+    }
+
+    bool Visible(int x, int y) const;
+    void FillSpan(int y, int x0, int x1, std::uint32_t pixel) const;
+    void FillRect(const RECT& rect, std::uint32_t pixel) const;
+    // Paints with a brush (solid or pattern, anchored at `brushOrigin`).
+    void BrushSpan(int y, int x0, int x1, const Brush& brush, POINT brushOrigin) const;
+    void BrushRect(const RECT& rect, const Brush& brush, POINT brushOrigin) const;
+
+private:
+    Surface m_target;
+    std::vector<RECT> m_clip;
+};
+
+} // namespace tovix::gdi

@@ -1,0 +1,189 @@
+#include "platform/gdi/detail/FontCatalog.h"
+
+#include "platform/gdi/detail/FontFace.h"
+#include "platform/gdi/detail/FontObject.h"
+#include "platform/gdi/detail/FontSet.h"
+#include "platform/kernel/detail/Utf8Text.h"
+#include "platform/profile/detail/DeviceProfile.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+
+namespace tovix::gdi
+{
+
+namespace
+{
+
+const char* const kDefaultFamily = "DejaVu Sans";
+const char* const kDefaultFallbacks[] = {"DejaVu Sans", "WenQuanYi Micro Hei"};
+
+char16_t Fold(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+}
+
+std::u16string Folded(std::u16string_view name)
+{
+    std::u16string folded(name);
+    std::transform(folded.begin(), folded.end(), folded.begin(), Fold);
+    return folded;
+}
+
+struct FileIndex
+{
+    std::string path;
+    int index;
+};
+
+// Every scalable TrueType or OpenType face fontconfig knows, sorted by path so that the same machine always
+// gives the same set.
+std::vector<FileIndex> InstalledFaces()
+{
+    std::vector<FileIndex> faces;
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config)
+        return faces;
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FONTFORMAT, nullptr);
+    FcFontSet* set = FcFontList(config, pattern, objects);
+    for (int i = 0; set && i < set->nfont; ++i)
+    {
+        FcChar8* file = nullptr;
+        FcChar8* format = nullptr;
+        int index = 0;
+        if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch)
+            continue;
+        FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
+        FcPatternGetString(set->fonts[i], FC_FONTFORMAT, 0, &format);
+        const std::string kind = format ? reinterpret_cast<const char*>(format) : "";
+        if ((kind == "TrueType" || kind == "CFF") && index >= 0 && index < 0x10000) // not named instances
+            faces.push_back(FileIndex{reinterpret_cast<const char*>(file), index});
+    }
+    if (set)
+        FcFontSetDestroy(set);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    FcConfigDestroy(config);
+    std::sort(faces.begin(), faces.end(),
+              [](const FileIndex& a, const FileIndex& b)
+              { return a.path != b.path ? a.path < b.path : a.index < b.index; });
+    return faces;
+}
+
+// Every face of each named file.
+std::vector<FileIndex> NamedFaces(const std::vector<std::string>& paths)
+{
+    std::vector<FileIndex> faces;
+    for (const std::string& path : paths)
+    {
+        const int count = CountFacesInFile(path);
+        for (int index = 0; index < count; ++index)
+            faces.push_back(FileIndex{path, index});
+    }
+    return faces;
+}
+
+std::mutex g_currentLock;
+std::shared_ptr<const FontCatalog> g_current;
+
+} // namespace
+
+const FaceFile* FontFamily::Closest(bool bold, bool italic, bool& makeBold, bool& makeItalic) const
+{
+    // Prefer the exact style, then one that has the slant (a slant made up looks worse than weight), then
+    // the regular face.
+    const int wanted = (bold ? 1 : 0) + (italic ? 2 : 0);
+    const int order[4][4] = {{0, 1, 2, 3}, {1, 0, 3, 2}, {2, 3, 0, 1}, {3, 2, 1, 0}};
+    for (int candidate : order[wanted])
+    {
+        if (!styles[candidate])
+            continue;
+        makeBold = bold && !(candidate & 1);
+        makeItalic = italic && !(candidate & 2);
+        return styles[candidate];
+    }
+    return nullptr;
+}
+
+std::shared_ptr<const FontCatalog> FontCatalog::Current()
+{
+    std::lock_guard lock(g_currentLock);
+    if (!g_current)
+        g_current = Load();
+    return g_current;
+}
+
+void FontCatalog::Reload()
+{
+    std::shared_ptr<const FontCatalog> fresh = Load();
+    std::lock_guard lock(g_currentLock);
+    g_current = std::move(fresh);
+}
+
+std::shared_ptr<const FontCatalog> FontCatalog::Load()
+{
+    auto catalog = std::make_shared<FontCatalog>();
+    const std::vector<std::string> named = profile::GetList("fonts", "files");
+    for (const FileIndex& face : named.empty() ? InstalledFaces() : NamedFaces(named))
+    {
+        FaceFile file;
+        if (DescribeFace(face.path, face.index, file.family, file.bold, file.italic) && !file.family.empty())
+        {
+            file.path = face.path;
+            file.index = face.index;
+            catalog->m_files.push_back(std::move(file));
+        }
+    }
+
+    std::map<std::u16string, FontFamily> byName;
+    for (const FaceFile& file : catalog->m_files)
+    {
+        FontFamily& family = byName[Folded(file.family)];
+        if (family.name.empty())
+            family.name = file.family;
+        const FaceFile*& slot = family.styles[(file.bold ? 1 : 0) + (file.italic ? 2 : 0)];
+        if (!slot)
+            slot = &file;
+    }
+    for (auto& [folded, family] : byName)
+        catalog->m_families.push_back(family);
+
+    const std::string defaultName = profile::GetString("fonts", "default", kDefaultFamily);
+    catalog->m_default = catalog->Find(kernel::Utf8ToUtf16(defaultName));
+    if (!catalog->m_default && !catalog->m_families.empty())
+        catalog->m_default = &catalog->m_families.front();
+
+    std::vector<std::string> fallbacks = profile::GetList("fonts", "fallback");
+    if (fallbacks.empty())
+        fallbacks.assign(std::begin(kDefaultFallbacks), std::end(kDefaultFallbacks));
+    for (const std::string& name : fallbacks)
+    {
+        if (const FontFamily* family = catalog->Find(kernel::Utf8ToUtf16(name)))
+            catalog->m_fallbacks.push_back(family);
+    }
+    return catalog;
+}
+
+const FontFamily* FontCatalog::Find(std::u16string_view name) const
+{
+    const std::u16string wanted = Folded(name);
+    for (const FontFamily& family : m_families)
+    {
+        if (Folded(family.name) == wanted)
+            return &family;
+    }
+    return nullptr;
+}
+
+void ReloadFonts()
+{
+    FontCatalog::Reload();
+    ForgetSystemFont();
+}
+
+} // namespace tovix::gdi

@@ -1,0 +1,61 @@
+#pragma once
+
+// The phone's fonts: the face files of the set the profile's [fonts] names (see Text.h), grouped into
+// families of up to four styles, sorted by family name.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tovix::gdi
+{
+
+struct FaceFile
+{
+    std::string path;
+    int index = 0; // face within the file (font collections hold several)
+    std::u16string family;
+    bool bold = false;
+    bool italic = false;
+};
+
+struct FontFamily
+{
+    std::u16string name;
+    // By style: [bold + 2 x italic]; null where the family has no such file.
+    const FaceFile* styles[4] = {nullptr, nullptr, nullptr, nullptr};
+
+    // The file for the style and which parts of it must be made (bold or slanted) because no file has them.
+    const FaceFile* Closest(bool bold, bool italic, bool& makeBold, bool& makeItalic) const;
+};
+
+class FontCatalog
+{
+public:
+    FontCatalog() = default;
+    FontCatalog(const FontCatalog&) = delete; // families point into its own files
+    FontCatalog& operator=(const FontCatalog&) = delete;
+
+    // The set in force; read on first use. Never null.
+    static std::shared_ptr<const FontCatalog> Current();
+    // Reads the profile again.
+    static void Reload();
+
+    // A family by name, compared without case; null when there is none.
+    const FontFamily* Find(std::u16string_view name) const;
+    // The family used for the system font and unknown names; null only for an empty set.
+    const FontFamily* Default() const { return m_default; }
+    const std::vector<const FontFamily*>& Fallbacks() const { return m_fallbacks; }
+    const std::vector<FontFamily>& Families() const { return m_families; }
+
+private:
+    static std::shared_ptr<const FontCatalog> Load();
+
+    std::vector<FaceFile> m_files;
+    std::vector<FontFamily> m_families;
+    const FontFamily* m_default = nullptr;
+    std::vector<const FontFamily*> m_fallbacks;
+};
+
+} // namespace tovix::gdi
