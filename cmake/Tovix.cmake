@@ -6,7 +6,7 @@ add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_compile_options(-Wshadow=local)
 endif()
-# GCC 12, optimising, takes copies inside its own std::string for overlapping ones: a false alarm of that version.
+# GCC 12, when optimising, warns of overlapping copies inside its own std::string: a false alarm of that version.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   add_compile_options(-Wno-restrict)
 endif()

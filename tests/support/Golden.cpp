@@ -37,12 +37,17 @@ bool Rebaselining()
     return ::testing::AssertionSuccess();
 }
 
-bool ReadGolden(const std::string& goldenPath, std::string& bytes)
+// actual compared with the golden file's bytes; describe(golden) tells how they differ.
+template <class Describe>
+::testing::AssertionResult CompareWithFile(const std::string& actual, const std::string& goldenPath,
+                                           Describe describe)
 {
     if (!std::filesystem::is_regular_file(goldenPath))
-        return false;
-    bytes = ReadFileBytes(goldenPath);
-    return true;
+        return Differs(goldenPath, actual, goldenPath + " is missing");
+    const std::string golden = ReadFileBytes(goldenPath);
+    if (actual == golden)
+        return ::testing::AssertionSuccess();
+    return Differs(goldenPath, actual, describe(golden));
 }
 
 // Split at each "\n"; a text that ends with one has an empty last line, so a missing line end shows too.
@@ -108,25 +113,9 @@ std::string Hex32(std::uint32_t value)
     return hex;
 }
 
-} // namespace
-
-::testing::AssertionResult CompareGoldenText(const std::string& actual, const std::string& goldenPath)
+// The first byte that differs, with the row of bytes it stands in.
+std::string ByteDiff(const std::string& goldenPath, const std::string& golden, const std::string& actual)
 {
-    std::string golden;
-    if (!ReadGolden(goldenPath, golden))
-        return Differs(goldenPath, actual, goldenPath + " is missing");
-    if (actual == golden)
-        return ::testing::AssertionSuccess();
-    return Differs(goldenPath, actual, TextDiff(goldenPath, Lines(golden), Lines(actual)));
-}
-
-::testing::AssertionResult CompareGoldenBytes(const std::string& actual, const std::string& goldenPath)
-{
-    std::string golden;
-    if (!ReadGolden(goldenPath, golden))
-        return Differs(goldenPath, actual, goldenPath + " is missing");
-    if (actual == golden)
-        return ::testing::AssertionSuccess();
     const auto mismatch = std::mismatch(golden.begin(), golden.end(), actual.begin(), actual.end());
     const size_t at = static_cast<size_t>(mismatch.first - golden.begin());
     const size_t row = at / kBytesShown * kBytesShown;
@@ -134,7 +123,21 @@ std::string Hex32(std::uint32_t value)
     out << goldenPath << " differs at byte " << at << " (golden " << golden.size() << " bytes, actual "
         << actual.size() << "); from byte " << row << ":\n- golden" << HexRow(golden, row) << "\n+ actual"
         << HexRow(actual, row);
-    return Differs(goldenPath, actual, out.str());
+    return out.str();
+}
+} // namespace
+
+::testing::AssertionResult CompareGoldenText(const std::string& actual, const std::string& goldenPath)
+{
+    return CompareWithFile(actual, goldenPath,
+                           [&](const std::string& golden)
+                           { return TextDiff(goldenPath, Lines(golden), Lines(actual)); });
+}
+
+::testing::AssertionResult CompareGoldenBytes(const std::string& actual, const std::string& goldenPath)
+{
+    return CompareWithFile(actual, goldenPath,
+                           [&](const std::string& golden) { return ByteDiff(goldenPath, golden, actual); });
 }
 
 ::testing::AssertionResult CompareGoldenPixels(const std::string& actualPath, const PixelView* actual,
