@@ -130,12 +130,21 @@ void CopyRows(const Canvas& canvas, const Surface& source, const RECT& destinati
                        const int bottom = std::min<int>(piece.bottom, source.height - dy);
                        if (left >= right || top >= bottom)
                            return;
-                       const bool upwards = canvas.Target().Row(top) > source.Row(top + dy);
+                       const std::size_t rowBytes =
+                           sizeof(std::uint32_t) * static_cast<std::size_t>(right - left);
+                       const Surface& target = canvas.Target();
+                       if (target.stride == right - left && source.stride == right - left)
+                       {
+                           // Whole rows of two unpadded surfaces: one block.
+                           std::memmove(target.Row(top) + left, source.Row(top + dy) + left + dx,
+                                        rowBytes * static_cast<std::size_t>(bottom - top));
+                           return;
+                       }
+                       const bool upwards = target.Row(top) > source.Row(top + dy);
                        for (int i = 0; i < bottom - top; ++i)
                        {
                            const int y = upwards ? bottom - 1 - i : top + i;
-                           std::memmove(canvas.Target().Row(y) + left, source.Row(y + dy) + left + dx,
-                                        sizeof(std::uint32_t) * static_cast<std::size_t>(right - left));
+                           std::memmove(target.Row(y) + left, source.Row(y + dy) + left + dx, rowBytes);
                        }
                    });
 }

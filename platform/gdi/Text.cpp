@@ -177,7 +177,7 @@ BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR t
     const std::u16string_view units = Units(text, static_cast<int>(count));
     const std::vector<int> widths = advances ? std::vector<int>(advances, advances + units.size())
                                              : tovix::gdi::UnitAdvances(*font, units);
-    const bool opaque = state.backgroundMode == OPAQUE || (options & ETO_OPAQUE);
+    const bool opaque = state.backgroundMode == OPAQUE;
     const POINT corner = context->ToDevice(x, y);
     tovix::gdi::DrawRun(
         canvas, *font, corner.x, corner.y, units, widths,

@@ -52,10 +52,9 @@ BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* metrics);
 // answer (1 when it was never called).
 int EnumFontFamiliesW(HDC dc, LPCWSTR family, FONTENUMPROCW callback, LPARAM data);
 
-// Draws `count` units with the top-left corner of their cell at (x, y), in the text colour; in OPAQUE mode
-// (or with ETO_OPAQUE) each cell, and with ETO_OPAQUE the whole `rect`, is first filled with the background
-// colour; with ETO_CLIPPED nothing falls outside `rect`. `advances` (when not NULL) replaces each unit's
-// advance.
+// Draws `count` units with the top-left corner of their cell at (x, y), in the text colour; with ETO_OPAQUE
+// `rect`, and in OPAQUE mode each cell, is first filled with the background colour; with ETO_CLIPPED nothing
+// falls outside `rect`. `advances` (when not NULL) replaces each unit's advance.
 BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count,
                  const int* advances);
 BOOL TextOutW(HDC dc, int x, int y, LPCWSTR text, int count);

@@ -76,37 +76,38 @@ TEST(Blits, CopiesWithinOneSurfaceReadTheSourceFirst)
     struct Row
     {
         const char* name;
-        int x, y, sourceX, sourceY;
+        int x, y, width, height, sourceX, sourceY, sourceWidth, sourceHeight;
     };
-    const Row rows[] = {{"down", 0, 1, 0, 0},
-                        {"up", 0, 0, 0, 1},
-                        {"right", 1, 0, 0, 0},
-                        {"left", 0, 0, 1, 0},
-                        {"stretched", 1, 1, 0, 0}};
+    const Row rows[] = {
+        {"down", 0, 1, 4, 4, 0, 0, 4, 4},
+        {"up", 0, 0, 4, 4, 0, 1, 4, 4},
+        {"right", 1, 0, 4, 4, 0, 0, 4, 4},
+        {"left", 0, 0, 4, 4, 1, 0, 4, 4},
+        {"whole rows down", 0, 1, 5, 4, 0, 0, 5, 4},
+        {"stretched", 1, 1, 4, 4, 0, 0, 2, 2},
+    };
+    auto blit = [](HDC target, HDC source, const Row& row)
+    {
+        StretchBlt(target, row.x, row.y, row.width, row.height, source, row.sourceX, row.sourceY,
+                   row.sourceWidth, row.sourceHeight, SRCCOPY);
+    };
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
         MemoryCanvas canvas(5, 5);
-        MemoryCanvas copy(5, 5);
+        MemoryCanvas original(5, 5);
         for (int y = 0; y < 5; ++y)
         {
             for (int x = 0; x < 5; ++x)
             {
                 SetPixel(canvas.Dc(), x, y, RGB(x * 40, y * 40, 7));
-                SetPixel(copy.Dc(), x, y, RGB(x * 40, y * 40, 7));
+                SetPixel(original.Dc(), x, y, RGB(x * 40, y * 40, 7));
             }
         }
-        const bool stretched = std::string(row.name) == "stretched";
-        if (stretched)
-            StretchBlt(canvas.Dc(), row.x, row.y, 4, 4, canvas.Dc(), row.sourceX, row.sourceY, 2, 2, SRCCOPY);
-        else
-            BitBlt(canvas.Dc(), row.x, row.y, 4, 4, canvas.Dc(), row.sourceX, row.sourceY, SRCCOPY);
+        blit(canvas.Dc(), canvas.Dc(), row);
         MemoryCanvas expected(5, 5);
-        BitBlt(expected.Dc(), 0, 0, 5, 5, copy.Dc(), 0, 0, SRCCOPY);
-        if (stretched)
-            StretchBlt(expected.Dc(), row.x, row.y, 4, 4, copy.Dc(), row.sourceX, row.sourceY, 2, 2, SRCCOPY);
-        else
-            BitBlt(expected.Dc(), row.x, row.y, 4, 4, copy.Dc(), row.sourceX, row.sourceY, SRCCOPY);
+        BitBlt(expected.Dc(), 0, 0, 5, 5, original.Dc(), 0, 0, SRCCOPY);
+        blit(expected.Dc(), original.Dc(), row);
         EXPECT_EQ(canvas.Pixels(), expected.Pixels());
     }
 }

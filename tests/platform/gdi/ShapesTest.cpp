@@ -60,6 +60,17 @@ TEST(Shapes, LinesLeaveOutTheirEndPoint)
              DeleteObject(pen);
          },
          Rows({"#.#.#.#"})},
+        {"dashed, going on along the path", 9, 2,
+         [](HDC dc)
+         {
+             HPEN pen = CreatePen(PS_DASH, 1, 0);
+             SelectObject(dc, pen);
+             const POINT path[] = {{0, 0}, {5, 0}, {5, 1}, {0, 1}};
+             Polyline(dc, path, 4);
+             SelectObject(dc, GetStockObject(BLACK_PEN));
+             DeleteObject(pen);
+         },
+         Rows({"###.##...", ".###.#..."})},
         {"three pixels wide", 5, 4,
          [](HDC dc)
          {

@@ -1,5 +1,6 @@
 #include "platform/gdi/Gdi.h"
 
+#include "platform/profile/detail/DeviceProfile.h"
 #include "tests/platform/gdi/GdiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -221,6 +222,103 @@ TEST(Text, OpaqueTextFillsItsCellsAndTransparentTextLeavesThem)
         SelectObject(canvas.Dc(), GetStockObject(SYSTEM_FONT));
     }
     DeleteObject(font);
+}
+
+TEST(Text, UnderlineAndStrikeOutAreLinesOfTheTextColourAcrossTheRun)
+{
+    struct Row
+    {
+        const char* name;
+        BYTE underline;
+        BYTE strikeOut;
+    };
+    const Row rows[] = {{"underline", 1, 0}, {"strike-out", 0, 1}};
+    HFONT plainFont = MakeFont(20);
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        LOGFONTW logFont{};
+        GetObjectW(plainFont, sizeof(logFont), &logFont);
+        logFont.lfUnderline = row.underline;
+        logFont.lfStrikeOut = row.strikeOut;
+        HFONT lined = CreateFontIndirectW(&logFont);
+        MemoryCanvas plain(80, 24);
+        MemoryCanvas marked(80, 24);
+        SelectObject(plain.Dc(), plainFont);
+        SelectObject(marked.Dc(), lined);
+        TextOutW(plain.Dc(), 0, 0, u"a b", 3);
+        TextOutW(marked.Dc(), 0, 0, u"a b", 3);
+        SIZE size{};
+        GetTextExtentPoint32W(marked.Dc(), u"a b", 3, &size);
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(marked.Dc(), &metrics);
+        int fullRows = 0;
+        for (int y = 0; y < 24; ++y)
+        {
+            int inked = 0;
+            for (int x = 0; x < 80; ++x)
+                inked += marked.At(x, y) == RGB(0, 0, 0) ? 1 : 0;
+            if (inked == size.cx) // the whole run, blank included, and nothing past it
+            {
+                ++fullRows;
+                EXPECT_EQ(row.underline ? y > metrics.tmAscent - 1 : y < metrics.tmAscent, true) << y;
+            }
+        }
+        EXPECT_GE(fullRows, 1);
+        SelectObject(plain.Dc(), GetStockObject(SYSTEM_FONT));
+        SelectObject(marked.Dc(), GetStockObject(SYSTEM_FONT));
+        DeleteObject(lined);
+    }
+    DeleteObject(plainFont);
+}
+
+TEST(Text, ExtTextOutFillsAndClipsToItsRectangleAndTakesGivenAdvances)
+{
+    HFONT font = MakeFont(16);
+    MemoryCanvas canvas(60, 20, RGB(0, 0, 255));
+    SelectObject(canvas.Dc(), font);
+    SetBkColor(canvas.Dc(), RGB(0, 255, 0));
+    SetBkMode(canvas.Dc(), TRANSPARENT);
+    const RECT rect{10, 2, 20, 12};
+    ExtTextOutW(canvas.Dc(), 0, 0, ETO_OPAQUE, &rect, u"  ", 2, nullptr);
+    const RECT filled = tovix::test::InkBox(canvas, RGB(0, 0, 255));
+    EXPECT_TRUE(EqualRect(&filled, &rect));
+    EXPECT_EQ(canvas.At(10, 2), RGB(0, 255, 0));
+    canvas.Fill(RGB(0, 0, 255));
+    ExtTextOutW(canvas.Dc(), 0, 0, ETO_CLIPPED, &rect, u"WWWW", 4, nullptr);
+    const RECT ink = tovix::test::InkBox(canvas, RGB(0, 0, 255));
+    EXPECT_TRUE(ink.left >= 10 && ink.top >= 2 && ink.right == 20 && ink.bottom <= 12);
+
+    MemoryCanvas spaced(60, 20);
+    MemoryCanvas apart(60, 20);
+    SelectObject(spaced.Dc(), font);
+    SelectObject(apart.Dc(), font);
+    const int advances[] = {20, 5};
+    ExtTextOutW(spaced.Dc(), 1, 1, 0, nullptr, u"ab", 2, advances);
+    TextOutW(apart.Dc(), 1, 1, u"a", 1);
+    TextOutW(apart.Dc(), 21, 1, u"b", 1);
+    EXPECT_EQ(tovix::test::InkBox(spaced).left, tovix::test::InkBox(apart).left);
+    EXPECT_EQ(spaced.Picture(), apart.Picture());
+    for (HDC dc : {canvas.Dc(), spaced.Dc(), apart.Dc()})
+        SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(font);
+}
+
+TEST(Text, TheSystemFontGrowsWithTheDevicesDpi)
+{
+    LOGFONTW logFont{};
+    ASSERT_TRUE(tovix::profile::SetString("screen", "dpi", "192"));
+    GetObjectW(GetStockObject(SYSTEM_FONT), sizeof(logFont), &logFont);
+    EXPECT_EQ(logFont.lfHeight, 28);
+    ASSERT_TRUE(tovix::profile::SetString("screen", "dpi", "96"));
+    GetObjectW(GetStockObject(SYSTEM_FONT), sizeof(logFont), &logFont);
+    EXPECT_EQ(logFont.lfHeight, 14);
+    HFONT tooTall = MakeFont(5000);
+    Measurer measurer(tooTall);
+    SIZE size{};
+    GetTextExtentPoint32W(measurer.Dc(), u"x", 1, &size);
+    EXPECT_EQ(size.cy, 1024);
+    DeleteObject(tooTall);
 }
 
 // Loading threads measure while the UI thread draws: every thread sees the same widths.
