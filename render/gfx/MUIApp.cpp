@@ -180,7 +180,8 @@ int MUIApp::SetScrollStripWidth(bool hidden)
 
 int MUIApp::GetLayoutWidth() const
 {
-    return m_scrollBarsHidden ? m_viewWidth : m_viewWidth - m_scrollStripWidth;
+    const int width = m_viewWidth;
+    return m_scrollBarsHidden ? width : width - m_scrollStripWidth;
 }
 
 int MUIApp::GetNormalFontHeight() const

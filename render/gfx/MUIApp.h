@@ -55,8 +55,8 @@ public:
     static int GetScreenHeight();
     // Stores the view's size and ends any slide or drag offset (a running slide timer ends at its next tick).
     void SetViewSize(int width, int height);
-    int GetViewWidth() const { return m_viewWidth; }
-    int GetViewHeight() const { return m_viewHeight; }
+    int GetViewWidth() const { return m_viewWidth.load(); }
+    int GetViewHeight() const { return m_viewHeight.load(); }
     // Made or fetched once, then kept.
     HDC GetMemoryDC();
     HDC GetWindowDC();
@@ -172,8 +172,9 @@ private:
     std::unique_ptr<MDrawContext> m_screenSurface;
     std::unique_ptr<MDrawContext> m_secondSurface;
     CString m_findText;
-    int m_viewHeight = 0;
-    int m_viewWidth = 0;
+    // Read by loading threads too (the image memory budget).
+    std::atomic<int> m_viewHeight{0};
+    std::atomic<int> m_viewWidth{0};
     int m_slideOffset = 0;
     int m_dragOffset = 0;
     int m_slideDirection = 0;
