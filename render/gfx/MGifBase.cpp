@@ -1,5 +1,7 @@
 #include "render/gfx/MGifBase.h"
 
+#include "platform/gdi/Gdi.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -100,6 +102,53 @@ void MGifBase::Rewind()
 {
     m_position = m_firstBlock;
     m_frameIndex = 0;
+}
+
+HBITMAP MGifBase::NextFrame()
+{
+    if (!DecodeNextFrame())
+        return nullptr;
+    const HBITMAP bitmap = MakeFrameBitmap();
+    if (!bitmap)
+        m_frameIndex = -1;
+    return bitmap;
+}
+
+HBITMAP MGifBase::MakeFrameBitmap() const
+{
+    // The frame as an 8-bit top-down DIB: its header, its 256 colours, then the rows of indices.
+    struct FrameDib
+    {
+        BITMAPINFOHEADER header;
+        RGBQUAD colours[256];
+    } dib{};
+    dib.header.biSize = sizeof(BITMAPINFOHEADER);
+    dib.header.biWidth = m_width;
+    dib.header.biHeight = -m_height;
+    dib.header.biPlanes = 1;
+    dib.header.biBitCount = 8;
+    dib.header.biCompression = BI_RGB;
+    dib.header.biClrUsed = 256;
+    dib.header.biClrImportant = 256;
+    for (int i = 0; i < 256; ++i)
+        dib.colours[i] = RGBQUAD{static_cast<BYTE>(m_palette[i]), static_cast<BYTE>(m_palette[i] >> 8),
+                                 static_cast<BYTE>(m_palette[i] >> 16), 0};
+    // An empty frame still gets a bitmap (1 x 1) so that the animation goes on; it draws nothing.
+    const HBITMAP bitmap = CreateCompatibleBitmap(nullptr, std::max(m_width, 1), std::max(m_height, 1));
+    if (!bitmap || m_width == 0 || m_height == 0)
+        return bitmap;
+    const HDC dc = CreateCompatibleDC(nullptr);
+    const HGDIOBJ old = SelectObject(dc, bitmap);
+    const int rows = StretchDIBits(dc, 0, 0, m_width, m_height, 0, 0, m_width, m_height, m_pixels.data(),
+                                   reinterpret_cast<const BITMAPINFO*>(&dib), DIB_RGB_COLORS, SRCCOPY);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    if (rows == 0)
+    {
+        DeleteObject(bitmap);
+        return nullptr;
+    }
+    return bitmap;
 }
 
 void MGifBase::GetScreenSize(SIZE* size) const

@@ -29,8 +29,9 @@ public:
     // which rewinds, so that the next call decodes the first image again; false too when the walk meets a
     // block it cannot read or the image fails (the frame index is then -1).
     bool DecodeNextFrame();
-    // The next image as a device bitmap (DecodeNextFrame, then the frame drawn into a bitmap compatible with
-    // the view's DC); null where DecodeNextFrame answers false.
+    // The next image as a bitmap of its own size (DecodeNextFrame, then the frame drawn into it through an
+    // 8-bit DIB of its palette); the caller deletes it. null where DecodeNextFrame answers false, and when no
+    // bitmap can be made (the frame index is then -1).
     HBITMAP NextFrame();
     // Back to the first image: frame index 0.
     void Rewind();

@@ -25,6 +25,11 @@ struct ReferenceFrame
     std::vector<std::uint32_t> palette; // the colour table it uses, 0x00RRGGBB
     std::vector<bool> rowRead;          // which rows giflib could decode (all but a cut-off frame's)
     bool complete = false;
+    // The graphic control values of the last extension before it (kept from frame to frame, none before the
+    // first extension): disposal method 0 to 3, transparent index or -1, delay in hundredths of a second.
+    int disposal = 0;
+    int transparentIndex = -1;
+    int delay = -1;
 };
 
 struct ReferenceGif
@@ -104,6 +109,8 @@ inline bool GiflibDecode(const std::string& bytes, ReferenceGif& out)
     out.width = file->SWidth;
     out.height = file->SHeight;
     const std::vector<std::uint32_t> global = detail::PaletteOf(file->SColorMap);
+    GraphicsControlBlock control{0, false, 0, NO_TRANSPARENT_COLOR};
+    bool hasControl = false;
     GifRecordType type = UNDEFINED_RECORD_TYPE;
     while (DGifGetRecordType(file, &type) == GIF_OK && type != TERMINATE_RECORD_TYPE)
     {
@@ -113,6 +120,9 @@ inline bool GiflibDecode(const std::string& bytes, ReferenceGif& out)
             GifByteType* block = nullptr;
             if (DGifGetExtension(file, &code, &block) != GIF_OK)
                 break;
+            if (code == GRAPHICS_EXT_FUNC_CODE && block &&
+                DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK)
+                hasControl = true;
             while (block && DGifGetExtensionNext(file, &block) == GIF_OK)
             {
             }
@@ -127,6 +137,9 @@ inline bool GiflibDecode(const std::string& bytes, ReferenceGif& out)
         frame.top = file->Image.Top;
         frame.width = file->Image.Width;
         frame.height = file->Image.Height;
+        frame.disposal = control.DisposalMode;
+        frame.transparentIndex = control.TransparentColor;
+        frame.delay = hasControl ? control.DelayTime : -1;
         frame.palette = file->Image.ColorMap ? detail::PaletteOf(file->Image.ColorMap) : global;
         frame.indices.assign(static_cast<std::size_t>(frame.width) * frame.height, 0);
         frame.rowRead.assign(frame.height, false);

@@ -1,4 +1,7 @@
 #include "platform/imaging/ImageLoader.h"
+
+#include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/detail/PixelSurface.h"
 #include "platform/imaging/detail/PictureFile.h"
 #include "platform/kernel/LastError.h"
 #include "tests/platform/imaging/PictureEncoders.h"
@@ -35,6 +38,31 @@ TEST_F(PictureFileTest, ReadsEachFormatFromThePhonesFiles)
         EXPECT_EQ(image.width, 21);
         EXPECT_EQ(image.height, 13);
     }
+}
+
+TEST_F(PictureFileTest, LoadedBitmapHoldsThePicturesPixels)
+{
+    const SourcePicture picture = Stripes(11, 6, true);
+    Put("Windows/img.x", EncodePng(picture, {PNG_COLOR_TYPE_RGB_ALPHA, 8, false}));
+    imaging::DecodedImage decoded;
+    ASSERT_TRUE(imaging::LoadPicture(u"\\Windows\\img.x", decoded));
+    const std::size_t objects = gdi::LiveObjectCount();
+    const HBITMAP bitmap = SHLoadImageFile(u"\\Windows\\img.x");
+    ASSERT_NE(bitmap, nullptr);
+    BITMAP info{};
+    ASSERT_EQ(GetObjectW(bitmap, sizeof info, &info), static_cast<int>(sizeof info));
+    EXPECT_EQ(info.bmWidth, 11);
+    EXPECT_EQ(info.bmHeight, 6);
+    EXPECT_EQ(info.bmBitsPixel, 32);
+    std::vector<std::uint32_t> pixels;
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(gdi::ReadBitmapPixels(bitmap, pixels, width, height));
+    for (std::uint32_t& pixel : decoded.pixels)
+        pixel &= 0xFFFFFF;
+    EXPECT_EQ(pixels, decoded.pixels);
+    EXPECT_TRUE(DeleteObject(bitmap));
+    EXPECT_EQ(gdi::LiveObjectCount(), objects);
 }
 
 TEST_F(PictureFileTest, FailuresSayWhy)

@@ -1,0 +1,334 @@
+#include "render/gfx/MGifImage.h"
+
+#include "platform/gdi/detail/PixelSurface.h"
+#include "platform/kernel/detail/Clock.h"
+#include "tests/support/GifReference.h"
+#include "tests/support/GifWriter.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace tovix::test
+{
+namespace
+{
+
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+// Where the reference leaves the canvas to the key colour: any colour may stand there.
+constexpr std::uint32_t kKeyed = 0xFF000000;
+
+std::string Fixture(const char* name)
+{
+    return ReadFileBytes(std::string(TOVIX_GFX_TEST_DATA) + "/" + name);
+}
+
+// The composition as the renderer's rules give it, on giflib's frames: a white canvas; frames with disposal 2
+// or 3 save the canvas before they are drawn and put it back before the next; transparent pixels leave the
+// canvas; a single transparent frame stands on the key colour.
+class ReferenceComposer
+{
+public:
+    explicit ReferenceComposer(const ReferenceGif& gif)
+        : m_gif(gif), m_canvas(static_cast<std::size_t>(gif.width) * gif.height, kWhite)
+    {
+    }
+
+    const std::vector<std::uint32_t>& Render(std::size_t index)
+    {
+        if (index > 0)
+        {
+            const int previous = m_gif.frames[index - 1].disposal;
+            if ((previous == 2 || previous == 3) && !m_saved.empty())
+                m_canvas = m_saved;
+        }
+        const ReferenceFrame& frame = m_gif.frames[index];
+        if (frame.disposal == 2 || frame.disposal == 3)
+            m_saved = m_canvas;
+        const bool transparent = frame.transparentIndex >= 0;
+        if (transparent && m_gif.frames.size() == 1)
+            std::fill(m_canvas.begin(), m_canvas.end(), kKeyed);
+        for (int y = 0; y < frame.height; ++y)
+            for (int x = 0; x < frame.width; ++x)
+            {
+                const int canvasX = frame.left + x;
+                const int canvasY = frame.top + y;
+                if (canvasX >= m_gif.width || canvasY >= m_gif.height)
+                    continue;
+                const int colour = frame.indices[static_cast<std::size_t>(y) * frame.width + x];
+                if (transparent && colour == frame.transparentIndex)
+                    continue;
+                m_canvas[static_cast<std::size_t>(canvasY) * m_gif.width + canvasX] =
+                    static_cast<std::size_t>(colour) < frame.palette.size() ? frame.palette[colour] : 0;
+            }
+        return m_canvas;
+    }
+
+private:
+    const ReferenceGif& m_gif;
+    std::vector<std::uint32_t> m_canvas;
+    std::vector<std::uint32_t> m_saved;
+};
+
+void ExpectCanvas(MGifImage& gif, const std::vector<std::uint32_t>& expected)
+{
+    std::vector<std::uint32_t> pixels;
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(gdi::ReadPixels(gif.GetCanvas(), pixels, width, height));
+    ASSERT_EQ(pixels.size(), expected.size());
+    const COLORREF key = gif.GetKeyColor();
+    const std::uint32_t keyPixel = GetRValue(key) << 16 | GetGValue(key) << 8 | GetBValue(key);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+    {
+        const std::uint32_t want = expected[i] == kKeyed ? keyPixel : expected[i];
+        ASSERT_EQ(pixels[i] & 0xFFFFFF, want) << "pixel " << i % width << "," << i / width;
+    }
+}
+
+struct GifCase
+{
+    const char* name;
+    std::string bytes;
+};
+
+// Frames over a red background: a blue one that leaves (1), a green one restored to the background (2), a
+// transparent one restored to what was before it (3), then a last one.
+GifSpec DisposalSpec(bool transparentLast)
+{
+    GifSpec spec;
+    spec.width = 20;
+    spec.height = 12;
+    spec.globalPalette = {0xFF0000, 0x0000FF, 0x00FF00, 0x000000, 0xFFFF00};
+    GifFrameSpec background = PatternFrame(0, 0, 20, 12, 1, 0);
+    background.disposal = 1;
+    spec.frames.push_back(background);
+    GifFrameSpec blue = PatternFrame(2, 2, 5, 4, 1, 1);
+    blue.disposal = 1;
+    spec.frames.push_back(blue);
+    GifFrameSpec green = PatternFrame(8, 3, 6, 5, 1, 2);
+    green.disposal = 2;
+    spec.frames.push_back(green);
+    GifFrameSpec holes = PatternFrame(1, 1, 18, 10, 2, 3);
+    for (std::size_t i = 0; i < holes.indices.size(); ++i)
+        holes.indices[i] = i % 3 == 0 ? 3 : 4;
+    holes.transparentIndex = 3;
+    holes.disposal = 3;
+    spec.frames.push_back(holes);
+    GifFrameSpec last = PatternFrame(15, 8, 4, 3, 2, 4);
+    if (transparentLast)
+        last.transparentIndex = 0;
+    spec.frames.push_back(last);
+    return spec;
+}
+
+std::vector<GifCase> ComposedGifs()
+{
+    GifSpec single;
+    single.width = 9;
+    single.height = 7;
+    single.globalPalette = TestPalette(4, 3);
+    GifFrameSpec spot = PatternFrame(2, 1, 5, 5, 4, 3);
+    spot.transparentIndex = 2;
+    single.frames.push_back(spot);
+    GifSpec offScreen = DisposalSpec(false);
+    offScreen.frames[1].left = 18; // partly outside the logical screen
+    return {
+        {"disposal methods 1, 2 and 3", EncodeGif(DisposalSpec(false))},
+        {"disposal, transparent frames", EncodeGif(DisposalSpec(true))},
+        {"a frame partly off the screen", EncodeGif(offScreen)},
+        {"one transparent frame stands on the key", EncodeGif(single)},
+        {"real: interlaced, transparent", Fixture("interlaced-transparent.gif")},
+        {"real: GIF87a", Fixture("gif87a.gif")},
+        {"real: animated, local palette, transparent", Fixture("animated-local-palette.gif")},
+    };
+}
+
+TEST(MGifImageTest, CanvasOfEveryFrameIsComposedAsTheRulesSay)
+{
+    for (const GifCase& row : ComposedGifs())
+    {
+        SCOPED_TRACE(row.name);
+        ReferenceGif reference;
+        ASSERT_TRUE(GiflibDecode(row.bytes, reference));
+        MGifImage gif;
+        ASSERT_TRUE(gif.ParseHeader(reinterpret_cast<const BYTE*>(row.bytes.data()),
+                                    static_cast<int>(row.bytes.size())));
+        ASSERT_NE(gif.GetCanvas(), nullptr);
+        ASSERT_EQ(gif.GetFrameCount(), static_cast<int>(reference.frames.size()));
+        ReferenceComposer composer(reference);
+        for (std::size_t frame = 0; frame < reference.frames.size(); ++frame)
+        {
+            SCOPED_TRACE("frame " + std::to_string(frame));
+            if (frame > 0)
+                gif.RenderNextFrame();
+            ExpectCanvas(gif, composer.Render(frame));
+        }
+    }
+}
+
+TEST(MGifImageTest, EndOfTheFramesClearsForTheNextRound)
+{
+    struct Row
+    {
+        const char* name;
+        GifSpec spec;
+        bool keyFilled; // the cleared canvas holds the key colour, else white
+    };
+    GifSpec single;
+    single.width = 6;
+    single.height = 4;
+    single.globalPalette = {0x112233, 0x445566};
+    GifFrameSpec frame = PatternFrame(0, 0, 3, 2, 2, 0);
+    frame.transparentIndex = 1;
+    single.frames.push_back(frame);
+    GifSpec animation = DisposalSpec(true);
+    const Row rows[] = {
+        {"one transparent frame: the key colour", single, true},
+        {"a transparent animation: white, as its first round", animation, false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const std::string bytes = EncodeGif(row.spec);
+        MGifImage gif;
+        ASSERT_TRUE(
+            gif.ParseHeader(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<int>(bytes.size())));
+        ASSERT_NE(gif.GetCanvas(), nullptr);
+        for (int frames = 1; frames < gif.GetFrameCount(); ++frames)
+            gif.RenderNextFrame();
+        EXPECT_FALSE(gif.IsCleared());
+        gif.RenderNextFrame(); // the trailer: no frame
+        EXPECT_TRUE(gif.IsCleared());
+        EXPECT_EQ(gif.GetFrameIndex(), 0);
+        ExpectCanvas(gif,
+                     std::vector<std::uint32_t>(static_cast<std::size_t>(row.spec.width) * row.spec.height,
+                                                row.keyFilled ? kKeyed : kWhite));
+        gif.RenderNextFrame();
+        EXPECT_EQ(gif.GetFrameIndex(), 1);
+    }
+}
+
+TEST(MGifImageTest, SingleOrFailedFrameStopsTheAnimation)
+{
+    GifSpec single;
+    single.width = 4;
+    single.height = 4;
+    single.globalPalette = {0x123456, 0x654321};
+    single.frames.push_back(PatternFrame(0, 0, 4, 4, 2, 0));
+    single.frames.back().delay = 50;
+    GifSpec broken = single;
+    broken.frames.push_back(PatternFrame(0, 0, 4, 4, 2, 1));
+    std::string brokenBytes = EncodeGif(broken);
+    brokenBytes.resize(brokenBytes.size() - 12); // the second frame's descriptor is cut
+
+    GifSpec two = single;
+    two.frames.push_back(PatternFrame(0, 0, 4, 4, 2, 1));
+    struct Row
+    {
+        const char* name;
+        std::string bytes;
+        WORD delayAfterFirst;
+    };
+    const Row rows[] = {
+        {"one frame", EncodeGif(single), 1},
+        {"the second frame cut short", brokenBytes, 1},
+        {"two frames", EncodeGif(two), 50},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        MGifImage gif;
+        ASSERT_TRUE(gif.ParseHeader(reinterpret_cast<const BYTE*>(row.bytes.data()),
+                                    static_cast<int>(row.bytes.size())));
+        ASSERT_NE(gif.GetCanvas(), nullptr);
+        EXPECT_EQ(gif.GetDelay(), row.delayAfterFirst);
+        EXPECT_EQ(gif.GetShownDelay(), 50);
+    }
+}
+
+TEST(MGifImageTest, FramesFallDueAfterTheirDelay)
+{
+    kernel::TestClock clock;
+    kernel::ScopedClock installed(clock);
+    struct Row
+    {
+        const char* name;
+        bool withControl;
+        int delay;
+        DWORD lasts; // ms after which the frame is due
+    };
+    const Row rows[] = {
+        {"delay 0: the next tick", true, 0, 0},
+        {"delay 7", true, 7, 70},
+        {"no graphic control: 2220 ms", false, 0, 2220},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        GifSpec spec;
+        spec.width = 2;
+        spec.height = 2;
+        spec.globalPalette = {0, 0xFFFFFF};
+        for (int i = 0; i < 2; ++i)
+        {
+            spec.frames.push_back(PatternFrame(0, 0, 2, 2, 2, i));
+            spec.frames.back().withControl = row.withControl;
+            spec.frames.back().delay = row.delay;
+        }
+        const std::string bytes = EncodeGif(spec);
+        MGifImage gif;
+        ASSERT_TRUE(
+            gif.ParseHeader(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<int>(bytes.size())));
+        ASSERT_NE(gif.GetCanvas(), nullptr);
+        clock.Advance(row.lasts);
+        EXPECT_FALSE(gif.IsFrameDue());
+        clock.Advance(1);
+        EXPECT_TRUE(gif.IsFrameDue());
+        EXPECT_FALSE(gif.IsFrameDue()); // the time of that frame is now
+    }
+}
+
+TEST(MGifImageTest, NoCanvasForAnOversizedOrEmptyScreen)
+{
+    for (const auto& [width, height, made] : {std::tuple{2048, 2048, true}, std::tuple{2049, 2048, false},
+                                              std::tuple{65535, 65535, false}, std::tuple{0, 5, false}})
+    {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        GifSpec spec;
+        spec.width = width;
+        spec.height = height;
+        spec.globalPalette = {0, 0xFFFFFF};
+        spec.frames.push_back(PatternFrame(0, 0, 2, 2, 2, 0));
+        const std::string bytes = EncodeGif(spec);
+        MGifImage gif;
+        ASSERT_TRUE(
+            gif.ParseHeader(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<int>(bytes.size())));
+        EXPECT_EQ(gif.HasCanvasSize(), made);
+        EXPECT_EQ(gif.GetCanvas() != nullptr, made);
+    }
+}
+
+TEST(MGifImageTest, ReleasedCanvasLeavesNothingAndIsMadeAgain)
+{
+    const std::string bytes = EncodeGif(DisposalSpec(true));
+    const std::size_t before = gdi::LiveObjectCount();
+    {
+        MGifImage gif;
+        ASSERT_TRUE(
+            gif.ParseHeader(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<int>(bytes.size())));
+        ASSERT_NE(gif.GetCanvas(), nullptr);
+        for (int step = 0; step < 12; ++step)
+            gif.RenderNextFrame();
+        gif.ReleaseCanvas();
+        EXPECT_FALSE(gif.HasCanvas());
+        EXPECT_EQ(gif.GetFrameIndex(), 0);
+        EXPECT_EQ(gdi::LiveObjectCount(), before);
+        EXPECT_EQ(gif.GetFrameCount(), 5);
+        ASSERT_NE(gif.GetCanvas(), nullptr);
+        EXPECT_EQ(gif.GetFrameIndex(), 1);
+    }
+    EXPECT_EQ(gdi::LiveObjectCount(), before);
+}
+
+} // namespace
+} // namespace tovix::test
