@@ -88,7 +88,7 @@ bool MGifBase::ParseHeader(const BYTE* data, int length)
     if (entries * 3 > length - kScreenDescriptorSize)
         return false;
     m_data = data;
-    m_length = length;
+    m_dataLength = length;
     m_screenWidth = ReadU16(data + 6);
     m_screenHeight = ReadU16(data + 8);
     m_globalTable = entries ? data + kScreenDescriptorSize : nullptr;
@@ -159,7 +159,7 @@ void MGifBase::GetScreenSize(SIZE* size) const
 
 bool MGifBase::DecodeNextFrame()
 {
-    while (m_position < m_length)
+    while (m_position < m_dataLength)
     {
         const BYTE introducer = m_data[m_position++];
         if (introducer == 0 || introducer == kTrailer)
@@ -179,7 +179,7 @@ bool MGifBase::DecodeNextFrame()
 
 bool MGifBase::ReadExtension()
 {
-    if (m_position >= m_length)
+    if (m_position >= m_dataLength)
         return false;
     const BYTE label = m_data[m_position++];
     switch (label)
@@ -189,7 +189,7 @@ bool MGifBase::ReadExtension()
     {
         // A fixed header (12 and 11 bytes after its own size byte) before the sub-blocks.
         const int header = label == kPlainTextLabel ? 13 : 12;
-        if (header > m_length - m_position)
+        if (header > m_dataLength - m_position)
             return false;
         m_position += header;
         return SkipSubBlocks();
@@ -198,10 +198,10 @@ bool MGifBase::ReadExtension()
     {
         // GIF89a 23: block size (4), packed fields, delay time, transparent colour index, then the
         // terminator.
-        if (m_position >= m_length)
+        if (m_position >= m_dataLength)
             return false;
         const int size = m_data[m_position];
-        if (size < 4 || size >= m_length - m_position)
+        if (size < 4 || size >= m_dataLength - m_position)
             return false;
         const BYTE* block = m_data + m_position + 1;
         m_disposal = block[0] & 0x1C;
@@ -220,12 +220,12 @@ bool MGifBase::ReadExtension()
 
 bool MGifBase::SkipSubBlocks()
 {
-    while (m_position < m_length)
+    while (m_position < m_dataLength)
     {
         const int size = m_data[m_position++];
         if (size == 0)
             return true;
-        if (size > m_length - m_position)
+        if (size > m_dataLength - m_position)
             return false;
         m_position += size;
     }
@@ -236,7 +236,7 @@ bool MGifBase::DecodeFrame()
 {
     const BYTE* table = nullptr;
     int tableCount = 0;
-    if (!ReadImageDescriptor(table, tableCount) || m_position >= m_length)
+    if (!ReadImageDescriptor(table, tableCount) || m_position >= m_dataLength)
     {
         m_frameIndex = -1;
         return false;
@@ -274,7 +274,7 @@ bool MGifBase::DecodeFrame()
 
 bool MGifBase::ReadImageDescriptor(const BYTE*& table, int& tableCount)
 {
-    if (kImageDescriptorSize > m_length - m_position)
+    if (kImageDescriptorSize > m_dataLength - m_position)
         return false;
     const BYTE* descriptor = m_data + m_position;
     m_left = ReadU16(descriptor);
@@ -289,7 +289,7 @@ bool MGifBase::ReadImageDescriptor(const BYTE*& table, int& tableCount)
     tableCount = TableEntries(m_imageFlags);
     if (tableCount)
     {
-        if (tableCount * 3 > m_length - m_position)
+        if (tableCount * 3 > m_dataLength - m_position)
             return false;
         table = m_data + m_position;
         m_position += tableCount * 3;
@@ -325,7 +325,7 @@ bool MGifBase::GatherCodeBytes()
     m_codesCutShort = false;
     while (true)
     {
-        if (m_position >= m_length)
+        if (m_position >= m_dataLength)
         {
             m_codesCutShort = true;
             return true;
@@ -333,7 +333,7 @@ bool MGifBase::GatherCodeBytes()
         const int size = m_data[m_position++];
         if (size == 0)
             return true;
-        const int present = std::min(size, m_length - m_position);
+        const int present = std::min(size, m_dataLength - m_position);
         try
         {
             m_codeBytes.insert(m_codeBytes.end(), m_data + m_position, m_data + m_position + present);

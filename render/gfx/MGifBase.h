@@ -101,7 +101,7 @@ private:
     int m_globalCount = 0;
 
     const BYTE* m_data = nullptr;
-    int m_length = 0;
+    int m_dataLength = 0;
     int m_position = 0;
     int m_firstBlock = 0;
 
