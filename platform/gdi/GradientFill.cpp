@@ -34,7 +34,8 @@ void FillGradient(const Canvas& canvas, const DeviceContextObject& dc, TRIVERTEX
     if (vertical ? b.y < a.y : b.x < a.x)
         std::swap(a, b);
     const long long n = vertical ? rect.bottom - rect.top : rect.right - rect.left;
-    for (int y = rect.top; y < rect.bottom; ++y)
+    const auto [top, bottom] = canvas.RowsWithin(rect.top, rect.bottom);
+    for (int y = top; y < bottom; ++y)
     {
         if (vertical)
         {

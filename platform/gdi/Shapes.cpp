@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 using tovix::gdi::Brush;
 using tovix::gdi::Canvas;
@@ -25,26 +26,41 @@ void Stamp(const Canvas& canvas, const Pen& pen, int x, int y)
                     pen.Pixel());
 }
 
+// The steps i in [0, steps) at which a coordinate start + sign x i lies within [low, high).
+std::pair<long long, long long> StepsWithin(long long start, int sign, long long low, long long high,
+                                            long long steps)
+{
+    long long first = sign > 0 ? low - start : start - high + 1;
+    long long last = sign > 0 ? high - start : start - low + 1;
+    return {std::clamp(first, 0LL, steps), std::clamp(last, 0LL, steps)};
+}
+
 // The pixels from `from` to `to` in device coordinates, without `to`: along the longer axis one pixel per
-// step, the other coordinate rounded to the nearest pixel (halves away from the start).
+// step, the other coordinate rounded to the nearest pixel (halves away from the start). Only the steps that
+// can reach the clip are walked, so a line far longer than the surface costs no more than one across it.
 void DrawLine(const Canvas& canvas, DeviceState& state, POINT from, POINT to)
 {
+    constexpr int kStylePeriod = 4; // dots repeat every 2 steps, dashes every 4
     const Pen& pen = *state.pen;
     const long long dx = std::llabs(static_cast<long long>(to.x) - from.x);
     const long long dy = std::llabs(static_cast<long long>(to.y) - from.y);
     const int sx = to.x < from.x ? -1 : 1;
     const int sy = to.y < from.y ? -1 : 1;
     const long long steps = std::max(dx, dy);
-    for (long long i = 0; i < steps; ++i)
+    const RECT box = canvas.Box();
+    const bool alongX = dx >= dy;
+    const long long reach = pen.Width(); // a stamp reaches this far around its pixel
+    const auto [first, last] = alongX ? StepsWithin(from.x, sx, box.left - reach, box.right + reach, steps)
+                                      : StepsWithin(from.y, sy, box.top - reach, box.bottom + reach, steps);
+    for (long long i = pen.Draws() ? first : last; i < last; ++i)
     {
-        const long long major = i;
         const long long minor = (2 * i * std::min(dx, dy) + steps) / (2 * steps);
-        const long long x = from.x + sx * (dx >= dy ? major : minor);
-        const long long y = from.y + sy * (dx >= dy ? minor : major);
-        if (pen.Draws() && pen.DrawsStep(state.styleStep))
+        const long long x = from.x + sx * (alongX ? i : minor);
+        const long long y = from.y + sy * (alongX ? minor : i);
+        if (pen.DrawsStep(static_cast<int>((state.styleStep + i) % kStylePeriod)))
             Stamp(canvas, pen, static_cast<int>(x), static_cast<int>(y));
-        ++state.styleStep;
     }
+    state.styleStep = static_cast<int>((state.styleStep + steps) % kStylePeriod);
 }
 
 RECT Normalized(int left, int top, int right, int bottom)
@@ -66,7 +82,8 @@ BOOL DrawRoundedShape(HDC dc, const RECT& logical, int cornerWidth, int cornerHe
     const RoundedShape inner(
         RECT{box.left + penWidth, box.top + penWidth, box.right - penWidth, box.bottom - penWidth},
         cornerWidth - 2 * penWidth, cornerHeight - 2 * penWidth);
-    for (int y = box.top; y < box.bottom; ++y)
+    const auto [top, bottom] = canvas.RowsWithin(box.top, box.bottom);
+    for (int y = top; y < bottom; ++y)
     {
         const auto [outerLeft, outerRight] = outer.Span(y);
         if (outerLeft >= outerRight)

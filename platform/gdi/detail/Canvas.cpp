@@ -19,6 +19,17 @@ bool Canvas::Visible(int x, int y) const
     return visible;
 }
 
+RECT Canvas::Box() const
+{
+    return BoundingBox(m_clip);
+}
+
+std::pair<int, int> Canvas::RowsWithin(int top, int bottom) const
+{
+    const RECT box = Box();
+    return {std::max<int>(top, box.top), std::min<int>(bottom, box.bottom)};
+}
+
 void Canvas::FillSpan(int y, int x0, int x1, std::uint32_t pixel) const
 {
     ForSpan(y, x0, x1,
@@ -59,7 +70,8 @@ void Canvas::BrushSpan(int y, int x0, int x1, const Brush& brush, POINT brushOri
 
 void Canvas::BrushRect(const RECT& rect, const Brush& brush, POINT brushOrigin) const
 {
-    for (int y = rect.top; y < rect.bottom; ++y)
+    const auto [top, bottom] = RowsWithin(rect.top, rect.bottom);
+    for (int y = top; y < bottom; ++y)
         BrushSpan(y, rect.left, rect.right, brush, brushOrigin);
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace tovix::gdi
@@ -49,6 +50,11 @@ public:
     }
 
     bool Visible(int x, int y) const;
+    // The smallest rectangle holding the clip; empty when nothing can be drawn.
+    RECT Box() const;
+    // The rows [top, bottom) of a device rectangle that can reach the clip, so that a shape far larger than
+    // the surface is walked only where it can show.
+    std::pair<int, int> RowsWithin(int top, int bottom) const;
     void FillSpan(int y, int x0, int x1, std::uint32_t pixel) const;
     void FillRect(const RECT& rect, std::uint32_t pixel) const;
     // Paints with a brush (solid or pattern, anchored at `brushOrigin`).

@@ -6,17 +6,40 @@
 namespace tovix::gdi::detail
 {
 
-std::vector<int> SourceIndices(int destinationLength, int sourceStart, int sourceLength, int sourceLimit)
+std::vector<int> SourceIndices(const Axis& axis, int first, int last, int sourceLimit)
 {
-    std::vector<int> indices(static_cast<std::size_t>(destinationLength), -1);
-    for (int i = 0; i < destinationLength; ++i)
+    std::vector<int> indices(static_cast<std::size_t>(last - first), -1);
+    for (int position = first; position < last; ++position)
     {
-        const long long offset = (2LL * i + 1) * sourceLength / (2LL * destinationLength);
-        const long long index = sourceStart + offset;
+        const long long step = position - axis.origin;
+        const long long i = axis.mirrored ? axis.length - 1 - step : step;
+        const long long index = axis.sourceStart + (2 * i + 1) * axis.sourceLength / (2LL * axis.length);
         if (index >= 0 && index < sourceLimit)
-            indices[static_cast<std::size_t>(i)] = static_cast<int>(index);
+            indices[static_cast<std::size_t>(position - first)] = static_cast<int>(index);
     }
     return indices;
+}
+
+namespace
+{
+
+Axis MakeAxis(int position, int length, int sourcePosition, int sourceLength)
+{
+    return Axis{length < 0 ? position + length : position, length < 0 ? -length : length,
+                sourceLength < 0 ? sourcePosition + sourceLength : sourcePosition,
+                sourceLength < 0 ? -sourceLength : sourceLength, (length < 0) != (sourceLength < 0)};
+}
+
+} // namespace
+
+Axis HorizontalAxis(const PixelMapping& m)
+{
+    return MakeAxis(m.x, m.width, m.sourceX, m.sourceWidth);
+}
+
+Axis VerticalAxis(const PixelMapping& m)
+{
+    return MakeAxis(m.y, m.height, m.sourceY, m.sourceHeight);
 }
 
 namespace

@@ -38,11 +38,27 @@ void MapPixels(const Canvas& canvas, const Surface& source, const PixelMapping& 
 namespace detail
 {
 
-// Where each destination column (or row) of a side of `count` pixels takes its source, -1 where outside.
-std::vector<int> SourceIndices(int destinationLength, int sourceStart, int sourceLength, int sourceLimit);
-// A private copy of the source when it shares pixels with the destination.
+// One side of a mapping: a destination of `length` pixels from `origin` onto `sourceLength` source pixels
+// from `sourceStart`, mirrored or not.
+struct Axis
+{
+    int origin;
+    int length;
+    int sourceStart;
+    int sourceLength;
+    bool mirrored;
+};
+
+// Where each destination pixel of [first, last) (device coordinates) takes its source, -1 outside
+// [0, sourceLimit).
+std::vector<int> SourceIndices(const Axis& axis, int first, int last, int sourceLimit);
+// Whether two surfaces share any pixel memory.
 bool SharesPixels(const Surface& a, const Surface& b);
+// A private copy of a surface.
 Surface CopyOf(const Surface& source, std::vector<std::uint32_t>& storage);
+// The axes of a mapping, its sizes made positive.
+Axis HorizontalAxis(const PixelMapping& m);
+Axis VerticalAxis(const PixelMapping& m);
 
 } // namespace detail
 
@@ -51,39 +67,32 @@ void MapPixels(const Canvas& canvas, const Surface& source, const PixelMapping& 
 {
     if (m.width == 0 || m.height == 0 || m.sourceWidth == 0 || m.sourceHeight == 0)
         return;
+    const detail::Axis across = detail::HorizontalAxis(m);
+    const detail::Axis down = detail::VerticalAxis(m);
+    const RECT box = canvas.Box();
+    const RECT visible{std::max<LONG>(across.origin, box.left), std::max<LONG>(down.origin, box.top),
+                       std::min<LONG>(across.origin + across.length, box.right),
+                       std::min<LONG>(down.origin + down.length, box.bottom)};
+    if (visible.left >= visible.right || visible.top >= visible.bottom)
+        return;
     std::vector<std::uint32_t> storage;
     const Surface from =
         detail::SharesPixels(canvas.Target(), source) ? detail::CopyOf(source, storage) : source;
-    const bool mirrorX = (m.width < 0) != (m.sourceWidth < 0);
-    const bool mirrorY = (m.height < 0) != (m.sourceHeight < 0);
-    const int width = m.width < 0 ? -m.width : m.width;
-    const int height = m.height < 0 ? -m.height : m.height;
-    const RECT destination{m.width < 0 ? m.x + m.width : m.x, m.height < 0 ? m.y + m.height : m.y,
-                           (m.width < 0 ? m.x + m.width : m.x) + width,
-                           (m.height < 0 ? m.y + m.height : m.y) + height};
-    const int sourceLeft = m.sourceWidth < 0 ? m.sourceX + m.sourceWidth : m.sourceX;
-    const int sourceTop = m.sourceHeight < 0 ? m.sourceY + m.sourceHeight : m.sourceY;
-    std::vector<int> columns = detail::SourceIndices(
-        width, sourceLeft, m.sourceWidth < 0 ? -m.sourceWidth : m.sourceWidth, from.width);
-    std::vector<int> rows = detail::SourceIndices(
-        height, sourceTop, m.sourceHeight < 0 ? -m.sourceHeight : m.sourceHeight, from.height);
-    if (mirrorX)
-        std::reverse(columns.begin(), columns.end());
-    if (mirrorY)
-        std::reverse(rows.begin(), rows.end());
-    canvas.ForRect(destination,
+    const std::vector<int> columns = detail::SourceIndices(across, visible.left, visible.right, from.width);
+    const std::vector<int> rows = detail::SourceIndices(down, visible.top, visible.bottom, from.height);
+    canvas.ForRect(visible,
                    [&](const RECT& piece)
                    {
                        for (int y = piece.top; y < piece.bottom; ++y)
                        {
-                           const int sourceRow = rows[y - destination.top];
+                           const int sourceRow = rows[y - visible.top];
                            if (sourceRow < 0)
                                continue;
                            std::uint32_t* target = canvas.Target().Row(y);
                            const std::uint32_t* sourceLine = from.Row(sourceRow);
                            for (int x = piece.left; x < piece.right; ++x)
                            {
-                               const int sourceColumn = columns[x - destination.left];
+                               const int sourceColumn = columns[x - visible.left];
                                if (sourceColumn >= 0)
                                    op(target[x], sourceLine[sourceColumn], x, y);
                            }

@@ -110,12 +110,12 @@ int Region::Kind() const
     return m_rects.size() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
-RECT Region::Box() const
+RECT BoundingBox(const std::vector<RECT>& rects)
 {
-    if (m_rects.empty())
+    if (rects.empty())
         return RECT{0, 0, 0, 0};
-    RECT box = m_rects.front();
-    for (const RECT& r : m_rects)
+    RECT box = rects.front();
+    for (const RECT& r : rects)
     {
         box.left = std::min(box.left, r.left);
         box.top = std::min(box.top, r.top);
@@ -123,6 +123,11 @@ RECT Region::Box() const
         box.bottom = std::max(box.bottom, r.bottom);
     }
     return box;
+}
+
+RECT Region::Box() const
+{
+    return BoundingBox(m_rects);
 }
 
 Region Region::Offset(int dx, int dy) const

@@ -10,6 +10,9 @@
 namespace tovix::gdi
 {
 
+// The smallest rectangle holding all of them; {0, 0, 0, 0} for none.
+RECT BoundingBox(const std::vector<RECT>& rects);
+
 class Region
 {
 public:

@@ -69,6 +69,10 @@ TEST(Blits, AClippedStretchPaintsTheSamePixelsInsideTheClipAndNothingOutside)
     IntersectClipRect(target.Dc(), 3, 0, 6, 1);
     StretchBlt(target.Dc(), 0, 0, 8, 1, source.Dc(), 0, 0, 4, 1, SRCCOPY);
     EXPECT_EQ(ReadRow(target, 0, 8), (std::vector<COLORREF>{kW, kW, kW, kB, kC, kC, kW, kW}));
+
+    MemoryCanvas huge(8, 1); // a destination far larger than the surface costs only what shows
+    ASSERT_EQ(StretchBlt(huge.Dc(), -1000000000, 0, 2000000000, 1, source.Dc(), 0, 0, 4, 1, SRCCOPY), TRUE);
+    EXPECT_EQ(ReadRow(huge, 0, 8), std::vector<COLORREF>(8, kC));
 }
 
 TEST(Blits, CopiesWithinOneSurfaceReadTheSourceFirst)

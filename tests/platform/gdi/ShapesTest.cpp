@@ -50,6 +50,18 @@ TEST(Shapes, LinesLeaveOutTheirEndPoint)
              "..##.",
          })},
         {"a point draws nothing", 2, 1, [](HDC dc) { Line(dc, 1, 0, 1, 0); }, Rows({".."})},
+        {"far longer than the surface", 4, 3, [](HDC dc) { Line(dc, -2000000000, 1, 2000000000, 1); },
+         Rows({"....", "####", "...."})},
+        {"dotted from outside the surface", 4, 1,
+         [](HDC dc)
+         {
+             HPEN pen = CreatePen(PS_DOT, 1, 0);
+             SelectObject(dc, pen);
+             Line(dc, -3, 0, 4, 0);
+             SelectObject(dc, GetStockObject(BLACK_PEN));
+             DeleteObject(pen);
+         },
+         Rows({".#.#"})},
         {"dotted", 7, 1,
          [](HDC dc)
          {
@@ -148,6 +160,14 @@ TEST(Shapes, RectanglesEllipsesAndFillsLeaveOutTheRightColumnAndBottomRow)
              Ellipse(dc, 0, 0, 6, 5);
          },
          Rows({".####..", "######.", "######.", "######.", ".####..", "......."})},
+        {"an ellipse far larger than the surface", 3, 2,
+         [&](HDC dc)
+         {
+             SelectObject(dc, GetStockObject(NULL_PEN));
+             SelectObject(dc, black);
+             Ellipse(dc, -1000000000, -1000000000, 1000000000, 1000000000);
+         },
+         Rows({"###", "###"})},
         {"Ellipse outline", 9, 9,
          [](HDC dc)
          {
