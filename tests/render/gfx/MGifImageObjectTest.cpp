@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <memory>
+#include <thread>
 
 namespace tovix::test
 {
@@ -208,6 +209,42 @@ TEST(MGifImageObjectTest, DecodingLeavesTheEncodedBytesAsTheyCame)
     std::string copy(length, '\0');
     ASSERT_EQ(image->CopyRawData(reinterpret_cast<unsigned char*>(copy.data()), &length), 1);
     EXPECT_EQ(copy, bytes);
+}
+
+// A page built on a loading thread measures and purges images while the UI thread draws and animates them:
+// the image lock keeps the canvas and the account whole.
+TEST(MGifImageObjectThreads, DrawingAndAnimatingWhileAnotherThreadMeasuresAndPurges)
+{
+    const int bitmaps = ImageMemory::GetBitmapCount();
+    const std::int64_t pixels = ImageMemory::GetPixelCount();
+    {
+        kernel::TestClock clock;
+        kernel::ScopedClock installed(clock);
+        std::unique_ptr<IImageObject> image = MakeImage(EncodeGif(Frames(3, true)));
+        std::thread loader(
+            [&]
+            {
+                for (int i = 0; i < 300; ++i)
+                {
+                    SIZE size{};
+                    image->GetSize(size);
+                    EXPECT_EQ(size.cx, 4);
+                    if (i % 7 == 0)
+                        ImageMemory::PurgeImages();
+                }
+            });
+        Page page(4, 2);
+        for (int i = 0; i < 300; ++i)
+        {
+            image->Draw(page.Dc(), 0, 0, -1, -1, 0, 0, -1, -1);
+            clock.Advance(201);
+            image->Animate();
+        }
+        loader.join();
+        image->Reset();
+    }
+    EXPECT_EQ(ImageMemory::GetPixelCount(), pixels);
+    EXPECT_LE(ImageMemory::GetBitmapCount(), bitmaps);
 }
 
 } // namespace

@@ -1,0 +1,90 @@
+#include "platform/imaging/PngReader.h"
+#include "tests/render/gfx/GifComposition.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace tovix::test
+{
+namespace
+{
+
+// Runs a command and answers its standard output; exitCode gets its status.
+std::string RunCommand(const std::string& command, int& exitCode)
+{
+    std::string out;
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+    {
+        exitCode = -1;
+        return out;
+    }
+    char buffer[4096];
+    for (std::size_t count = 0; (count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        out.append(buffer, count);
+    exitCode = ::pclose(pipe);
+    return out;
+}
+
+// The probe's frames are giflib's pixels composed as the renderer's rules say, written as RGBA: alpha 0
+// exactly where a single transparent frame leaves its key colour.
+TEST(GifProbeTest, FramesAreGiflibsPixelsComposedAsTheRulesSay)
+{
+    for (const GifCase& row : ComposedGifs())
+    {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        ASSERT_TRUE(WriteFileBytes(dir.File("in.gif"), row.bytes));
+        int exitCode = 0;
+        const std::string printed =
+            RunCommand(std::string(TOVIX_PROBE) + " gif " + dir.File("in.gif") + " " + dir.Path(), exitCode);
+        ASSERT_EQ(exitCode, 0);
+        ReferenceGif reference;
+        ASSERT_TRUE(GiflibDecode(row.bytes, reference));
+        ReferenceComposer composer(reference);
+        std::string expectedLines;
+        for (std::size_t frame = 0; frame < reference.frames.size(); ++frame)
+        {
+            SCOPED_TRACE("frame " + std::to_string(frame));
+            const int delay = reference.frames[frame].delay;
+            expectedLines += "frame " + std::to_string(frame) + " delay " +
+                             std::to_string(delay < 0 ? 2220 : delay * 10) + "\n";
+            char name[32];
+            std::snprintf(name, sizeof name, "frame-%03zu.png", frame);
+            imaging::HostPicture picture;
+            ASSERT_TRUE(imaging::ReadPng(dir.File(name), picture));
+            ASSERT_EQ(picture.width, reference.width);
+            ASSERT_EQ(picture.height, reference.height);
+            const std::vector<std::uint32_t>& expected = composer.Render(frame);
+            for (std::size_t i = 0; i < expected.size(); ++i)
+            {
+                if (expected[i] == kKeyed)
+                    ASSERT_EQ(picture.pixels[i] >> 24, 0u) << "pixel " << i;
+                else
+                    ASSERT_EQ(picture.pixels[i], 0xFF000000 | expected[i]) << "pixel " << i;
+            }
+        }
+        EXPECT_EQ(printed, expectedLines);
+    }
+}
+
+TEST(GifProbeTest, BadArgumentsAndFilesFail)
+{
+    TempDir dir;
+    ASSERT_TRUE(WriteFileBytes(dir.File("text.gif"), "not a picture"));
+    for (const std::string& arguments :
+         {std::string(" gif"), " gif " + dir.File("missing.gif") + " " + dir.Path(),
+          " gif " + dir.File("text.gif") + " " + dir.Path(),
+          " gif " + Fixture("gif87a.gif") + " " + dir.File("none")})
+    {
+        SCOPED_TRACE(arguments);
+        int exitCode = 0;
+        RunCommand(std::string(TOVIX_PROBE) + arguments + " 2>/dev/null", exitCode);
+        EXPECT_NE(exitCode, 0);
+    }
+}
+
+} // namespace
+} // namespace tovix::test
