@@ -47,6 +47,12 @@ int MFont::GetFaceIndex()
     return faceIndex;
 }
 
+MFont::MFont()
+{
+    for (std::atomic<std::int16_t>& width : m_widths)
+        width.store(-1, std::memory_order_relaxed);
+}
+
 MFont::~MFont()
 {
     if (m_measuringDC)
@@ -87,6 +93,19 @@ int MFont::GetCharWidth(WCHAR ch) const
 {
     if (ch >= kCjkFirst && ch <= kCjkLast)
         return m_cjkWidth;
+    if (ch >= kKeptWidths)
+        return MeasureChar(ch);
+    int width = m_widths[ch].load(std::memory_order_relaxed);
+    if (width < 0)
+    {
+        width = MeasureChar(ch);
+        m_widths[ch].store(static_cast<std::int16_t>(width), std::memory_order_relaxed);
+    }
+    return width;
+}
+
+int MFont::MeasureChar(WCHAR ch) const
+{
     SIZE size = {};
     MLockGuard guard(&m_measureLock);
     GetTextExtentExPointW(m_measuringDC, &ch, 1, 0, nullptr, nullptr, &size);

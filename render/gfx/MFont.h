@@ -4,6 +4,10 @@
 #include "platform/mfc/CFont.h"
 #include "platform/mfc/CString.h"
 
+#include <array>
+#include <atomic>
+#include <cstdint>
+
 // A font of the process-wide cache, asked for only by pixel size and style, in the face the user chose. It
 // measures text itself: a CJK ideograph (U+4E00 to U+9FA5) counts one width measured once per font; other
 // characters are measured one at a time through the font's own DC. Fonts are made once per (size, face,
@@ -35,7 +39,8 @@ public:
     int GetCjkCharWidth() const { return m_cjkWidth; }
     HFONT GetHandle() const { return *this; }
 
-    // The CJK width for U+4E00 to U+9FA5, otherwise the advance GDI measures for the character.
+    // The CJK width for U+4E00 to U+9FA5, otherwise the advance GDI measures for the character (kept for
+    // Latin, Greek and Cyrillic once measured, so that the typesetter's hot path asks GDI once a character).
     int GetCharWidth(WCHAR ch) const;
     // Width: the sum of the characters' widths (count -1: up to the terminating NUL; below 1: width 0);
     // height: the font's size.
@@ -57,11 +62,18 @@ public:
 
 private:
     friend class MFontCache;
-    MFont() = default;
+    MFont();
     ~MFont() override;
+
+    static constexpr WCHAR kKeptWidths = 0x0530; // up to the end of Cyrillic
+
+    // Measures one character on the measuring DC.
+    int MeasureChar(WCHAR ch) const;
 
     // A DC is used by one thread at a time, and loading threads measure while the UI thread draws.
     mutable zentlib::MLock m_measureLock;
+    // -1 until measured; read without the lock.
+    mutable std::array<std::atomic<std::int16_t>, kKeptWidths> m_widths;
     DWORD m_style = 0;
     short m_size = -1;
     short m_cjkWidth = -1;

@@ -33,6 +33,11 @@ class MUIAppTest : public ViewFixture
 {
 };
 
+// The tests that run threads against each other (the ThreadSanitizer run takes them).
+class MUIAppThreads : public ViewFixture
+{
+};
+
 TEST_F(MUIAppTest, WithoutAViewTheSendingCallsAnswerOneAndThePostsFail)
 {
     MUIApp& app = MUIApp::GetInstance();
@@ -229,7 +234,7 @@ TEST_F(MUIAppTest, ASlideShowsBothSurfacesAndEndsAtItsEdges)
     EXPECT_EQ(ViewAt(15, 10), 0xFF0000u);
 }
 
-TEST_F(MUIAppTest, AWorkersSendIsAnsweredInsideANestedModalLoop)
+TEST_F(MUIAppThreads, AWorkersSendIsAnsweredInsideANestedModalLoop)
 {
     MUIApp& app = MUIApp::GetInstance();
     bool inModalLoop = false;
@@ -261,10 +266,6 @@ TEST_F(MUIAppTest, AWorkersSendIsAnsweredInsideANestedModalLoop)
     EXPECT_EQ(answer, 0x171F + 40 + 2);
     EXPECT_TRUE(servedInModalLoop);
 }
-
-class MUIAppThreads : public ViewFixture
-{
-};
 
 TEST_F(MUIAppThreads, ConcurrentPostersNeverShareARecord)
 {
