@@ -9,6 +9,7 @@
 // profile.ini sections and keys, with their defaults:
 //   [device]  platform=PocketPC (or Smartphone)  os_major=5  os_minor=2  oem=...  imei=35-209900-176148-1
 //   [screen]  width=240  height=320  dpi=96
+//   [fonts]   files=  default=DejaVu Sans  fallback=DejaVu Sans, WenQuanYi Micro Hei   (platform/gdi/Text.h)
 //   [storage] cards=   (comma-separated folder names under root/, e.g. "Storage Card")
 //   [folders] favorites=\Windows\Favorites
 //   [servers] proxy= dispatch= update= stats= upload= tunnel= portal=   (host:port each)
