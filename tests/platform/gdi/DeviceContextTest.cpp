@@ -114,6 +114,17 @@ TEST(DeviceContexts, GetObjectReportsBitmapsAndFonts)
     EXPECT_EQ(font.lfHeight, 14); // the pinned device has the default 96 dpi
     EXPECT_EQ(std::u16string(font.lfFaceName), u"DejaVu Sans");
 
+    EXPECT_EQ(GetStockObject(9), nullptr); // an index the phone has no stock object for
+    EXPECT_EQ(GetStockObject(DEFAULT_GUI_FONT), GetStockObject(SYSTEM_FONT));
+    MemoryCanvas grey(1, 1);
+    const RECT pixel{0, 0, 1, 1};
+    FillRect(grey.Dc(), &pixel, static_cast<HBRUSH>(GetStockObject(DKGRAY_BRUSH)));
+    EXPECT_EQ(grey.At(0, 0), RGB(0x40, 0x40, 0x40));
+    BITMAPINFO info{};
+    info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 4, -4, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = &info;
+    EXPECT_EQ(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
+    EXPECT_EQ(bits, nullptr);
     EXPECT_EQ(CreateBitmap(4, 4, 1, 16, nullptr), nullptr);
     EXPECT_EQ(CreateCompatibleBitmap(nullptr, 0, 4), nullptr);
     EXPECT_EQ(CreateCompatibleBitmap(nullptr, 20000, 4), nullptr);
