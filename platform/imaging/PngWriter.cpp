@@ -2,7 +2,9 @@
 
 #include <png.h>
 
+#include <atomic>
 #include <csetjmp>
+#include <string>
 #include <cstdio>
 #include <vector>
 
@@ -80,7 +82,10 @@ bool WritePng(const std::string& hostPath, const std::uint32_t* pixels, int widt
         rows[y] = bytes.data() + static_cast<std::size_t>(y) * width * channels;
         PackRow(pixels + static_cast<std::size_t>(y) * stride, width, withAlpha, rows[y]);
     }
-    const std::string partPath = hostPath + ".part";
+    // A name of this write's own beside the target, so that writers of the same picture never share it.
+    static std::atomic<unsigned> writes{0};
+    const std::string partPath =
+        hostPath + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(writes.fetch_add(1));
     std::FILE* file = std::fopen(partPath.c_str(), "wb");
     if (!file)
         return false;

@@ -69,6 +69,7 @@ HDC MGifImage::GetCanvas()
         return nullptr;
     }
     m_canvasOldBitmap = SelectObject(m_canvasDC, m_canvas);
+    m_clear = 0;
     PatBlt(m_canvasDC, 0, 0, screen.cx, screen.cy, WHITENESS);
     RenderNextFrame();
     // NOTE: the first frame lasts its own delay from now, not from whenever the clock last read.

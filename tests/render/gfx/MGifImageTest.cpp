@@ -206,6 +206,7 @@ TEST(MGifImageTest, ReleasedCanvasLeavesNothingAndIsMadeAgain)
         ASSERT_NE(gif.GetCanvas(), nullptr);
         for (int step = 0; step < 12; ++step)
             gif.RenderNextFrame();
+        EXPECT_TRUE(gif.IsCleared()); // twelve steps went past the end of its five frames
         gif.ReleaseCanvas();
         EXPECT_FALSE(gif.HasCanvas());
         EXPECT_EQ(gif.GetFrameIndex(), 0);
@@ -213,6 +214,7 @@ TEST(MGifImageTest, ReleasedCanvasLeavesNothingAndIsMadeAgain)
         EXPECT_EQ(gif.GetFrameCount(), 5);
         ASSERT_NE(gif.GetCanvas(), nullptr);
         EXPECT_EQ(gif.GetFrameIndex(), 1);
+        EXPECT_FALSE(gif.IsCleared()); // a new canvas starts its first round
     }
     EXPECT_EQ(gdi::LiveObjectCount(), before);
 }
