@@ -1,64 +1,175 @@
-// FIXME: the screen's calls fail until the display is in.
 #include "platform/screen/Screen.h"
+
+#include "platform/imaging/PngWriter.h"
+#include "platform/kernel/Kernel.h"
+#include "platform/window/Messages.h"
+#include "platform/window/SystemMetrics.h"
+#include "platform/window/detail/ScreenSeam.h"
+#include "platform/screen/detail/SdlDisplay.h"
+#include "platform/screen/detail/ShownPixels.h"
+
+#include <memory>
+#include <mutex>
 
 namespace tovix::screen
 {
-
-bool Start(Display, int)
+namespace
 {
-    return false;
+
+struct ScreenState
+{
+    std::mutex lock;
+    bool started = false;
+    std::unique_ptr<SdlDisplay> display;
+};
+
+ScreenState& TheScreen()
+{
+    static ScreenState* screen = new ScreenState; // never destroyed: input may come while the process ends
+    return *screen;
 }
-void Stop() {}
+
+// At each idle moment of the UI thread the desktop window gets what the windows show now.
+void ShowFrame()
+{
+    ScreenState& screen = TheScreen();
+    std::lock_guard<std::mutex> guard(screen.lock);
+    if (screen.display)
+        screen.display->Show(Pixels());
+}
+
+bool Pen(window::PenAction action, int x, int y)
+{
+    return window::DeliverPen(action, POINT{x, y});
+}
+
+} // namespace
+
+bool Start(Display display, int scale)
+{
+    ScreenState& screen = TheScreen();
+    std::lock_guard<std::mutex> guard(screen.lock);
+    if (screen.started)
+        return false;
+    if (display == Display::Window)
+    {
+        auto opened =
+            std::make_unique<SdlDisplay>(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+        if (!opened->Open(scale))
+            return false;
+        screen.display = std::move(opened);
+        window::SetPumpHook(GetCurrentThreadId(), ShowFrame);
+    }
+    screen.started = true;
+    return true;
+}
+
+void Stop()
+{
+    std::unique_ptr<SdlDisplay> closing;
+    {
+        ScreenState& screen = TheScreen();
+        std::lock_guard<std::mutex> guard(screen.lock);
+        window::SetPumpHook(0, nullptr);
+        closing = std::move(screen.display);
+        screen.started = false;
+    }
+}
+
 Display Current()
 {
-    return Display::Headless;
+    ScreenState& screen = TheScreen();
+    std::lock_guard<std::mutex> guard(screen.lock);
+    return screen.display ? Display::Window : Display::Headless;
 }
+
 int Scale()
 {
-    return 1;
+    ScreenState& screen = TheScreen();
+    std::lock_guard<std::mutex> guard(screen.lock);
+    return screen.display ? screen.display->Scale() : 1;
 }
+
 std::vector<std::uint32_t> Pixels()
 {
-    return {};
+    return window::ComposeScreen(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
 }
-bool Snapshot(const std::string&)
+
+bool Snapshot(const std::string& hostPath)
 {
-    return false;
+    const int width = GetSystemMetrics(SM_CXSCREEN);
+    const int height = GetSystemMetrics(SM_CYSCREEN);
+    const std::vector<std::uint32_t> pixels = window::ComposeScreen(width, height);
+    return imaging::WritePng(hostPath, pixels.data(), width, height, width, false);
 }
-bool PenDown(int, int)
+
+bool PenDown(int x, int y)
 {
-    return false;
+    return Pen(window::PenAction::Down, x, y);
 }
-bool PenMove(int, int)
+
+bool PenMove(int x, int y)
 {
-    return false;
+    return Pen(window::PenAction::Move, x, y);
 }
-bool PenUp(int, int)
+
+bool PenUp(int x, int y)
 {
-    return false;
+    return Pen(window::PenAction::Up, x, y);
 }
-bool Tap(int, int)
+
+bool Tap(int x, int y)
 {
-    return false;
+    return PenDown(x, y) && PenUp(x, y);
 }
-bool KeyDown(UINT)
+
+bool KeyDown(UINT virtualKey)
 {
-    return false;
+    return window::DeliverKey(WM_KEYDOWN, virtualKey);
 }
-bool KeyUp(UINT)
+
+bool KeyUp(UINT virtualKey)
 {
-    return false;
+    return window::DeliverKey(WM_KEYUP, virtualKey);
 }
-bool PressKey(UINT)
+
+bool PressKey(UINT virtualKey)
 {
-    return false;
+    return KeyDown(virtualKey) && KeyUp(virtualKey);
 }
-bool TypeText(const std::u16string&)
+
+bool TypeText(const std::u16string& text)
 {
-    return false;
+    for (char16_t unit : text)
+    {
+        if (!window::DeliverKey(WM_CHAR, unit))
+            return false;
+    }
+    return true;
 }
-RunResult RunUntilIdle(int)
+
+bool ReadShownPixels(std::vector<std::uint32_t>& pixels, int& width, int& height)
 {
+    ScreenState& screen = TheScreen();
+    std::lock_guard<std::mutex> guard(screen.lock);
+    return screen.display && screen.display->ReadShown(pixels, width, height);
+}
+
+RunResult RunUntilIdle(int maxMessages)
+{
+    MSG message{};
+    for (int count = 0; count < maxMessages; ++count)
+    {
+        if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            return RunResult::Idle;
+        if (message.message == WM_QUIT)
+        {
+            PostQuitMessage(static_cast<int>(message.wParam));
+            return RunResult::Quit;
+        }
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
     return RunResult::Busy;
 }
 
