@@ -1,5 +1,7 @@
 #include "platform/net/detail/HostResolver.h"
 
+#include "platform/net/detail/HostsTable.h"
+
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -39,6 +41,13 @@ std::vector<std::uint32_t> ResolveIPv4(const char* host, std::string& canonicalN
     std::vector<std::uint32_t> addresses;
     if (!host || !*host)
         return addresses;
+    std::uint32_t mapped = 0;
+    if (LookUpHostsTable(host, mapped))
+    {
+        canonicalName = host;
+        addresses.push_back(mapped);
+        return addresses;
+    }
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;

@@ -12,7 +12,8 @@ namespace tovix::net
 // True and the address when the text is a dotted quad.
 bool ParseDottedQuad(const char* text, std::uint32_t& address);
 std::string FormatDottedQuad(std::uint32_t address);
-// The host's IPv4 addresses in the resolver's order; empty when it does not resolve.
+// The host's IPv4 addresses: the profile's hosts table first, then the system resolver's in its order; empty
+// when it does not resolve.
 std::vector<std::uint32_t> ResolveIPv4(const char* host, std::string& canonicalName);
 
 } // namespace tovix::net

@@ -57,7 +57,19 @@ constexpr const char* kDefaultProfile =
     "; The maker's sites: comma-separated domains; they and the hosts under them get the client identity.\n"
     "[sites]\n"
     "navigation=\n"
-    "download=\n";
+    "download=\n"
+    "\n"
+    "; The carrier's WAP gateway, for requests in proxy mode.\n"
+    "[gateway]\n"
+    "address=10.0.0.172\n"
+    "port=80\n"
+    "\n"
+    "; The phone's hosts table, asked before the system resolver: name=address (dotted IPv4).\n"
+    "[hosts]\n"
+    "\n"
+    "; A test CA trusted beside the system's roots: ca= a PEM file (absolute, or under the device folder).\n"
+    "[tls]\n"
+    "ca=\n";
 
 struct Device
 {

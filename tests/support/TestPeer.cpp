@@ -1,0 +1,223 @@
+#include "tests/support/TestPeer.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <filesystem>
+
+extern char** environ;
+
+namespace tovix::test
+{
+namespace
+{
+
+constexpr auto kLineWait = std::chrono::seconds(60);
+
+std::string PeerScript(const std::string& name)
+{
+    return std::string(TOVIX_SOURCE_DIR) + "/tests/peers/" + name;
+}
+
+std::vector<std::string> LoggedFiles(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+    {
+        if (entry.path().extension() == ".req")
+            names.push_back(entry.path().string());
+    }
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> requests;
+    for (const std::string& name : names)
+        requests.push_back(ReadFileBytes(name));
+    return requests;
+}
+
+} // namespace
+
+TestPeer::~TestPeer()
+{
+    Stop();
+}
+
+bool TestPeer::Start(const std::string& script, const std::vector<std::string>& args)
+{
+    int input[2] = {-1, -1};
+    int output[2] = {-1, -1};
+    if (pipe2(input, O_CLOEXEC) != 0 || pipe2(output, O_CLOEXEC) != 0)
+        return false;
+    std::vector<std::string> argv = {"python3", PeerScript(script)};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> pointers;
+    for (std::string& arg : argv)
+        pointers.push_back(arg.data());
+    pointers.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, output[1], 1);
+    const int spawned = posix_spawnp(&m_child, "python3", &actions, nullptr, pointers.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(input[0]);
+    close(output[1]);
+    m_input = input[1];
+    if (spawned != 0)
+    {
+        m_child = -1;
+        close(output[0]);
+        return false;
+    }
+    m_reader = std::thread(&TestPeer::ReadOutput, this, output[0]);
+    std::unique_lock guard(m_lock);
+    m_changed.wait_for(guard, kLineWait, [&] { return !m_lines.empty() || m_ended; });
+    if (m_lines.empty() || m_lines[0].rfind("PORT ", 0) != 0)
+        return false;
+    m_port = std::atoi(m_lines[0].c_str() + 5);
+    m_nextLine = 1;
+    return m_port > 0;
+}
+
+void TestPeer::ReadOutput(int fd)
+{
+    std::string pending;
+    char buffer[4096];
+    for (;;)
+    {
+        const ssize_t count = read(fd, buffer, sizeof(buffer));
+        if (count <= 0)
+            break;
+        pending.append(buffer, static_cast<size_t>(count));
+        size_t end = 0;
+        while ((end = pending.find('\n')) != std::string::npos)
+        {
+            std::lock_guard guard(m_lock);
+            m_lines.push_back(pending.substr(0, end));
+            pending.erase(0, end + 1);
+            m_changed.notify_all();
+        }
+    }
+    close(fd);
+    std::lock_guard guard(m_lock);
+    m_ended = true;
+    m_changed.notify_all();
+}
+
+bool TestPeer::WaitForLine(const std::string& prefix)
+{
+    std::unique_lock guard(m_lock);
+    size_t checked = m_nextLine;
+    const bool found = m_changed.wait_for(guard, kLineWait,
+                                          [&]
+                                          {
+                                              for (; checked < m_lines.size(); ++checked)
+                                              {
+                                                  if (m_lines[checked].rfind(prefix, 0) == 0)
+                                                      return true;
+                                              }
+                                              return m_ended;
+                                          });
+    if (!found || checked >= m_lines.size())
+        return false;
+    m_nextLine = checked + 1;
+    return true;
+}
+
+void TestPeer::Stop()
+{
+    if (m_child > 0)
+    {
+        kill(m_child, SIGTERM);
+        int status = 0;
+        waitpid(m_child, &status, 0);
+        m_child = -1;
+    }
+    if (m_input >= 0)
+    {
+        close(m_input);
+        m_input = -1;
+    }
+    if (m_reader.joinable())
+        m_reader.join();
+}
+
+bool OriginPeer::Start(const std::string& script, const std::string& cert, const std::string& key)
+{
+    const std::string scriptFile = m_folder.File("script.json");
+    const std::string log = m_folder.File("log");
+    std::filesystem::create_directories(log);
+    if (!WriteFileBytes(scriptFile, script))
+        return false;
+    std::vector<std::string> args = {"--script", scriptFile, "--log", log};
+    if (!cert.empty())
+        args.insert(args.end(), {"--cert", cert, "--key", key});
+    return m_peer.Start("origin.py", args);
+}
+
+std::string OriginPeer::Url(const std::string& path, const std::string& host, const std::string& scheme) const
+{
+    return scheme + "://" + host + ":" + std::to_string(Port()) + path;
+}
+
+std::vector<std::string> OriginPeer::Requests() const
+{
+    return LoggedFiles(m_folder.File("log"));
+}
+
+bool GatewayPeer::Start(const std::vector<std::string>& names, const std::string& connectAnswer)
+{
+    const std::string log = m_folder.File("log");
+    std::filesystem::create_directories(log);
+    std::vector<std::string> args = {"--log", log};
+    for (const std::string& name : names)
+        args.insert(args.end(), {"--map", name});
+    if (!connectAnswer.empty())
+        args.insert(args.end(), {"--connect-answer", connectAnswer});
+    return m_peer.Start("gateway.py", args);
+}
+
+std::vector<std::string> GatewayPeer::Requests() const
+{
+    return LoggedFiles(m_folder.File("log"));
+}
+
+std::string RequestHead(const std::string& request)
+{
+    const size_t end = request.find("\r\n\r\n");
+    return end == std::string::npos ? request : request.substr(0, end + 2);
+}
+
+std::string RequestBody(const std::string& request)
+{
+    const size_t end = request.find("\r\n\r\n");
+    return end == std::string::npos ? std::string() : request.substr(end + 4);
+}
+
+std::string RequestHeader(const std::string& request, const std::string& name)
+{
+    const std::string head = RequestHead(request);
+    size_t start = head.find("\r\n");
+    while (start != std::string::npos && start + 2 < head.size())
+    {
+        const size_t end = head.find("\r\n", start + 2);
+        const std::string line = head.substr(start + 2, end - start - 2);
+        const size_t colon = line.find(':');
+        const auto same = [](char a, char b) { return std::tolower(a) == std::tolower(b); };
+        if (colon == name.size() && std::equal(name.begin(), name.end(), line.begin(), same))
+        {
+            const size_t value = line.find_first_not_of(' ', colon + 1);
+            return value == std::string::npos ? std::string() : line.substr(value);
+        }
+        start = end;
+    }
+    return "<none>";
+}
+
+} // namespace tovix::test
