@@ -1,29 +1,17 @@
 #include "platform/net/WinInet.h"
 
-#include "platform/kernel/detail/Clock.h"
 #include "platform/kernel/LastError.h"
 #include "platform/kernel/detail/Utf8Text.h"
-#include "platform/net/detail/CookieJar.h"
-#include "platform/profile/detail/DeviceFile.h"
-#include "platform/profile/detail/DeviceProfile.h"
+#include "platform/net/detail/CookieStore.h"
 
-#include <chrono>
 #include <cstdio>
-#include <mutex>
 #include <string>
 
 namespace
 {
 
-constexpr size_t kMaxJarFileBytes = 16 * 1024 * 1024;
 constexpr size_t kMaxUrlCharacters = 64 * 1024;
 constexpr size_t kMaxCookieCharacters = 64 * 1024;
-
-std::int64_t NowSeconds()
-{
-    const auto now = tovix::kernel::CurrentClock().Now();
-    return std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
-}
 
 // UTF-16 (zero-terminated, at most maxCharacters) to UTF-8; false when too long or not convertible.
 bool ToUtf8(LPCWSTR text, size_t maxCharacters, std::string& out)
@@ -34,81 +22,6 @@ bool ToUtf8(LPCWSTR text, size_t maxCharacters, std::string& out)
             return false;
     return tovix::kernel::Utf16ToUtf8(std::u16string_view(text, length), out);
 }
-
-// The process's one jar, bound to the device folder it was read from.
-class CookieStore
-{
-public:
-    static CookieStore& Instance()
-    {
-        static CookieStore* store = new CookieStore; // lives until the process ends
-        return *store;
-    }
-
-    // Stored and, when it changed what the jar keeps, saved; false when it was stored but could not be saved
-    // (the jar is then as it was before).
-    bool Set(const tovix::net::CookieUrl& url, const std::string& cookie,
-             tovix::net::CookieStoreResult& result)
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        const std::int64_t now = NowSeconds();
-        FollowDevice(now);
-        tovix::net::CookieJar before = m_jar;
-        result = m_jar.SetCookie(url, cookie, now);
-        if (result != tovix::net::CookieStoreResult::Stored || SaveIfChanged(now))
-            return true;
-        m_jar = std::move(before);
-        return false;
-    }
-
-    std::string Get(const tovix::net::CookieUrl& url, const std::string& name)
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        const std::int64_t now = NowSeconds();
-        FollowDevice(now);
-        return m_jar.GetCookieHeader(url, now, name);
-    }
-
-private:
-    void FollowDevice(std::int64_t now)
-    {
-        const std::string folder = tovix::profile::DeviceFolder();
-        if (folder == m_folder && m_bound)
-            return;
-        m_folder = folder;
-        m_bound = true;
-        m_saved.clear();
-        const bool read =
-            !folder.empty() && tovix::profile::ReadWholeFile(JarPath(), kMaxJarFileBytes, m_saved);
-        m_jar.LoadPersistent(read ? m_saved : std::string(), now);
-        // No file (or none that can be read) holds what an empty jar would save: only a persistent cookie
-        // makes the store write one.
-        if (!read)
-            m_saved = m_jar.SavePersistent(now);
-    }
-
-    // True when the file holds what the jar keeps.
-    bool SaveIfChanged(std::int64_t now)
-    {
-        if (m_folder.empty())
-            return true;
-        std::string text = m_jar.SavePersistent(now);
-        if (text == m_saved)
-            return true;
-        if (!tovix::profile::SaveWholeFile(JarPath(), text))
-            return false;
-        m_saved = std::move(text);
-        return true;
-    }
-
-    std::string JarPath() const { return m_folder + "/cookies"; }
-
-    std::mutex m_lock;
-    tovix::net::CookieJar m_jar;
-    std::string m_folder;
-    std::string m_saved;
-    bool m_bound = false;
-};
 
 bool ParseUrl(LPCWSTR url, tovix::net::CookieUrl& out)
 {
@@ -130,7 +43,7 @@ BOOL InternetGetCookieW(LPCWSTR url, LPCWSTR cookieName, LPWSTR cookieData, LPDW
     std::u16string text;
     try
     {
-        text = tovix::kernel::Utf8ToUtf16(CookieStore::Instance().Get(parsed, name));
+        text = tovix::kernel::Utf8ToUtf16(tovix::net::CookieStore::Instance().Get(parsed, name));
     }
     catch (...)
     {
@@ -178,7 +91,7 @@ DWORD InternetSetCookieExW(LPCWSTR url, LPCWSTR cookieName, LPCWSTR cookieData, 
         const std::string cookie = name.empty() ? data : name + "=" + data;
         tovix::net::CookieStoreResult result = tovix::net::CookieStoreResult::Rejected;
         // NOTE: a cookie that cannot be saved is a failure, not an accepted cookie that a restart forgets.
-        if (!CookieStore::Instance().Set(parsed, cookie, result))
+        if (!tovix::net::CookieStore::Instance().Set(parsed, cookie, result))
         {
             SetLastError(ERROR_WRITE_FAULT);
             return FALSE;

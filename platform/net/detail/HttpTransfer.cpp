@@ -1,0 +1,382 @@
+#include "platform/net/detail/HttpTransfer.h"
+
+#include "platform/kernel/detail/Clock.h"
+#include "platform/net/detail/HostResolver.h"
+#include "platform/net/detail/HostsTable.h"
+#include "platform/profile/detail/DeviceProfile.h"
+
+#include <curl/curl.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+#include <openssl/x509_vfy.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+
+namespace tovix::net
+{
+namespace
+{
+
+// libcurl is paused while this much of the body waits to be read.
+constexpr size_t kPauseBytes = 256 * 1024;
+// How long one wait of the driving thread lasts at most, so that the kernel clock's time-out is seen.
+constexpr int kWaitSliceMs = 50;
+constexpr long kConnectTimeoutMs = 60000;
+constexpr long kReceiveBuffer = 100 * 1024;
+
+void InitialiseOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+unsigned long long Now()
+{
+    return kernel::CurrentClock().Ticks();
+}
+
+// The profile's test CA as a host path: absolute, or under the device folder.
+std::string TestCaPath()
+{
+    std::string path = tovix::profile::GetString("tls", "ca");
+    if (!path.empty() && path.front() != '/')
+        path = tovix::profile::DeviceFolder() + "/" + path;
+    return path;
+}
+
+// "host:port:address" when the hosts table maps the host.
+void AddResolve(curl_slist*& list, const std::string& host, int port)
+{
+    std::uint32_t address = 0;
+    if (host.empty() || !LookUpHostsTable(host, address))
+        return;
+    const std::string entry = host + ":" + std::to_string(port) + ":" + FormatDottedQuad(address);
+    list = curl_slist_append(list, entry.c_str());
+}
+
+bool IsStatusLine(const std::string& line)
+{
+    return line.rfind("HTTP/", 0) == 0;
+}
+
+} // namespace
+
+struct TransferCallbacks
+{
+    static size_t Header(char* bytes, size_t size, size_t count, void* self)
+    {
+        auto& transfer = *static_cast<HttpTransfer*>(self);
+        const size_t length = size * count;
+        std::string line(bytes, length);
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+            line.pop_back();
+        transfer.m_lastProgress = Now();
+        if (IsStatusLine(line))
+        {
+            transfer.m_head.clear();
+            transfer.m_status = 0;
+            const size_t space = line.find(' ');
+            if (space != std::string::npos)
+                transfer.m_status = std::atoi(line.c_str() + space + 1);
+        }
+        if (line.empty())
+        {
+            // RFC 7231 6.2: the head of an interim answer is followed by the one that counts.
+            transfer.m_headDone = transfer.m_status >= 200;
+            return length;
+        }
+        transfer.m_head.push_back(std::move(line));
+        return length;
+    }
+
+    static size_t Body(char* bytes, size_t size, size_t count, void* self)
+    {
+        auto& transfer = *static_cast<HttpTransfer*>(self);
+        const size_t length = size * count;
+        if (transfer.m_buffer.size() - transfer.m_bufferStart >= kPauseBytes)
+        {
+            transfer.m_paused = true;
+            return CURL_WRITEFUNC_PAUSE;
+        }
+        transfer.m_buffer.insert(transfer.m_buffer.end(), bytes, bytes + length);
+        transfer.m_lastProgress = Now();
+        return length;
+    }
+
+    static int Progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+    {
+        return static_cast<HttpTransfer*>(self)->m_cancelled.load() ? 1 : 0;
+    }
+
+    static curl_socket_t OpenSocket(void* self, curlsocktype, curl_sockaddr* address)
+    {
+        auto& transfer = *static_cast<HttpTransfer*>(self);
+        transfer.m_events.OnConnecting();
+        if (transfer.m_cancelled.load())
+            return CURL_SOCKET_BAD;
+        return ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+    }
+
+    static int Prerequest(void* self, char*, char*, int, int)
+    {
+        auto& transfer = *static_cast<HttpTransfer*>(self);
+        transfer.m_events.OnSending();
+        // The wait for the answer starts now; connecting has its own limit.
+        transfer.m_requestSent = true;
+        transfer.m_lastProgress = Now();
+        return transfer.m_cancelled.load() ? CURL_PREREQFUNC_ABORT : CURL_PREREQFUNC_OK;
+    }
+
+    // The test CA beside the system's roots, and the certificate's dates checked on the kernel clock.
+    static CURLcode SslContext(CURL*, void* context, void*)
+    {
+        auto* ssl = static_cast<SSL_CTX*>(context);
+        const std::string ca = TestCaPath();
+        if (!ca.empty())
+            X509_STORE_load_file(SSL_CTX_get_cert_store(ssl), ca.c_str());
+        X509_VERIFY_PARAM_set_time(SSL_CTX_get0_param(ssl),
+                                   std::chrono::system_clock::to_time_t(kernel::CurrentClock().Now()));
+        return CURLE_OK;
+    }
+};
+
+HttpTransfer::HttpTransfer(TransferEvents& events, const std::atomic<bool>& cancelled)
+    : m_events(events), m_cancelled(cancelled)
+{
+    InitialiseOnce();
+    m_multi = curl_multi_init();
+    m_easy = curl_easy_init();
+}
+
+HttpTransfer::~HttpTransfer()
+{
+    if (m_multi && m_easy)
+        curl_multi_remove_handle(m_multi, m_easy);
+    if (m_easy)
+        curl_easy_cleanup(m_easy);
+    if (m_multi)
+        curl_multi_cleanup(m_multi);
+    curl_slist_free_all(m_headers);
+    curl_slist_free_all(m_resolve);
+}
+
+void HttpTransfer::Wake()
+{
+    if (m_multi)
+        curl_multi_wakeup(m_multi);
+}
+
+bool HttpTransfer::Start(const TransferSetup& setup, TransferError& error)
+{
+    if (!m_multi || !m_easy)
+    {
+        error = TransferError::Internal;
+        return false;
+    }
+    for (const std::string& line : setup.headers)
+        m_headers = curl_slist_append(m_headers, line.c_str());
+    // No "Expect: 100-continue" before a body: the phone's servers answer at once.
+    m_headers = curl_slist_append(m_headers, "Expect:");
+    AddResolve(m_resolve, setup.host, setup.port);
+    AddResolve(m_resolve, setup.proxyHost, setup.proxyPort);
+    m_body = setup.body;
+
+    CURL* easy = m_easy;
+    curl_easy_setopt(easy, CURLOPT_URL, setup.url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+    curl_easy_setopt(easy, CURLOPT_HTTP_TRANSFER_DECODING, 1L);
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, m_headers);
+    curl_easy_setopt(easy, CURLOPT_RESOLVE, m_resolve);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBuffer);
+    if (!setup.userAgent.empty())
+        curl_easy_setopt(easy, CURLOPT_USERAGENT, setup.userAgent.c_str());
+    // Only the proxy the session names, never one from the environment.
+    const std::string proxy = setup.proxyHost.empty()
+                                  ? std::string()
+                                  : "http://" + setup.proxyHost + ":" + std::to_string(setup.proxyPort);
+    curl_easy_setopt(easy, CURLOPT_PROXY, proxy.c_str());
+    curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    if (setup.post)
+    {
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(m_body.size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, m_body.data());
+    }
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(easy, CURLOPT_CA_CACHE_TIMEOUT, 0L);
+    curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, TransferCallbacks::SslContext);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, TransferCallbacks::Header);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, TransferCallbacks::Body);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, TransferCallbacks::Progress);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, TransferCallbacks::OpenSocket);
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, this);
+    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, TransferCallbacks::Prerequest);
+    curl_easy_setopt(easy, CURLOPT_PREREQDATA, this);
+    if (curl_multi_add_handle(m_multi, easy) != CURLM_OK)
+    {
+        error = TransferError::Internal;
+        return false;
+    }
+    m_lastProgress = Now();
+    if (!Drive([this] { return m_headDone; }, error))
+        return false;
+    if (m_headDone)
+        return true;
+    error = m_result == CURLE_OK ? TransferError::InvalidResponse : ErrorOfResult();
+    return false;
+}
+
+template <typename Done> bool HttpTransfer::Drive(Done done, TransferError& error)
+{
+    for (;;)
+    {
+        int running = 0;
+        curl_multi_perform(m_multi, &running);
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(m_multi, &left))
+        {
+            if (message->msg == CURLMSG_DONE)
+            {
+                m_finished = true;
+                m_result = message->data.result;
+            }
+        }
+        if (done() || m_finished)
+            return true;
+        if (m_cancelled.load())
+        {
+            error = TransferError::Cancelled;
+            return false;
+        }
+        if (m_requestSent && Now() - m_lastProgress > static_cast<unsigned long long>(kReceiveTimeoutMs))
+        {
+            error = TransferError::TimedOut;
+            return false;
+        }
+        curl_multi_poll(m_multi, nullptr, 0, kWaitSliceMs, nullptr);
+    }
+}
+
+long HttpTransfer::Read(char* buffer, size_t n, TransferError& error)
+{
+    if (n == 0)
+        return 0;
+    m_lastProgress = Now();
+    const auto waiting = [this] { return m_buffer.size() - m_bufferStart; };
+    if (waiting() == 0 && m_paused)
+    {
+        m_paused = false;
+        curl_easy_pause(m_easy, CURLPAUSE_CONT);
+    }
+    if (waiting() == 0 && !Drive([&] { return waiting() > 0; }, error))
+        return -1;
+    if (waiting() == 0)
+    {
+        if (m_result == CURLE_OK)
+            return 0;
+        error = m_cancelled.load() ? TransferError::Cancelled : ErrorOfResult();
+        return -1;
+    }
+    const size_t count = std::min(n, waiting());
+    std::memcpy(buffer, m_buffer.data() + m_bufferStart, count);
+    m_bufferStart += count;
+    if (m_bufferStart == m_buffer.size())
+    {
+        m_buffer.clear();
+        m_bufferStart = 0;
+    }
+    return static_cast<long>(count);
+}
+
+bool ParseHttpUrl(const std::string& url, HttpUrlParts& parts)
+{
+    InitialiseOnce();
+    CURLU* handle = curl_url();
+    if (!handle)
+        return false;
+    const auto part = [&](CURLUPart which, unsigned flags, std::string& out)
+    {
+        char* text = nullptr;
+        if (curl_url_get(handle, which, &text, flags) != CURLUE_OK || !text)
+            return false;
+        out = text;
+        curl_free(text);
+        return true;
+    };
+    std::string scheme;
+    std::string port;
+    std::string path;
+    std::string query;
+    const bool parsed = curl_url_set(handle, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+                        part(CURLUPART_SCHEME, 0, scheme) && part(CURLUPART_HOST, 0, parts.host) &&
+                        part(CURLUPART_PORT, CURLU_DEFAULT_PORT, port) && part(CURLUPART_PATH, 0, path);
+    if (parsed && !part(CURLUPART_QUERY, 0, query))
+        query.clear();
+    curl_url_cleanup(handle);
+    if (!parsed || (scheme != "http" && scheme != "https"))
+        return false;
+    parts.secure = scheme == "https";
+    parts.port = std::atoi(port.c_str());
+    parts.target = (path.empty() ? "/" : path) + (query.empty() ? "" : "?" + query);
+    return parts.port > 0 && parts.port <= 0xFFFF;
+}
+
+std::string HttpTransfer::RedirectUrl() const
+{
+    char* url = nullptr;
+    if (curl_easy_getinfo(m_easy, CURLINFO_REDIRECT_URL, &url) != CURLE_OK || !url)
+        return {};
+    return url;
+}
+
+TransferError HttpTransfer::ErrorOfResult() const
+{
+    switch (static_cast<CURLcode>(m_result))
+    {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_URL_MALFORMAT:
+        return TransferError::NameNotResolved;
+    case CURLE_COULDNT_CONNECT:
+        return TransferError::CannotConnect;
+    case CURLE_OPERATION_TIMEDOUT:
+        return TransferError::TimedOut;
+    case CURLE_ABORTED_BY_CALLBACK:
+        return TransferError::Cancelled;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    {
+        long verify = X509_V_OK;
+        curl_easy_getinfo(m_easy, CURLINFO_SSL_VERIFYRESULT, &verify);
+        if (verify == X509_V_ERR_CERT_HAS_EXPIRED || verify == X509_V_ERR_CERT_NOT_YET_VALID)
+            return TransferError::CertificateDate;
+        return verify == X509_V_OK ? TransferError::CertificateName : TransferError::CertificateAuthority;
+    }
+    case CURLE_SSL_CONNECT_ERROR:
+        return TransferError::SecureFailure;
+    case CURLE_GOT_NOTHING:
+    case CURLE_WEIRD_SERVER_REPLY:
+        return TransferError::InvalidResponse;
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_PARTIAL_FILE:
+        return TransferError::Reset;
+    default:
+        return TransferError::Internal;
+    }
+}
+
+} // namespace tovix::net
