@@ -12,6 +12,9 @@ constexpr int HTTP_STATUS_HEAD_NOT_SENT = -9004;   // the request head was not s
 constexpr int HTTP_STATUS_BODY_NOT_SENT = -9005;   // the request body was not sent completely
 constexpr int HTTP_STATUS_NO_STATUS_LINE = -9007;  // no status line came, or it held no space
 constexpr int HTTP_STATUS_GAVE_UP = -9008;         // all attempts or the time budget were used up
+// NOTE: the own client's answers of unknown size end at its receive limit; rather than let the cut look like
+// the end of the body, the reads that meet it leave this status.
+constexpr int HTTP_STATUS_ANSWER_TOO_LARGE = -9009; // the answer was cut at the receive limit
 // An answer with this status makes both sessions repeat the request with a range line.
 constexpr int HTTP_STATUS_RETRY_WITH_RANGE = 705;
 

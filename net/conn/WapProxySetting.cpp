@@ -1,0 +1,88 @@
+#include "net/conn/WapProxySetting.h"
+
+#include "platform/profile/DeviceSettings.h"
+
+#include <cstring>
+
+namespace
+{
+constexpr const char* kDefaultGateway = "10.0.0.172";
+constexpr int kDefaultGatewayPort = 80;
+} // namespace
+
+WapProxySetting& WapProxySetting::GetInstance()
+{
+    static WapProxySetting* setting = new WapProxySetting; // lives until the process ends
+    return *setting;
+}
+
+bool WapProxySetting::GetUse() const
+{
+    MLockGuard guard(&m_lock);
+    return m_use;
+}
+
+void WapProxySetting::SetUse(bool use)
+{
+    MLockGuard guard(&m_lock);
+    m_use = use;
+}
+
+bool WapProxySetting::GetWlan() const
+{
+    MLockGuard guard(&m_lock);
+    return m_wlan;
+}
+
+void WapProxySetting::SetWlan(bool wlan)
+{
+    MLockGuard guard(&m_lock);
+    m_wlan = wlan;
+}
+
+bool WapProxySetting::IsProxyMode() const
+{
+    MLockGuard guard(&m_lock);
+    return m_use && !m_wlan;
+}
+
+std::string WapProxySetting::GetHost() const
+{
+    {
+        MLockGuard guard(&m_lock);
+        if (!m_host.empty())
+            return m_host;
+    }
+    return GetDeviceSetting("gateway", "address", kDefaultGateway);
+}
+
+void WapProxySetting::SetHost(const char* text)
+{
+    MLockGuard guard(&m_lock);
+    if (!text)
+    {
+        m_host.clear();
+        m_port = 0;
+        return;
+    }
+    const size_t length = std::strlen(text);
+    if (length == 0 || length > kMaxHostLength)
+        return;
+    m_host = text;
+}
+
+int WapProxySetting::GetPort() const
+{
+    {
+        MLockGuard guard(&m_lock);
+        if (m_port != 0)
+            return m_port;
+    }
+    return GetDeviceSettingInt("gateway", "port", kDefaultGatewayPort);
+}
+
+void WapProxySetting::SetPort(int port)
+{
+    MLockGuard guard(&m_lock);
+    m_port = port;
+}

@@ -1,0 +1,447 @@
+#include "net/http/MHttpConSession.h"
+
+#include "base/MBinData.h"
+#include "base/MbufStreamReader.h"
+#include "base/TextConversion.h"
+#include "net/conn/WapProxySetting.h"
+#include "net/http/ClientIdParams.h"
+#include "net/http/CookieRecord.h"
+#include "net/http/UserAgentProfile.h"
+#include "platform/kernel/Kernel.h"
+#include "ui/services/INotify.h"
+
+#include <algorithm>
+#include <new>
+
+namespace
+{
+
+constexpr int kRetryPauseMs = 1000;
+constexpr int kLastAttempt = 2;
+constexpr int kGzipInputLimit = 0xFFFFFF;
+constexpr int kTunnelAnswerBytes = 256;
+constexpr int kReadAllPiece = 1024;
+const WCHAR* const kRangeLine = u"Range: bytes=0-900000";
+
+bool IsHttpsUrl(const CString& url)
+{
+    return MURL(url).GetScheme().CompareNoCase(u"https") == 0;
+}
+
+bool IsRedirectStatus(int status)
+{
+    return status >= 300 && status <= 307;
+}
+
+bool IsRetriedStatus(int status)
+{
+    switch (status)
+    {
+    case 500:
+    case 502:
+    case 504:
+    case HTTP_STATUS_HOST_UNRESOLVED:
+    case HTTP_STATUS_CONNECT_FAILED:
+    case HTTP_STATUS_HEAD_NOT_SENT:
+    case HTTP_STATUS_BODY_NOT_SENT:
+    case HTTP_STATUS_NO_STATUS_LINE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsProxyMode()
+{
+    return WapProxySetting::GetInstance().IsProxyMode();
+}
+
+// RFC 7230 5.3.2: the absolute form of a request target: scheme, authority, path and query, no fragment.
+CString AbsoluteTarget(const MURL& target)
+{
+    CString text = target.GetScheme() + u"://" + target.GetHost();
+    const bool defaultPort =
+        target.GetScheme().CompareNoCase(u"https") == 0 ? target.GetPort() == 443 : target.GetPort() == 80;
+    if (!defaultPort)
+        text.AppendFormat(u":%d", target.GetPort());
+    return text + target.GetPathAndQuery();
+}
+
+} // namespace
+
+IHttpSession* CreateHttpConSession()
+{
+    return new (std::nothrow) MHttpConSession;
+}
+
+MHttpConSession::MHttpConSession() = default;
+
+MHttpConSession::~MHttpConSession()
+{
+    m_currentReader = nullptr;
+    m_gzipStream.reset();
+    m_chunkReader.reset();
+    ReplaceConnection(nullptr);
+}
+
+void MHttpConSession::SetDetail(const WCHAR* text)
+{
+    if (INotify* listener = m_listener.load())
+        listener->SetDetail(text);
+}
+
+void MHttpConSession::ReplaceConnection(std::unique_ptr<MTCPBufConnection> connection)
+{
+    std::unique_ptr<MTCPBufConnection> previous;
+    {
+        MLockGuard guard(&m_connectionLock);
+        previous = std::move(m_connection);
+        m_connection = std::move(connection);
+    }
+    // The previous connection's reader thread is waited for outside the lock.
+}
+
+void MHttpConSession::CloseConnection()
+{
+    MLockGuard guard(&m_connectionLock);
+    if (m_connection)
+        m_connection->Close();
+}
+
+void MHttpConSession::Close()
+{
+    m_listener = nullptr;
+    m_closed = true;
+    CloseConnection();
+}
+
+bool MHttpConSession::DoRequest(INotify* listener, MHttpRequest* request, MHttpResponse* response,
+                                const Ibuf* body)
+{
+    if (!request || !response)
+        return false;
+    m_listener = listener;
+    m_response = response;
+    m_request = *request;
+    MHttpRequest::AddDefaultHeaders(m_request.headers, body != nullptr);
+    // NOTE: every https address goes over TLS, whatever its port or the kind of request; the phone sent some
+    // in clear.
+    m_secure = IsHttpsUrl(m_request.url);
+    const DWORD start = GetTickCount();
+    MHttpRequest::AddHeader(m_request.headers, UserAgentProfile::GetHeaderLine(GetUserAgentProfile(-1)));
+    int attempt = 0;
+    bool afterRedirect = false;
+    for (;;)
+    {
+        if (m_closed.load())
+            return false;
+        if (attempt > kLastAttempt)
+        {
+            m_response->status = HTTP_STATUS_GAVE_UP;
+            CloseConnection();
+            return false;
+        }
+        if (attempt == kLastAttempt)
+            MHttpRequest::SetHeaderLine(m_request.headers, kRangeLine);
+        if ((attempt < kLastAttempt || afterRedirect) && GetTickCount() - start > kTimeBudgetMs)
+        {
+            m_response->status = HTTP_STATUS_GAVE_UP;
+            return false;
+        }
+        if (!Connect(body, m_secure))
+            m_response->contentLength = 0;
+        const int status = m_response->status;
+        afterRedirect = false;
+        if (IsRedirectStatus(status) && m_redirect)
+        {
+            // The next request carries only the lines that WriteRequest adds itself, and no body.
+            m_request.headers.clear();
+            body = nullptr;
+            m_response->contentLength = -1;
+            m_secure = IsHttpsUrl(m_request.url);
+            afterRedirect = true;
+            continue;
+        }
+        if (IsRetriedStatus(status))
+        {
+            m_response->headers.clear();
+            CString detail;
+            detail.Format(u"%d", status);
+            SetDetail(detail.GetString());
+            ++attempt;
+            Sleep(kRetryPauseMs);
+            continue;
+        }
+        if (status == HTTP_STATUS_RETRY_WITH_RANGE)
+        {
+            MHttpRequest::SetHeaderLine(m_request.headers, kRangeLine);
+            ++attempt;
+            continue;
+        }
+        if (status == HTTP_STATUS_NO_ANSWER)
+        {
+            CloseConnection();
+            return false;
+        }
+        m_response->finalUrl = m_request.url;
+        return true;
+    }
+}
+
+bool MHttpConSession::Connect(const Ibuf* body, bool secure)
+{
+    m_currentReader = nullptr;
+    m_chunked = m_gzip = false;
+    m_gzipStream.reset();
+    m_chunkReader.reset();
+    m_target.reset();
+    ReplaceConnection(nullptr);
+    std::unique_ptr<MTCPBufConnection> connection(new (std::nothrow) MTCPBufConnection);
+    m_target.reset(new (std::nothrow) MURL(m_request.url));
+    if (!connection || !m_target)
+        return false;
+    ReplaceConnection(std::move(connection));
+    if (m_closed.load())
+        return false; // a Close that came before the new connection existed
+    m_response->finalUrl = m_target->GetUrl();
+    m_response->gzip = m_response->chunked = false;
+    m_redirect = false;
+    const bool tls = secure || m_target->GetPort() == 443;
+    const bool proxyMode = IsProxyMode();
+    if (!ConnectSocket(proxyMode, tls))
+        return false;
+    // NOTE: the tunnel names the address's own port; the phone always asked for 443.
+    if (tls && !OpenTunnel(ToUtf8String(m_target->GetHost()), proxyMode, m_target->GetPort()))
+        return false; // a refused handshake leaves the status as it was: no retry
+    m_connection->StartReader();
+    SetDetail(u"send");
+    if (!WriteRequest(body))
+        return false;
+    SetDetail(u"wait");
+    const bool ok = ReadHead();
+    SetDetail(nullptr);
+    auto* chunk = static_cast<MBufReader*>(m_currentReader);
+    // RFC 7230 3.3.3: a chunked answer's length comes from its chunks, never from a Content-Length.
+    if (m_response->contentLength > 0 && chunk && !m_response->chunked)
+        m_connection->SetAnswerSize(m_connection->GetConsumed() + m_response->contentLength);
+    m_gzip = m_response->gzip;
+    m_chunked = m_response->chunked;
+    m_currentReader = nullptr;
+    return ok && chunk && m_connection->Unget(chunk);
+}
+
+bool MHttpConSession::ConnectSocket(bool proxyMode, bool tls)
+{
+    SetDetail(proxyMode ? u"con" : u"dns");
+    std::string address;
+    int port = m_target->GetPort();
+    if (proxyMode)
+    {
+        address = WapProxySetting::GetInstance().GetHost();
+        port = WapProxySetting::GetInstance().GetPort();
+    }
+    else
+    {
+        const char* resolved = m_target->GetAddress();
+        if (!resolved)
+        {
+            m_response->status = HTTP_STATUS_HOST_UNRESOLVED;
+            return false;
+        }
+        address = resolved;
+        SetDetail(u"con");
+    }
+    if (tls)
+        m_connection->SetSecure(true, ToUtf8String(m_target->GetHost()));
+    // NOTE: a connection that fails is -9002 with TLS too (the phone left the status as it was), so that it
+    // is retried as any other failed connect.
+    if (!m_connection->Connect(address.c_str(), port))
+    {
+        m_response->status = HTTP_STATUS_CONNECT_FAILED;
+        return false;
+    }
+    return true;
+}
+
+bool MHttpConSession::OpenTunnel(const std::string& host, bool sendConnect, int port)
+{
+    if (sendConnect)
+    {
+        const std::string line = "CONNECT " + host + ":" + std::to_string(port) + " HTTP/1.1\r\n\r\n";
+        if (m_connection->Send(reinterpret_cast<const unsigned char*>(line.data()),
+                               static_cast<int>(line.size())) <= 0 ||
+            !m_connection->WaitReadable(kTunnelWaitSeconds))
+            return false;
+        unsigned char answer[kTunnelAnswerBytes];
+        const int got = m_connection->Recv(answer, kTunnelAnswerBytes);
+        if (got <= 0 ||
+            std::string(reinterpret_cast<const char*>(answer), got).find("200") == std::string::npos)
+            return false;
+    }
+    return m_connection->PerformHandshake();
+}
+
+bool MHttpConSession::WriteRequest(const Ibuf* body)
+{
+    if (!m_connection)
+        return false;
+    CString head = body ? u"POST " : u"GET ";
+    head += IsProxyMode() && !m_secure ? AbsoluteTarget(*m_target) : m_target->GetPathAndQuery();
+    head += u" HTTP/1.1\r\n";
+    if (!m_request.referer.IsEmpty())
+    {
+        const int slash = m_request.referer.ReverseFind(u'/');
+        if (slash < 7)
+            m_request.referer += u'/'; // a bare scheme and host
+        head.AppendFormat(u"Referer: %s\r\n", m_request.referer);
+    }
+    for (const CString& line : m_request.headers)
+    {
+        if (line.Find(u' ') < 0)
+            continue;
+        head += line;
+        if (line.GetLength() < 2 || line.Right(2) != CString(u"\r\n"))
+            head += u"\r\n";
+    }
+    if (body)
+        head.AppendFormat(u"Content-Length: %d\r\n", body->GetSize());
+    head.AppendFormat(u"Host: %s", m_target->GetHost());
+    if (m_target->GetPort() != 80)
+        head.AppendFormat(u":%d", m_target->GetPort());
+    head += u"\r\nConnection: close\r\n";
+    const CString cookies = GetCookiesForUrl(m_request.url);
+    if (!cookies.IsEmpty())
+        head += u"Cookie: " + cookies + u"\r\n";
+    head += u"\r\n";
+    const std::string bytes = ToUtf8String(head);
+    if (m_connection->Send(reinterpret_cast<const unsigned char*>(bytes.data()),
+                           static_cast<int>(bytes.size())) < static_cast<int>(bytes.size()))
+    {
+        m_response->status = HTTP_STATUS_HEAD_NOT_SENT;
+        return false;
+    }
+    if (body && body->GetSize() > 0 &&
+        m_connection->Send(body->GetBuffer(), body->GetSize()) < body->GetSize())
+    {
+        m_response->status = HTTP_STATUS_BODY_NOT_SENT;
+        return false;
+    }
+    return true;
+}
+
+bool MHttpConSession::ReadHead()
+{
+    if (!ReadAnswerHead(*this, m_head))
+    {
+        m_response->status = m_head.status;
+        return false;
+    }
+    m_response->status = m_head.status;
+    for (const CString& line : m_head.lines)
+    {
+        CString name;
+        CString value;
+        if (!SplitHeaderLine(line, name, value) || TakeAnswerHeader(name, value, *m_response))
+            continue;
+        if (name.CompareNoCase(u"Set-Cookie") == 0)
+        {
+            StoreSetCookie(m_response->finalUrl, value);
+        }
+        else if (name.CompareNoCase(u"Location") == 0)
+        {
+            // NOTE: only a redirect moves the request on, and only to an http or https address; a 3xx without
+            // such a Location is the final answer (the phone asked again at once, for 90 s).
+            CString next = MURL(m_response->finalUrl).ResolveLink(value);
+            const CString scheme = MURL(next).GetScheme();
+            if (IsRedirectStatus(m_head.status) && !value.IsEmpty() &&
+                (scheme.CompareNoCase(u"http") == 0 || scheme.CompareNoCase(u"https") == 0))
+            {
+                AppendClientIdParamsOnRedirect(next);
+                m_request.referer = m_request.url;
+                m_request.url = next;
+                m_redirect = true;
+            }
+        }
+        else if (m_request.keepHeaders)
+        {
+            m_response->headers.push_back(line);
+        }
+    }
+    return true;
+}
+
+bool MHttpConSession::OpenBodyReader()
+{
+    if (!m_connection || m_chunkReader || m_gzipStream)
+        return false;
+    if (m_chunked)
+    {
+        m_chunkReader.reset(new (std::nothrow) MChunkStreamReader(*m_connection));
+        m_currentReader = m_chunkReader.get();
+    }
+    if (m_gzip)
+    {
+        IStreamReader& source = m_currentReader ? *m_currentReader : *m_connection;
+        m_gzipStream.reset(new (std::nothrow) MDataInputStream(source));
+        if (m_gzipStream && m_gzipStream->SetGzip(true))
+            m_gzipStream->SetLimit(kGzipInputLimit);
+        m_currentReader = m_gzipStream.get();
+    }
+    if (!m_chunked && !m_gzip)
+        m_currentReader = m_connection->WaitChunk(std::max(m_request.timeout, kMinChunkWaitMs));
+    return m_currentReader != nullptr;
+}
+
+void MHttpConSession::ReportCut()
+{
+    if (m_cutReported || !m_connection || !m_connection->WasCut())
+        return;
+    m_cutReported = true;
+    if (m_response)
+        m_response->status = HTTP_STATUS_ANSWER_TOO_LARGE;
+}
+
+int MHttpConSession::Read(unsigned char* buffer, int n)
+{
+    // The phone's recursion over the current reader, as a loop: a short read moves on to the next reader;
+    // once there is none, the bytes gathered in this call are the answer (0 too), or -1 when no reader
+    // answered.
+    int total = 0;
+    bool answered = false;
+    for (;;)
+    {
+        if (!m_currentReader && !OpenBodyReader())
+        {
+            ReportCut();
+            return answered ? total : -1;
+        }
+        const int count = m_currentReader->Read(buffer + total, n - total);
+        if (count < 0)
+        {
+            ReportCut();
+            return answered ? total : count;
+        }
+        if (count >= n - total)
+            return total + count;
+        total += count;
+        answered = true;
+        m_currentReader = nullptr;
+    }
+}
+
+bool MHttpConSession::ReadAll(MBinData& target)
+{
+    MBinData all;
+    if (!m_connection || !m_connection->ReadAll(all))
+        return false;
+    MbufStreamReader reader(all);
+    std::string line;
+    while (reader.ReadLineA(line, "\n") && line != "\r" && !line.empty())
+    {
+    }
+    unsigned char piece[kReadAllPiece];
+    int count = 0;
+    while ((count = reader.Read(piece, kReadAllPiece)) > 0)
+        target.Append(piece, count);
+    return true;
+}

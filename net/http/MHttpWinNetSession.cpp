@@ -1,0 +1,116 @@
+#include "net/http/MHttpWinNetSession.h"
+
+#include "base/UrlUtil.h"
+#include "net/conn/WapProxySetting.h"
+#include "net/http/UserAgentProfile.h"
+#include "ui/services/INotify.h"
+
+#include <new>
+
+namespace
+{
+
+constexpr int kGzipInputLimit = 0xFFFFFF;
+constexpr int kMaxSchemeIndex = 8;
+// NOTE: the range line that servers understand; the phone sent "LRange:", which none does.
+const WCHAR* const kRangeLine = u"Range: bytes=0-900000";
+
+} // namespace
+
+IHttpSession* CreateHttpWinNetSession()
+{
+    return new (std::nothrow) MHttpWinNetSession;
+}
+
+MHttpWinNetSession::MHttpWinNetSession() = default;
+
+MHttpWinNetSession::~MHttpWinNetSession()
+{
+    m_staged.reset();
+    m_connection.Close();
+}
+
+void MHttpWinNetSession::Close()
+{
+    m_connection.Close();
+}
+
+bool MHttpWinNetSession::DoRequest(INotify* listener, MHttpRequest* request, MHttpResponse* response,
+                                   const Ibuf* body)
+{
+    if (!request || !response)
+        return false;
+    request->url.Trim();
+    if (request->url.IsEmpty())
+        return false;
+    CString withoutFragment;
+    StripUrlFragment(request->url, withoutFragment);
+    request->url = withoutFragment;
+    const int scheme = request->url.Find(u"://");
+    if (scheme < 0 || scheme > kMaxSchemeIndex)
+        request->url = u"http://" + request->url;
+    MHttpRequest::AddHeader(request->headers, UserAgentProfile::GetHeaderLine(GetUserAgentProfile(-1)));
+    MHttpRequest::AddDefaultHeaders(request->headers, body != nullptr);
+    m_connection.SetListener(listener);
+    m_response = response;
+    m_unbuffered = request->unbuffered;
+    if (!m_connection.Open(WapProxySetting::GetInstance().IsProxyMode()))
+        return false;
+    bool answered = m_connection.Send(*request, *response, body);
+    if (!answered || response->status == HTTP_STATUS_RETRY_WITH_RANGE)
+    {
+        MHttpRequest::SetHeaderLine(request->headers, kRangeLine);
+        answered = m_connection.Send(*request, *response, body);
+    }
+    m_gzip = response->gzip;
+    m_chunked = response->chunked;
+    if (listener)
+        listener->SetDetail(nullptr);
+    return answered;
+}
+
+int MHttpWinNetSession::Read(unsigned char* buffer, int n)
+{
+    if (m_unbuffered && !m_gzip)
+        return m_connection.Read(buffer, n);
+    if (!m_staged)
+        return ReadFresh(buffer, n);
+    const int count = m_staged->Read(buffer, n);
+    if (count < 0)
+    {
+        m_staged.reset();
+        return ReadFresh(buffer, n);
+    }
+    if (count >= n)
+        return count;
+    m_staged.reset();
+    const int rest = ReadFresh(buffer + count, n - count);
+    return rest >= 0 ? count + rest : count;
+}
+
+int MHttpWinNetSession::ReadFresh(unsigned char* buffer, int n)
+{
+    if (m_gzip)
+    {
+        if (m_gzipStreamMade)
+            return -1; // used up
+        m_gzipStreamMade = true;
+        auto* stream = new (std::nothrow) MDataInputStream(m_connection);
+        if (!stream)
+            return -1;
+        m_staged.reset(stream);
+        if (stream->SetGzip(true))
+            stream->SetLimit(kGzipInputLimit);
+        return Read(buffer, n);
+    }
+    if (n > kStageBytes)
+        return m_connection.Read(buffer, n);
+    const int size = n < 2 ? kStageBytes : n;
+    auto block = std::make_unique<MBufReader>(size);
+    const int count = block->GetData() ? m_connection.Read(block->GetData(), size) : -1;
+    if (count <= 0)
+        return -1;
+    block->SetSize(count);
+    m_staged = std::move(block);
+    return Read(buffer, n);
+}

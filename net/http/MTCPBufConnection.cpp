@@ -1,0 +1,96 @@
+#include "net/http/MTCPBufConnection.h"
+
+#include "base/MBinData.h"
+
+#include <algorithm>
+#include <new>
+
+namespace
+{
+constexpr int kReadBudget = 120000;
+}
+
+MTCPBufConnection::MTCPBufConnection() = default;
+
+MTCPBufConnection::~MTCPBufConnection()
+{
+    MTCPSocket::Close();
+    StopProducer();
+    WaitForExit();
+}
+
+bool MTCPBufConnection::StartReader()
+{
+    return Start();
+}
+
+void MTCPBufConnection::SetAnswerSize(long long bytes)
+{
+    m_sizeKnown = true;
+    m_receiveLimit = bytes;
+    SetLimit(bytes);
+    if (TotalSize() >= bytes)
+        SetFinished();
+}
+
+bool MTCPBufConnection::WasCut() const
+{
+    return m_cut.load();
+}
+
+int MTCPBufConnection::Read(unsigned char* buffer, int n)
+{
+    return MPipo::Read(buffer, n, kReadBudget);
+}
+
+bool MTCPBufConnection::ReadAll(MBinData& target)
+{
+    if (!KeepsAll())
+        return false;
+    bool appended = true;
+    ForEachChunk([&](MBufReader& chunk)
+                 { appended = appended && target.Append(chunk.GetData(), chunk.Size()); });
+    return appended;
+}
+
+void MTCPBufConnection::Close()
+{
+    MTCPSocket::Close();
+}
+
+void MTCPBufConnection::Run()
+{
+    // NOTE: the phone slept 200 ms before its first receive; the receive waits for the bytes anyway.
+    int ask = kFirstChunk;
+    for (;;)
+    {
+        const long long room = m_receiveLimit.load() - TotalSize();
+        if (room <= 0)
+        {
+            m_cut = !m_sizeKnown.load();
+            break;
+        }
+        const int size = static_cast<int>(std::min<long long>(ask, room));
+        MBufReader* chunk = new (std::nothrow) MBufReader(size);
+        if (!chunk || chunk->Size() != size)
+        {
+            delete chunk;
+            break;
+        }
+        const int got = Recv(chunk->GetData(), size);
+        if (got <= 0)
+        {
+            delete chunk;
+            break;
+        }
+        chunk->SetSize(got);
+        if (!PushChunk(chunk))
+        {
+            delete chunk;
+            break;
+        }
+        ask = kLaterChunk;
+    }
+    SetFinished();
+    MTCPSocket::Close();
+}

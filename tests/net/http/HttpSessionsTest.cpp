@@ -1,0 +1,296 @@
+// What both session kinds do alike, against the test peers.
+#include "net/http/IHttpSession.h"
+
+#include "platform/kernel/detail/Clock.h"
+#include "tests/net/http/HttpPeerTest.h"
+#include "tests/support/RecordingNotify.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+using tovix::test::BothSessions;
+using tovix::test::GatewayPeer;
+using tovix::test::Narrow;
+using tovix::test::OriginPeer;
+using tovix::test::RequestHeader;
+using tovix::test::SessionKind;
+using tovix::test::Wide;
+
+// The tests of a session cut short from another thread.
+class SessionThreads : public BothSessions
+{
+};
+
+std::string RequestLine(const std::string& request)
+{
+    return request.substr(0, request.find("\r\n"));
+}
+
+TEST_P(BothSessions, BodiesArriveDecoded)
+{
+    const std::string text = "Привет, " + std::string(3000, 'x') + " 世界";
+    const std::string body = "\"body\": \"" + text + "\"";
+    OriginPeer peer;
+    ASSERT_TRUE(peer.Start(R"({"routes": {
+        "/plain": [{)" + body +
+                           R"(, "headers": [["Content-Type", "Text/HTML; charset=UTF-8"]]}],
+        "/chunked": [{)" + body +
+                           R"(, "chunked": true, "chunk_size": 100}],
+        "/gzip": [{)" + body +
+                           R"(, "gzip": true}],
+        "/chunked-gzip": [{)" +
+                           body + R"(, "gzip": true, "chunked": true, "chunk_size": 10}],
+        "/until-close": [{)" +
+                           body + R"(, "length": false}],
+        "/continue": [{)" + body +
+                           R"(, "continue": true}]}})"));
+    struct Row
+    {
+        const char* path;
+        bool gzip;
+        bool chunked;
+    };
+    for (const Row& row : {Row{"/plain", false, false}, Row{"/chunked", false, true},
+                           Row{"/gzip", true, false}, Row{"/chunked-gzip", true, true},
+                           Row{"/until-close", false, false}, Row{"/continue", false, false}})
+    {
+        SCOPED_TRACE(row.path);
+        const tovix::test::Fetched fetched = Fetch(GetParam(), peer.Url(row.path));
+        ASSERT_TRUE(fetched.ok);
+        EXPECT_EQ(fetched.response.status, 200);
+        EXPECT_EQ(fetched.body, text);
+        EXPECT_EQ(fetched.response.gzip, row.gzip);
+        // WinInet's reads come de-chunked, so its answers never say chunked.
+        EXPECT_EQ(fetched.response.chunked, row.chunked && GetParam() == SessionKind::Own);
+        EXPECT_EQ(Narrow(fetched.response.finalUrl), peer.Url(row.path));
+    }
+    const tovix::test::Fetched typed = Fetch(GetParam(), peer.Url("/plain"));
+    EXPECT_EQ(Narrow(typed.response.contentType), "text/html; charset=utf-8");
+    EXPECT_EQ(Narrow(typed.response.charset), "UTF-8");
+    EXPECT_EQ(typed.response.contentLength, static_cast<int>(text.size()));
+}
+
+TEST_P(BothSessions, RedirectsCarryTheReferer)
+{
+    // A relative redirect, then an absolute one to another server.
+    OriginPeer origin;
+    ASSERT_TRUE(origin.Start(R"({"routes": {"/end": [{"body": "arrived"}]}})"));
+    OriginPeer first;
+    ASSERT_TRUE(first.Start(R"({"routes": {
+        "/start": [{"status": 302, "headers": [["Location", "next?a=1"]]}],
+        "/next": [{"status": 301, "headers": [["Location", ")" +
+                            origin.Url("/end", "origin.test") + R"("]]}]}})"));
+    MHttpRequest request;
+    request.url = Wide(first.Url("/start"));
+    request.headers.push_back(u"X-Caller: yes");
+    const tovix::test::Fetched fetched = Fetch(GetParam(), request);
+    ASSERT_TRUE(fetched.ok);
+    EXPECT_EQ(fetched.response.status, 200);
+    EXPECT_EQ(fetched.body, "arrived");
+    EXPECT_EQ(Narrow(fetched.response.finalUrl), origin.Url("/end", "origin.test"));
+    const std::vector<std::string> hops = first.Requests();
+    ASSERT_EQ(hops.size(), 2u);
+    const std::vector<std::string> last = origin.Requests();
+    ASSERT_EQ(last.size(), 1u);
+    EXPECT_EQ(RequestLine(hops[1]), "GET /next?a=1 HTTP/1.1");
+    EXPECT_EQ(RequestHeader(hops[0], "X-Caller"), "yes");
+    EXPECT_EQ(RequestHeader(hops[1], "Referer"), first.Url("/start"));
+    // The own client's Referer is the address that redirected, WinInet's the one the session asked for.
+    const bool own = GetParam() == SessionKind::Own;
+    EXPECT_EQ(RequestHeader(last[0], "Referer"), first.Url(own ? "/next?a=1" : "/start"));
+    // The own client sends only its own lines after a redirect; WinInet keeps the caller's.
+    const std::string kept = own ? "<none>" : "yes";
+    EXPECT_EQ(RequestHeader(hops[1], "X-Caller"), kept);
+    EXPECT_EQ(RequestHeader(last[0], "X-Caller"), kept);
+}
+
+TEST_P(BothSessions, RetriesServerErrorsThenAsksForARange)
+{
+    tovix::kernel::TestClock clock; // the pauses between tries pass at once
+    tovix::kernel::ScopedClock useClock(clock);
+    const bool own = GetParam() == SessionKind::Own;
+    struct Row
+    {
+        const char* answers;
+        bool ok;
+        int status;
+        size_t requests;   // that the peer received
+        size_t rangedFrom; // the first request that carries the range line
+    };
+    const Row rows[] = {
+        // The own client's third attempt carries the range line; WinInet's third try does not.
+        {R"([{"status": 500}, {"status": 500}, {"body": "ok"}])", true, 200, 3, own ? 2u : 3u},
+        {R"([{"status": 503}])", true, 503, 1, 1},
+        // The own client gives up after three attempts; WinInet tries three times, then three more with the
+        // range line.
+        {R"([{"status": 500}, {"status": 502}, {"status": 504}])", false, own ? HTTP_STATUS_GAVE_UP : 504,
+         own ? 3u : 6u, own ? 2u : 3u},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.answers);
+        OriginPeer peer;
+        ASSERT_TRUE(peer.Start(std::string(R"({"routes": {"/flaky": )") + row.answers + "}}"));
+        const tovix::test::Fetched fetched = Fetch(GetParam(), peer.Url("/flaky"));
+        EXPECT_EQ(fetched.ok, row.ok);
+        EXPECT_EQ(fetched.response.status, row.status);
+        const std::vector<std::string> requests = peer.Requests();
+        ASSERT_EQ(requests.size(), row.requests);
+        for (size_t i = 0; i < requests.size(); ++i)
+            EXPECT_EQ(RequestHeader(requests[i], "Range"), i >= row.rangedFrom ? "bytes=0-900000" : "<none>")
+                << i;
+    }
+}
+
+TEST_P(BothSessions, TriesEndWithTheTimeBudget)
+{
+    tovix::kernel::TestClock clock;
+    tovix::kernel::ScopedClock useClock(clock);
+    OriginPeer peer;
+    ASSERT_TRUE(peer.Start(R"({"routes": {
+        "/loop": [{"status": 302, "headers": [["Location", "/loop?hop={hit}"]]}],
+        "/failing": [{"status": 500}]}})"));
+    tovix::test::RecordingNotify listener;
+    const bool own = GetParam() == SessionKind::Own;
+    // Each connection attempt costs the time the listener moves the clock on by.
+    const DWORD step = own ? 10000 : 70000;
+    listener.onDetail = [&](const std::string& detail)
+    {
+        if (detail == "con")
+            clock.Advance(step);
+    };
+    MHttpRequest request;
+    // The own client follows redirects until 90 s have passed; WinInet tries again until 120 s have.
+    request.url = Wide(peer.Url(own ? "/loop" : "/failing"));
+    std::unique_ptr<IHttpSession> session(NewSession(GetParam()));
+    MHttpResponse response;
+    EXPECT_FALSE(session->Execute(&listener, &request, &response, nullptr));
+    if (own)
+    {
+        EXPECT_EQ(response.status, HTTP_STATUS_GAVE_UP);
+        EXPECT_EQ(peer.Requests().size(), 10u); // at 0 s, 10 s, ... 90 s
+    }
+    else
+    {
+        EXPECT_EQ(response.status, 500);
+        EXPECT_EQ(peer.Requests().size(), 4u); // two tries, over 120 s, then two with the range line
+    }
+}
+
+TEST_P(BothSessions, OnlyTheValidCertificateIsAccepted)
+{
+    tovix::kernel::TestClock clock; // the certificates' dates are checked on it; the pauses pass at once
+    tovix::kernel::ScopedClock useClock(clock);
+    using Pair = tovix::test::TestCertificates::Pair;
+    struct Row
+    {
+        const char* what;
+        const Pair* pair;
+        bool ok;
+    };
+    const Row rows[] = {
+        {"valid", &Certificates().valid, true},
+        {"wrong host", &Certificates().wrongHost, false},
+        {"expired", &Certificates().expired, false},
+        {"self-signed", &Certificates().selfSigned, false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        OriginPeer peer;
+        ASSERT_TRUE(peer.Start(R"({"routes": {"*": [{"body": "secret"}]}})", row.pair->cert, row.pair->key));
+        const tovix::test::Fetched fetched = Fetch(GetParam(), peer.Url("/s", "secure.test", "https"));
+        EXPECT_EQ(fetched.ok, row.ok);
+        EXPECT_EQ(fetched.body, row.ok ? "secret" : "");
+        EXPECT_EQ(peer.Requests().empty(), !row.ok); // nothing is sent over a refused connection
+    }
+}
+
+TEST_P(BothSessions, GatewayCarriesPlainRequestsAndTunnels)
+{
+    OriginPeer secure;
+    ASSERT_TRUE(secure.Start(R"({"routes": {"*": [{"body": "tunnelled"}]}})", Certificates().valid.cert,
+                             Certificates().valid.key));
+    OriginPeer plain;
+    ASSERT_TRUE(plain.Start(R"({"routes": {"*": [{"body": "forwarded"}]}})"));
+    GatewayPeer gateway;
+    ASSERT_TRUE(gateway.Start({"secure.test=127.0.0.1", "origin.test=127.0.0.1"}));
+    ThroughGateway(gateway);
+    const tovix::test::Fetched tunnelled = Fetch(GetParam(), secure.Url("/t", "secure.test", "https"));
+    EXPECT_TRUE(tunnelled.ok);
+    EXPECT_EQ(tunnelled.body, "tunnelled");
+    const tovix::test::Fetched forwarded = Fetch(GetParam(), plain.Url("/p?q=1", "origin.test"));
+    EXPECT_TRUE(forwarded.ok);
+    EXPECT_EQ(forwarded.body, "forwarded");
+    const std::vector<std::string> requests = gateway.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    const std::string port = std::to_string(secure.Port());
+    EXPECT_EQ(RequestLine(requests[0]), "CONNECT secure.test:" + port + " HTTP/1.1");
+    EXPECT_EQ(RequestLine(requests[1]), "GET " + plain.Url("/p?q=1", "origin.test") + " HTTP/1.1");
+    ASSERT_EQ(secure.Requests().size(), 1u);
+    EXPECT_EQ(RequestLine(secure.Requests()[0]), "GET /t HTTP/1.1");
+}
+
+TEST_P(BothSessions, CookiesSetByOneRequestGoWithTheNext)
+{
+    OriginPeer peer;
+    ASSERT_TRUE(peer.Start(R"({"routes": {
+        "/set": [{"headers": [["Set-Cookie", "session=abc; Path=/"], ["Set-Cookie", "theme=dark"]]}],
+        "*": [{"body": "ok"}]}})"));
+    ASSERT_TRUE(Fetch(GetParam(), peer.Url("/set")).ok);
+    ASSERT_TRUE(Fetch(GetParam(), peer.Url("/check")).ok);
+    const SessionKind other = GetParam() == SessionKind::Own ? SessionKind::WinInet : SessionKind::Own;
+    ASSERT_TRUE(Fetch(other, peer.Url("/other")).ok);
+    const std::vector<std::string> requests = peer.Requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(RequestHeader(requests[0], "Cookie"), "<none>");
+    EXPECT_EQ(RequestHeader(requests[1], "Cookie"), "session=abc; theme=dark");
+    EXPECT_EQ(RequestHeader(requests[2], "Cookie"), "session=abc; theme=dark"); // one jar for both kinds
+}
+
+TEST_P(SessionThreads, CloseWakesAStalledRead)
+{
+    tovix::kernel::TestClock clock; // without the close, the read would wait for ever
+    tovix::kernel::ScopedClock useClock(clock);
+    OriginPeer peer;
+    ASSERT_TRUE(peer.Start(R"({"routes": {"*": [{"body_size": 200000, "stall": "body"}]}})"));
+    std::unique_ptr<IHttpSession> session(NewSession(GetParam()));
+    MHttpRequest request;
+    request.url = Wide(peer.Url("/stalled"));
+    MHttpResponse response;
+    ASSERT_TRUE(session->Execute(nullptr, &request, &response, nullptr));
+    std::atomic<long long> received{0};
+    std::thread reader(
+        [&]
+        {
+            unsigned char buffer[4096];
+            int count = 0;
+            while ((count = session->Read(buffer, sizeof buffer)) > 0)
+                received += count;
+        });
+    ASSERT_TRUE(peer.Process().WaitForLine("STALLED"));
+    session->Close();
+    reader.join();
+    EXPECT_LT(received.load(), 200000);
+    session.reset(); // and nothing of it is left behind (the sanitizer checks at exit)
+}
+
+std::string KindTestName(const ::testing::TestParamInfo<SessionKind>& row)
+{
+    return row.param == SessionKind::Own ? "Own" : "WinInet";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, BothSessions, ::testing::Values(SessionKind::Own, SessionKind::WinInet),
+                         KindTestName);
+INSTANTIATE_TEST_SUITE_P(Kinds, SessionThreads, ::testing::Values(SessionKind::Own, SessionKind::WinInet),
+                         KindTestName);
+
+} // namespace
