@@ -46,6 +46,13 @@ DWORD KernelObject::Wait(DWORD)
 DWORD WaitableObject::Wait(DWORD milliseconds)
 {
     auto lock = LockState();
+    // No clock can end a wait without a time-out, so none is asked: a thread that waits for ever (a pool
+    // worker between jobs) never holds on to a test clock that ends meanwhile.
+    if (milliseconds == INFINITE)
+    {
+        m_stateChanged.wait(lock, [this] { return TryAcquire(); });
+        return WAIT_OBJECT_0;
+    }
     const bool signalled =
         CurrentClock().WaitFor(lock, m_stateChanged, milliseconds, [this] { return TryAcquire(); });
     return signalled ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
