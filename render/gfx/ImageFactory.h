@@ -20,6 +20,5 @@ IImageObject* CreateImageFromBuffer(const Ibuf& buffer);
 // with the record's transparent colour (a COLORREF; -1 for none). Null when the record has no bytes.
 IImageObject* CreateImageFromEntry(const MRsBuf& entry, int percent);
 
-// Made by the GIF decoder's image object, which takes over the bytes (GifImageFactory.cpp stands in until
-// that object is built).
+// Made by the GIF decoder's image object (MGifImageObject.cpp), which takes over the bytes.
 IImageObject* CreateGifImageObject(std::unique_ptr<unsigned char[]> bytes, int length);

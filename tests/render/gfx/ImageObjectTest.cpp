@@ -1,6 +1,7 @@
 #include "render/gfx/ImageFactory.h"
 #include "render/gfx/ImageMemory.h"
 #include "render/gfx/MBrush.h"
+#include "render/gfx/MGifImageObject.h"
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MImageObject2003Ex.h"
 #include "render/gfx/MUIApp.h"
@@ -205,6 +206,26 @@ TEST_F(ImageObjectTest, TheTransparentColourIsLeftOut)
     SIZE size = {};
     half->GetSize(size);
     EXPECT_EQ(size.cx, 2);
+}
+
+TEST_F(ImageObjectTest, GifDataOfBothVersionsGetsTheGifObject)
+{
+    const std::string gif = ReadFileBytes(std::string(TOVIX_GFX_TEST_DATA) + "/gif87a.gif");
+    ASSERT_EQ(gif.substr(0, 6), "GIF87a");
+    struct Row
+    {
+        const char* signature;
+        bool gif;
+    };
+    const Row rows[] = {{"GIF87a", true}, {"GIF89a", true}, {"GIF88a", false}, {"gif89a", false}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.signature);
+        std::unique_ptr<IImageObject> image = MakeImage(row.signature + gif.substr(6));
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(dynamic_cast<MGifImageObject*>(image.get()) != nullptr, row.gif);
+        EXPECT_EQ(dynamic_cast<MImageObject2003Ex*>(image.get()) != nullptr, !row.gif);
+    }
 }
 
 TEST_F(ImageObjectTest, TheFactoriesRefuseMissingBytes)
