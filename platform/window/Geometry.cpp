@@ -107,25 +107,25 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint)
 
 BOOL GetClientRect(HWND window, RECT* rect)
 {
-    State& state = TheState();
-    Lock lock(state.lock);
-    const WindowPtr found = FindOrFail(state, window);
-    if (!found || !rect)
-        return FALSE;
-    *rect = RECT{0, 0, Width(*found), Height(*found)};
-    return TRUE;
+    return rect && WithWindow<BOOL>(window, FALSE,
+                                    [rect](State&, Window& found)
+                                    {
+                                        *rect = RECT{0, 0, Width(found), Height(found)};
+                                        return TRUE;
+                                    });
 }
 
 BOOL GetWindowRect(HWND window, RECT* rect)
 {
-    State& state = TheState();
-    Lock lock(state.lock);
-    const WindowPtr found = FindOrFail(state, window);
-    if (!found || !rect)
-        return FALSE;
-    const POINT origin = ClientOrigin(state, *found);
-    *rect = RECT{origin.x, origin.y, origin.x + Width(*found), origin.y + Height(*found)};
-    return TRUE;
+    return rect &&
+           WithWindow<BOOL>(
+               window, FALSE,
+               [rect](State& state, Window& found)
+               {
+                   const POINT origin = ClientOrigin(state, found);
+                   *rect = RECT{origin.x, origin.y, origin.x + Width(found), origin.y + Height(found)};
+                   return TRUE;
+               });
 }
 
 int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count)

@@ -104,44 +104,42 @@ using namespace tovix::window;
 
 BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase)
 {
+    if (window)
+    {
+        return WithWindow<BOOL>(window, FALSE,
+                                [rect, erase](State&, Window& found)
+                                {
+                                    Invalidate(found, rect, erase);
+                                    return TRUE;
+                                });
+    }
     State& state = TheState();
     Lock lock(state.lock);
-    if (!window)
-    {
-        for (const auto& [handle, found] : state.windows)
-            Invalidate(*found, rect, erase);
-        return TRUE;
-    }
-    const WindowPtr found = FindOrFail(state, window);
-    if (!found)
-        return FALSE;
-    Invalidate(*found, rect, erase);
+    for (const auto& [handle, found] : state.windows)
+        Invalidate(*found, rect, erase);
     return TRUE;
 }
 
 BOOL ValidateRect(HWND window, const RECT* rect)
 {
-    State& state = TheState();
-    Lock lock(state.lock);
-    const WindowPtr found = FindOrFail(state, window);
-    if (!found)
-        return FALSE;
-    found->invalid = rect ? Remaining(found->invalid, *rect) : RECT{};
-    if (IsEmpty(found->invalid))
-        found->erase = false;
-    return TRUE;
+    return WithWindow<BOOL>(window, FALSE,
+                            [rect](State&, Window& found)
+                            {
+                                found.invalid = rect ? Remaining(found.invalid, *rect) : RECT{};
+                                found.erase = found.erase && !IsEmpty(found.invalid);
+                                return TRUE;
+                            });
 }
 
 BOOL GetUpdateRect(HWND window, RECT* rect, BOOL)
 {
-    State& state = TheState();
-    Lock lock(state.lock);
-    const WindowPtr found = FindOrFail(state, window);
-    if (!found)
-        return FALSE;
-    if (rect)
-        *rect = found->invalid;
-    return !IsEmpty(found->invalid);
+    return WithWindow<BOOL>(window, FALSE,
+                            [rect](State&, Window& found)
+                            {
+                                if (rect)
+                                    *rect = found.invalid;
+                                return IsEmpty(found.invalid) ? FALSE : TRUE;
+                            });
 }
 
 BOOL UpdateWindow(HWND window)
@@ -189,7 +187,7 @@ HDC GetDC(HWND window)
     Lock lock(state.lock);
     if (!window)
     {
-        EnsureSurface(state.desktop, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+        EnsureSurface(state.desktop, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), kDesktop);
         return SurfaceDC(state.desktop);
     }
     const WindowPtr found = FindOrFail(state, window);

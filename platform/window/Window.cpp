@@ -141,15 +141,6 @@ BOOL Destroy(HWND handle, bool sendDestroy)
     return TRUE;
 }
 
-// Runs a call on the window under the lock; `failed` when the window is unknown.
-template <typename Result, typename Call> Result WithWindow(HWND handle, Result failed, Call call)
-{
-    State& state = TheState();
-    Lock lock(state.lock);
-    const WindowPtr window = FindOrFail(state, handle);
-    return window ? call(state, *window) : failed;
-}
-
 } // namespace
 
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,

@@ -91,7 +91,8 @@ UINT PenMessage(PenAction action)
 
 std::vector<std::uint32_t> ComposeScreen(int width, int height)
 {
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(std::max(width, 0)) * std::max(height, 0), 0);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(std::max(width, 0)) * std::max(height, 0),
+                                      kDesktop);
     Canvas canvas{pixels, width, height};
     State& state = TheState();
     Lock lock(state.lock);

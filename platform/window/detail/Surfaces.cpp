@@ -7,14 +7,13 @@
 
 namespace tovix::window
 {
-bool EnsureSurface(Surface& surface, int width, int height)
+void EnsureSurface(Surface& surface, int width, int height, std::uint32_t fill)
 {
     if (!surface.pixels.empty())
-        return true;
+        return;
     surface.width = std::max(width, 1);
     surface.height = std::max(height, 1);
-    surface.pixels.assign(static_cast<std::size_t>(surface.width) * surface.height, kUnpainted);
-    return true;
+    surface.pixels.assign(static_cast<std::size_t>(surface.width) * surface.height, fill);
 }
 
 void ResizeSurface(Surface& surface, int width, int height)

@@ -11,8 +11,11 @@ namespace tovix::window
 // What a window that never drew shows.
 constexpr std::uint32_t kUnpainted = 0x00FFFFFF;
 
-// Makes the surface at the given size on first use (white, as a window that never painted shows).
-bool EnsureSurface(Surface& surface, int width, int height);
+// What the desktop shows where nothing drew.
+constexpr std::uint32_t kDesktop = 0x00000000;
+
+// Makes the surface at the given size on first use, filled with `fill`.
+void EnsureSurface(Surface& surface, int width, int height, std::uint32_t fill = kUnpainted);
 // A made surface takes the new size, keeping what overlaps, and its DCs follow it.
 void ResizeSurface(Surface& surface, int width, int height);
 // The surface's kept DC, made on first use; NULL when the drawing layer refuses.

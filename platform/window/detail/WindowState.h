@@ -159,6 +159,16 @@ bool ServeOneSent(Lock& lock, Queue& queue);
 namespace tovix::window
 {
 
+// Runs `call(state, window)` under the lock; `failed` (with ERROR_INVALID_WINDOW_HANDLE) for an unknown
+// window.
+template <typename Result, typename Call> Result WithWindow(HWND handle, Result failed, Call call)
+{
+    State& state = TheState();
+    Lock lock(state.lock);
+    const WindowPtr window = FindOrFail(state, handle);
+    return window ? call(state, *window) : failed;
+}
+
 // Takes a destroyed window out of everything (lock held): the table, its parent's children or the top-level
 // order, its queue's timers, posted messages, focus and capture, its surface; releases its senders with 0.
 void Unlink(State& state, const WindowPtr& window);

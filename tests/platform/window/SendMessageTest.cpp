@@ -71,6 +71,26 @@ void AwaitSenders(HWND window, std::size_t count)
         std::this_thread::yield();
 }
 
+TEST(SendMessage, AModalLoopWhoseWindowGoesWhileItWaitsEnds)
+{
+    Recorder recorder;
+    HWND view = recorder.Make("view");
+    HWND dialog = recorder.Make("dialog", WS_POPUP | WS_VISIBLE, view);
+    recorder.SetHandler(view,
+                        [dialog](HWND, UINT message, WPARAM, LPARAM, LRESULT&)
+                        {
+                            if (message == WM_USER)
+                                DestroyWindow(dialog); // a command from a loading thread closes the dialog
+                            return false;
+                        });
+    tovix::test::RunPending();
+    std::thread worker([view] { SendMessageW(view, WM_USER, 0, 0); });
+    MSG message{};
+    EXPECT_EQ(GetMessageW(&message, dialog, 0, 0), -1);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+    worker.join();
+}
+
 TEST(SendMessage, ADestroyedWindowReleasesEveryBlockedSenderWithZero)
 {
     Recorder recorder;
