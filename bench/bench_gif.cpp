@@ -24,29 +24,29 @@ std::string Fixture(const char* name)
 // One full-screen frame of a photograph-like picture: 256 colours, short runs.
 std::string Photo()
 {
-    tovix::test::GifSpec spec;
-    spec.width = 640;
-    spec.height = 480;
-    spec.globalPalette = tovix::test::TestPalette(256, 1);
-    spec.frames.push_back(tovix::test::PatternFrame(0, 0, 640, 480, 256, 1));
-    return tovix::test::EncodeGif(spec);
+    tovix::test::GifLayout layout;
+    layout.width = 640;
+    layout.height = 480;
+    layout.globalPalette = tovix::test::TestPalette(256, 1);
+    layout.frames.push_back(tovix::test::PatternFrame(0, 0, 640, 480, 256, 1));
+    return tovix::test::EncodeGif(layout);
 }
 
 // An animation of flat drawings: 16 colours, long runs, twelve frames.
 std::string Animation()
 {
-    tovix::test::GifSpec spec;
-    spec.width = 240;
-    spec.height = 320;
-    spec.globalPalette = tovix::test::TestPalette(16, 2);
+    tovix::test::GifLayout layout;
+    layout.width = 240;
+    layout.height = 320;
+    layout.globalPalette = tovix::test::TestPalette(16, 2);
     for (int frame = 0; frame < 12; ++frame)
     {
-        tovix::test::GifFrameSpec image = tovix::test::PatternFrame(0, 0, 240, 320, 16, frame);
+        tovix::test::GifFrameLayout image = tovix::test::PatternFrame(0, 0, 240, 320, 16, frame);
         for (std::size_t i = 0; i < image.indices.size(); ++i)
             image.indices[i] = static_cast<std::uint8_t>((i / 240 / 40 + frame) % 16);
-        spec.frames.push_back(image);
+        layout.frames.push_back(image);
     }
-    return tovix::test::EncodeGif(spec);
+    return tovix::test::EncodeGif(layout);
 }
 
 int DecodeWithProgram(const std::string& bytes)

@@ -37,6 +37,16 @@ public:
     virtual void Reset() {}
 
 protected:
+    // A width or height below 0 stands for the whole image: both become its size.
+    static void ResolveSize(int& width, int& height, const SIZE& whole)
+    {
+        if (width < 0 || height < 0)
+        {
+            width = whole.cx;
+            height = whole.cy;
+        }
+    }
+
     int m_scale = 100;
 };
 

@@ -385,7 +385,7 @@ bool MGifBase::DecodeLzw(int minimumCodeSize, BYTE* out, std::size_t count)
             }
             else
             {
-                // The spec's rule for data that breaks off inside a sub-block: the missing bytes read as 255.
+                // Data that breaks off inside a sub-block reads on as bytes of 255.
                 for (; bitCount <= 56 && (in < inEnd || m_codesCutShort); bitCount += 8)
                     bits |= static_cast<std::uint64_t>(in < inEnd ? *in++ : 0xFF) << bitCount;
                 if (bitCount < codeSize)

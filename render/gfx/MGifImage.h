@@ -19,8 +19,13 @@ public:
     // The canvas's DC, made on first use: the frames are counted (GetFrameCount), the canvas painted white
     // and the first frame rendered onto it, then OnCanvasMade is called. null when no canvas can be made.
     HDC GetCanvas();
-    // Disposes of the frame shown so far and draws the next one (see the .cpp for the rules); at the end of
-    // the frames the next call starts again at the first.
+    // Shows the next frame. First the frame shown so far goes as its disposal says: 8 and 12 (restore to
+    // background, restore to previous) both put back the canvas saved before it, every other method leaves
+    // the canvas. Then the next frame: one with disposal 8 or 12 saves the canvas first (white again when
+    // the frames ran out before); a transparent frame leaves the canvas where it is transparent (a single
+    // frame stands on its key colour); a single or failed frame sets the delay to 1, which stops the
+    // animation. When the frames run out the canvas is cleared (the key colour for a single transparent
+    // frame, white for a transparent animation) and the next call starts again at the first frame.
     void RenderNextFrame();
     // true, taking the time as the new frame time, when more than delay x 10 ms passed since the last frame
     // was shown.

@@ -5,21 +5,6 @@
 
 #include <new>
 
-namespace
-{
-
-// Sizes below 0 stand for the whole image.
-void ResolveSize(int& width, int& height, const SIZE& whole)
-{
-    if (width < 0 || height < 0)
-    {
-        width = whole.cx;
-        height = whole.cy;
-    }
-}
-
-} // namespace
-
 IImageObject* CreateGifImageObject(std::unique_ptr<unsigned char[]> bytes, int length)
 {
     return new (std::nothrow) MGifImageObject(std::move(bytes), length);

@@ -4,21 +4,6 @@
 #include "render/gfx/JpegSize.h"
 #include "render/gfx/ShellImage.h"
 
-namespace
-{
-
-// Sizes below 0 stand for the whole image.
-void ResolveSize(int& width, int& height, const SIZE& whole)
-{
-    if (width < 0 || height < 0)
-    {
-        width = whole.cx;
-        height = whole.cy;
-    }
-}
-
-} // namespace
-
 MImageObject2003Ex::MImageObject2003Ex(std::unique_ptr<unsigned char[]> bytes, int length)
     : IResetAbleImageObject(std::move(bytes), length)
 {

@@ -62,7 +62,7 @@ private:
     std::string m_bytes;
 };
 
-std::vector<std::uint8_t> InterlacedOrder(const GifFrameSpec& frame)
+std::vector<std::uint8_t> InterlacedOrder(const GifFrameLayout& frame)
 {
     std::vector<std::uint8_t> out;
     const int starts[] = {0, 4, 2, 1};
@@ -131,31 +131,31 @@ std::string EncodeImageData(const std::vector<std::uint8_t>& indices, int minimu
     std::string out(1, static_cast<char>(minimumCodeSize));
     for (std::size_t at = 0; at < codes.size(); at += 255)
     {
-        const std::string piece = codes.substr(at, 255);
-        out += static_cast<char>(piece.size());
-        out += piece;
+        const std::string block = codes.substr(at, 255);
+        out += static_cast<char>(block.size());
+        out += block;
     }
     out += '\0';
     return out;
 }
 
-std::string EncodeGif(const GifSpec& spec)
+std::string EncodeGif(const GifLayout& layout)
 {
-    std::string out = spec.gif87a ? "GIF87a" : "GIF89a";
-    PutU16(out, spec.width);
-    PutU16(out, spec.height);
-    const bool global = !spec.globalPalette.empty();
-    out += static_cast<char>(global ? 0x80 | 0x70 | TableBits(spec.globalPalette.size()) : 0);
+    std::string out = layout.gif87a ? "GIF87a" : "GIF89a";
+    PutU16(out, layout.width);
+    PutU16(out, layout.height);
+    const bool global = !layout.globalPalette.empty();
+    out += static_cast<char>(global ? 0x80 | 0x70 | TableBits(layout.globalPalette.size()) : 0);
     out += '\0'; // background index
     out += '\0'; // aspect ratio
     if (global)
-        PutTable(out, spec.globalPalette);
-    if (spec.withExtras)
+        PutTable(out, layout.globalPalette);
+    if (layout.withExtras)
     {
         out += std::string("\x21\xFF\x0B", 3) + "NETSCAPE2.0" + std::string("\x03\x01\x00\x00\x00", 5);
         out += std::string("\x21\xFE\x05", 3) + "hello" + std::string(1, '\0');
     }
-    for (const GifFrameSpec& frame : spec.frames)
+    for (const GifFrameLayout& frame : layout.frames)
     {
         if (frame.withControl)
         {
@@ -171,22 +171,22 @@ std::string EncodeGif(const GifSpec& spec)
         PutU16(out, frame.width);
         PutU16(out, frame.height);
         const bool local = !frame.localPalette.empty();
-        const std::size_t colours = local ? frame.localPalette.size() : spec.globalPalette.size();
+        const std::size_t colours = local ? frame.localPalette.size() : layout.globalPalette.size();
         out += static_cast<char>((local ? 0x80 | TableBits(colours) : 0) | (frame.interlaced ? 0x40 : 0));
         if (local)
             PutTable(out, frame.localPalette);
         const int minimumCodeSize = std::max(2, TableBits(colours) + 1);
         out += EncodeImageData(frame.interlaced ? InterlacedOrder(frame) : frame.indices, minimumCodeSize,
-                               spec.deferClear);
+                               layout.deferClear);
     }
-    if (spec.withTrailer)
+    if (layout.withTrailer)
         out += ';';
     return out;
 }
 
-GifFrameSpec PatternFrame(int left, int top, int width, int height, int colours, int seed)
+GifFrameLayout PatternFrame(int left, int top, int width, int height, int colours, int seed)
 {
-    GifFrameSpec frame;
+    GifFrameLayout frame;
     frame.left = left;
     frame.top = top;
     frame.width = width;

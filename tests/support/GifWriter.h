@@ -9,7 +9,7 @@
 namespace tovix::test
 {
 
-struct GifFrameSpec
+struct GifFrameLayout
 {
     int left = 0;
     int top = 0;
@@ -24,26 +24,26 @@ struct GifFrameSpec
     int transparentIndex = -1;
 };
 
-struct GifSpec
+struct GifLayout
 {
     int width = 0;
     int height = 0;
     std::vector<std::uint32_t> globalPalette; // empty: none
-    std::vector<GifFrameSpec> frames;
+    std::vector<GifFrameLayout> frames;
     bool gif87a = false;
     bool deferClear = false; // a full code table goes on without a clear code
     bool withExtras = false; // a looping application extension and a comment before the first frame
     bool withTrailer = true;
 };
 
-// The GIF file of a spec.
-std::string EncodeGif(const GifSpec& spec);
+// The GIF file of a layout.
+std::string EncodeGif(const GifLayout& layout);
 
 // The LZW-coded indices as sub-blocks, starting with the minimum code size and ending with the terminator.
 std::string EncodeImageData(const std::vector<std::uint8_t>& indices, int minimumCodeSize, bool deferClear);
 
 // A frame of the given size whose indices come from a pattern (0 <= index < colours).
-GifFrameSpec PatternFrame(int left, int top, int width, int height, int colours, int seed);
+GifFrameLayout PatternFrame(int left, int top, int width, int height, int colours, int seed);
 
 // n distinct colours.
 std::vector<std::uint32_t> TestPalette(int colours, int seed);

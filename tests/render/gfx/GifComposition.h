@@ -79,48 +79,48 @@ struct GifCase
 
 // Frames over a red background: a blue one that leaves (1), a green one restored to the background (2), a
 // transparent one restored to what was before it (3), then a last one.
-inline GifSpec DisposalSpec(bool transparentLast)
+inline GifLayout DisposalLayout(bool transparentLast)
 {
-    GifSpec spec;
-    spec.width = 20;
-    spec.height = 12;
-    spec.globalPalette = {0xFF0000, 0x0000FF, 0x00FF00, 0x000000, 0xFFFF00};
-    GifFrameSpec background = PatternFrame(0, 0, 20, 12, 1, 0);
+    GifLayout layout;
+    layout.width = 20;
+    layout.height = 12;
+    layout.globalPalette = {0xFF0000, 0x0000FF, 0x00FF00, 0x000000, 0xFFFF00};
+    GifFrameLayout background = PatternFrame(0, 0, 20, 12, 1, 0);
     background.disposal = 1;
-    spec.frames.push_back(background);
-    GifFrameSpec blue = PatternFrame(2, 2, 5, 4, 1, 1);
+    layout.frames.push_back(background);
+    GifFrameLayout blue = PatternFrame(2, 2, 5, 4, 1, 1);
     blue.disposal = 1;
-    spec.frames.push_back(blue);
-    GifFrameSpec green = PatternFrame(8, 3, 6, 5, 1, 2);
+    layout.frames.push_back(blue);
+    GifFrameLayout green = PatternFrame(8, 3, 6, 5, 1, 2);
     green.disposal = 2;
-    spec.frames.push_back(green);
-    GifFrameSpec holes = PatternFrame(1, 1, 18, 10, 2, 3);
+    layout.frames.push_back(green);
+    GifFrameLayout holes = PatternFrame(1, 1, 18, 10, 2, 3);
     for (std::size_t i = 0; i < holes.indices.size(); ++i)
         holes.indices[i] = i % 3 == 0 ? 3 : 4;
     holes.transparentIndex = 3;
     holes.disposal = 3;
-    spec.frames.push_back(holes);
-    GifFrameSpec last = PatternFrame(15, 8, 4, 3, 2, 4);
+    layout.frames.push_back(holes);
+    GifFrameLayout last = PatternFrame(15, 8, 4, 3, 2, 4);
     if (transparentLast)
         last.transparentIndex = 0;
-    spec.frames.push_back(last);
-    return spec;
+    layout.frames.push_back(last);
+    return layout;
 }
 
 inline std::vector<GifCase> ComposedGifs()
 {
-    GifSpec single;
+    GifLayout single;
     single.width = 9;
     single.height = 7;
     single.globalPalette = TestPalette(4, 3);
-    GifFrameSpec spot = PatternFrame(2, 1, 5, 5, 4, 3);
+    GifFrameLayout spot = PatternFrame(2, 1, 5, 5, 4, 3);
     spot.transparentIndex = 2;
     single.frames.push_back(spot);
-    GifSpec offScreen = DisposalSpec(false);
+    GifLayout offScreen = DisposalLayout(false);
     offScreen.frames[1].left = 18; // partly outside the logical screen
     return {
-        {"disposal methods 1, 2 and 3", EncodeGif(DisposalSpec(false))},
-        {"disposal, transparent frames", EncodeGif(DisposalSpec(true))},
+        {"disposal methods 1, 2 and 3", EncodeGif(DisposalLayout(false))},
+        {"disposal, transparent frames", EncodeGif(DisposalLayout(true))},
         {"a frame partly off the screen", EncodeGif(offScreen)},
         {"one transparent frame stands on the key", EncodeGif(single)},
         {"real: interlaced, transparent", Fixture("interlaced-transparent.gif")},

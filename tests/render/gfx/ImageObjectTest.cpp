@@ -10,6 +10,7 @@
 #include "base/MRsBuf.h"
 #include "platform/gdi/detail/PixelSurface.h"
 #include "platform/imaging/PngWriter.h"
+#include "tests/render/gfx/ImageTestUtil.h"
 #include "tests/render/gfx/JpegEncoder.h"
 #include "tests/render/gfx/ViewFixture.h"
 
@@ -35,13 +36,6 @@ Pixels Picture(int width, int height)
                                     (static_cast<std::uint32_t>(y * 255 / std::max(height - 1, 1)) << 8) |
                                     0x40;
     return pixels;
-}
-
-std::unique_ptr<IImageObject> MakeImage(const std::string& bytes)
-{
-    std::unique_ptr<unsigned char[]> copy(new unsigned char[bytes.size()]);
-    std::memcpy(copy.get(), bytes.data(), bytes.size());
-    return std::unique_ptr<IImageObject>(CreateImageObject(std::move(copy), static_cast<int>(bytes.size())));
 }
 
 // A white surface to draw on, and what it shows.

@@ -53,39 +53,39 @@ struct GifCase
     std::string bytes;
 };
 
-GifSpec AnimatedSpec()
+GifLayout AnimatedLayout()
 {
-    GifSpec spec;
-    spec.width = 61;
-    spec.height = 47;
-    spec.globalPalette = TestPalette(32, 1);
-    spec.withExtras = true;
-    spec.frames.push_back(PatternFrame(0, 0, 61, 47, 32, 1));
-    GifFrameSpec local = PatternFrame(5, 9, 33, 17, 7, 2);
+    GifLayout layout;
+    layout.width = 61;
+    layout.height = 47;
+    layout.globalPalette = TestPalette(32, 1);
+    layout.withExtras = true;
+    layout.frames.push_back(PatternFrame(0, 0, 61, 47, 32, 1));
+    GifFrameLayout local = PatternFrame(5, 9, 33, 17, 7, 2);
     local.localPalette = TestPalette(7, 2);
     local.disposal = 2;
     local.transparentIndex = 3;
-    spec.frames.push_back(local);
-    GifFrameSpec interlaced = PatternFrame(1, 2, 29, 37, 32, 3);
+    layout.frames.push_back(local);
+    GifFrameLayout interlaced = PatternFrame(1, 2, 29, 37, 32, 3);
     interlaced.interlaced = true;
     interlaced.disposal = 3;
-    spec.frames.push_back(interlaced);
-    GifFrameSpec noControl = PatternFrame(40, 30, 21, 17, 2, 4);
+    layout.frames.push_back(interlaced);
+    GifFrameLayout noControl = PatternFrame(40, 30, 21, 17, 2, 4);
     noControl.withControl = false;
-    spec.frames.push_back(noControl);
-    return spec;
+    layout.frames.push_back(noControl);
+    return layout;
 }
 
 std::vector<GifCase> RealGifs()
 {
-    GifSpec fullTable;
+    GifLayout fullTable;
     fullTable.width = 300;
     fullTable.height = 200;
     fullTable.globalPalette = TestPalette(256, 5);
     fullTable.frames.push_back(PatternFrame(0, 0, 300, 200, 256, 5));
-    GifSpec deferred = fullTable;
+    GifLayout deferred = fullTable;
     deferred.deferClear = true;
-    GifSpec tiny;
+    GifLayout tiny;
     tiny.width = 1;
     tiny.height = 1;
     tiny.globalPalette = TestPalette(2, 6);
@@ -97,7 +97,7 @@ std::vector<GifCase> RealGifs()
         {"GIF87a", Fixture("gif87a.gif")},
         {"opaque", Fixture("opaque.gif")},
         {"animated, local palette", Fixture("animated-local-palette.gif")},
-        {"animated: local palettes, interlaced, odd widths, no control", EncodeGif(AnimatedSpec())},
+        {"animated: local palettes, interlaced, odd widths, no control", EncodeGif(AnimatedLayout())},
         {"full code tables cleared", EncodeGif(fullTable)},
         {"full code tables kept (deferred clear)", EncodeGif(deferred)},
         {"one pixel", EncodeGif(tiny)},
@@ -166,11 +166,11 @@ TEST(MGifBaseTest, CutOffGifsKeepTheRowsBeforeTheCut)
 
 TEST(MGifBaseTest, InterlacedRowsFollowTheFourPasses)
 {
-    GifSpec spec;
-    spec.width = 1;
-    spec.height = 16;
-    spec.globalPalette = TestPalette(16, 0);
-    GifFrameSpec frame;
+    GifLayout layout;
+    layout.width = 1;
+    layout.height = 16;
+    layout.globalPalette = TestPalette(16, 0);
+    GifFrameLayout frame;
     frame.width = 1;
     frame.height = 16;
     frame.withControl = false;
@@ -178,8 +178,8 @@ TEST(MGifBaseTest, InterlacedRowsFollowTheFourPasses)
     const int shown[16] = {0, 8, 4, 9, 2, 10, 5, 11, 1, 12, 6, 13, 3, 14, 7, 15};
     frame.indices.assign(shown, shown + 16);
     frame.interlaced = true;
-    spec.frames.push_back(frame);
-    const std::string bytes = EncodeGif(spec);
+    layout.frames.push_back(frame);
+    const std::string bytes = EncodeGif(layout);
     MGifBase decoder;
     ASSERT_TRUE(decoder.ParseHeader(Bytes(bytes), static_cast<int>(bytes.size())));
     ASSERT_TRUE(decoder.DecodeNextFrame());
@@ -201,16 +201,16 @@ TEST(MGifBaseTest, FrameSizeIsCappedAtOneMebibyteOfIndices)
          {Row{1024, 1024, true}, Row{1100, 1000, false}, Row{1021, 1024, true}, Row{1025, 1024, false}})
     {
         SCOPED_TRACE(std::to_string(row.width) + "x" + std::to_string(row.height));
-        GifSpec spec;
-        spec.width = row.width;
-        spec.height = row.height;
-        spec.globalPalette = TestPalette(2, 0);
-        GifFrameSpec frame;
+        GifLayout layout;
+        layout.width = row.width;
+        layout.height = row.height;
+        layout.globalPalette = TestPalette(2, 0);
+        GifFrameLayout frame;
         frame.width = row.width;
         frame.height = row.height;
         frame.indices.assign(static_cast<std::size_t>(row.width) * row.height, 1);
-        spec.frames.push_back(frame);
-        const std::string bytes = EncodeGif(spec);
+        layout.frames.push_back(frame);
+        const std::string bytes = EncodeGif(layout);
         MGifBase decoder;
         ASSERT_TRUE(decoder.ParseHeader(Bytes(bytes), static_cast<int>(bytes.size())));
         EXPECT_EQ(decoder.DecodeNextFrame(), row.decodes);
@@ -237,18 +237,18 @@ TEST(MGifBaseTest, TransparentEntryGetsAKeyNoOtherEntryHasWithoutTouchingTheData
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        GifSpec spec;
-        spec.width = 4;
-        spec.height = 2;
-        GifFrameSpec frame = PatternFrame(0, 0, 4, 2, static_cast<int>(row.palette.size()), 0);
+        GifLayout layout;
+        layout.width = 4;
+        layout.height = 2;
+        GifFrameLayout frame = PatternFrame(0, 0, 4, 2, static_cast<int>(row.palette.size()), 0);
         if (row.transparentIndex < static_cast<int>(row.palette.size()))
             frame.indices[1] = static_cast<std::uint8_t>(row.transparentIndex);
         frame.transparentIndex = row.transparentIndex;
-        (row.local ? frame.localPalette : spec.globalPalette) = row.palette;
+        (row.local ? frame.localPalette : layout.globalPalette) = row.palette;
         if (row.local)
-            spec.globalPalette = {0xFFFFFF, 0xFFFFFF};
-        spec.frames.push_back(frame);
-        const std::string bytes = EncodeGif(spec);
+            layout.globalPalette = {0xFFFFFF, 0xFFFFFF};
+        layout.frames.push_back(frame);
+        const std::string bytes = EncodeGif(layout);
         const std::string untouched = bytes;
         MGifBase decoder;
         ASSERT_TRUE(decoder.ParseHeader(Bytes(bytes), static_cast<int>(bytes.size())));
@@ -275,21 +275,21 @@ TEST(MGifBaseTest, TransparentEntryGetsAKeyNoOtherEntryHasWithoutTouchingTheData
 
 TEST(MGifBaseTest, GraphicControlValuesAndTheDefaultDelay)
 {
-    GifSpec spec;
-    spec.width = 8;
-    spec.height = 8;
-    spec.globalPalette = TestPalette(4, 0);
-    GifFrameSpec plain = PatternFrame(0, 0, 8, 8, 4, 0);
+    GifLayout layout;
+    layout.width = 8;
+    layout.height = 8;
+    layout.globalPalette = TestPalette(4, 0);
+    GifFrameLayout plain = PatternFrame(0, 0, 8, 8, 4, 0);
     plain.withControl = false;
-    spec.frames.push_back(plain);
+    layout.frames.push_back(plain);
     for (int method = 0; method < 4; ++method)
     {
-        GifFrameSpec frame = PatternFrame(0, 0, 8, 8, 4, method);
+        GifFrameLayout frame = PatternFrame(0, 0, 8, 8, 4, method);
         frame.disposal = method;
         frame.delay = method * 10;
-        spec.frames.push_back(frame);
+        layout.frames.push_back(frame);
     }
-    const std::string bytes = EncodeGif(spec);
+    const std::string bytes = EncodeGif(layout);
     MGifBase decoder;
     ASSERT_TRUE(decoder.ParseHeader(Bytes(bytes), static_cast<int>(bytes.size())));
     ASSERT_TRUE(decoder.DecodeNextFrame());
@@ -306,13 +306,13 @@ TEST(MGifBaseTest, GraphicControlValuesAndTheDefaultDelay)
 // A valid two-frame GIF to break in one place at a time.
 std::string TwoFrames()
 {
-    GifSpec spec;
-    spec.width = 6;
-    spec.height = 4;
-    spec.globalPalette = TestPalette(4, 0);
-    spec.frames.push_back(PatternFrame(0, 0, 6, 4, 4, 0));
-    spec.frames.push_back(PatternFrame(1, 1, 3, 2, 4, 1));
-    return EncodeGif(spec);
+    GifLayout layout;
+    layout.width = 6;
+    layout.height = 4;
+    layout.globalPalette = TestPalette(4, 0);
+    layout.frames.push_back(PatternFrame(0, 0, 6, 4, 4, 0));
+    layout.frames.push_back(PatternFrame(1, 1, 3, 2, 4, 1));
+    return EncodeGif(layout);
 }
 
 // Where the first frame's blocks start in TwoFrames(): after the 13-byte descriptor and 4 colours.

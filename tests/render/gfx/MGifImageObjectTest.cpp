@@ -4,6 +4,7 @@
 #include "platform/kernel/detail/Clock.h"
 #include "render/gfx/ImageFactory.h"
 #include "render/gfx/ImageMemory.h"
+#include "tests/render/gfx/ImageTestUtil.h"
 #include "tests/support/GifWriter.h"
 
 #include <gtest/gtest.h>
@@ -18,13 +19,6 @@ namespace
 {
 
 constexpr std::uint32_t kPage = 0x336699; // what the page shows behind an image
-
-std::unique_ptr<IImageObject> MakeImage(const std::string& bytes)
-{
-    std::unique_ptr<unsigned char[]> copy(new unsigned char[bytes.size()]);
-    std::memcpy(copy.get(), bytes.data(), bytes.size());
-    return std::unique_ptr<IImageObject>(CreateImageObject(std::move(copy), static_cast<int>(bytes.size())));
-}
 
 // A page of one colour that images are drawn on.
 class Page
@@ -49,33 +43,33 @@ private:
 };
 
 // 4 x 2 frames of colour 1 (red) with a hole of colour 0 at their left column; transparent when asked.
-GifSpec Frames(int count, bool transparent)
+GifLayout Frames(int count, bool transparent)
 {
-    GifSpec spec;
-    spec.width = 4;
-    spec.height = 2;
-    spec.globalPalette = {0x00FF00, 0xFF0000, 0x0000FF};
+    GifLayout layout;
+    layout.width = 4;
+    layout.height = 2;
+    layout.globalPalette = {0x00FF00, 0xFF0000, 0x0000FF};
     for (int i = 0; i < count; ++i)
     {
-        GifFrameSpec frame = PatternFrame(0, 0, 4, 2, 1, 0);
+        GifFrameLayout frame = PatternFrame(0, 0, 4, 2, 1, 0);
         for (int y = 0; y < 2; ++y)
             for (int x = 0; x < 4; ++x)
                 frame.indices[y * 4 + x] = x == 0 ? 0 : static_cast<std::uint8_t>(1 + i % 2);
         if (transparent)
             frame.transparentIndex = 0;
         frame.delay = 20;
-        spec.frames.push_back(frame);
+        layout.frames.push_back(frame);
     }
-    return spec;
+    return layout;
 }
 
 TEST(MGifImageObjectTest, GifDataOfEitherVersionGetsTheGifObject)
 {
-    GifSpec spec = Frames(1, false);
-    spec.width = 101;
-    spec.height = 75;
-    spec.gif87a = true;
-    std::unique_ptr<IImageObject> image = MakeImage(EncodeGif(spec));
+    GifLayout layout = Frames(1, false);
+    layout.width = 101;
+    layout.height = 75;
+    layout.gif87a = true;
+    std::unique_ptr<IImageObject> image = MakeImage(EncodeGif(layout));
     ASSERT_NE(dynamic_cast<MGifImageObject*>(image.get()), nullptr);
     SIZE size{};
     image->GetSize(size);

@@ -58,17 +58,17 @@ TEST(MGifImageTest, EndOfTheFramesClearsForTheNextRound)
     struct Row
     {
         const char* name;
-        GifSpec spec;
+        GifLayout layout;
         bool keyFilled; // the cleared canvas holds the key colour, else white
     };
-    GifSpec single;
+    GifLayout single;
     single.width = 6;
     single.height = 4;
     single.globalPalette = {0x112233, 0x445566};
-    GifFrameSpec frame = PatternFrame(0, 0, 3, 2, 2, 0);
+    GifFrameLayout frame = PatternFrame(0, 0, 3, 2, 2, 0);
     frame.transparentIndex = 1;
     single.frames.push_back(frame);
-    GifSpec animation = DisposalSpec(true);
+    GifLayout animation = DisposalLayout(true);
     const Row rows[] = {
         {"one transparent frame: the key colour", single, true},
         {"a transparent animation: white, as its first round", animation, false},
@@ -76,7 +76,7 @@ TEST(MGifImageTest, EndOfTheFramesClearsForTheNextRound)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        const std::string bytes = EncodeGif(row.spec);
+        const std::string bytes = EncodeGif(row.layout);
         MGifImage gif;
         ASSERT_TRUE(
             gif.ParseHeader(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<int>(bytes.size())));
@@ -87,9 +87,9 @@ TEST(MGifImageTest, EndOfTheFramesClearsForTheNextRound)
         gif.RenderNextFrame(); // the trailer: no frame
         EXPECT_TRUE(gif.IsCleared());
         EXPECT_EQ(gif.GetFrameIndex(), 0);
-        ExpectCanvas(gif,
-                     std::vector<std::uint32_t>(static_cast<std::size_t>(row.spec.width) * row.spec.height,
-                                                row.keyFilled ? kKeyed : kWhite));
+        ExpectCanvas(
+            gif, std::vector<std::uint32_t>(static_cast<std::size_t>(row.layout.width) * row.layout.height,
+                                            row.keyFilled ? kKeyed : kWhite));
         gif.RenderNextFrame();
         EXPECT_EQ(gif.GetFrameIndex(), 1);
     }
@@ -97,18 +97,18 @@ TEST(MGifImageTest, EndOfTheFramesClearsForTheNextRound)
 
 TEST(MGifImageTest, SingleOrFailedFrameStopsTheAnimation)
 {
-    GifSpec single;
+    GifLayout single;
     single.width = 4;
     single.height = 4;
     single.globalPalette = {0x123456, 0x654321};
     single.frames.push_back(PatternFrame(0, 0, 4, 4, 2, 0));
     single.frames.back().delay = 50;
-    GifSpec broken = single;
+    GifLayout broken = single;
     broken.frames.push_back(PatternFrame(0, 0, 4, 4, 2, 1));
     std::string brokenBytes = EncodeGif(broken);
     brokenBytes.resize(brokenBytes.size() - 12); // the second frame's descriptor is cut
 
-    GifSpec two = single;
+    GifLayout two = single;
     two.frames.push_back(PatternFrame(0, 0, 4, 4, 2, 1));
     struct Row
     {
@@ -152,17 +152,17 @@ TEST(MGifImageTest, FramesFallDueAfterTheirDelay)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        GifSpec spec;
-        spec.width = 2;
-        spec.height = 2;
-        spec.globalPalette = {0, 0xFFFFFF};
+        GifLayout layout;
+        layout.width = 2;
+        layout.height = 2;
+        layout.globalPalette = {0, 0xFFFFFF};
         for (int i = 0; i < 2; ++i)
         {
-            spec.frames.push_back(PatternFrame(0, 0, 2, 2, 2, i));
-            spec.frames.back().withControl = row.withControl;
-            spec.frames.back().delay = row.delay;
+            layout.frames.push_back(PatternFrame(0, 0, 2, 2, 2, i));
+            layout.frames.back().withControl = row.withControl;
+            layout.frames.back().delay = row.delay;
         }
-        const std::string bytes = EncodeGif(spec);
+        const std::string bytes = EncodeGif(layout);
         MGifImage gif;
         ASSERT_TRUE(
             gif.ParseHeader(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<int>(bytes.size())));
@@ -181,12 +181,12 @@ TEST(MGifImageTest, NoCanvasForAnOversizedOrEmptyScreen)
                                               std::tuple{65535, 65535, false}, std::tuple{0, 5, false}})
     {
         SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
-        GifSpec spec;
-        spec.width = width;
-        spec.height = height;
-        spec.globalPalette = {0, 0xFFFFFF};
-        spec.frames.push_back(PatternFrame(0, 0, 2, 2, 2, 0));
-        const std::string bytes = EncodeGif(spec);
+        GifLayout layout;
+        layout.width = width;
+        layout.height = height;
+        layout.globalPalette = {0, 0xFFFFFF};
+        layout.frames.push_back(PatternFrame(0, 0, 2, 2, 2, 0));
+        const std::string bytes = EncodeGif(layout);
         MGifImage gif;
         ASSERT_TRUE(
             gif.ParseHeader(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<int>(bytes.size())));
@@ -197,7 +197,7 @@ TEST(MGifImageTest, NoCanvasForAnOversizedOrEmptyScreen)
 
 TEST(MGifImageTest, ReleasedCanvasLeavesNothingAndIsMadeAgain)
 {
-    const std::string bytes = EncodeGif(DisposalSpec(true));
+    const std::string bytes = EncodeGif(DisposalLayout(true));
     const std::size_t before = gdi::LiveObjectCount();
     {
         MGifImage gif;
