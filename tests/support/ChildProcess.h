@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdio>
 #include <functional>
+#include <string>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,6 +38,23 @@ inline int RunInChildWithin(unsigned seconds, const std::function<int()>& body)
             alarm(seconds);
             return body();
         });
+}
+
+// Runs a shell command and answers its standard output; exitCode gets its status (-1 when it could not run).
+inline std::string RunCommand(const std::string& command, int& exitCode)
+{
+    std::string out;
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+    {
+        exitCode = -1;
+        return out;
+    }
+    char buffer[4096];
+    for (std::size_t count = 0; (count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        out.append(buffer, count);
+    exitCode = ::pclose(pipe);
+    return out;
 }
 
 } // namespace tovix::test

@@ -1,5 +1,6 @@
 #include "platform/imaging/PngReader.h"
 #include "tests/render/gfx/GifComposition.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -10,23 +11,6 @@ namespace tovix::test
 {
 namespace
 {
-
-// Runs a command and answers its standard output; exitCode gets its status.
-std::string RunCommand(const std::string& command, int& exitCode)
-{
-    std::string out;
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-    {
-        exitCode = -1;
-        return out;
-    }
-    char buffer[4096];
-    for (std::size_t count = 0; (count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        out.append(buffer, count);
-    exitCode = ::pclose(pipe);
-    return out;
-}
 
 // The probe's frames are giflib's pixels composed as the renderer's rules say, written as RGBA: alpha 0
 // exactly where a single transparent frame leaves its key colour.
