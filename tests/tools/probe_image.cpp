@@ -5,12 +5,10 @@
 
 #include "platform/gdi/detail/PixelSurface.h"
 #include "platform/imaging/PngWriter.h"
-#include "platform/profile/detail/DeviceProfile.h"
 #include "tests/tools/Probe.h"
+#include "tests/tools/ScratchDevice.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -22,28 +20,6 @@ namespace
 {
 
 constexpr std::size_t kMaxInput = 64 * 1024 * 1024;
-
-// A device folder of its own for the decoder's temporary files, removed when the probe ends.
-class ScratchDevice
-{
-public:
-    ScratchDevice()
-    {
-        char pattern[] = "/tmp/tovix-probe-image-XXXXXX";
-        if (mkdtemp(pattern))
-            m_path = pattern;
-    }
-    ~ScratchDevice()
-    {
-        std::error_code ignored;
-        if (!m_path.empty())
-            std::filesystem::remove_all(m_path, ignored);
-    }
-    bool Open() const { return !m_path.empty() && tovix::profile::OpenDevice(m_path); }
-
-private:
-    std::string m_path;
-};
 
 int Run(const std::vector<std::string>& args)
 {

@@ -2,6 +2,8 @@
 
 #include "ui/skin/SkinPictures.h"
 
+#include "render/gfx/MUIApp.h"
+
 #include <iterator>
 
 namespace
@@ -48,6 +50,11 @@ void MSkinImageTable::Fill(int skinIndex, int screenMode)
     }
     SetSlots(kSmallModeSlots, static_cast<int>(std::size(kSmallModeSlots)), false, skin);
     SetSlots(kSmallSkinSlots, static_cast<int>(std::size(kSmallSkinSlots)), false, skin);
+}
+
+void MSkinImageTable::Fill(int skinIndex)
+{
+    Fill(skinIndex, MUIApp::GetInstance().GetScreenMode());
 }
 
 const MRsBuf& MSkinImageTable::GetEntry(int slot) const

@@ -36,6 +36,8 @@ public:
     // Sets the slots of the screen mode's set, then the slots of the skin (an index above 3 counts as 0) for
     // that set. The small set leaves slots 0, 4 and 36 to 40 as they are.
     void Fill(int skinIndex, int screenMode);
+    // The same for the UI application object's screen mode.
+    void Fill(int skinIndex);
     // The record of a slot; an empty record (no bytes) outside 0 to 71.
     const MRsBuf& GetEntry(int slot) const;
 

@@ -1,10 +1,20 @@
 #include "ui/skin/MSkinImageTable.h"
+#include "render/gfx/IImageObject.h"
+#include "render/gfx/ImageFactory.h"
+#include "render/gfx/MBrush.h"
+#include "render/gfx/MDrawContext.h"
+
+#include "platform/gdi/detail/PixelSurface.h"
 #include "platform/imaging/PngReader.h"
+#include "tests/support/DeviceFolderTest.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace tovix::test
 {
@@ -115,15 +125,21 @@ TEST_F(MSkinImageTableTest, BarPicturesChangeWithTheSkinAndTheOthersDoNot)
     }
 }
 
-TEST_F(MSkinImageTableTest, EveryPictureDecodesWithAKeyedBackgroundAndItsSetsSize)
+class BuiltInImageTest : public DeviceFolderTest
 {
-    TempDir dir;
+};
+
+// Through the image object, as painters draw them: every picture decodes at its set's size, its key pixels
+// let the surface show through and every other pixel is the picture's own.
+TEST_F(BuiltInImageTest, EveryPictureDrawsWithItsKeyPixelsTransparent)
+{
+    constexpr std::uint32_t kShowThrough = 0x00FF00;
     for (int mode : {0, 1})
     {
         for (int skin = 0; skin < 4; skin++)
         {
-            MSkinImageTable fresh;
-            fresh.Fill(skin, mode);
+            MSkinImageTable table;
+            table.Fill(skin, mode);
             for (int slot = 0; slot < MSkinImageTable::kSlotCount; slot++)
             {
                 const SlotRow& row = RowOf(slot);
@@ -131,23 +147,45 @@ TEST_F(MSkinImageTableTest, EveryPictureDecodesWithAKeyedBackgroundAndItsSetsSiz
                     continue;
                 SCOPED_TRACE("mode " + std::to_string(mode) + " skin " + std::to_string(skin) + " slot " +
                              std::to_string(slot));
-                const std::string path = dir.File("slot.png");
-                ASSERT_TRUE(WriteFileBytes(path, BytesOf(fresh.GetEntry(slot))));
+                const MRsBuf& entry = table.GetEntry(slot);
+                const std::string path = m_device.File("slot.png");
+                ASSERT_TRUE(WriteFileBytes(path, BytesOf(entry)));
                 imaging::HostPicture picture;
                 ASSERT_TRUE(imaging::ReadPng(path, picture));
                 // Icons are about 16 to 18 pixels in the small set and twice that in the VGA set; the logo,
                 // the product and network pictures are larger.
-                const int small = mode == 1 ? 20 : 10;
-                EXPECT_GE(std::max(picture.width, picture.height), small);
+                EXPECT_GE(std::max(picture.width, picture.height), mode == 1 ? 20 : 10);
                 EXPECT_LE(std::max(picture.width, picture.height), mode == 1 ? 192 : 96);
+
+                std::unique_ptr<IImageObject> image(CreateImageFromEntry(entry, 100));
+                ASSERT_NE(image, nullptr);
+                SIZE size = {};
+                image->GetSize(size);
+                ASSERT_EQ(size.cx, picture.width);
+                ASSERT_EQ(size.cy, picture.height);
+                MDrawContext surface(RECT{0, 0, size.cx, size.cy});
+                MBrush background;
+                background.SetColor(kShowThrough);
+                surface.FillAll(&background);
+                surface.DrawImage(image.get(), 0, 0);
+                std::vector<std::uint32_t> drawn;
+                int width = 0;
+                int height = 0;
+                ASSERT_TRUE(gdi::ReadPixels(surface.GetDC(), drawn, width, height));
                 int keyed = 0;
-                for (std::uint32_t pixel : picture.pixels)
-                    keyed += (pixel & 0xFFFFFF) == MSkinImageTable::kTransparentColor;
+                for (std::size_t i = 0; i < drawn.size(); i++)
+                {
+                    const std::uint32_t colour = picture.pixels[i] & 0xFFFFFF;
+                    const bool key = colour == MSkinImageTable::kTransparentColor;
+                    keyed += key;
+                    ASSERT_EQ(drawn[i] & 0xFFFFFF, key ? kShowThrough : colour) << "pixel " << i;
+                }
                 EXPECT_GT(keyed, 0) << "the background is the key colour";
-                EXPECT_LT(keyed, static_cast<int>(picture.pixels.size()) * 9 / 10) << "the picture shows";
+                EXPECT_LT(keyed, static_cast<int>(drawn.size()) * 9 / 10) << "the picture shows";
             }
         }
     }
+    EXPECT_EQ(CreateImageFromEntry(MSkinImageTable().GetEntry(6), 100), nullptr) << "an empty slot";
 }
 
 } // namespace

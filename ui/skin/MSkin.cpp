@@ -1,0 +1,92 @@
+#include "ui/skin/MSkin.h"
+
+#include "ui/skin/MSkinSectionReader.h"
+#include "ui/skin/MSkinTables.h"
+
+#include <memory>
+
+namespace
+{
+
+std::unique_ptr<MSkin>& Current()
+{
+    static std::unique_ptr<MSkin> skin;
+    return skin;
+}
+
+// Reads each element whose tag the cursor meets.
+struct SectionReading
+{
+    template <class Record> void Element(const char*, Record& element)
+    {
+        if (in.BeginSection(Record::kTag))
+            element.Fields(in);
+    }
+
+    MSkinSectionReader& in;
+};
+
+int ValidIndex(int index)
+{
+    return index >= 0 && index < MSkin::kSkinCount ? index : 0;
+}
+
+} // namespace
+
+MSkin::MSkin(std::span<const DWORD> table)
+{
+    flagA = table.size() > 0 ? table[0] : 0;
+    flagB = table.size() > 1 ? table[1] : 0;
+    MSkinSectionReader in(table);
+    SectionReading reading{in};
+    VisitElements(reading);
+}
+
+void MSkin::Replace(std::span<const DWORD> table)
+{
+    auto skin = std::make_unique<MSkin>(table);
+    Current() = std::move(skin);
+}
+
+void MSkin::Select(int index)
+{
+    Replace(GetColorTable(index));
+}
+
+MSkin* MSkin::GetCurrent()
+{
+    if (!Current())
+        Select(0);
+    return Current().get();
+}
+
+const WCHAR* MSkin::GetName(int index)
+{
+    static const WCHAR* const kNames[kSkinCount] = {u"Черная", u"Розовая", u"По умолчанию", u"Ночь"};
+    return kNames[ValidIndex(index)];
+}
+
+std::span<const DWORD> MSkin::GetColorTable(int index)
+{
+    return GetSkinColorTable(ValidIndex(index));
+}
+
+int MSkin::GetThemeIndex(UINT command)
+{
+    return command >= kThemeCommand && command <= kLastThemeCommand
+               ? static_cast<int>(command - kThemeCommand)
+               : -1;
+}
+
+DWORD MSkin::GetLinkColor(int state) const
+{
+    switch (state)
+    {
+    case 2:
+        return text.link2;
+    case 3:
+        return text.link3;
+    default:
+        return text.link1;
+    }
+}
