@@ -118,7 +118,7 @@ TEST(Paint, UpdateWindowPaintsBeforeItReturnsAndOtherThreadsInvalidationWakesThe
     UpdateWindow(view); // valid: nothing to paint
     EXPECT_EQ(painted.size(), 1u);
 
-    std::thread loader([&] { InvalidateRect(view, nullptr, FALSE); });
+    std::thread loader([&] { InvalidateRect(nullptr, nullptr, FALSE); }); // every window
     MSG message{};
     ASSERT_TRUE(GetMessageW(&message, nullptr, 0, 0)); // woken by the loader's invalidation
     EXPECT_EQ(message.message, WM_PAINT);

@@ -106,6 +106,7 @@ std::string Recorder::MessageName(UINT message)
         {WM_USER, "WM_USER"},
         {WM_USER + 1, "WM_USER+1"},
         {WM_USER + 2, "WM_USER+2"},
+        {WM_CONTEXTMENU, "WM_CONTEXTMENU"},
     };
     const auto found = names.find(message);
     return found == names.end() ? "0x" + std::to_string(message) : found->second;

@@ -149,4 +149,43 @@ TEST(Windows, TextAndValuesTheWindowCarries)
     EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
 }
 
+LRESULT Replacement(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return message == WM_USER ? 77 : DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST(Windows, RefusedCreationReplacedProceduresAndTheDefaultHandlingOfChildren)
+{
+    Recorder recorder;
+    EXPECT_EQ(recorder.Make("refused", 0, nullptr, {0, 0, 1, 1},
+                            [](HWND, UINT message, WPARAM, LPARAM, LRESULT& answer)
+                            {
+                                answer = FALSE;
+                                return message == WM_NCCREATE;
+                            }),
+              nullptr);
+    EXPECT_EQ(recorder.Take({WM_NCCREATE, WM_CREATE, WM_DESTROY, WM_NCDESTROY}),
+              (Strings{"refused WM_NCCREATE", "refused WM_NCDESTROY"}));
+
+    HWND frame = recorder.Make("frame", 0);
+    HWND list = recorder.Make("list", WS_CHILD | WS_VISIBLE, frame);
+    SendMessageW(list, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), 0); // handed to the parent
+    EXPECT_EQ(recorder.Take({WM_CONTEXTMENU}), (Strings{"list WM_CONTEXTMENU", "frame WM_CONTEXTMENU"}));
+
+    EXPECT_FALSE(EnableWindow(list, FALSE)); // it was enabled
+    EXPECT_TRUE(EnableWindow(list, FALSE));
+    EXPECT_FALSE(IsWindowEnabled(list));
+    EXPECT_EQ(recorder.Take({WM_ENABLE}), (Strings{"list WM_ENABLE"})); // once: only a change is told
+
+    const LONG_PTR before = SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Replacement));
+    EXPECT_EQ(SendMessageW(list, WM_USER, 0, 0), 77);
+    EXPECT_EQ(CallWindowProcW(reinterpret_cast<WNDPROC>(before), list, WM_USER, 0, 0), 0);
+    EXPECT_EQ(recorder.Take({WM_USER}), (Strings{"list WM_USER"})); // only the old procedure records
+
+    SetWindowPos(list, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_HIDEWINDOW);
+    EXPECT_FALSE(IsWindowVisible(list));
+    SetWindowPos(list, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
+    EXPECT_TRUE(GetWindowLongPtrW(list, GWL_STYLE) & WS_VISIBLE);
+}
+
 } // namespace
