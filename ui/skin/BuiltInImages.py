@@ -360,8 +360,8 @@ def draw_monitor(p, ink, overview):
     p.fill(round_rect(1, 2, 15, 12, 1.2) | rect(6.5, 12, 9.5, 14) | rect(4, 13.5, 12, 15), ink.glyph, ink.edge)
     p.fill(rect(2.6, 3.6, 13.4, 10.4), ink.edge)
     if overview:
-        for x, y in ((3.6, 4.6), (8.4, 4.6), (3.6, 7.6), (8.4, 7.6)):
-            p.fill(rect(x, y, x + 4, y + 2), ink.glyph)
+        # The whole page, with the frame of what the normal view shows.
+        p.fill(rect(4.2, 4.6, 11.8, 9.4) - rect(5.8, 6.0, 10.2, 8.0), ink.glyph)
     else:
         for y in (4.6, 6.6, 8.6):
             p.fill(rect(3.6, y, 12.4, y + 1), ink.glyph)
