@@ -31,6 +31,10 @@ struct MCommandRecord
 // horizontal page slide, and the program-wide timer table (the view's window timers drive it). Its
 // cross-thread calls are the only way loading threads and workers hand commands, command texts, page
 // requests and repaints to the UI thread. Everything else belongs to the UI thread.
+//
+// The view's side: its WM_TIMER handler hands the timer's id to OnTimer; its handler of kCommandMessage
+// dispatches the record and then sets its `free`; its handler of kUrlMessage runs the text and then calls
+// UrlHandled with it.
 class MUIApp : public MWinTimer
 {
 public:
