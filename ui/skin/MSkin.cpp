@@ -3,14 +3,16 @@
 #include "ui/skin/MSkinSectionReader.h"
 #include "ui/skin/MSkinTables.h"
 
-#include <memory>
+#include <new>
 
 namespace
 {
 
-std::unique_ptr<MSkin>& Current()
+// The current skin lives until the next replaces it and is left to the process's end, so that no pen or brush
+// is deleted after the drawing layer's own tables are gone.
+MSkin*& Current()
 {
-    static std::unique_ptr<MSkin> skin;
+    static MSkin* skin = nullptr;
     return skin;
 }
 
@@ -44,8 +46,11 @@ MSkin::MSkin(std::span<const DWORD> table)
 
 void MSkin::Replace(std::span<const DWORD> table)
 {
-    auto skin = std::make_unique<MSkin>(table);
-    Current() = std::move(skin);
+    MSkin* skin = new (std::nothrow) MSkin(table);
+    if (!skin)
+        return;
+    delete Current();
+    Current() = skin;
 }
 
 void MSkin::Select(int index)
@@ -57,7 +62,7 @@ MSkin* MSkin::GetCurrent()
 {
     if (!Current())
         Select(0);
-    return Current().get();
+    return Current();
 }
 
 const WCHAR* MSkin::GetName(int index)

@@ -69,7 +69,8 @@ public:
     MSkin(const MSkin&) = delete;
     MSkin& operator=(const MSkin&) = delete;
 
-    // Builds a new skin from the table, destroys the current one, makes the new one current.
+    // Builds a new skin from the table, destroys the current one, makes the new one current; without the
+    // memory for a new one the current one stays.
     static void Replace(std::span<const DWORD> table);
     // Replace with the built-in skin of the index; an index above 3 (or below 0) counts as 0.
     static void Select(int index);
