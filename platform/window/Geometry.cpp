@@ -87,7 +87,7 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
             position.flags |= SWP_NOMOVE;
         if (!sized)
             position.flags |= SWP_NOSIZE;
-        CallProcedure(lock, found, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&position));
+        SendUnlocked(lock, window, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&position));
     }
     lock.unlock();
     if ((moved || sized) && !(flags & SWP_NOREDRAW))

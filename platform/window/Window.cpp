@@ -132,10 +132,10 @@ BOOL Destroy(HWND handle, bool sendDestroy)
     if (sendDestroy)
     {
         for (const WindowPtr& member : family)
-            CallProcedure(lock, member, WM_DESTROY, 0, 0);
+            SendUnlocked(lock, member->handle, WM_DESTROY, 0, 0);
     }
     for (auto member = family.rbegin(); member != family.rend(); ++member)
-        CallProcedure(lock, *member, WM_NCDESTROY, 0, 0);
+        SendUnlocked(lock, (*member)->handle, WM_NCDESTROY, 0, 0);
     for (const WindowPtr& member : family)
         Unlink(state, member);
     return TRUE;
@@ -231,7 +231,7 @@ BOOL ShowWindow(HWND window, int command)
         if (queue.capture == window || IsDescendant(state, window, queue.capture))
             queue.capture = nullptr;
     }
-    CallProcedure(lock, found, WM_SHOWWINDOW, show, 0);
+    SendUnlocked(lock, window, WM_SHOWWINDOW, show, 0);
     lock.unlock();
     if (show)
         InvalidateRect(window, nullptr, TRUE);
@@ -257,7 +257,7 @@ BOOL EnableWindow(HWND window, BOOL enable)
     if (found->enabled != static_cast<bool>(enable))
     {
         found->enabled = enable;
-        CallProcedure(lock, found, WM_ENABLE, enable ? TRUE : FALSE, 0);
+        SendUnlocked(lock, window, WM_ENABLE, enable ? TRUE : FALSE, 0);
     }
     return wasDisabled;
 }

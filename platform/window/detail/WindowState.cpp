@@ -175,6 +175,14 @@ LRESULT CallProcedure(Lock& lock, const WindowPtr& window, UINT message, WPARAM 
     return result;
 }
 
+LRESULT SendUnlocked(Lock& lock, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    lock.unlock();
+    const LRESULT result = SendMessageW(window, message, wParam, lParam);
+    lock.lock();
+    return result;
+}
+
 bool ServeOneSent(Lock& lock, Queue& queue)
 {
     if (queue.sent.empty())

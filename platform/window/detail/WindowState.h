@@ -151,6 +151,9 @@ void Complete(SentMessage& sent, LRESULT result);
 
 // Calls the window's procedure without the lock (taken again before it returns).
 LRESULT CallProcedure(Lock& lock, const WindowPtr& window, UINT message, WPARAM wParam, LPARAM lParam);
+// SendMessageW without the lock (taken again before it returns): a direct call on the window's own thread, a
+// send from any other.
+LRESULT SendUnlocked(Lock& lock, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Runs the oldest message other threads sent to the queue; false when there is none.
 bool ServeOneSent(Lock& lock, Queue& queue);
 
