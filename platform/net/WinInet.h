@@ -166,12 +166,13 @@ BOOL HttpSendRequestExW(HINTERNET request, INTERNET_BUFFERSW* in, INTERNET_BUFFE
 // Appends body bytes; FALSE with ERROR_INVALID_PARAMETER past the announced total.
 BOOL InternetWriteFile(HINTERNET file, LPCVOID buffer, DWORD length, LPDWORD written);
 BOOL HttpEndRequestW(HINTERNET request, INTERNET_BUFFERSW* out, DWORD flags, DWORD_PTR context);
-// Facts of the final answer's head. A header level answers the value of its first line (the next with *index,
-// which then moves on), ERROR_HTTP_HEADER_NOT_FOUND without one; RAW_HEADERS every line, the status line
-// first, each ending with a NUL and an empty one last; RAW_HEADERS_CRLF the same with CR LF.
-// HTTP_QUERY_FLAG_NUMBER answers a DWORD. *length is in bytes: a buffer too small answers
-// ERROR_INSUFFICIENT_BUFFER and the bytes needed (the terminator included); success leaves the bytes without
-// the terminator. The wide form widens each byte as it came; HttpQueryInfoA gives the bytes themselves.
+// Facts of the final answer's head (ERROR_INTERNET_INCORRECT_HANDLE_STATE before one arrived). A header level
+// answers the value of its first line (the next with *index, which then moves on),
+// ERROR_HTTP_HEADER_NOT_FOUND without one; RAW_HEADERS every line, the status line first, each ending with a
+// NUL and an empty one last; RAW_HEADERS_CRLF the same with CR LF. HTTP_QUERY_FLAG_NUMBER answers a DWORD.
+// *length is in bytes: a buffer too small answers ERROR_INSUFFICIENT_BUFFER and the bytes needed (the
+// terminator included); success leaves the bytes without the terminator. The wide form widens each byte as it
+// came; HttpQueryInfoA gives the bytes themselves.
 BOOL HttpQueryInfoW(HINTERNET request, DWORD infoLevel, LPVOID buffer, LPDWORD length, LPDWORD index);
 BOOL HttpQueryInfoA(HINTERNET request, DWORD infoLevel, LPVOID buffer, LPDWORD length, LPDWORD index);
 // INTERNET_OPTION_URL: the address of the final answer (after redirects), wide; *length in bytes as above.

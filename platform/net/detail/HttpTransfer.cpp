@@ -363,7 +363,12 @@ TransferError HttpTransfer::ErrorOfResult() const
         curl_easy_getinfo(m_easy, CURLINFO_SSL_VERIFYRESULT, &verify);
         if (verify == X509_V_ERR_CERT_HAS_EXPIRED || verify == X509_V_ERR_CERT_NOT_YET_VALID)
             return TransferError::CertificateDate;
-        return verify == X509_V_OK ? TransferError::CertificateName : TransferError::CertificateAuthority;
+        // A sound chain with the wrong name: libcurl checks the name itself after the chain and then leaves
+        // an unspecified result (or none).
+        if (verify == X509_V_OK || verify == X509_V_ERR_UNSPECIFIED ||
+            verify == X509_V_ERR_HOSTNAME_MISMATCH || verify == X509_V_ERR_IP_ADDRESS_MISMATCH)
+            return TransferError::CertificateName;
+        return TransferError::CertificateAuthority;
     }
     case CURLE_SSL_CONNECT_ERROR:
         return TransferError::SecureFailure;

@@ -283,7 +283,8 @@ bool InternetRequest::Send(const std::string& body)
         bool cancelled = false;
         if (hop >= kMaxRedirects || !FollowRedirect(cancelled))
         {
-            if (!cancelled)
+            m_answered = !cancelled;
+            if (m_answered)
                 return true;
             FailWith(ERROR_INTERNET_OPERATION_CANCELLED);
             return false;
@@ -408,7 +409,7 @@ void InternetRequest::Notify(DWORD status, const std::u16string& information)
 bool InternetRequest::Read(void* buffer, DWORD length, DWORD& read)
 {
     read = 0;
-    if (!m_transfer || m_bodyOpen)
+    if (!m_answered)
     {
         FailWith(ERROR_INTERNET_INCORRECT_HANDLE_STATE);
         return false;
@@ -431,7 +432,7 @@ bool InternetRequest::Read(void* buffer, DWORD length, DWORD& read)
 
 bool InternetRequest::Query(DWORD level, DWORD* index, std::string& value)
 {
-    if (!m_transfer || !m_sent || m_bodyOpen)
+    if (!m_answered)
     {
         FailWith(ERROR_INTERNET_INCORRECT_HANDLE_STATE);
         return false;

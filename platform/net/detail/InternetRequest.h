@@ -59,7 +59,8 @@ private:
     DWORD m_bodyTotal = 0;
     bool m_bodyOpen = false;
     bool m_sent = false;
-    HttpUrlParts m_target; // where the next exchange goes
+    bool m_answered = false; // a final head arrived
+    HttpUrlParts m_target;   // where the next exchange goes
     std::string m_url;
     std::mutex m_transferLock; // m_transfer's replacement against Cancel on another thread
     std::unique_ptr<HttpTransfer> m_transfer;
