@@ -192,6 +192,7 @@ bool MHttpConSession::Connect(const Ibuf* body, bool secure)
 {
     m_currentReader = nullptr;
     m_chunked = m_gzip = false;
+    m_bodyLeft = -1;
     m_gzipStream.reset();
     m_chunkReader.reset();
     m_target.reset();
@@ -226,6 +227,7 @@ bool MHttpConSession::Connect(const Ibuf* body, bool secure)
         m_connection->SetAnswerSize(m_connection->GetConsumed() + m_response->contentLength);
     m_gzip = m_response->gzip;
     m_chunked = m_response->chunked;
+    m_bodyLeft = m_gzip || m_chunked || m_response->contentLength <= 0 ? -1 : m_response->contentLength;
     m_currentReader = nullptr;
     return ok && chunk && m_connection->Unget(chunk);
 }
@@ -402,6 +404,19 @@ void MHttpConSession::ReportCut()
 }
 
 int MHttpConSession::Read(unsigned char* buffer, int n)
+{
+    // NOTE: a plain body of known length ends after that many bytes, whatever else the peer sent after it.
+    if (m_bodyLeft == 0)
+        return -1;
+    if (m_bodyLeft > 0 && n > m_bodyLeft)
+        n = static_cast<int>(m_bodyLeft);
+    const int count = ReadBody(buffer, n);
+    if (m_bodyLeft > 0 && count > 0)
+        m_bodyLeft -= count;
+    return count;
+}
+
+int MHttpConSession::ReadBody(unsigned char* buffer, int n)
 {
     // The phone's recursion over the current reader, as a loop: a short read moves on to the next reader;
     // once there is none, the bytes gathered in this call are the answer (0 too), or -1 when no reader

@@ -31,7 +31,8 @@ public:
     // Forgets the listener, ends every further attempt and closes the connection (on the work pool); callable
     // from another thread.
     void Close() override;
-    // The raw bytes received after the head, codings not undone; false when the answer outgrew what is kept.
+    // The raw bytes received after the head, codings not undone; false when the answer outgrew what is kept
+    // (4 MB).
     bool ReadAll(MBinData& target) override;
     // The attempt loop; true when an answer was obtained.
     bool DoRequest(INotify* listener, MHttpRequest* request, MHttpResponse* response,
@@ -50,6 +51,8 @@ private:
     // Connects the new connection's socket to the gateway or to the target's address; false with the status
     // set when the address or the connection fails.
     bool ConnectSocket(bool proxyMode, bool tls);
+    // The body through the current reader and those after it.
+    int ReadBody(unsigned char* buffer, int n);
     // Makes the reader that body reads start from: a received chunk, the chunk reader or the gzip stream.
     bool OpenBodyReader();
     void SetDetail(const WCHAR* text);
@@ -75,5 +78,6 @@ private:
     std::atomic<bool> m_closed{false};
     bool m_redirect = false; // the last head was a redirect with a Location to follow
     bool m_cutReported = false;
+    long long m_bodyLeft = -1; // a plain body's bytes still to come, when its length is known
     HttpAnswerHead m_head;
 };

@@ -17,8 +17,9 @@ looked up with its query first, then without it, then "*". An answer is an objec
   ranges              a "Range: bytes=a-b" request gets 206 and that part, with "Content-Range"
   continue            a "100 Continue" head comes first
   raw                 text sent as it stands instead of an answer
-  stall               "head" (nothing is sent), "body" (the head and half the body are sent): the server then
-                      waits for the client to close, after printing "STALLED target"
+  stall               "head" (nothing is sent), "body" (the head and half the body are sent), "after" (the raw
+                      text is sent): the server then waits for the client to close, after printing
+                      "STALLED target"
   drop                the connection is closed without an answer
 """
 
@@ -172,6 +173,9 @@ class Handler(socketserver.BaseRequestHandler):
             return
         if "raw" in answer:
             stream.sendall(answer["raw"].encode("latin-1"))
+            if answer.get("stall") == "after":
+                emit("STALLED " + target)
+                wait_for_close(stream)
             return
         if answer.get("continue"):
             stream.sendall(b"HTTP/1.1 100 Continue\r\n\r\n")

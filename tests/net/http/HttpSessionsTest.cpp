@@ -1,6 +1,8 @@
 // What both session kinds do alike, against the test peers.
 #include "net/http/IHttpSession.h"
 
+#include "net/http/ClientIdParams.h"
+
 #include "platform/kernel/detail/Clock.h"
 #include "tests/net/http/HttpPeerTest.h"
 #include "tests/support/RecordingNotify.h"
@@ -112,6 +114,31 @@ TEST_P(BothSessions, RedirectsCarryTheReferer)
     EXPECT_EQ(RequestHeader(last[0], "X-Caller"), kept);
 }
 
+bool MakerIdentity(const CString& name, CString& value)
+{
+    value = name == u"dn" ? u"D1" : name == u"ss" ? u"240x320" : u"31";
+    return true;
+}
+
+TEST_P(BothSessions, RedirectsToTheMakersSitesCarryTheClientIdentity)
+{
+    ASSERT_TRUE(tovix::profile::SetString("sites", "navigation", "maker.test"));
+    ASSERT_TRUE(tovix::profile::SetString("hosts", "www.maker.test", "127.0.0.1"));
+    SetClientIdLookup(MakerIdentity);
+    OriginPeer maker;
+    ASSERT_TRUE(maker.Start(R"({"routes": {"*": [{"body": "welcome"}]}})"));
+    OriginPeer first;
+    ASSERT_TRUE(first.Start(R"({"routes": {"*": [{"status": 302, "headers": [["Location", ")" +
+                            maker.Url("/home", "www.maker.test") + R"("]]}]}})"));
+    const tovix::test::Fetched fetched = Fetch(GetParam(), first.Url("/go"));
+    SetClientIdLookup(nullptr);
+    ASSERT_TRUE(fetched.ok);
+    EXPECT_EQ(fetched.body, "welcome");
+    const std::vector<std::string> requests = maker.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(RequestLine(requests[0]), "GET /home?dn=D1&ss=240x320&pf=31 HTTP/1.1");
+}
+
 TEST_P(BothSessions, RetriesServerErrorsThenAsksForARange)
 {
     tovix::kernel::TestClock clock; // the pauses between tries pass at once
@@ -210,6 +237,11 @@ TEST_P(BothSessions, OnlyTheValidCertificateIsAccepted)
         const tovix::test::Fetched fetched = Fetch(GetParam(), peer.Url("/s", "secure.test", "https"));
         EXPECT_EQ(fetched.ok, row.ok);
         EXPECT_EQ(fetched.body, row.ok ? "secret" : "");
+        // A refused handshake: the own client leaves no status and tries no more; WinInet's stays
+        // "connecting".
+        const int refused =
+            GetParam() == SessionKind::Own ? HTTP_STATUS_NO_ANSWER : HTTP_STATUS_CONNECT_FAILED;
+        EXPECT_EQ(fetched.response.status, row.ok ? 200 : refused);
         EXPECT_EQ(peer.Requests().empty(), !row.ok); // nothing is sent over a refused connection
     }
 }
