@@ -22,6 +22,8 @@ public:
     int Size() const { return m_size; }
     // Bytes read (or skipped) so far.
     int Position() const { return m_position; }
+    // The bytes the block can hold.
+    int Capacity() const { return m_capacity; }
     unsigned char* GetData() { return m_bytes.get(); }
     // The count of bytes filled in, clamped to 0..the block allocated; the position goes back to 0.
     void SetSize(int size);

@@ -3,12 +3,33 @@
 #include "base/MBinData.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace
 {
+
 constexpr int kReadBudget = 120000;
+
+// A chunk that holds less than half of what it can, moved into one of its size, so that memory follows the
+// bytes received; null when there is no memory.
+MBufReader* Fitted(MBufReader* chunk)
+{
+    if (chunk->Size() * 2 >= chunk->Capacity())
+        return chunk;
+    auto* fitted = new (std::nothrow) MBufReader(chunk->Size());
+    if (fitted && fitted->GetData())
+        std::memcpy(fitted->GetData(), chunk->GetData(), static_cast<size_t>(chunk->Size()));
+    delete chunk;
+    if (fitted && !fitted->GetData())
+    {
+        delete fitted;
+        return nullptr;
+    }
+    return fitted;
 }
+
+} // namespace
 
 MTCPBufConnection::MTCPBufConnection() = default;
 
@@ -71,7 +92,9 @@ void MTCPBufConnection::Run()
             break;
         }
         const int size = static_cast<int>(std::min<long long>(ask, room));
-        MBufReader* chunk = new (std::nothrow) MBufReader(size);
+        MBufReader* chunk = TakeSpare(size);
+        if (!chunk)
+            chunk = new (std::nothrow) MBufReader(size);
         if (!chunk || chunk->Size() != size)
         {
             delete chunk;
@@ -84,12 +107,13 @@ void MTCPBufConnection::Run()
             break;
         }
         chunk->SetSize(got);
-        if (!PushChunk(chunk))
+        chunk = Fitted(chunk);
+        if (!chunk || !PushChunk(chunk))
         {
             delete chunk;
             break;
         }
-        ask = kLaterChunk;
+        ask = got == size ? std::clamp(size * 2, kLaterChunk, kLargestChunk) : kLaterChunk;
     }
     SetFinished();
     MTCPSocket::Close();

@@ -21,9 +21,13 @@ class MTCPBufConnection : public MPipo, public MTCPConnection, public zentlib::M
 public:
     // Bytes the reader thread receives in all unless the answer's size is known.
     static constexpr long long kReceiveLimit = 0xFFFFFF;
-    // The first receive is small so that the head arrives at once; the later ones are larger.
+    // The first receive is small so that the head arrives at once; the later ones are larger, and grow while
+    // each fills its chunk (the peer sends faster than the answer is read).
+    // NOTE: the phone asked for 8000 bytes every time; growing up to 256 KB lets a long body stream at the
+    // speed of the socket.
     static constexpr int kFirstChunk = 800;
     static constexpr int kLaterChunk = 8000;
+    static constexpr int kLargestChunk = 256 * 1024;
 
     MTCPBufConnection();
     // Closes the socket, then waits for the reader thread before anything of the connection goes.
@@ -38,7 +42,8 @@ public:
 
     // Pipe bytes, waiting up to 120000 ms for them; -1 at the end.
     int Read(unsigned char* buffer, int n) override;
-    // Appends every byte received (head included) to target; false when the answer outgrew what is kept.
+    // Appends every byte received (head included) to target; false when the answer outgrew what is kept (4
+    // MB).
     bool ReadAll(MBinData& target) override;
     // Closes the socket on the work pool (the reader thread then ends the pipe).
     void Close() override;

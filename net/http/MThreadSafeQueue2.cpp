@@ -5,8 +5,9 @@
 namespace
 {
 
-// Keeping every chunk stops beyond this many bytes, or when fewer slots than this are left.
-constexpr long long kKeepLimit = 0xFFFFFF;
+// Keeping every chunk stops beyond this many bytes, or when fewer slots than this are left. A server page
+// (the one answer read whole again) is far smaller; a long download pays for fresh memory only this far.
+constexpr long long kKeepLimit = 4 * 1024 * 1024;
 constexpr int kSpareSlots = 16;
 
 } // namespace
@@ -18,6 +19,8 @@ MThreadSafeQueue2::MThreadSafeQueue2(int capacity)
 
 MThreadSafeQueue2::~MThreadSafeQueue2()
 {
+    for (std::atomic<MBufReader*>& spare : m_spares)
+        delete spare.load();
     if (!m_slots)
         return;
     for (long long index = m_oldest.load(); index < m_write.load(); ++index)
@@ -56,6 +59,7 @@ void MThreadSafeQueue2::Pop()
 {
     if (IsEmpty())
         return;
+    m_takenSize.fetch_add(m_slots[Slot(m_read)]->Size(), std::memory_order_relaxed);
     ++m_read;
     FreePassed();
 }
@@ -89,9 +93,39 @@ void MThreadSafeQueue2::FreePassed()
     // The chunk taken last stays: it may be put back.
     for (; oldest < m_read - 1; ++oldest)
     {
-        delete m_slots[Slot(oldest)];
+        GiveSpare(m_slots[Slot(oldest)]);
         m_slots[Slot(oldest)] = nullptr;
     }
     // The freed slots go back to the producer after they were cleared.
     m_oldest.store(oldest, std::memory_order_release);
+}
+
+void MThreadSafeQueue2::GiveSpare(MBufReader* chunk)
+{
+    for (std::atomic<MBufReader*>& spare : m_spares)
+    {
+        if (!spare.load(std::memory_order_acquire))
+        {
+            spare.store(chunk, std::memory_order_release);
+            return;
+        }
+    }
+    delete chunk;
+}
+
+MBufReader* MThreadSafeQueue2::TakeSpare(int size)
+{
+    for (std::atomic<MBufReader*>& spare : m_spares)
+    {
+        MBufReader* chunk = spare.exchange(nullptr, std::memory_order_acq_rel);
+        if (!chunk)
+            continue;
+        if (chunk->Capacity() >= size)
+        {
+            chunk->SetSize(size);
+            return chunk;
+        }
+        delete chunk; // too small to be filled again
+    }
+    return nullptr;
 }

@@ -9,8 +9,9 @@
 // and one consumer (the thread that reads the answer); no lock between them. Indices only grow. Chunks taken
 // out stay in their slots (so that the whole answer can be handed out again) until the answer outgrows the
 // keep limit or the ring; from then on the consumer frees each one it has passed.
-// NOTE: the phone kept every chunk until the queue went, which bounded an answer to 16 MB of memory; freeing
-// the passed chunks bounds the memory by the ring instead, so that long answers stream through.
+// NOTE: the phone kept every chunk until the queue went, which bounded an answer to 16 MB of memory; keeping
+// them up to 4 MB and then freeing the passed ones bounds the memory instead, so that long answers stream
+// through (the whole answer can be handed out again up to 4 MB).
 class MThreadSafeQueue2
 {
 public:
@@ -20,10 +21,17 @@ public:
     MThreadSafeQueue2(const MThreadSafeQueue2&) = delete;
     MThreadSafeQueue2& operator=(const MThreadSafeQueue2&) = delete;
 
+    // Bytes received and not taken yet beyond which the producer waits for room.
+    static constexpr long long kMaxWaitingBytes = 2 * 1024 * 1024;
+
     // Producer: stores the chunk (the queue owns it then) and advances the write index; false when no slot is
-    // free, and the chunk stays the caller's.
+    // free or kMaxWaitingBytes wait already, and the chunk stays the caller's.
     bool Push(MBufReader* chunk);
     bool HasRoom() const;
+
+    // Producer: a chunk that the consumer has passed and given back for filling again, holding at least size
+    // bytes, or null. Reused blocks spare the memory system the churn of a long answer.
+    MBufReader* TakeSpare(int size);
 
     // Consumer: the chunk at the read index, or null when none has arrived.
     MBufReader* Front() const;
@@ -45,7 +53,11 @@ public:
     }
 
 private:
+    static constexpr int kSpares = 8;
+
     int Slot(long long index) const { return static_cast<int>(index % m_capacity); }
+    // Consumer: keeps a passed chunk for TakeSpare, or deletes it when every place is taken.
+    void GiveSpare(MBufReader* chunk);
     // Frees the chunks before the last one taken once keeping them all is no longer possible.
     void FreePassed();
 
@@ -55,5 +67,8 @@ private:
     std::atomic<long long> m_oldest{0}; // the oldest chunk held; advanced by the consumer
     long long m_read = 0;               // the consumer's own
     std::atomic<long long> m_totalSize{0};
+    std::atomic<long long> m_takenSize{0}; // the sizes of the chunks the consumer has passed
     bool m_keepsAll = true;
+    // Each place holds one spare: the consumer fills only empty ones, the producer empties them.
+    std::atomic<MBufReader*> m_spares[kSpares] = {};
 };

@@ -71,6 +71,12 @@ TEST(MThreadSafeQueue2, PassedChunksAreFreedOnceTheRingFills)
     EXPECT_EQ(queue.TotalSize(), pushed);
     EXPECT_FALSE(queue.KeepsAll());
     EXPECT_TRUE(queue.IsEmpty());
+    // The passed blocks come back to be filled again, when they are large enough.
+    std::unique_ptr<MBufReader> spare(queue.TakeSpare(1)); // the first passed were one byte long
+    ASSERT_NE(spare, nullptr);
+    EXPECT_EQ(spare->Size(), 1);
+    EXPECT_EQ(spare->Position(), 0);
+    EXPECT_EQ(queue.TakeSpare(100), nullptr); // the smaller ones go
 }
 
 TEST(MPipo, ReadGathersAcrossChunks)
@@ -133,7 +139,7 @@ protected:
     }
 };
 
-TEST_F(MTCPBufConnectionTest, FirstChunkIsSmallThenLarger)
+TEST_F(MTCPBufConnectionTest, FirstChunkIsSmallThenLargerUpToABound)
 {
     OriginPeer peer;
     ASSERT_TRUE(peer.Start(R"({"routes": {"/": [{"body_size": 100000}]}})"));
@@ -146,7 +152,7 @@ TEST_F(MTCPBufConnectionTest, FirstChunkIsSmallThenLarger)
     long long total = 0;
     for (size_t i = 0; i < sizes.size(); ++i)
     {
-        EXPECT_LE(sizes[i], MTCPBufConnection::kLaterChunk) << i;
+        EXPECT_LE(sizes[i], MTCPBufConnection::kLargestChunk) << i;
         total += sizes[i];
     }
     EXPECT_EQ(total, connection->TotalSize());
