@@ -23,11 +23,6 @@ constexpr int kTunnelAnswerBytes = 256;
 constexpr int kReadAllPiece = 1024;
 const WCHAR* const kRangeLine = u"Range: bytes=0-900000";
 
-bool IsHttpsUrl(const CString& url)
-{
-    return MURL(url).GetScheme().CompareNoCase(u"https") == 0;
-}
-
 bool IsRedirectStatus(int status)
 {
     return status >= 300 && status <= 307;
@@ -54,17 +49,6 @@ bool IsRetriedStatus(int status)
 bool IsProxyMode()
 {
     return WapProxySetting::GetInstance().IsProxyMode();
-}
-
-// RFC 7230 5.3.2: the absolute form of a request target: scheme, authority, path and query, no fragment.
-CString AbsoluteTarget(const MURL& target)
-{
-    CString text = target.GetScheme() + u"://" + target.GetHost();
-    const bool defaultPort =
-        target.GetScheme().CompareNoCase(u"https") == 0 ? target.GetPort() == 443 : target.GetPort() == 80;
-    if (!defaultPort)
-        text.AppendFormat(u":%d", target.GetPort());
-    return text + target.GetPathAndQuery();
 }
 
 } // namespace
@@ -126,7 +110,7 @@ bool MHttpConSession::DoRequest(INotify* listener, MHttpRequest* request, MHttpR
     MHttpRequest::AddDefaultHeaders(m_request.headers, body != nullptr);
     // NOTE: every https address goes over TLS, whatever its port or the kind of request; the phone sent some
     // in clear.
-    m_secure = IsHttpsUrl(m_request.url);
+    m_secure = MURL(m_request.url).IsHttps();
     const DWORD start = GetTickCount();
     MHttpRequest::AddHeader(m_request.headers, UserAgentProfile::GetHeaderLine(GetUserAgentProfile(-1)));
     int attempt = 0;
@@ -158,7 +142,7 @@ bool MHttpConSession::DoRequest(INotify* listener, MHttpRequest* request, MHttpR
             m_request.headers.clear();
             body = nullptr;
             m_response->contentLength = -1;
-            m_secure = IsHttpsUrl(m_request.url);
+            m_secure = MURL(m_request.url).IsHttps();
             afterRedirect = true;
             continue;
         }
@@ -169,7 +153,8 @@ bool MHttpConSession::DoRequest(INotify* listener, MHttpRequest* request, MHttpR
             detail.Format(u"%d", status);
             SetDetail(detail.GetString());
             ++attempt;
-            Sleep(kRetryPauseMs);
+            if (!m_closed.load())
+                Sleep(kRetryPauseMs);
             continue;
         }
         if (status == HTTP_STATUS_RETRY_WITH_RANGE)
@@ -288,7 +273,7 @@ bool MHttpConSession::WriteRequest(const Ibuf* body)
     if (!m_connection)
         return false;
     CString head = body ? u"POST " : u"GET ";
-    head += IsProxyMode() && !m_secure ? AbsoluteTarget(*m_target) : m_target->GetPathAndQuery();
+    head += IsProxyMode() && !m_secure ? m_target->GetAbsoluteTarget() : m_target->GetPathAndQuery();
     head += u" HTTP/1.1\r\n";
     if (!m_request.referer.IsEmpty())
     {

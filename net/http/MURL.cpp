@@ -217,6 +217,11 @@ CString MURL::GetPathAndQuery() const
     return m_path + m_query;
 }
 
+CString MURL::GetAbsoluteTarget() const
+{
+    return SchemeHostPort() + GetPathAndQuery();
+}
+
 const char* MURL::GetAddress()
 {
     if (m_address.empty())

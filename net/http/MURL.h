@@ -18,6 +18,11 @@ public:
 
     // The request target: path followed by query; "/" when both are empty.
     CString GetPathAndQuery() const;
+    // RFC 7230 5.3.2: the absolute form of the request target (for a proxy): scheme "://" host, ":port" when
+    // not the default, then path and query; no fragment.
+    CString GetAbsoluteTarget() const;
+    // True for an https address (the scheme in either case).
+    bool IsHttps() const { return m_https; }
     // The host's address as dotted-quad text, resolved on the first call and kept; null when the host does
     // not resolve (nothing is kept then, so the next call tries again).
     const char* GetAddress();

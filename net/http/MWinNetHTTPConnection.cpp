@@ -26,11 +26,6 @@ constexpr DWORD kQueryBytes = 8000;
 constexpr DWORD kMaxQueryBytes = 512 * 1024;
 constexpr int kNoAnswer = 99;
 
-bool IsHttps(const MURL& url)
-{
-    return url.GetScheme().CompareNoCase(u"https") == 0;
-}
-
 bool IsRetriedStatus(int status)
 {
     return status < kNoAnswer || status == 500 || status == 502 || status == 504;
@@ -140,7 +135,7 @@ bool MWinNetHTTPConnection::Send(MHttpRequest& request, MHttpResponse& response,
                                      INTERNET_SERVICE_HTTP, 0, reinterpret_cast<DWORD_PTR>(this));
         const CString object = target.GetPathAndQuery();
         // NOTE: https is always TLS; the phone never asked for it.
-        const DWORD flags = kRequestFlags | (IsHttps(target) ? INTERNET_FLAG_SECURE : 0);
+        const DWORD flags = kRequestFlags | (target.IsHttps() ? INTERNET_FLAG_SECURE : 0);
         if (HINTERNET connect = m_connect.load())
             m_request = HttpOpenRequestW(connect, body ? u"POST" : u"GET", object.GetString(), nullptr,
                                          request.referer.IsEmpty() ? nullptr : request.referer.GetString(),

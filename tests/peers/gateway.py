@@ -14,20 +14,14 @@ Host names are reached through --map name=address (any other name as it stands).
 
 import argparse
 import os
-import signal
 import socket
 import socketserver
-import sys
 import threading
 
+from peerlib import emit, serve
+
 MAX_HEAD = 1 << 20
-OUTPUT_LOCK = threading.Lock()
 
-
-def emit(line):
-    with OUTPUT_LOCK:
-        sys.stdout.write(line + "\n")
-        sys.stdout.flush()
 
 
 def split_host_port(text, default_port):
@@ -129,17 +123,6 @@ class Handler(socketserver.BaseRequestHandler):
         origin.close()
 
 
-class Server(socketserver.ThreadingTCPServer):
-    daemon_threads = True
-    allow_reuse_address = True
-    request_queue_size = 128
-
-
-def end_with_parent():
-    sys.stdin.buffer.read()
-    os._exit(0)
-
-
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--log", required=True)
@@ -147,16 +130,14 @@ def main():
     parser.add_argument("--map", action="append", default=[])
     parser.add_argument("--connect-answer")
     args = parser.parse_args()
-    server = Server(("127.0.0.1", args.port), Handler)
-    server.log = args.log
-    server.lock = threading.Lock()
-    server.count = 0
-    server.names = dict(item.split("=", 1) for item in args.map)
-    server.connect_answer = args.connect_answer
-    signal.signal(signal.SIGTERM, lambda *_: os._exit(0))
-    threading.Thread(target=end_with_parent, daemon=True).start()
-    emit("PORT %d" % server.server_address[1])
-    server.serve_forever()
+    def setup(server):
+        server.log = args.log
+        server.lock = threading.Lock()
+        server.count = 0
+        server.names = dict(item.split("=", 1) for item in args.map)
+        server.connect_answer = args.connect_answer
+
+    serve(Handler, args.port, setup)
 
 
 if __name__ == "__main__":

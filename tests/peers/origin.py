@@ -27,12 +27,11 @@ import argparse
 import gzip
 import json
 import os
-import signal
-import socket
 import socketserver
 import ssl
-import sys
 import threading
+
+from peerlib import emit, serve
 
 REASONS = {100: "Continue", 200: "OK", 206: "Partial Content", 301: "Moved Permanently", 302: "Found",
            303: "See Other", 304: "Not Modified", 307: "Temporary Redirect", 400: "Bad Request", 403: "Forbidden",
@@ -64,14 +63,9 @@ class State:
         return number, hit + 1, dict(answers[min(hit, len(answers) - 1)])
 
 
-OUTPUT_LOCK = threading.Lock()
 PATTERN_BODIES = {}
+PATTERN_LOCK = threading.Lock()
 
-
-def emit(line):
-    with OUTPUT_LOCK:
-        sys.stdout.write(line + "\n")
-        sys.stdout.flush()
 
 
 def read_request(stream):
@@ -114,7 +108,7 @@ def origin_target(target):
 def body_of(answer):
     if "body_size" in answer:
         size = int(answer["body_size"])
-        with OUTPUT_LOCK:
+        with PATTERN_LOCK:
             if size not in PATTERN_BODIES:
                 whole, part = divmod(size, len(PATTERN))
                 PATTERN_BODIES[size] = memoryview(PATTERN * whole + PATTERN[:part])
@@ -207,18 +201,6 @@ class Handler(socketserver.BaseRequestHandler):
         stream.sendall(body)
 
 
-class Server(socketserver.ThreadingTCPServer):
-    daemon_threads = True
-    allow_reuse_address = True
-    request_queue_size = 128
-
-
-def end_with_parent():
-    """Ends the process when the test's end of the pipe closes, so that nothing is left running."""
-    sys.stdin.buffer.read()
-    os._exit(0)
-
-
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--script", required=True)
@@ -229,16 +211,16 @@ def main():
     args = parser.parse_args()
     with open(args.script, encoding="utf-8") as source:
         script = json.load(source)
-    server = Server(("127.0.0.1", args.port), Handler)
-    server.state = State(script, args.log)
-    server.tls = None
+    tls = None
     if args.cert:
-        server.tls = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-        server.tls.load_cert_chain(args.cert, args.key)
-    signal.signal(signal.SIGTERM, lambda *_: os._exit(0))
-    threading.Thread(target=end_with_parent, daemon=True).start()
-    emit("PORT %d" % server.server_address[1])
-    server.serve_forever()
+        tls = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        tls.load_cert_chain(args.cert, args.key)
+
+    def setup(server):
+        server.state = State(script, args.log)
+        server.tls = tls
+
+    serve(Handler, args.port, setup)
 
 
 if __name__ == "__main__":

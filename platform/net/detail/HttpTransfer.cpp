@@ -3,7 +3,7 @@
 #include "platform/kernel/detail/Clock.h"
 #include "platform/net/detail/HostResolver.h"
 #include "platform/net/detail/HostsTable.h"
-#include "platform/profile/detail/DeviceProfile.h"
+#include "platform/net/detail/TestCa.h"
 
 #include <curl/curl.h>
 #include <openssl/ssl.h>
@@ -37,15 +37,6 @@ void InitialiseOnce()
 unsigned long long Now()
 {
     return kernel::CurrentClock().Ticks();
-}
-
-// The profile's test CA as a host path: absolute, or under the device folder.
-std::string TestCaPath()
-{
-    std::string path = tovix::profile::GetString("tls", "ca");
-    if (!path.empty() && path.front() != '/')
-        path = tovix::profile::DeviceFolder() + "/" + path;
-    return path;
 }
 
 // "host:port:address" when the hosts table maps the host.

@@ -1,7 +1,7 @@
 #include "platform/net/detail/TlsStream.h"
 
 #include "platform/kernel/detail/Clock.h"
-#include "platform/profile/detail/DeviceProfile.h"
+#include "platform/net/detail/TestCa.h"
 
 #include <arpa/inet.h>
 #include <openssl/bio.h>
@@ -126,15 +126,6 @@ int RecordCheck(int passed, X509_STORE_CTX* store)
     if (failed)
         *failed |= CheckOf(X509_STORE_CTX_get_error(store));
     return 1;
-}
-
-// The profile's test CA as a host path: absolute, or under the device folder.
-std::string TestCaPath()
-{
-    std::string path = tovix::profile::GetString("tls", "ca");
-    if (!path.empty() && path.front() != '/')
-        path = tovix::profile::DeviceFolder() + "/" + path;
-    return path;
 }
 
 // One context per test CA (none: the system's roots only), kept for the whole run.

@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tovix::test
 {
@@ -132,6 +133,21 @@ protected:
     }
 
     static const TestCertificates& Certificates() { return *s_certificates; }
+
+    struct CertificateCase
+    {
+        const char* what;
+        const TestCertificates::Pair* pair;
+        bool accepted;
+    };
+    // The suite's server certificates for secure.test: only the valid one may be accepted.
+    static std::vector<CertificateCase> CertificateCases()
+    {
+        return {{"valid", &s_certificates->valid, true},
+                {"wrong host", &s_certificates->wrongHost, false},
+                {"expired", &s_certificates->expired, false},
+                {"self-signed", &s_certificates->selfSigned, false}};
+    }
 
 private:
     static inline TempDir* s_folder = nullptr;

@@ -216,33 +216,20 @@ TEST_P(BothSessions, OnlyTheValidCertificateIsAccepted)
 {
     tovix::kernel::TestClock clock; // the certificates' dates are checked on it; the pauses pass at once
     tovix::kernel::ScopedClock useClock(clock);
-    using Pair = tovix::test::TestCertificates::Pair;
-    struct Row
-    {
-        const char* what;
-        const Pair* pair;
-        bool ok;
-    };
-    const Row rows[] = {
-        {"valid", &Certificates().valid, true},
-        {"wrong host", &Certificates().wrongHost, false},
-        {"expired", &Certificates().expired, false},
-        {"self-signed", &Certificates().selfSigned, false},
-    };
-    for (const Row& row : rows)
+    for (const CertificateCase& row : CertificateCases())
     {
         SCOPED_TRACE(row.what);
         OriginPeer peer;
         ASSERT_TRUE(peer.Start(R"({"routes": {"*": [{"body": "secret"}]}})", row.pair->cert, row.pair->key));
         const tovix::test::Fetched fetched = Fetch(GetParam(), peer.Url("/s", "secure.test", "https"));
-        EXPECT_EQ(fetched.ok, row.ok);
-        EXPECT_EQ(fetched.body, row.ok ? "secret" : "");
+        EXPECT_EQ(fetched.ok, row.accepted);
+        EXPECT_EQ(fetched.body, row.accepted ? "secret" : "");
         // A refused handshake: the own client leaves no status and tries no more; WinInet's stays
         // "connecting".
         const int refused =
             GetParam() == SessionKind::Own ? HTTP_STATUS_NO_ANSWER : HTTP_STATUS_CONNECT_FAILED;
-        EXPECT_EQ(fetched.response.status, row.ok ? 200 : refused);
-        EXPECT_EQ(peer.Requests().empty(), !row.ok); // nothing is sent over a refused connection
+        EXPECT_EQ(fetched.response.status, row.accepted ? 200 : refused);
+        EXPECT_EQ(peer.Requests().empty(), !row.accepted); // nothing is sent over a refused connection
     }
 }
 

@@ -231,19 +231,7 @@ TEST_F(MTCPBufConnectionTest, SendAndCloseEdges)
 
 TEST_F(MTCPBufConnectionTest, HandshakeAcceptsOnlyTheValidCertificate)
 {
-    struct Row
-    {
-        const char* what;
-        const tovix::test::TestCertificates::Pair* pair;
-        bool accepted;
-    };
-    const Row rows[] = {
-        {"valid", &Certificates().valid, true},
-        {"wrong host", &Certificates().wrongHost, false},
-        {"expired", &Certificates().expired, false},
-        {"self-signed", &Certificates().selfSigned, false},
-    };
-    for (const Row& row : rows)
+    for (const CertificateCase& row : CertificateCases())
     {
         SCOPED_TRACE(row.what);
         OriginPeer peer;

@@ -61,6 +61,30 @@ TEST(MURL, ParseAndNormalise)
     }
 }
 
+TEST(MURL, AbsoluteTargetForAProxy)
+{
+    struct Row
+    {
+        const char16_t* text;
+        const char16_t* target; // no fragment
+        bool https;
+    };
+    const Row rows[] = {
+        {u"http://host:8080/p?q=1#f", u"http://host:8080/p?q=1", false},
+        {u"HTTPS://Host/x?a#f", u"HTTPS://Host/x?a", true},
+        {u"https://host:443", u"https://host/", true},
+        {u"site.example", u"http://site.example/", false},
+        {u"http://h/p#frag", u"http://h/p#frag", false}, // "#" counts only inside the query
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(Narrow(row.text));
+        const MURL url(row.text);
+        EXPECT_EQ(url.GetAbsoluteTarget(), row.target);
+        EXPECT_EQ(url.IsHttps(), row.https);
+    }
+}
+
 TEST(MURL, ParsingAgainForgetsEverything)
 {
     // The second address has none of the first one's parts and another host address, so each part left
