@@ -2,6 +2,7 @@
 
 #include "platform/fs/FileSystem.h"
 
+#include <atomic>
 #include <new>
 
 namespace
@@ -29,6 +30,23 @@ bool IsReservedInName(WCHAR ch)
 {
     return ch < 0x20 || (ch >= 0x7F && ch <= 0x9F) || ch == u':' || ch == u'*' || ch == u'?' || ch == u'"' ||
            ch == u'<' || ch == u'>' || ch == u'|';
+}
+
+// Creates a file of a name beside the path that no one else has, exclusively (another process saving the same
+// file, or a file a crash left behind, takes its own name).
+HANDLE CreateFileBeside(const CString& path, CString& name)
+{
+    constexpr int kAttempts = 100;
+    static std::atomic<DWORD> counter{GetTickCount()};
+    for (int attempt = 0; attempt < kAttempts; ++attempt)
+    {
+        name.Format(u"%s.~%08x", path.GetString(), counter.fetch_add(1) + 1);
+        HANDLE file =
+            CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS)
+            return file;
+    }
+    return INVALID_HANDLE_VALUE;
 }
 
 } // namespace
@@ -67,6 +85,24 @@ bool WriteFileData(const CString& path, const void* bytes, int length)
     if (length < 0 || !OpenFileForWrite(file, path))
         return false;
     return length == 0 || file.Write(bytes, static_cast<UINT>(length));
+}
+
+bool ReplaceFileData(const CString& path, const void* bytes, int length)
+{
+    CString name;
+    HANDLE file = length < 0 ? INVALID_HANDLE_VALUE : CreateFileBeside(path, name);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    const bool whole =
+        (length == 0 || (WriteFile(file, bytes, static_cast<DWORD>(length), &written, nullptr) &&
+                         written == static_cast<DWORD>(length))) &&
+        FlushFileBuffers(file);
+    CloseHandle(file);
+    if (whole && MoveFileExW(name, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    DeleteFileW(name);
+    return false;
 }
 
 bool OpenFileForRead(CFile& file, const CString& path)

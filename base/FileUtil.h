@@ -18,6 +18,10 @@ constexpr int kMaxWholeFileBytes = 256 * 1024 * 1024;
 std::unique_ptr<unsigned char[]> ReadFileData(const CString& path, int& length);
 // Creates (or empties) the file and writes the bytes; false when it cannot be created or written.
 bool WriteFileData(const CString& path, const void* bytes, int length);
+// Saves the bytes as the file whole or not at all: written to a new file beside it (the path, ".~" and eight
+// hex digits), flushed, and moved over the file in one step, so that a crash at any moment leaves the old
+// file or the new one. false when a step fails; the old file is then as it was and the new one gone.
+bool ReplaceFileData(const CString& path, const void* bytes, int length);
 bool OpenFileForRead(CFile& file, const CString& path);
 // Creates the file, emptying an existing one.
 bool OpenFileForWrite(CFile& file, const CString& path);

@@ -62,6 +62,13 @@ bool CopyBytes(const HostPath& source, const HostPath& target)
     }
 }
 
+// Makes the folder's entries durable (a rename in it survives a crash of the machine).
+bool SyncFolder(int folder)
+{
+    const Descriptor entries(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return entries.IsOpen() && ::fsync(entries.Get()) == 0;
+}
+
 } // namespace
 
 DWORD GetFileAttributesW(LPCWSTR fileName)
@@ -92,6 +99,11 @@ BOOL SetFileAttributesW(LPCWSTR fileName, DWORD attributes)
 
 BOOL MoveFileW(LPCWSTR existingName, LPCWSTR newName)
 {
+    return MoveFileExW(existingName, newName, 0);
+}
+
+BOOL MoveFileExW(LPCWSTR existingName, LPCWSTR newName, DWORD flags)
+{
     HostPath source, target;
     if (!tovix::fs::Resolve(existingName, source, LastLink::Keep) ||
         !tovix::fs::Resolve(newName, target, LastLink::Keep))
@@ -100,14 +112,20 @@ BOOL MoveFileW(LPCWSTR existingName, LPCWSTR newName)
         return tovix::fs::FailWithErrno(ENOENT, source);
     if (source.isRoot || target.isRoot)
         return tovix::fs::FailWith(ERROR_ACCESS_DENIED);
-    if (target.exists && !SameEntry(source, target))
+    const bool replaces = target.exists && !SameEntry(source, target);
+    if (replaces && !(flags & MOVEFILE_REPLACE_EXISTING))
         return tovix::fs::FailWith(ERROR_ALREADY_EXISTS);
+    if (replaces && (S_ISDIR(source.info.st_mode) || S_ISDIR(target.info.st_mode)))
+        return tovix::fs::FailWith(ERROR_ACCESS_DENIED);
     if (!target.parentFound)
         return tovix::fs::FailWithErrno(ENOENT, target);
     if (target.path.compare(0, source.path.size() + 1, source.path + "/") == 0)
         return tovix::fs::FailWith(ERROR_ACCESS_DENIED); // a folder into itself
-    const std::string newLeaf = NewLeaf(newName, target);
+    // The file replaced keeps its name, so that no second entry differing only in case appears.
+    const std::string newLeaf = replaces ? target.name : NewLeaf(newName, target);
     if (::renameat(source.folder.Get(), source.name.c_str(), target.folder.Get(), newLeaf.c_str()) != 0)
+        return tovix::fs::FailWithErrno(errno, target);
+    if ((flags & MOVEFILE_WRITE_THROUGH) && !SyncFolder(target.folder.Get()))
         return tovix::fs::FailWithErrno(errno, target);
     return TRUE;
 }

@@ -128,6 +128,12 @@ BOOL SetFileAttributesW(LPCWSTR fileName, DWORD attributes);
 // Moves or renames a file or folder; FALSE with ERROR_ALREADY_EXISTS when the target exists (a change of case
 // only is a rename). A folder cannot move into itself.
 BOOL MoveFileW(LPCWSTR existingName, LPCWSTR newName);
+constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
+constexpr DWORD MOVEFILE_WRITE_THROUGH = 0x8;
+// MoveFileW with flags. MOVEFILE_REPLACE_EXISTING: an existing target file is replaced in one step (a reader
+// opens the old file or the new one, never neither), keeping its name; a folder neither replaces nor is
+// replaced (ERROR_ACCESS_DENIED). MOVEFILE_WRITE_THROUGH: the move is durable when the call returns.
+BOOL MoveFileExW(LPCWSTR existingName, LPCWSTR newName, DWORD flags);
 // Copies a file's bytes and attributes; with failIfExists an existing target is ERROR_FILE_EXISTS.
 BOOL CopyFileW(LPCWSTR existingName, LPCWSTR newName, BOOL failIfExists);
 // Deletes a file; a folder or a read-only file is ERROR_ACCESS_DENIED, a missing one ERROR_FILE_NOT_FOUND.

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace stdfs = std::filesystem;
 using tovix::test::Narrow;
@@ -45,6 +47,30 @@ TEST_F(FileUtilTest, WholeFilesRoundTripWithTerminatingZero)
     EXPECT_EQ(GetFileSize(u"\\missing"), -1);
     EXPECT_FALSE(WriteFileData(u"\\no folder\\x", "x", 1));
     EXPECT_FALSE(WriteFileData(u"\\..\\escape", "x", 1));
+}
+
+TEST_F(FileUtilTest, AReplacedFileIsTheOldOrTheNewOneAndLeavesNothingBeside)
+{
+    ASSERT_TRUE(CreateDirectoryPath(u"\\x"));
+    ASSERT_TRUE(ReplaceFileData(u"\\x\\index", "first", 5));
+    EXPECT_EQ(ReadFileBytes(Host("x/index")), "first");
+    ASSERT_TRUE(ReplaceFileData(u"\\X\\INDEX", "second", 6));
+    EXPECT_EQ(ReadFileBytes(Host("x/index")), "second");
+    ASSERT_TRUE(ReplaceFileData(u"\\x\\index", "", 0));
+    EXPECT_EQ(GetFileSize(u"\\x\\index"), 0);
+
+    // A failed save leaves the old file and nothing beside it.
+    ASSERT_TRUE(ReplaceFileData(u"\\x\\index", "kept", 4));
+    EXPECT_FALSE(ReplaceFileData(u"\\x\\index", "x", -1));
+    EXPECT_FALSE(ReplaceFileData(u"\\missing\\index", "x", 1));
+    ASSERT_TRUE(CreateDirectoryPath(u"\\x\\folder"));
+    EXPECT_FALSE(ReplaceFileData(u"\\x\\folder", "x", 1));
+    EXPECT_EQ(ReadFileBytes(Host("x/index")), "kept");
+    std::vector<std::string> names;
+    for (const auto& entry : stdfs::directory_iterator(Host("x")))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"folder", "index"}));
 }
 
 TEST_F(FileUtilTest, ExistenceAndFolderTests)

@@ -352,6 +352,42 @@ TEST_F(FileSystemTest, FoldersMovesCopiesAndDeletes)
     EXPECT_FALSE(RemoveDirectoryW(u"\\My Documents\\moved.txt"));
 }
 
+TEST_F(FileSystemTest, AMoveReplacesAFileInOneStepOnlyWhenAsked)
+{
+    ASSERT_TRUE(CreateDirectoryW(u"\\d", nullptr));
+    ASSERT_TRUE(Write(u"\\d\\Index", "old"));
+    ASSERT_TRUE(Write(u"\\d\\index.new", "new"));
+    ASSERT_TRUE(CreateDirectoryW(u"\\d\\folder", nullptr));
+
+    EXPECT_FALSE(MoveFileExW(u"\\d\\index.new", u"\\d\\index", 0));
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+    EXPECT_FALSE(MoveFileExW(u"\\d\\index.new", u"\\d\\folder", MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(MoveFileExW(u"\\d\\folder", u"\\d\\index", MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(Read(u"\\d\\index"), "old");
+
+    // A reader that opened the old file keeps reading it; the name gives the new one from then on.
+    HANDLE reader =
+        CreateFileW(u"\\d\\index", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(
+        MoveFileExW(u"\\d\\index.new", u"\\d\\index", MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+    char old[8] = {};
+    DWORD read = 0;
+    ASSERT_TRUE(ReadFile(reader, old, sizeof(old), &read, nullptr));
+    CloseHandle(reader);
+    EXPECT_EQ(std::string(old, read), "old");
+    EXPECT_EQ(Read(u"\\d\\index"), "new");
+    EXPECT_EQ(List(u"\\d\\*"), (std::vector<std::u16string>{u"folder", u"Index"})); // the name kept its case
+    EXPECT_EQ(GetFileAttributesW(u"\\d\\index.new"), INVALID_FILE_ATTRIBUTES);
+
+    // Without a file in the way, the flags change nothing of a plain move.
+    ASSERT_TRUE(MoveFileExW(u"\\d\\index", u"\\d\\folder\\moved",
+                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+    EXPECT_EQ(Read(u"\\d\\folder\\moved"), "new");
+}
+
 TEST_F(FileSystemTest, FreeSpaceAndModulePath)
 {
     ULARGE_INTEGER available{}, total{}, free{};
