@@ -7,6 +7,7 @@
 #include "platform/window/Messages.h"
 #include "platform/window/Paint.h"
 #include "platform/window/SystemMetrics.h"
+#include "platform/window/Window.h"
 #include "ui/services/IUINotify.h"
 
 #include <algorithm>
@@ -89,6 +90,8 @@ void MUIApp::SetView(HWND view)
     m_view = view;
     m_windowDC = nullptr;
     SetOwner(view);
+    if (IsViewThread())
+        ArmPostedTimers();
 }
 
 int MUIApp::GetScreenWidth()
@@ -363,6 +366,79 @@ LRESULT MUIApp::SendPosted(MPageRequest* request, LPARAM lParam)
     if (!view)
         return 1;
     return SendMessageW(view, kPostedMessage, reinterpret_cast<WPARAM>(request), lParam);
+}
+
+void MUIApp::PostListenerTimer(ITimerListener* listener, UINT interval, INT_PTR parameter)
+{
+    ArmOrWait({ListenerId(listener), listener, interval, parameter});
+}
+
+void MUIApp::PostTimer(INT_PTR id, UINT interval, INT_PTR parameter)
+{
+    ArmOrWait({id, nullptr, interval, parameter});
+}
+
+void MUIApp::ArmPostedTimers()
+{
+    std::vector<TimerArm> arms;
+    {
+        MLockGuard guard(&m_postLock);
+        arms.swap(m_waitingArms);
+        m_timerMessagePosted = false;
+    }
+    for (const TimerArm& arm : arms)
+        Arm(arm);
+}
+
+void MUIApp::EndListenerTimer(ITimerListener* listener)
+{
+    {
+        MLockGuard guard(&m_postLock);
+        std::erase_if(m_waitingArms, [listener](const TimerArm& arm) { return arm.listener == listener; });
+    }
+    Stop(ListenerId(listener));
+}
+
+bool MUIApp::IsViewThread() const
+{
+    HWND view = m_view;
+    return view && GetWindowThreadProcessId(view, nullptr) == GetCurrentThreadId();
+}
+
+void MUIApp::ArmOrWait(const TimerArm& arm)
+{
+    if (IsViewThread())
+    {
+        ArmPostedTimers(); // the arms that wait came first
+        Arm(arm);
+        return;
+    }
+    bool post = false;
+    {
+        MLockGuard guard(&m_postLock);
+        const auto same = std::find_if(m_waitingArms.begin(), m_waitingArms.end(),
+                                       [&arm](const TimerArm& waiting) { return waiting.id == arm.id; });
+        if (same != m_waitingArms.end())
+            *same = arm;
+        else
+            m_waitingArms.push_back(arm);
+        post = !m_timerMessagePosted;
+        m_timerMessagePosted = true;
+    }
+    HWND view = m_view;
+    if (post && !(view && PostMessageW(view, kTimerMessage, 0, 0)))
+    {
+        MLockGuard guard(&m_postLock);
+        m_timerMessagePosted = false; // the arms wait for the view
+    }
+}
+
+void MUIApp::Arm(const TimerArm& arm)
+{
+    if (arm.listener)
+        SetListenerTimer(arm.listener, arm.interval, arm.parameter);
+    else
+        SetTimer(arm.id, arm.interval, arm.parameter);
 }
 
 void MUIApp::Redraw(bool now)

@@ -10,6 +10,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <vector>
 
 class ICurrentNotifySource;
 class IUINotify;
@@ -34,13 +35,15 @@ struct MCommandRecord
 //
 // The view's side: its WM_TIMER handler hands the timer's id to OnTimer; its handler of kCommandMessage
 // dispatches the record and then sets its `free`; its handler of kUrlMessage runs the text and then calls
-// UrlHandled with it.
+// UrlHandled with it; its handler of kTimerMessage calls ArmPostedTimers.
 class MUIApp : public MWinTimer
 {
 public:
     static constexpr UINT kCommandMessage = WM_USER + 106; // wParam: an MCommandRecord
     static constexpr UINT kUrlMessage = WM_USER + 107;     // wParam: a NUL-terminated command text or address
     static constexpr UINT kPostedMessage = WM_USER + 108;  // wParam: a page request
+    static constexpr UINT kTimerMessage =
+        WM_USER + 109; // no arguments: timer arms wait for the view's thread
     static constexpr INT_PTR kSlideTimer = 0x6B;
     static constexpr UINT kSlideEndLeft = 0x1201;
     static constexpr UINT kSlideEndRight = 0x1202;
@@ -155,6 +158,16 @@ public:
     void UrlHandled(LPCWSTR text);
     // A page request (with its sink) and the sink's window; 1 without a view.
     LRESULT SendPosted(MPageRequest* request, LPARAM lParam);
+
+    // Timers from any thread. The timer table belongs to the view's thread, where these arm at once; from
+    // another thread, or before there is a view, the arm waits (a later arm of the same timer replaces it)
+    // and is made when the view handles kTimerMessage or is set.
+    void PostListenerTimer(ITimerListener* listener, UINT interval, INT_PTR parameter);
+    void PostTimer(INT_PTR id, UINT interval, INT_PTR parameter);
+    // For the view's handler of kTimerMessage: makes the waiting arms in the order they came.
+    void ArmPostedTimers();
+    // On the view's thread, for a listener about to go: forgets its waiting arm and ends its timer.
+    void EndListenerTimer(ITimerListener* listener);
     // With now, paints the view before returning; otherwise invalidates it without erasing.
     void Redraw(bool now);
 
@@ -164,7 +177,18 @@ public:
     IUINotify* GetCurrentNotify() const;
 
 private:
+    struct TimerArm
+    {
+        INT_PTR id;
+        ITimerListener* listener; // null for a numbered timer
+        UINT interval;
+        INT_PTR parameter;
+    };
+
     MUIApp();
+    bool IsViewThread() const;
+    void ArmOrWait(const TimerArm& arm);
+    void Arm(const TimerArm& arm);
     MDrawContext* SurfaceOfViewSize(std::unique_ptr<MDrawContext>& surface);
     // One step of an offset towards or away from 0, held at the area's edge (posting `endCommand` there).
     int StepOffset(int offset, int step, int edge, UINT endCommand);
@@ -202,4 +226,6 @@ private:
     zentlib::MLock m_postLock;
     std::array<MCommandRecord, kPostRecords> m_postRecords;
     std::list<std::u16string> m_postedTexts;
+    std::vector<TimerArm> m_waitingArms;
+    bool m_timerMessagePosted = false;
 };

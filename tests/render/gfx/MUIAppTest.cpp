@@ -10,9 +10,12 @@
 #include "tests/support/RecordingUINotify.h"
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace tovix::test
 {
@@ -306,6 +309,64 @@ TEST_F(MUIAppThreads, ConcurrentPostersNeverShareARecord)
         poster.join();
     EXPECT_TRUE(consistent);
     EXPECT_EQ(received.size(), static_cast<size_t>(kPosters * kEach));
+}
+
+TEST_F(MUIAppThreads, TimersArmedOnAnotherThreadWaitForTheViewsThread)
+{
+    struct Listener : ITimerListener
+    {
+        std::vector<std::pair<UINT, INT_PTR>> ticks;
+        int OnTimer(UINT interval, INT_PTR parameter) override
+        {
+            ticks.emplace_back(interval, parameter);
+            return 1;
+        }
+    };
+    MUIApp& app = MUIApp::GetInstance();
+    tovix::kernel::TestClock clock;
+    tovix::kernel::ScopedClock scoped(clock);
+    RecordingAppTimers timers(app);
+    Listener listener;
+    auto onWorker = [](const std::function<void()>& arm) { std::thread(arm).join(); };
+    auto after = [&](DWORD milliseconds)
+    {
+        clock.Advance(milliseconds);
+        Pump();
+    };
+
+    onWorker(
+        [&]
+        {
+            app.PostListenerTimer(&listener, 50, 7);
+            app.PostTimer(0x74, 30, 1);
+            app.PostListenerTimer(&listener, 20, 8); // replaces the first, keeping its place
+        });
+    clock.Advance(100); // nothing is armed before the view's thread takes the message
+    EXPECT_TRUE(listener.ticks.empty());
+    Pump();
+    after(20);
+    EXPECT_EQ(listener.ticks, (std::vector<std::pair<UINT, INT_PTR>>{{20, 8}}));
+    after(10);
+    EXPECT_EQ(timers.CountTicks(0x74), 1);
+
+    // Without a view the arm waits until there is one; on the view's thread it is made at once.
+    app.EndListenerTimer(&listener);
+    app.SetView(nullptr);
+    onWorker([&] { app.PostListenerTimer(&listener, 5, 9); });
+    app.SetView(m_view);
+    after(5);
+    EXPECT_EQ(listener.ticks.back(), (std::pair<UINT, INT_PTR>{5, 9}));
+    app.PostListenerTimer(&listener, 3, 10);
+    after(3);
+    EXPECT_EQ(listener.ticks.back(), (std::pair<UINT, INT_PTR>{3, 10}));
+
+    // A listener that ends its timer gets no tick, not even of an arm that waited.
+    onWorker([&] { app.PostListenerTimer(&listener, 4, 11); });
+    const size_t ticks = listener.ticks.size();
+    app.EndListenerTimer(&listener);
+    app.KillTimer(0x74);
+    after(10);
+    EXPECT_EQ(listener.ticks.size(), ticks);
 }
 
 // Each row runs in a process of its own, so that the UI application object is made from its profile.

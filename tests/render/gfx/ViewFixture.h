@@ -117,6 +117,9 @@ private:
             MUIApp::GetInstance().UrlHandled(text);
             return answer;
         }
+        case MUIApp::kTimerMessage:
+            MUIApp::GetInstance().ArmPostedTimers();
+            return 0;
         case WM_TIMER:
             MUIApp::GetInstance().OnTimer(static_cast<INT_PTR>(wParam));
             return 0;
