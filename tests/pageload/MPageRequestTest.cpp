@@ -1,4 +1,4 @@
-#include "pageload/MPageRequest.h"
+#include "pageload/services/MPageRequest.h"
 
 #include "base/TextConversion.h"
 #include "base/UrlUtil.h"

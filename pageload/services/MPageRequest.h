@@ -1,6 +1,8 @@
 #pragma once
 
 #include "base/NameValue.h"
+#include "base/TextSearch.h"
+#include "base/UrlUtil.h"
 #include "platform/mfc/CString.h"
 
 #include <cstdint>
@@ -38,7 +40,7 @@ public:
         kFlagCount = 10
     };
 
-    MPageRequest();
+    MPageRequest() { flags[kFlagRecordInHistory] = 1; }
     MPageRequest(const MPageRequest& other) = default;
     MPageRequest& operator=(const MPageRequest& other) = default;
     ~MPageRequest() = default;
@@ -47,25 +49,46 @@ public:
 
     // The source URL when there is one, else the URL: the effective address that is shown, compared with the
     // history and used for the cookies of server pages.
-    const CString& GetSourceUrl() const;
+    const CString& GetSourceUrl() const { return sourceUrl.IsEmpty() ? url : sourceUrl; }
     // The effective address is empty or an "ext:" text, or the internal-request or server-command flag is
     // set.
-    bool IsInternal() const;
-    // A "file://" URL without parameters.
+    bool IsInternal() const
+    {
+        const CString& effective = GetSourceUrl();
+        return effective.IsEmpty() || StartsWith(effective, u"ext:") || flags[kFlagInternalRequest] ||
+               flags[kFlagServerCommand];
+    }
+    // A "file://" URL without parameters. Defined with the loaders (tovix_pageload), which read local files.
     bool IsLocalFileGet() const;
-    // The URL without "file://"; empty when it is no file URL.
+    // The URL without "file://"; empty when it is no file URL. Defined with the loaders.
     CString GetLocalPath() const;
     // The mobile-site test applied to the URL.
-    bool IsMobileSiteUrl() const;
+    bool IsMobileSiteUrl() const { return ::IsMobileSiteUrl(url); }
     // Whether a page built for the other request may serve this one: the URLs equal (or differ by one
     // trailing "/"), no "javascript" URL, equal method, encoding type, form charset and mode, and the same
     // parameters in the same order. Everything else is ignored.
-    bool IsSameRequest(const MPageRequest& other) const;
+    bool IsSameRequest(const MPageRequest& other) const
+    {
+        if (!SameUrlButForTrailingSlash(url, other.url) || StartsWith(url, u"javascript"))
+            return false;
+        if (method != other.method || encodingType != other.encodingType ||
+            formCharset != other.formCharset || mode != other.mode)
+            return false;
+        return params.Equals(other.params);
+    }
     // The URL before its last "#", and the text after it; a "#" at index 0 does not count.
-    CString GetUrlWithoutFragment() const;
-    CString GetFragment() const;
+    CString GetUrlWithoutFragment() const
+    {
+        const int hash = FragmentMark(url);
+        return hash < 0 ? url : url.Left(hash);
+    }
+    CString GetFragment() const
+    {
+        const int hash = FragmentMark(url);
+        return hash < 0 ? CString() : url.Mid(hash + 1);
+    }
     // Appends a parameter without looking for the name.
-    void AddParam(const CString& name, const CString& value);
+    void AddParam(const CString& name, const CString& value) { params.Add(name, value); }
 
     CString sourceUrl;
     PageViewPos viewPos;
@@ -92,4 +115,16 @@ public:
     NameValueList fileParts;
     NameValueList numberedValues; // server-page form fields by numeric field id
     std::vector<CString> fileFieldNames;
+
+private:
+    static bool SameUrlButForTrailingSlash(const CString& left, const CString& right)
+    {
+        return left == right || left + u"/" == right || left == right + u"/";
+    }
+    // The last "#" when it stands at index 1 or later, else -1.
+    static int FragmentMark(const CString& text)
+    {
+        const int hash = text.ReverseFind(u'#');
+        return hash >= 1 ? hash : -1;
+    }
 };

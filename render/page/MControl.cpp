@@ -1,0 +1,78 @@
+#include "render/page/MControl.h"
+
+#include "render/page/MHtmlControl.h"
+#include "render/page/MQZPage.h"
+#include "render/page/PageCommandRule.h"
+
+#include "base/TextEscapes.h"
+#include "render/gfx/MUIApp.h"
+#include "ui/services/IUINotify.h"
+
+#include <iterator>
+
+LRESULT SendControlCommand(const CString& text)
+{
+    return MUIApp::GetInstance().OpenUrl(text);
+}
+
+MControl::MControl() = default;
+
+MControl::~MControl() = default;
+
+CString MControl::GetName() const
+{
+    return m_field ? m_field->GetIdString() : CString();
+}
+
+int MControl::GetId() const
+{
+    return m_field ? m_field->GetNumericId() : -1;
+}
+
+CString MControl::GetValueText() const
+{
+    return m_field ? m_field->GetValue() : CString();
+}
+
+void MControl::SetField(MHtmlControl* field)
+{
+    m_field.reset(field);
+    if (!field)
+        return;
+    field->SetOwner(this);
+    if (m_page)
+        m_page->GiveFieldHandle(*field);
+}
+
+void MControl::DumpDetails(CString& out) const
+{
+    static const char16_t* const kKinds[] = {u"link", u"input", u"select", u"check", u"button",
+                                             u"file", u"kind6", u"kind7",  u"div"};
+    const int kind = GetKind();
+    out += u" control ";
+    if (kind >= 0 && kind < static_cast<int>(std::size(kKinds)))
+        out += kKinds[kind];
+    else
+        out.AppendFormat(u"%d", kind);
+    if (m_field)
+        out.AppendFormat(u" field %d \"%s\"", m_field->GetType(), EscapeLineEnds(m_field->GetName()));
+}
+
+void MControl::SetPage(MQZPage* page)
+{
+    m_page = page;
+    if (m_page && m_field)
+        m_page->GiveFieldHandle(*m_field);
+}
+
+LRESULT MControl::OpenControlUrl(const CString& text, IUINotify* notify)
+{
+    const PageOrigin origin = m_page ? GetPageOrigin(m_page->GetRequest()) : PageOrigin::Program;
+    if (MayRunPageCommand(origin, text))
+        return MUIApp::GetInstance().OpenUrl(text);
+    if (!notify)
+        notify = MUIApp::GetInstance().GetCurrentNotify();
+    if (notify)
+        notify->SetText(kRefusedCommandStatus);
+    return 0;
+}

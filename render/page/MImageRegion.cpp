@@ -1,0 +1,101 @@
+#include "render/page/MImageRegion.h"
+
+#include "render/page/MControl.h"
+#include "render/page/MTypeSetInfo.h"
+
+#include "base/TextEscapes.h"
+#include "render/gfx/IImageObject.h"
+#include "render/gfx/MFont.h"
+#include "render/gfx/MUIApp.h"
+
+MImageRegion::MImageRegion(const CString& key, int width, int height, const CString& alt, bool centred)
+    : m_alt(alt), m_key(key), m_centred(centred)
+{
+    SetSize(width, height);
+}
+
+int MImageRegion::OnResourceArrived(const CString& url, IImageObject* object)
+{
+    if (url != m_key)
+        return 0;
+    m_image = object;
+    return 1;
+}
+
+void MImageRegion::FindSize(const MTypeSetInfo& info)
+{
+    SIZE own = {-1, -1};
+    if (m_image)
+        m_image->GetSize(own);
+    const bool ownKnown = own.cx >= 0 && own.cy >= 0;
+    if (GetWidth() < 1 || GetHeight() == 0)
+    {
+        if (m_image)
+        {
+            if (ownKnown)
+                SetSize(own.cx, own.cy);
+        }
+        else if (!m_alt.IsEmpty())
+        {
+            MFont* font = MUIApp::GetInstance().GetPageFont();
+            if (font)
+            {
+                RECT rect = {0, 0, info.GetLineWidth() / 2, 0};
+                font->MeasureWrappedText(rect, m_alt, -1);
+                SetSize(rect.right - rect.left, rect.bottom - rect.top);
+            }
+        }
+    }
+    if (m_image && !m_alt.IsEmpty() && ownKnown && (own.cx != GetWidth() || own.cy != GetHeight()))
+        SetSize(own.cx, own.cy);
+}
+
+void MImageRegion::Place(MTypeSetInfo& info)
+{
+    if (GetWidth() < 1 || GetHeight() == 0)
+    {
+        SetPosition(info.cursorX, info.cursorY);
+        return;
+    }
+    if (m_centred)
+    {
+        if (!info.IsAtLineStart())
+            info.NewLine();
+        const int space = info.GetSpaceLeft();
+        SetPosition(GetWidth() <= space ? info.cursorX + (space - GetWidth()) / 2 : info.cursorX,
+                    info.cursorY);
+        info.cursorX = info.GetRightLimit();
+        return;
+    }
+    if (GetWidth() > info.GetSpaceLeft())
+        info.NewLine();
+    SetPosition(info.cursorX, info.cursorY);
+    info.cursorX += GetWidth() + info.objectGap;
+}
+
+void MImageRegion::Layout(MTypeSetInfo& info)
+{
+    if (LayOutHidden(info))
+        return;
+    FindSize(info);
+    const int lineWidth = info.GetLineWidth();
+    if (info.fitImages && GetWidth() > lineWidth && info.cursorY > 20)
+        SetSize(lineWidth, GetHeight() * lineWidth / GetWidth());
+    Place(info);
+    info.ExtendLine(*this);
+}
+
+void MImageRegion::DumpDetails(CString& out) const
+{
+    out.AppendFormat(u" \"%s\"", EscapeLineEnds(m_key));
+    if (!m_alt.IsEmpty())
+        out.AppendFormat(u" alt \"%s\"", EscapeLineEnds(m_alt));
+    if (m_imageId)
+        out.AppendFormat(u" id %d", m_imageId);
+    if (m_centred)
+        out += u" centred";
+    if (m_image)
+        out += u" loaded";
+    if (GetControl())
+        GetControl()->DumpDetails(out);
+}

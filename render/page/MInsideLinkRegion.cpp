@@ -1,0 +1,8 @@
+#include "render/page/MInsideLinkRegion.h"
+
+#include "base/TextEscapes.h"
+
+void MInsideLinkRegion::DumpDetails(CString& out) const
+{
+    out.AppendFormat(u" \"%s\"", EscapeLineEnds(m_name));
+}

@@ -1,0 +1,284 @@
+#include "render/page/MStringRegion.h"
+
+#include "render/page/MControl.h"
+#include "render/page/MTypeSetInfo.h"
+
+#include "base/TextEscapes.h"
+#include "base/TextSearch.h"
+#include "render/gfx/MFont.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace
+{
+
+constexpr int kHeightWithoutFont = 12;
+
+int Channel(int colour, int shift)
+{
+    return (colour >> shift) & 0xFF;
+}
+
+} // namespace
+
+MStringRegion::MStringRegion(const CString& text, MFont* font, int colour, MControl* control, int background,
+                             bool fillsLine)
+    : m_font(font), m_colour(ApplyContrast(colour, background)), m_fillsLine(fillsLine), m_text(text)
+{
+    SetControl(control);
+}
+
+int MStringRegion::ApplyContrast(int colour, int background)
+{
+    if (colour < 0 || background < 0)
+        return colour;
+    for (int shift : {0, 8, 16})
+        if (std::abs(Channel(colour, shift) - Channel(background, shift)) >= 64)
+            return colour;
+    int result = 0;
+    for (int shift : {0, 8, 16})
+        result |= ((Channel(colour, shift) + 64) % 255) << shift;
+    return result;
+}
+
+int MStringRegion::GetRight() const
+{
+    return IsWrapped() ? m_rightLimit : MRegion::GetRight();
+}
+
+int MStringRegion::GetLineHeight() const
+{
+    return m_font ? m_font->GetHeight() : kHeightWithoutFont;
+}
+
+int MStringRegion::GetLineCount() const
+{
+    return IsWrapped() ? static_cast<int>(m_lineEnds.size()) : 1;
+}
+
+bool MStringRegion::HitTest(POINT point) const
+{
+    if (!IsWrapped())
+        return MRegion::HitTest(point);
+    if (point.y < GetY() || point.y > GetBottom())
+        return false;
+    const int h = GetLineHeight();
+    if (GetY() < point.y && point.y < GetY() + h && GetX() < point.x && point.x < m_rightLimit)
+        return true;
+    if (GetBottom() - h < point.y && point.y < GetBottom() && m_lineStartX < point.x && point.x < m_lastRight)
+        return true;
+    return GetY() + h < point.y && point.y < GetBottom() - h && m_lineStartX < point.x &&
+           point.x < m_rightLimit;
+}
+
+int MStringRegion::LineAtY(int y) const
+{
+    if (!IsWrapped())
+        return 0;
+    if (y < GetY() || y > GetBottom())
+        return -1;
+    return (y - GetY()) / (m_lineSpacing + GetLineHeight());
+}
+
+int MStringRegion::LineStart(int line) const
+{
+    if (line < 0 || line >= GetLineCount())
+        return -1;
+    return line == 0 ? 0 : m_lineEnds[static_cast<size_t>(line - 1)];
+}
+
+int MStringRegion::LineEnd(int line) const
+{
+    if (line < 0 || line >= GetLineCount())
+        return -1;
+    return (IsWrapped() ? m_lineEnds[static_cast<size_t>(line)] : m_text.GetLength()) - 1;
+}
+
+int MStringRegion::LineOfOffset(int offset) const
+{
+    for (int line = 0; line < static_cast<int>(m_lineEnds.size()); line++)
+        if (m_lineEnds[static_cast<size_t>(line)] > offset)
+            return line;
+    return 0;
+}
+
+int MStringRegion::LineLeft(int line) const
+{
+    return line == 0 ? GetX() : m_lineStartX;
+}
+
+int MStringRegion::LineTop(int line) const
+{
+    return GetY() + line * (m_lineSpacing + GetLineHeight());
+}
+
+int MStringRegion::MeasureRange(int from, int to) const
+{
+    if (!m_font || to <= from)
+        return 0;
+    SIZE size = {};
+    m_font->MeasureText(size, m_text.GetString() + from, to - from);
+    return size.cx;
+}
+
+int MStringRegion::OffsetAtPoint(POINT point) const
+{
+    if (!HitTest(point))
+        return -1;
+    const int line = LineAtY(point.y);
+    const int first = LineStart(line);
+    const int last = LineEnd(line);
+    if (first < 0)
+        return -1;
+    const int room = point.x - LineLeft(line);
+    int width = 0;
+    for (int offset = first; offset <= last; offset++)
+    {
+        width += m_font ? m_font->GetCharWidth(m_text[offset]) : 0;
+        if (width > room)
+            return offset;
+    }
+    return -1;
+}
+
+void MStringRegion::GetTextRange(CString& out, int from, int to) const
+{
+    if (to == -1)
+        to = m_text.GetLength() - 1;
+    if (from < 0 || from > to)
+    {
+        out.Empty();
+        return;
+    }
+    out = m_text.Mid(from, to - from + 1);
+}
+
+int MStringRegion::FindText(const CString& text, int from, bool forward) const
+{
+    if (text.IsEmpty() || from < 0)
+        return -1;
+    return forward ? m_text.Find(text, from) : ReverseFind(m_text, text, from);
+}
+
+void MStringRegion::BreakLines(const MTypeSetInfo& info, int spaceLeft, std::vector<int>& ends,
+                               std::vector<int>& widths) const
+{
+    const int length = m_text.GetLength();
+    const int lineWidth = info.GetLineWidth();
+    int offset = 0;
+    int room = spaceLeft;
+    do
+    {
+        if (!ends.empty() && lineWidth < GetLineHeight())
+        {
+            // Too narrow for more lines: the rest stays on the last one.
+            widths.back() += MeasureRange(offset, length);
+            ends.back() = length;
+            return;
+        }
+        int width = room;
+        const int count = m_font ? m_font->FitText(width, m_text.GetString() + offset, length - offset, true)
+                                 : length - offset;
+        offset += count;
+        ends.push_back(offset);
+        widths.push_back(m_font ? width : 0);
+        room = lineWidth;
+    } while (offset < length);
+}
+
+void MStringRegion::Layout(MTypeSetInfo& info)
+{
+    if (LayOutHidden(info))
+        return;
+    if (info.textAlign == MTypeSetInfo::kAlignCentre && !info.IsAtLineStart())
+        info.NewLine();
+    m_lineEnds.clear();
+    const int h = GetLineHeight();
+    if (m_fillsLine)
+    {
+        SetBounds(info.cursorX, info.cursorY, info.GetRightLimit() - info.cursorX, h);
+        info.cursorX = info.GetRightLimit();
+        info.ExtendLine(*this);
+        return;
+    }
+    const int estimate = m_text.GetLength() * (m_font ? m_font->GetCjkCharWidth() : 0);
+    if (info.GetSpaceLeft() < estimate && info.GetSpaceLeft() < info.GetLineWidth() / 4)
+    {
+        if (info.hidden)
+        {
+            LayOutAsMark(info);
+            info.NewLine();
+            return;
+        }
+        info.NewLine();
+    }
+    std::vector<int> ends;
+    std::vector<int> widths;
+    BreakLines(info, info.GetSpaceLeft(), ends, widths);
+    const int y = info.cursorY + h < info.lineBottom ? info.lineBottom - h : info.cursorY;
+    if (ends.size() == 1)
+    {
+        const int width = widths[0];
+        int x = info.cursorX;
+        if (info.textAlign == MTypeSetInfo::kAlignCentre || info.textAlign == MTypeSetInfo::kAlignRight)
+        {
+            x = info.textAlign == MTypeSetInfo::kAlignCentre
+                    ? info.GetLineStartX() + (info.GetLineWidth() - width) / 2
+                    : info.GetRightLimit() - width;
+            info.cursorX = info.GetRightLimit();
+        }
+        else
+        {
+            info.cursorX += width;
+        }
+        SetBounds(x, y, width, h);
+    }
+    else
+    {
+        const int lines = static_cast<int>(ends.size());
+        m_lineStartX = info.GetLineStartX();
+        m_rightLimit = info.GetRightLimit();
+        m_lastRight = m_lineStartX + widths.back();
+        m_lineSpacing = info.lineSpacing;
+        m_lineEnds = std::move(ends);
+        const int height = (info.lineSpacing + h) * lines - info.lineSpacing;
+        SetBounds(info.cursorX, y, m_rightLimit - info.cursorX, height);
+        info.cursorX = m_lastRight;
+        info.lineTop = info.cursorY = y + height - h;
+        info.lineBottom = std::max(info.lineBottom, info.lineTop);
+        if (info.hidden)
+            info.hiddenLine = 1;
+    }
+    if (!info.IsAtLineStart() && GetControl())
+        info.cursorX += 2;
+    info.ExtendLine(*this);
+}
+
+void MStringRegion::DumpDetails(CString& out) const
+{
+    out.AppendFormat(u" \"%s\"", EscapeLineEnds(m_text));
+    if (m_font)
+    {
+        out.AppendFormat(u" %dpx", m_font->GetHeight());
+        const DWORD style = m_font->GetStyle();
+        for (const auto& [bit, name] : {std::pair<DWORD, const char16_t*>{MFont::kBold, u" bold"},
+                                        {MFont::kItalic, u" italic"},
+                                        {MFont::kUnderline, u" underline"},
+                                        {MFont::kStrikeOut, u" strike"}})
+            if (style & bit)
+                out += name;
+    }
+    if (m_colour >= 0)
+        out.AppendFormat(u" #%06X", m_colour);
+    if (m_fillsLine)
+        out += u" fills-line";
+    if (IsWrapped())
+    {
+        out += u" lines";
+        for (size_t i = 0; i < m_lineEnds.size(); i++)
+            out.AppendFormat(i ? u",%d" : u" %d", m_lineEnds[i]);
+    }
+    if (GetControl())
+        GetControl()->DumpDetails(out);
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "render/page/MRegion.h"
+
+#include <vector>
+
+class MFont;
+
+// A run of text in one font and colour, on one line or wrapped over several. A wrapped run keeps a line
+// table: where its second and later lines start, the box's right limit, the right edge of its last line, the
+// line spacing and the end offset of every line.
+class MStringRegion : public MRegion
+{
+public:
+    // A colour below 0 is the default; with colour and background both set, a colour too close to the
+    // background is moved away from it (the contrast rule).
+    MStringRegion(const CString& text, MFont* font, int colour, MControl* control, int background,
+                  bool fillsLine);
+
+    CString GetText() const override { return m_text; }
+    int GetColor() const override { return m_colour; }
+    int GetKind() const override { return kText; }
+    // One line: x + width; wrapped: the box's right limit.
+    int GetRight() const override;
+    bool HitTest(POINT point) const override;
+    void Layout(MTypeSetInfo& info) override;
+
+    const char16_t* GetClassName() const override { return u"MStringRegion"; }
+    void DumpDetails(CString& out) const override;
+
+    MFont* GetFont() const { return m_font; }
+    bool FillsLine() const { return m_fillsLine != 0; }
+    bool IsWrapped() const { return !m_lineEnds.empty(); }
+    int GetLineCount() const;
+    // The font's height, 12 without a font.
+    int GetLineHeight() const;
+    // The line at page y: 0 for one line; -1 outside the run.
+    int LineAtY(int y) const;
+    // The first offset of line i, and its last character; -1 for a line outside the run.
+    int LineStart(int line) const;
+    int LineEnd(int line) const;
+    // The first line whose end offset exceeds the offset (0 when none).
+    int LineOfOffset(int offset) const;
+    // The offset of the character under the point; -1 off the run or past its line's end.
+    int OffsetAtPoint(POINT point) const;
+    // The characters from..to inclusive (to -1: to the end); empty when from < 0 or from > to.
+    void GetTextRange(CString& out, int from, int to) const;
+    // Forwards from offset from, or backwards starting at or before it; the offset or -1.
+    int FindText(const CString& text, int from, bool forward) const;
+    // Where line i starts: x for the first line, the box's line start for the others.
+    int LineLeft(int line) const;
+    // The page y of line i's top.
+    int LineTop(int line) const;
+
+    // The contrast rule on its own: with both colours set and every channel less than 64 apart, each channel
+    // c of the colour becomes (c + 64) mod 255.
+    static int ApplyContrast(int colour, int background);
+
+protected:
+    // Line-table entries beyond the end offsets: [line start x, right limit, last line's right edge,
+    // spacing].
+    int m_lineStartX = 0;
+    int m_rightLimit = 0;
+    int m_lastRight = 0;
+    int m_lineSpacing = 0;
+    // NOTE: 32-bit end offsets (the original kept 16-bit ones), so runs longer than 65535 characters keep
+    // their lines. Empty for a run on one line.
+    std::vector<int> m_lineEnds;
+
+private:
+    // Breaks the text into pieces: end offsets and widths, the first within spaceLeft, the others within the
+    // line width.
+    void BreakLines(const MTypeSetInfo& info, int spaceLeft, std::vector<int>& ends,
+                    std::vector<int>& widths) const;
+    int MeasureRange(int from, int to) const;
+
+    MFont* m_font;
+    int m_colour;
+    BYTE m_fillsLine;
+    CString m_text;
+};

@@ -1,0 +1,62 @@
+#include "render/page/PageCommandRule.h"
+
+#include "base/ExtUrlParts.h"
+#include "base/TextSearch.h"
+#include "pageload/services/MPageRequest.h"
+
+#include <atomic>
+
+namespace
+{
+
+std::atomic<MakerSiteTest> g_makerSiteTest{nullptr};
+
+bool StartsWithNoCase(const CString& text, const WCHAR* prefix)
+{
+    const CString head = text.Left(CString(prefix).GetLength());
+    return head.CompareNoCase(prefix) == 0;
+}
+
+bool IsWebAddress(const CString& text)
+{
+    return StartsWithNoCase(text, u"http://") || StartsWithNoCase(text, u"https://");
+}
+
+bool IsPhoneHandOff(const CString& text)
+{
+    for (const WCHAR* prefix : {u"tel:", u"sms:", u"smsto:", u"wtai://wp/mc;"})
+        if (StartsWithNoCase(text, prefix))
+            return true;
+    return StartsWith(text, u"ext:tel/") || StartsWith(text, u"ext:sms/");
+}
+
+} // namespace
+
+PageOrigin GetPageOrigin(const MPageRequest& request)
+{
+    if (request.IsInternal())
+        return PageOrigin::Program;
+    if (request.mode == 1 || request.mode == 3 || request.mode == 5)
+        return PageOrigin::ProxyRoad;
+    const MakerSiteTest test = g_makerSiteTest.load();
+    if (test && test(request.GetSourceUrl()))
+        return PageOrigin::MakerSite;
+    return PageOrigin::OriginServer;
+}
+
+bool MayRunPageCommand(PageOrigin origin, const CString& text)
+{
+    if (origin != PageOrigin::OriginServer)
+        return true;
+    if (IsWebAddress(text) || IsPhoneHandOff(text) || StartsWith(text, u"#"))
+        return true;
+    if (!StartsWith(text, u"ext:go:"))
+        return false;
+    const ExtUrlParts parts(text);
+    return IsWebAddress(parts.argument);
+}
+
+void SetMakerSiteTest(MakerSiteTest test)
+{
+    g_makerSiteTest.store(test);
+}

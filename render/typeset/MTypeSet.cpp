@@ -1,0 +1,285 @@
+#include "render/typeset/MTypeSet.h"
+
+#include "render/typeset/MBackground.h"
+#include "render/typeset/MTypesetRegion.h"
+
+#include "render/page/MHtmlForm.h"
+#include "render/page/MHtmlOption.h"
+#include "render/page/MHtmlSelect.h"
+#include "render/page/MLinkControl.h"
+#include "render/page/MQZPage.h"
+#include "render/page/MRegion.h"
+
+#include "localpages/services/IScriptAction.h"
+#include "render/gfx/MBrush.h"
+#include "render/gfx/MFont.h"
+#include "render/gfx/MUIApp.h"
+#include "ui/services/MMenuItemList.h"
+
+MTypeSet* MTypeSet::Create(MQZPage* page)
+{
+    MUIApp& app = MUIApp::GetInstance();
+    auto* typeset = new MTypeSet();
+    typeset->Init(page, app.GetPageFont(), page->GetViewWidth(), app.GetLineSpacing());
+    return typeset;
+}
+
+MTypeSet::MTypeSet() = default;
+
+MTypeSet::~MTypeSet()
+{
+    if (m_openLink && m_page)
+        m_page->AddResource(m_openLink);
+}
+
+bool MTypeSet::Init(MQZPage* page, MFont* font, int width, int spacing)
+{
+    m_listStyle = kListCircle;
+    m_listCounter = 1;
+    m_plainLinks = 0;
+    m_menu.reset();
+    m_wrapSuppressed = 0;
+    m_rightInset = 0;
+    m_page = page;
+    StartBox(0, 0, width, 3, spacing);
+    m_currentFont = m_baseFont = font;
+    fontHeight = MUIApp::GetInstance().GetPageFontHeight();
+    m_fontStack.push_back(font);
+    pageRegions = &page->GetRegions();
+    m_colour = -1;
+    m_backgroundColour = -1;
+    m_currentForm = nullptr;
+    m_openLink = nullptr;
+    m_formLinks = 0;
+    m_openButton = nullptr;
+    m_currentField = nullptr;
+    m_textSink = nullptr;
+    m_currentSelect.reset();
+    m_pendingOption.reset();
+    {
+        MLockGuard guard(page->GetLock());
+        if (const MRegion* last = page->GetLastRegion())
+        {
+            cursorY = lineTop = last->GetY();
+            lineBottom = last->GetBottom();
+            cursorX = last->GetRight();
+        }
+        else
+        {
+            m_defaultForm = new MHtmlForm(CString(), false, CString(), CString(), false, m_paidPage);
+            page->AddResource(m_defaultForm);
+        }
+    }
+    page->SetBaseFont(font);
+    return true;
+}
+
+void MTypeSet::SetBaseFont(MFont* font)
+{
+    m_baseFont = m_currentFont = font;
+    m_fontStack.push_back(font);
+    fontHeight = font ? font->GetHeight() : fontHeight;
+    m_page->SetBaseFont(font);
+}
+
+void MTypeSet::AddRegion(MRegion* region, MControl* control)
+{
+    MLockGuard guard(m_page->GetLock());
+    if (control)
+        m_page->AddResource(control);
+    region->Layout(*this);
+    m_page->AddRegion(region);
+}
+
+void MTypeSet::AddTypesetCommand(int kind, int value)
+{
+    AddRegion(new MTypesetRegion(kind, value));
+}
+
+void MTypeSet::AddLineBreak()
+{
+    AddTypesetCommand(kLineBreak, 0);
+    m_page->SetContentHeight(cursorY);
+}
+
+void MTypeSet::AddParagraphBreak()
+{
+    AddTypesetCommand(kParagraph, 0);
+    if (cursorY >= 801)
+        m_page->SetContentHeight(cursorY);
+}
+
+void MTypeSet::AddLineEnd()
+{
+    AddTypesetCommand(kLineEnd, 0);
+}
+
+void MTypeSet::AddIndent()
+{
+    AddTypesetCommand(kIndent, 0);
+}
+
+void MTypeSet::AddVerticalSpace(int n)
+{
+    if (n != 0)
+        AddTypesetCommand(kVerticalGap, n);
+}
+
+void MTypeSet::AddHorizontalSpace(int n)
+{
+    if (n != 0)
+        AddTypesetCommand(kHorizontalGap, n);
+}
+
+void MTypeSet::SetVisibility(int visible)
+{
+    AddTypesetCommand(kVisibility, visible);
+}
+
+void MTypeSet::PushAlign(int code)
+{
+    m_alignStack.push_back(code);
+    AddTypesetCommand(kAlignCode, code);
+}
+
+void MTypeSet::PopAlign()
+{
+    if (m_alignStack.empty())
+        return;
+    m_alignStack.pop_back();
+    AddTypesetCommand(kAlignCode, m_alignStack.empty() ? 0 : m_alignStack.back());
+}
+
+void MTypeSet::PushLineAlign(int code)
+{
+    m_lineAlignStack.push_back(lineAlign);
+    AddTypesetCommand(kLineAlign, code);
+}
+
+void MTypeSet::PopLineAlign()
+{
+    if (m_lineAlignStack.empty())
+    {
+        AddTypesetCommand(kLineAlign, 0);
+        return;
+    }
+    AddTypesetCommand(kLineAlign, m_lineAlignStack.back());
+    m_lineAlignStack.pop_back();
+}
+
+void MTypeSet::PushAlignBlock(int code)
+{
+    const int kind = code == kAlignRight    ? kAlignBlockRight
+                     : code == kAlignCentre ? kAlignBlockCentre
+                                            : kAlignBlockOther;
+    auto* start = new MTypesetRegion(kind, 0);
+    AddRegion(start);
+    m_alignBlockStack.push_back(start);
+}
+
+void MTypeSet::PopAlignBlock()
+{
+    if (m_alignBlockStack.empty())
+        return;
+    MTypesetRegion* start = m_alignBlockStack.back();
+    m_alignBlockStack.pop_back();
+    auto* end = new MTypesetRegion(start->GetCommand(), 0);
+    end->SetBlockStart(start);
+    AddRegion(end);
+}
+
+MRegion* MTypeSet::GetLastRegion() const
+{
+    return m_page->GetLastRegion();
+}
+
+bool MTypeSet::IsLargeScreen()
+{
+    return MUIApp::GetInstance().IsHiRes();
+}
+
+void MTypeSet::SetTitle(const CString& title)
+{
+    m_page->GetRequest().title = title;
+}
+
+void MTypeSet::SetPageScriptAction(IScriptAction* action)
+{
+    m_page->SetScriptAction(action);
+}
+
+void MTypeSet::SetPageBrush(MBrush* brush)
+{
+    if (brush)
+        m_page->SetBrush(brush);
+}
+
+void MTypeSet::SetBackgroundColor(int colour)
+{
+    auto brush = std::make_unique<MBrush>();
+    if (brush->SetColor(static_cast<DWORD>(colour)))
+        m_page->SetBrush(brush.release());
+    m_backgroundColour = colour;
+}
+
+void MTypeSet::SetBackgroundGradient(int from, int to, bool vertical)
+{
+    auto brush = std::make_unique<MBrush>();
+    if (brush->SetGradient(static_cast<DWORD>(from), static_cast<DWORD>(to), vertical))
+        m_page->SetBrush(brush.release());
+}
+
+void MTypeSet::BeginMenu()
+{
+    if (m_menu)
+        m_menu->Clear();
+    m_menu = std::make_unique<MMenuItemList>();
+}
+
+void MTypeSet::AddMenuItem(const CString& text, const CString& url)
+{
+    if (m_menu)
+        m_menu->AddUrlItemFromStrings(text, url, 0);
+}
+
+void MTypeSet::AddMenuItemText(const WCHAR* text, const WCHAR* url)
+{
+    if (m_menu)
+        m_menu->AddUrlItem(text, url, 0);
+}
+
+void MTypeSet::AddMenuCommand(const WCHAR* text, int command)
+{
+    if (m_menu)
+        m_menu->AddCommandItem(text, command, 0);
+}
+
+void MTypeSet::AddMenuItems(const MMenuRow* rows)
+{
+    if (m_menu)
+        m_menu->AddFromTable(rows);
+}
+
+void MTypeSet::EndMenu()
+{
+    if (m_menu)
+        m_page->SetMenu(m_menu.release());
+}
+
+bool MTypeSet::FocusRegion(int mode, int index)
+{
+    return m_page->FocusRegion(mode, index);
+}
+
+void MTypeSet::RelayoutPage()
+{
+    m_page->Relayout();
+}
+
+int MTypeSet::CheckMetaName(CString& name)
+{
+    name.MakeLower();
+    if (name == u"pay_wap_url")
+        m_paidPage = 1;
+    return 0;
+}

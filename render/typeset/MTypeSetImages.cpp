@@ -1,0 +1,49 @@
+#include "render/typeset/MTypeSet.h"
+
+#include "render/page/MImageRegion.h"
+#include "render/page/MLineRegion.h"
+#include "render/page/MLinkControl.h"
+
+#include "base/MRsBuf.h"
+#include "render/gfx/IImageObject.h"
+#include "render/gfx/ImageFactory.h"
+
+void MTypeSet::AddHorizontalRule(int colour, int flags)
+{
+    AddRegion(new MLineRegion(flags, colour, 1));
+}
+
+void MTypeSet::AddImageRegion(const CString& url, int width, int height, bool centred, MLinkControl* link,
+                              const CString& alt, bool natural)
+{
+    if (url.IsEmpty() || width < 0 || height < 0)
+        return;
+    CString key = url;
+    if (natural)
+        key += u"#0,0";
+    else
+        key.AppendFormat(u"#%d,%d", width, height);
+    auto* region = new MImageRegion(key, width, height, alt, centred);
+    region->SetControl(link);
+    AddRegion(region);
+}
+
+void MTypeSet::AddImage(const CString& url, int width, int height, bool centred, const CString& alt,
+                        bool natural)
+{
+    AddImageRegion(url, width, height, centred, m_openLink, alt, natural);
+}
+
+void MTypeSet::AddLocalImage(const MRsBuf& imageData)
+{
+    if (imageData.m_length <= 0)
+        return;
+    IImageObject* image = CreateImageFromEntry(imageData, 100);
+    if (!image)
+        return;
+    AddResource(image);
+    auto* region = new MImageRegion(CString(), 0, 0, CString(), false);
+    region->SetImage(image);
+    region->SetControl(m_openLink);
+    AddRegion(region);
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/mfc/CString.h"
+
+#include <memory>
+#include <vector>
+
+// One menu item: a dotted path text (the part before the last "." names the submenu), the command text it
+// runs or the command number it posts, the id a native menu answers, and its state (8 = checked).
+struct MMenuItem
+{
+    CString text;
+    CString commandText;
+    int command = -1; // -1: the item runs its command text
+    int id = 0;
+    int state = 0;
+};
+
+// A row of a static menu table; a table ends with a row whose label is null.
+struct MMenuRow
+{
+    const WCHAR* label;
+    const WCHAR* commandText; // null: the row posts its command number
+    int command;
+};
+
+// A menu as a flat list of items, built by the typesetter for a page's own menu and by the windows for
+// theirs. The first item gets the id 0xF002 and each further item the next one, Clear included.
+class MMenuItemList
+{
+public:
+    void AddFromTable(const MMenuRow* rows)
+    {
+        for (const MMenuRow* row = rows; row && row->label; row++)
+            Append(row->label, row->commandText ? row->commandText : u"",
+                   row->commandText ? -1 : row->command, 0);
+    }
+    void AddCommandItem(const WCHAR* text, int command, int state) { Append(text, u"", command, state); }
+    void AddUrlItem(const WCHAR* text, const WCHAR* commandText, int state)
+    {
+        Append(text, commandText, -1, state);
+    }
+    void AddUrlItemFromStrings(const CString& text, const CString& commandText, int state)
+    {
+        Append(text, commandText, -1, state);
+    }
+
+    int GetCount() const { return static_cast<int>(m_items.size()); }
+    // Null outside the list.
+    const MMenuItem* GetItem(int index) const
+    {
+        return index >= 0 && index < GetCount() ? m_items[static_cast<size_t>(index)].get() : nullptr;
+    }
+    // Deletes every item; the id counter keeps running.
+    void Clear() { m_items.clear(); }
+
+    // Where the list is shown as a popup; a negative value places the menu's right or bottom edge.
+    int popupX = 0;
+    int popupY = 0;
+
+private:
+    void Append(const CString& text, const CString& commandText, int command, int state)
+    {
+        auto item = std::make_unique<MMenuItem>();
+        item->text = text;
+        item->commandText = commandText;
+        item->command = command;
+        item->id = ++m_idCounter;
+        item->state = state;
+        m_items.push_back(std::move(item));
+    }
+
+    int m_idCounter = 0xF001;
+    std::vector<std::unique_ptr<MMenuItem>> m_items;
+};
