@@ -17,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -119,16 +120,32 @@ private:
     std::thread m_thread;
 };
 
-// The server and a device folder for the sessions, made once for all the benchmarks.
-AnswerServer& Server()
+// A device folder for the sessions, removed when the program ends.
+class BenchDevice
 {
-    static AnswerServer* server = []
+public:
+    BenchDevice()
     {
         char folder[] = "/tmp/tovix-bench-http-XXXXXX";
         if (!mkdtemp(folder) || !tovix::profile::OpenDevice(std::string(folder) + "/device"))
             std::abort();
-        return new AnswerServer;
-    }();
+        m_folder = folder;
+    }
+    ~BenchDevice()
+    {
+        std::error_code error;
+        std::filesystem::remove_all(m_folder, error);
+    }
+
+private:
+    std::string m_folder;
+};
+
+// The server and the device folder, made once for all the benchmarks.
+AnswerServer& Server()
+{
+    static BenchDevice device;
+    static AnswerServer* server = new AnswerServer; // its thread serves until the program ends
     return *server;
 }
 
