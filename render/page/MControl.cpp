@@ -5,7 +5,9 @@
 #include "render/page/PageCommandRule.h"
 
 #include "base/TextEscapes.h"
+#include "render/gfx/MDrawContext.h"
 #include "render/gfx/MUIApp.h"
+#include "ui/skin/MSkin.h"
 #include "ui/services/IUINotify.h"
 
 #include <iterator>
@@ -75,4 +77,18 @@ LRESULT MControl::OpenControlUrl(const CString& text, IUINotify* notify)
     if (notify)
         notify->SetText(kRefusedCommandStatus);
     return 0;
+}
+
+void MControl::DrawFocusFrame(const RECT& rect, MDrawContext* surface)
+{
+    MSkin* skin = MSkin::GetCurrent();
+    surface->SelectPen(skin->GetFocusPen());
+    surface->DrawFrame(rect, 0);
+    surface->SelectPen(skin->GetFocusOuterPen());
+    surface->DrawFrame(RECT{rect.left - 1, rect.top - 1, rect.right + 1, rect.bottom + 1}, 0);
+}
+
+void MControl::DrawFocusFrameAround(const RECT& rect, MDrawContext* surface)
+{
+    DrawFocusFrame(RECT{rect.left - 1, rect.top - 1, rect.right + 1, rect.bottom + 1}, surface);
 }

@@ -71,6 +71,11 @@ public:
     // The control's part of its regions' dump lines: its kind and its field's type and name.
     virtual void DumpDetails(CString& out) const;
 
+    // The skin's first focus pen around the rectangle, then its second one around the rectangle grown by a
+    // pixel on each side; Around does the same one pixel further out.
+    static void DrawFocusFrame(const RECT& rect, MDrawContext* surface);
+    static void DrawFocusFrameAround(const RECT& rect, MDrawContext* surface);
+
     MHtmlForm* GetForm() const { return m_form; }
     void SetForm(MHtmlForm* form) { m_form = form; }
     BYTE GetFlag() const { return m_flag; }

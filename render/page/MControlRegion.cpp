@@ -63,3 +63,19 @@ void MControlRegion::DumpDetails(CString& out) const
     if (GetControl())
         GetControl()->DumpDetails(out);
 }
+
+void MControlRegion::Paint(MDrawContext* surface, MRegionPaintInfo& info)
+{
+    if (GetControl())
+        GetControl()->Paint(surface, GetRect(), info.focused != 0);
+}
+
+int MControlRegion::PaintAnimation(MDrawContext* surface, MRegionPaintInfo& info)
+{
+    return GetControl() ? GetControl()->PaintAnimation(surface, GetRect()) : 0;
+}
+
+int MControlRegion::AnimateStep(int a, int b)
+{
+    return GetControl() ? GetControl()->AnimateStep() : 0;
+}

@@ -12,6 +12,12 @@ public:
     CString GetText() const override;
     int GetKind() const override { return kControl; }
     void Layout(MTypeSetInfo& info) override;
+    // The control's paint over the region's rectangle, focused or not.
+    void Paint(MDrawContext* surface, MRegionPaintInfo& info) override;
+    // The control's animation paint.
+    int PaintAnimation(MDrawContext* surface, MRegionPaintInfo& info) override;
+    // The control's animation step: non-zero when it changed.
+    int AnimateStep(int a, int b) override;
 
     const char16_t* GetClassName() const override { return u"MControlRegion"; }
     void DumpDetails(CString& out) const override;

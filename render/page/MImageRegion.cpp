@@ -5,8 +5,11 @@
 
 #include "base/TextEscapes.h"
 #include "render/gfx/IImageObject.h"
+#include "render/gfx/MBrush.h"
 #include "render/gfx/MFont.h"
+#include "render/gfx/MDrawContext.h"
 #include "render/gfx/MUIApp.h"
+#include "ui/skin/MSkin.h"
 
 MImageRegion::MImageRegion(const CString& key, int width, int height, const CString& alt, bool centred)
     : m_alt(alt), m_key(key), m_centred(centred)
@@ -98,4 +101,59 @@ void MImageRegion::DumpDetails(CString& out) const
         out += u" loaded";
     if (GetControl())
         GetControl()->DumpDetails(out);
+}
+
+void MImageRegion::Paint(MDrawContext* surface, MRegionPaintInfo& info)
+{
+    if (GetWidth() < 1 || GetHeight() == 0)
+    {
+        SetDisabled(true);
+        return;
+    }
+    SetDisabled(false);
+    const RECT rect = GetRect();
+    if (!info.controlOnly)
+    {
+        if (m_image)
+        {
+            surface->DrawImage(m_image, rect.left, rect.top, GetWidth(), GetHeight());
+        }
+        else
+        {
+            MSkin* skin = MSkin::GetCurrent();
+            if (m_placeholderColour > 0)
+            {
+                MBrush fill;
+                fill.SetColor(static_cast<DWORD>(m_placeholderColour));
+                surface->FillRect(rect, &fill);
+            }
+            surface->SelectFont(MUIApp::GetInstance().GetPageFont());
+            surface->SetTextColor(skin->GetPageTextColor());
+            surface->DrawWrappedText(m_alt, RECT{rect.left + 2, rect.top + 2, rect.right, rect.bottom});
+            surface->SelectPen(skin->GetPlaceholderPen());
+            surface->DrawFrame(rect, 0);
+        }
+    }
+    if (info.focused && GetControl())
+        GetControl()->DrawFocusFrame(rect, surface);
+}
+
+int MImageRegion::AnimateStep(int a, int b)
+{
+    if (!m_image)
+        return 0;
+    m_image->Animate();
+    return m_image->IsAnimated();
+}
+
+int MImageRegion::PaintAnimation(MDrawContext* surface, MRegionPaintInfo& info)
+{
+    if (!m_image || GetWidth() < 1 || GetHeight() == 0)
+        return 0;
+    const int frame = m_image->GetFrameIndex();
+    if (frame < 0 || frame == m_lastFrame)
+        return 0;
+    m_lastFrame = frame;
+    surface->DrawImage(m_image, GetX(), GetY(), GetWidth(), GetHeight());
+    return 1;
 }

@@ -15,6 +15,13 @@ public:
     int OnResourceArrived(const CString& url, IImageObject* object) override;
     int GetKind() const override { return kImage; }
     void Layout(MTypeSetInfo& info) override;
+    // The image in the region's rectangle, or the placeholder (fill, alternative text, frame) until it is
+    // there; a region without a size is disabled and paints nothing.
+    void Paint(MDrawContext* surface, MRegionPaintInfo& info) override;
+    // The next frame of the image when it changed since it was last painted; answers whether it drew.
+    int PaintAnimation(MDrawContext* surface, MRegionPaintInfo& info) override;
+    // One animation step of the image; answers whether it still animates.
+    int AnimateStep(int a, int b) override;
 
     const char16_t* GetClassName() const override { return u"MImageRegion"; }
     void DumpDetails(CString& out) const override;

@@ -181,20 +181,53 @@ MResource* MQZPage::GetResource(int index)
                : nullptr;
 }
 
+void MQZPage::SetTitle(const CString& title)
+{
+    MLockGuard guard(&m_lock);
+    m_request.title = title;
+}
+
+CString MQZPage::GetTitle()
+{
+    MLockGuard guard(&m_lock);
+    return m_request.title;
+}
+
+MBrush* MQZPage::GetBrush()
+{
+    MLockGuard guard(&m_lock);
+    return m_brush.get();
+}
+
 void MQZPage::SetBrush(MBrush* brush)
 {
+    MLockGuard guard(&m_lock);
     m_brush.reset(brush);
+}
+
+MMenuItemList* MQZPage::GetMenu()
+{
+    MLockGuard guard(&m_lock);
+    return m_menu.get();
 }
 
 void MQZPage::SetMenu(MMenuItemList* menu)
 {
+    MLockGuard guard(&m_lock);
     if (m_menu && m_menu.get() != menu)
         m_menu->Clear();
     m_menu.reset(menu);
 }
 
+IScriptAction* MQZPage::GetScriptAction()
+{
+    MLockGuard guard(&m_lock);
+    return m_scriptAction.get();
+}
+
 void MQZPage::SetScriptAction(IScriptAction* action)
 {
+    MLockGuard guard(&m_lock);
     m_scriptAction.reset(action);
 }
 

@@ -103,17 +103,23 @@ public:
 
     // Page objects.
 
+    // The request that built the page. Loaders fill it before they hand the page to its window; what they
+    // learn later goes through the locked title below.
     MPageRequest& GetRequest() { return m_request; }
     const MPageRequest& GetRequest() const { return m_request; }
+    void SetTitle(const CString& title);
+    CString GetTitle();
     MFont* GetBaseFont() const { return m_baseFont.load(); }
     void SetBaseFont(MFont* font) { m_baseFont.store(font); }
-    MBrush* GetBrush() const { return m_brush.get(); }
+    // The page's objects are replaced under the page lock (a loading thread sets them while the UI thread
+    // uses them); a painter holds the lock while it paints with the brush.
+    MBrush* GetBrush();
     // Replaces the background brush (the old one deleted).
     void SetBrush(MBrush* brush);
-    MMenuItemList* GetMenu() const { return m_menu.get(); }
+    MMenuItemList* GetMenu();
     // Takes the list (the old one cleared and deleted).
     void SetMenu(MMenuItemList* menu);
-    IScriptAction* GetScriptAction() const { return m_scriptAction.get(); }
+    IScriptAction* GetScriptAction();
     // Takes the action (the old one deleted).
     void SetScriptAction(IScriptAction* action);
 
@@ -290,20 +296,21 @@ private:
     void AppendRegionTexts(CString& out, int from, int to, int firstOffset, int lastOffset);
 
     zentlib::MLock m_lock;
-    BYTE m_allowsFocusWrap = 0;
+    std::atomic<BYTE> m_allowsFocusWrap{0};
     int m_scrollY = 0;
     int m_scrollX = 0;
     std::vector<std::unique_ptr<MResource>> m_resources;
     std::unique_ptr<MBinData> m_sourceData;
-    BYTE m_hasTables = 0;
-    BYTE m_hasSideBar = 0;
+    // Flags a loading thread sets while the UI thread reads them.
+    std::atomic<BYTE> m_hasTables{0};
+    std::atomic<BYTE> m_hasSideBar{0};
     std::atomic<MFont*> m_baseFont{nullptr};
     std::atomic<int> m_revision{0};
     std::vector<MRegion*> m_regions;
     std::vector<MRegion*> m_backgrounds;
     MPageZoom m_zoom;
     MSelectionRange m_selection;
-    BYTE m_scalable = 0;
+    std::atomic<BYTE> m_scalable{0};
     BYTE m_animating = 0;
     int m_focusIndex = 0;
     std::unique_ptr<MBrush> m_brush;

@@ -1,11 +1,15 @@
 #include "render/page/MStringRegion.h"
 
 #include "render/page/MControl.h"
+#include "render/page/MLinkControl.h"
 #include "render/page/MTypeSetInfo.h"
 
 #include "base/TextEscapes.h"
 #include "base/TextSearch.h"
+#include "render/gfx/MBrush.h"
+#include "render/gfx/MDrawContext.h"
 #include "render/gfx/MFont.h"
+#include "ui/skin/MSkin.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -24,7 +28,8 @@ int Channel(int colour, int shift)
 
 MStringRegion::MStringRegion(const CString& text, MFont* font, int colour, MControl* control, int background,
                              bool fillsLine)
-    : m_font(font), m_colour(ApplyContrast(colour, background)), m_fillsLine(fillsLine), m_text(text)
+    : m_font(font), m_colour(ApplyContrast(colour, background)), m_background(background),
+      m_fillsLine(fillsLine), m_text(text)
 {
     SetControl(control);
 }
@@ -281,4 +286,113 @@ void MStringRegion::DumpDetails(CString& out) const
     }
     if (GetControl())
         GetControl()->DumpDetails(out);
+}
+
+int MStringRegion::GetLinkState() const
+{
+    const MControl* control = GetControl();
+    if (!control)
+        return 0;
+    if (control->GetKind() != MControl::kLink)
+        return 1;
+    const int state = static_cast<const MLinkControl*>(control)->GetState();
+    return state >= 0 && state <= 3 ? state : 1;
+}
+
+DWORD MStringRegion::ResolveColor(int linkState) const
+{
+    MSkin* skin = MSkin::GetCurrent();
+    if (linkState == 3)
+        return skin->GetLinkColor(3);
+    if (m_colour < 0 || skin->OverridesPageTextColors())
+        return linkState == 0 ? skin->GetPageTextColor() : skin->GetLinkColor(linkState);
+    // A run made without a background meets the contrast rule against the skin's page background now.
+    if (m_background < 0)
+        return static_cast<DWORD>(ApplyContrast(m_colour, static_cast<int>(skin->GetPageBackgroundColor())));
+    return static_cast<DWORD>(m_colour);
+}
+
+void MStringRegion::LineSpan(int line, int& from, int& to) const
+{
+    from = LineStart(line);
+    to = LineEnd(line) + 1;
+    while (to > from && (m_text[to - 1] == u'\n' || m_text[to - 1] == u'\r'))
+        to--;
+}
+
+RECT MStringRegion::LineRect(int line, int left, int right) const
+{
+    const int top = LineTop(line);
+    return RECT{left, top, right, top + GetLineHeight() + 2};
+}
+
+void MStringRegion::Paint(MDrawContext* surface, MRegionPaintInfo& info)
+{
+    if (m_text.IsEmpty())
+        return;
+    MSkin* skin = MSkin::GetCurrent();
+    const int linkState = GetLinkState();
+    const bool focused = info.focused && linkState != 0;
+    const DWORD colour = focused ? skin->GetFocusTextColor() : ResolveColor(linkState);
+    surface->SelectFont(m_font);
+    surface->SetTextColor(colour);
+    const int lines = GetLineCount();
+    for (int line = 0; line < lines; line++)
+    {
+        const int right = !IsWrapped() ? MRegion::GetRight() : line == lines - 1 ? m_lastRight : m_rightLimit;
+        RECT rect = LineRect(line, LineLeft(line), right);
+        if (focused)
+        {
+            RECT grown = {rect.left - 1, rect.top - 1, rect.right + 1, rect.bottom + 1};
+            surface->FillRect(grown, skin->GetFocusBrush());
+        }
+        int from = 0;
+        int to = 0;
+        LineSpan(line, from, to);
+        surface->DrawTextRun(m_text.GetString() + from, to - from, rect,
+                             DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOCLIP);
+        if (rect.top > info.clipBottom)
+            break;
+    }
+    if (info.searchText && !info.searchText->IsEmpty())
+    {
+        static MBrush* const highlight = []
+        {
+            auto* brush = new MBrush();
+            brush->SetColor(0x00FFFF);
+            return brush;
+        }();
+        for (int found = m_text.Find(*info.searchText, 0); found >= 0;
+             found = m_text.Find(*info.searchText, found + 1))
+            PaintRange(surface, found, found + info.searchText->GetLength() - 1, highlight, 0xFF0000);
+    }
+    if (info.selectionStart >= 0)
+        PaintRange(surface, info.selectionStart, info.selectionEnd, skin->GetSelectionBrush(),
+                   skin->GetSelectionTextColor());
+}
+
+void MStringRegion::PaintRange(MDrawContext* surface, int from, int to, MBrush* brush, DWORD colour) const
+{
+    if (to < 0 || to >= m_text.GetLength())
+        to = m_text.GetLength() - 1;
+    if (from < 0 || from > to)
+        return;
+    surface->SelectFont(m_font);
+    surface->SetTextColor(colour);
+    for (int line = LineOfOffset(from); line <= LineOfOffset(to); line++)
+    {
+        int lineFrom = 0;
+        int lineTo = 0;
+        LineSpan(line, lineFrom, lineTo);
+        const int first = std::max(from, lineFrom);
+        const int last = std::min(to + 1, lineTo);
+        if (first >= last)
+            continue;
+        const int left = LineLeft(line) + MeasureRange(lineFrom, first);
+        RECT rect = LineRect(line, left, left + MeasureRange(first, last));
+        if (brush)
+            surface->FillRect(RECT{rect.left - 1, rect.top - 1, rect.right + 1, rect.bottom + 1}, brush);
+        surface->DrawTextRun(m_text.GetString() + first, last - first, rect,
+                             DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOCLIP);
+    }
 }

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+class MBrush;
+
 class MFont;
 
 // A run of text in one font and colour, on one line or wrapped over several. A wrapped run keeps a line
@@ -12,8 +14,10 @@ class MFont;
 class MStringRegion : public MRegion
 {
 public:
-    // A colour below 0 is the default; with colour and background both set, a colour too close to the
-    // background is moved away from it (the contrast rule).
+    // A colour below 0 is the default (the skin's page text colour, unless the run belongs to a control) and
+    // a background below 0 the skin's page background; a colour too close to its background is moved away
+    // from it (the contrast rule). NOTE: the skin's colours are taken when the run is painted, on the UI
+    // thread, not when a loading thread makes it: the skin may be replaced meanwhile.
     MStringRegion(const CString& text, MFont* font, int colour, MControl* control, int background,
                   bool fillsLine);
 
@@ -24,6 +28,8 @@ public:
     int GetRight() const override;
     bool HitTest(POINT point) const override;
     void Layout(MTypeSetInfo& info) override;
+    // The text in its colour by link state and focus, then the search matches and the selection over it.
+    void Paint(MDrawContext* surface, MRegionPaintInfo& info) override;
 
     const char16_t* GetClassName() const override { return u"MStringRegion"; }
     void DumpDetails(CString& out) const override;
@@ -52,6 +58,12 @@ public:
     // The page y of line i's top.
     int LineTop(int line) const;
 
+    // 0 without a control; 1 for a control that is not a link; else the link's state (0 to 3, others 1).
+    int GetLinkState() const;
+    // Repaints the characters from..to (to -1: to the end) over a fill of the brush (none: null) in the
+    // colour, line by line.
+    void PaintRange(MDrawContext* surface, int from, int to, MBrush* brush, DWORD colour) const;
+
     // The contrast rule on its own: with both colours set and every channel less than 64 apart, each channel
     // c of the colour becomes (c + 64) mod 255.
     static int ApplyContrast(int colour, int background);
@@ -73,9 +85,16 @@ private:
     void BreakLines(const MTypeSetInfo& info, int spaceLeft, std::vector<int>& ends,
                     std::vector<int>& widths) const;
     int MeasureRange(int from, int to) const;
+    // The colour the run is drawn in when it is not focused, by its link state.
+    DWORD ResolveColor(int linkState) const;
+    // The part of line i to draw: from its start to before its line end characters.
+    void LineSpan(int line, int& from, int& to) const;
+    // The rectangle of line i from `left` to `right`: one font height plus 2 tall.
+    RECT LineRect(int line, int left, int right) const;
 
     MFont* m_font;
     int m_colour;
+    int m_background;
     BYTE m_fillsLine;
     CString m_text;
 };

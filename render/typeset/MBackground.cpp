@@ -3,7 +3,12 @@
 #include "render/page/MTypeSetInfo.h"
 
 #include "base/TextEscapes.h"
+#include "render/gfx/IImageObject.h"
 #include "render/gfx/MBrush.h"
+#include "render/gfx/MDrawContext.h"
+#include "ui/skin/MSkin.h"
+
+#include <algorithm>
 
 MBackground::MBackground(int colour)
 {
@@ -69,4 +74,93 @@ void MCSSBackground::DumpDetails(CString& out) const
     for (const auto& [name, side] : sides)
         if (!side->unset)
             out.AppendFormat(u" %s %d #%06X style %d", name, side->width, side->colour, side->style);
+}
+
+void MBackground::Paint(MDrawContext* surface, MRegionPaintInfo& info)
+{
+    if (GetHeight() != 0)
+        PaintFill(surface, GetRect());
+}
+
+void MBackground::PaintFill(MDrawContext* surface, const RECT& rect)
+{
+    if (!MSkin::GetCurrent()->HidesPageBackgrounds())
+        surface->FillRect(rect, m_brush.get());
+}
+
+void MCSSBackground::PaintImage(MDrawContext* surface, const RECT& rect)
+{
+    SIZE size = {};
+    m_image->GetSize(size);
+    const int height = rect.bottom - rect.top;
+    if (m_style.background.repeat == MCSSBKStyle::kRepeatX && height > size.cy + 10)
+    {
+        surface->DrawImage(m_image, rect.left, rect.top, rect.right - rect.left, size.cy);
+        return;
+    }
+    if (m_style.background.repeat == MCSSBKStyle::kNoRepeat)
+    {
+        const MCSSMarginPaddingStyle& saved = m_style.marginPadding;
+        const RECT inside = {rect.left + std::max(0, saved.marginLeft), rect.top,
+                             rect.right - std::max(0, saved.marginRight), rect.bottom};
+        surface->DrawImageAligned(m_image, inside, 17);
+        return;
+    }
+    surface->DrawImage(m_image, rect.left, rect.top, rect.right - rect.left, height);
+}
+
+void MCSSBackground::PaintBorder(MDrawContext* surface, const MCSSBorderStyle& side, const RECT& strip,
+                                 bool vertical)
+{
+    MBrush brush;
+    brush.SetColor(side.colour < -1 ? MSkin::GetCurrent()->GetDefaultBorderColor()
+                                    : static_cast<DWORD>(side.colour));
+    if (side.style != MCSSBorderStyle::kDotted)
+    {
+        surface->FillRect(strip, &brush);
+        return;
+    }
+    const int thickness = side.width;
+    const int start = vertical ? strip.top : strip.left;
+    const int end = vertical ? strip.bottom : strip.right;
+    for (int at = start; at < end; at += 2 * thickness)
+    {
+        const RECT square = vertical ? RECT{strip.left, at, strip.left + thickness, at + thickness}
+                                     : RECT{at, strip.top, at + thickness, strip.top + thickness};
+        surface->FillRect(square, &brush);
+    }
+}
+
+void MCSSBackground::PaintFill(MDrawContext* surface, const RECT& rect)
+{
+    if (MSkin::GetCurrent()->HidesPageBackgrounds())
+        return;
+    const MCSSBKStyle& background = m_style.background;
+    if (m_image)
+    {
+        PaintImage(surface, rect);
+    }
+    else if (background.colour >= 0)
+    {
+        MBrush brush;
+        if (background.secondColour >= 0)
+            brush.SetGradient(static_cast<DWORD>(background.colour),
+                              static_cast<DWORD>(background.secondColour), background.vertical != 0);
+        else
+            brush.SetColor(static_cast<DWORD>(background.colour));
+        surface->FillRect(rect, &brush);
+    }
+    const MCSSBorderStyle& left = m_style.left;
+    const MCSSBorderStyle& top = m_style.top;
+    const MCSSBorderStyle& right = m_style.right;
+    const MCSSBorderStyle& bottom = m_style.bottom;
+    if (left.IsDrawn())
+        PaintBorder(surface, left, RECT{rect.left, rect.top, rect.left + left.width, rect.bottom}, true);
+    if (top.IsDrawn())
+        PaintBorder(surface, top, RECT{rect.left, rect.top, rect.right, rect.top + top.width}, false);
+    if (right.IsDrawn())
+        PaintBorder(surface, right, RECT{rect.right - right.width, rect.top, rect.right, rect.bottom}, true);
+    if (bottom.IsDrawn())
+        PaintBorder(surface, bottom, RECT{rect.left, rect.bottom - bottom.width, rect.right, rect.bottom},
+                    false);
 }

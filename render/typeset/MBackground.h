@@ -25,6 +25,10 @@ public:
     void Layout(MTypeSetInfo& info) override;
     // The brush's colour, -1 without a brush.
     int GetColor() const override;
+    // PaintFill over the region's rectangle, when it has a height.
+    void Paint(MDrawContext* surface, MRegionPaintInfo& info) override;
+    // Fills the rectangle with the brush, unless the skin hides page backgrounds.
+    virtual void PaintFill(MDrawContext* surface, const RECT& rect);
 
     const char16_t* GetClassName() const override { return u"MBackground"; }
     void DumpDetails(CString& out) const override;
@@ -52,6 +56,9 @@ public:
     int GetColor() const override { return m_style.background.colour; }
     // Takes the object when url is the background image's key.
     int OnResourceArrived(const CString& url, IImageObject* object) override;
+    // Unless the skin hides page backgrounds: the image (along the top for repeat-x, at the left edge inside
+    // the box's margins for no-repeat, stretched otherwise), or the colour or gradient; then the borders.
+    void PaintFill(MDrawContext* surface, const RECT& rect) override;
 
     const char16_t* GetClassName() const override { return u"MCSSBackground"; }
     void DumpDetails(CString& out) const override;
@@ -61,6 +68,11 @@ public:
     IImageObject* GetImage() const { return m_image; }
 
 private:
+    void PaintImage(MDrawContext* surface, const RECT& rect);
+    // A side's strip inside the rectangle, filled, or as squares of its thickness one every two when dotted.
+    static void PaintBorder(MDrawContext* surface, const MCSSBorderStyle& side, const RECT& strip,
+                            bool vertical);
+
     IImageObject* m_image = nullptr;
     MCSSBoxStyle m_style;
 };

@@ -200,7 +200,7 @@ bool MTypeSet::IsLargeScreen()
 
 void MTypeSet::SetTitle(const CString& title)
 {
-    m_page->GetRequest().title = title;
+    m_page->SetTitle(title);
 }
 
 void MTypeSet::SetPageScriptAction(IScriptAction* action)

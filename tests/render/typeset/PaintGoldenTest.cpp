@@ -1,0 +1,159 @@
+// Painted pages on the headless screen against golden pictures: CSS borders (solid and dotted), rules,
+// backgrounds and gradients, the contrast rule, selection and search highlight, focus, images and
+// placeholders.
+
+#include "tests/render/typeset/PageShots.h"
+#include "tests/render/typeset/TypesetFixture.h"
+
+#include "render/typeset/MCSSBoxStyle.h"
+
+#include "render/page/MLineRegion.h"
+
+#include "render/gfx/IImageObject.h"
+#include "render/gfx/ImageFactory.h"
+#include "tests/support/GifWriter.h"
+
+#include <cstring>
+
+namespace tovix::test
+{
+namespace
+{
+
+IImageObject* Checkerboard(int width, int height)
+{
+    GifLayout layout;
+    layout.width = width;
+    layout.height = height;
+    layout.globalPalette = {0xCC3300, 0xFFCC00};
+    GifFrameLayout frame;
+    frame.width = width;
+    frame.height = height;
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++)
+            frame.indices.push_back(static_cast<std::uint8_t>(((x / 4) + (y / 4)) % 2));
+    layout.frames.push_back(frame);
+    const std::string gif = EncodeGif(layout);
+    auto bytes = std::make_unique<unsigned char[]>(gif.size());
+    std::memcpy(bytes.get(), gif.data(), gif.size());
+    return CreateImageObject(std::move(bytes), static_cast<int>(gif.size()));
+}
+
+MCSSBorderStyle Border(int width, int colour, const char16_t* style)
+{
+    MCSSBorderStyle side;
+    side.width = width;
+    side.colour = colour;
+    side.value = style;
+    side.Parse();
+    return side;
+}
+
+class PaintGolden : public TypesetFixture
+{
+};
+
+TEST_F(PaintGolden, BordersRulesAndBackgrounds)
+{
+    PagePtr page =
+        Build(240,
+              [](MTypeSet& t)
+              {
+                  MCSSBoxStyle box;
+                  box.background.colour = 0xFFF0D0;
+                  box.left = Border(3, 0x008000, u";dotted");
+                  box.top = Border(2, 0x0000C0, u";solid");
+                  box.right = Border(1, 0xC00000, u";dashed");
+                  box.bottom = Border(2, -2, u";solid");
+                  t.BeginBlock();
+                  t.BeginCSSBox(box);
+                  t.AddText(u"A box with a dotted left border, solid top and right and a bottom in "
+                            u"the skin's border colour.");
+                  t.EndBackground();
+                  t.EndBlock();
+                  t.BeginBlock();
+                  t.BeginStyledBox(0xC0D0FF, 0x4060C0, true, 0x000000, 0x000000, 0x000000, 0x000000);
+                  t.AddText(u"gradient");
+                  t.EndBackground();
+                  t.EndBlock();
+                  t.AddHorizontalRule(0x000000, 0);
+                  t.AddHorizontalRule(0x000000, 2);
+                  t.AddRegion(new MLineRegion(MLineRegion::kInset, 0xC00000, 1));
+                  t.AddRegion(new MLineRegion(MLineRegion::kDashed, 0x0000C0, 3));
+                  t.AddRegion(new MLineRegion(0, 0x008000, 4));
+                  t.BeginBlock();
+                  t.BeginBackground(0xE0E0E0, false);
+                  t.AddText(u"a grey block");
+                  t.EndBackground();
+                  t.EndBlock();
+              });
+    EXPECT_TRUE(PageLooksAsBefore(*page, "paint-borders"));
+}
+
+TEST_F(PaintGolden, ContrastRule)
+{
+    PagePtr page =
+        Build(240,
+              [](MTypeSet& t)
+              {
+                  const int pairs[][2] = {
+                      {0x000000, 0x101010}, {0xFFFFFF, 0xF0F0F0}, {0x000000, 0x808080}, {0x204060, 0x305070}};
+                  for (const auto& pair : pairs)
+                  {
+                      t.BeginBlock();
+                      t.BeginBackground(pair[0] ? pair[0] : 0x000001, false);
+                      t.PushColor(pair[1]);
+                      t.AddText(u"Text close to its background");
+                      t.PopColor(true);
+                      t.EndBackground();
+                      t.EndBlock();
+                  }
+              });
+    EXPECT_TRUE(PageLooksAsBefore(*page, "paint-contrast"));
+}
+
+TEST_F(PaintGolden, SelectionSearchAndFocus)
+{
+    PagePtr page = Build(240,
+                         [](MTypeSet& t)
+                         {
+                             t.AddText(u"Search the fox: the quick brown fox jumps over the lazy dog while "
+                                       u"another fox watches.");
+                             t.AddParagraphBreak();
+                             t.BeginLink(u"http://127.0.0.1:8080/a", 0, false);
+                             t.AddText(u"A focused link that wraps over two lines of the page");
+                             t.EndLink();
+                             t.AddParagraphBreak();
+                             t.AddLinkText(u"visited", u"http://127.0.0.1:8080/v", false, -1);
+                         });
+    MSelectionRange& selection = page->GetSelection();
+    selection.startIndex = 0;
+    selection.startOffset = 7;
+    selection.endIndex = 0;
+    selection.endOffset = 40;
+    ASSERT_TRUE(page->FocusRegion(0, 2));
+    page->SetLinkStateByUrl(u"http://127.0.0.1:8080/v", 2);
+    EXPECT_TRUE(PageLooksAsBefore(*page, "paint-selection", u"fox"));
+}
+
+TEST_F(PaintGolden, ImagesAndPlaceholders)
+{
+    PagePtr page =
+        Build(240,
+              [](MTypeSet& t)
+              {
+                  t.AddImage(u"http://127.0.0.1:8080/a.gif", 0, 0, false, u"", true);
+                  t.AddImage(u"http://127.0.0.1:8080/b.gif", 60, 40, false, u"", false);
+                  t.AddImage(u"http://127.0.0.1:8080/c.gif", 0, 0, false, u"the sea at dawn", true);
+                  t.BeginLink(u"http://127.0.0.1:8080/big", 0, false);
+                  t.AddImage(u"http://127.0.0.1:8080/a.gif", 40, 20, true, u"", false);
+                  t.EndLink();
+                  t.DeliverResource(u"http://127.0.0.1:8080/a.gif#0,0", Checkerboard(24, 24));
+                  t.DeliverResource(u"http://127.0.0.1:8080/a.gif#40,20", Checkerboard(40, 20));
+              });
+    ASSERT_TRUE(page->FocusRegion(0, page->GetRegionCount() - 1));
+    EXPECT_TRUE(PageLooksAsBefore(*page, "paint-images"));
+}
+
+} // namespace
+} // namespace tovix::test

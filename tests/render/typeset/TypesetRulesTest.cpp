@@ -1,0 +1,414 @@
+// The typesetter's rules one by one: breaks and the published height, alignment codes, hidden content,
+// continuing a page, unpaired pops, fonts, colours and links, the CSS records, block backgrounds and the
+// relayout.
+
+#include "tests/render/typeset/TypesetFixture.h"
+
+#include "render/typeset/MBackground.h"
+#include "render/typeset/MCSSBoxStyle.h"
+#include "render/typeset/MTypesetRegion.h"
+
+#include "render/page/MDivRegion.h"
+#include "render/page/MImageRegion.h"
+#include "render/page/MStringRegion.h"
+
+#include "platform/gdi/detail/PixelSurface.h"
+#include "render/gfx/MBrush.h"
+#include "render/gfx/MDrawContext.h"
+#include "render/gfx/MResource.h"
+
+namespace tovix::test
+{
+namespace
+{
+
+class TypesetRules : public TypesetFixture
+{
+protected:
+    static MStringRegion* LastText(MQZPage& page)
+    {
+        for (int i = page.GetRegionCount() - 1; i >= 0; i--)
+            if (page.GetRegion(i)->GetKind() == MRegion::kText)
+                return static_cast<MStringRegion*>(page.GetRegion(i));
+        return nullptr;
+    }
+};
+
+TEST_F(TypesetRules, AParagraphBreakPublishesTheHeightPast800)
+{
+    for (int y : {800, 801})
+    {
+        SCOPED_TRACE(y);
+        PagePtr page = Typeset(240,
+                               [y](MTypeSet& t)
+                               {
+                                   t.cursorY = y;
+                                   t.AddParagraphBreak();
+                               });
+        EXPECT_EQ(page->GetContentHeight(), y == 800 ? 0 : 801);
+    }
+}
+
+TEST_F(TypesetRules, ALineBreakAtTheLineStartDoesNothing)
+{
+    int afterFirst = 0;
+    int afterSecond = 0;
+    int atStart = 0;
+    Typeset(240,
+            [&](MTypeSet& t)
+            {
+                t.AddLineBreak();
+                atStart = t.cursorY;
+                t.AddText(u"text");
+                t.AddLineBreak();
+                afterFirst = t.cursorY;
+                t.AddLineBreak();
+                afterSecond = t.cursorY;
+            });
+    EXPECT_EQ(atStart, 2);
+    EXPECT_EQ(afterFirst, 2 + 14 + 2);
+    EXPECT_EQ(afterSecond, afterFirst);
+}
+
+TEST_F(TypesetRules, AlignmentCodesSetTheirGroupOnly)
+{
+    struct Row
+    {
+        int code;
+        int text;
+        int control;
+        int third;
+    };
+    const Row rows[] = {
+        {0x10000004, 0x10000004, 0x20000000, 0x40000000}, {0x10000003, 0, 0x20000000, 0x40000000},
+        {0x10000000, 0, 0x20000000, 0x40000000},          {0x20000008, 0, 0x20000008, 0x40000000},
+        {0x20000000, 0, 0x20000000, 0x40000000},          {0x40000002, 0, 0x20000000, 0x40000002},
+        {0x30000004, 0, 0x20000000, 0x40000000},          {0, 0, 0x20000000, 0x40000000},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.code);
+        Typeset(240,
+                [&](MTypeSet& t)
+                {
+                    t.AddTypesetCommand(MTypeSet::kAlignCode, row.code);
+                    EXPECT_EQ(t.textAlign, row.text);
+                    EXPECT_EQ(t.controlAlign, row.control);
+                    EXPECT_EQ(t.thirdAlign, row.third);
+                });
+    }
+}
+
+TEST_F(TypesetRules, HiddenContentHasNoSizeAndLeavesTheCursor)
+{
+    PagePtr page = Typeset(240,
+                           [](MTypeSet& t)
+                           {
+                               t.SetVisibility(0);
+                               const POINT before = {t.cursorX, t.cursorY};
+                               t.AddText(u"hidden words that would wrap over more than one line of the page");
+                               t.AddLineBreak();
+                               t.AddImage(u"http://127.0.0.1:8080/i.gif", 30, 30, false, u"", false);
+                               EXPECT_EQ(t.cursorX, before.x);
+                               EXPECT_EQ(t.cursorY, before.y);
+                               t.SetVisibility(1);
+                               t.AddText(u"shown");
+                           });
+    for (int i = 1; i < 4; i++)
+    {
+        SCOPED_TRACE(i);
+        const MRegion* region = page->GetRegion(i);
+        EXPECT_TRUE(region->IsHidden());
+        EXPECT_EQ(region->GetWidth(), 0);
+        EXPECT_EQ(region->GetHeight(), 0);
+        EXPECT_EQ(region->GetActiveControl(), nullptr);
+    }
+    EXPECT_FALSE(page->GetLastRegion()->IsHidden());
+    EXPECT_GT(page->GetLastRegion()->GetWidth(), 0);
+}
+
+TEST_F(TypesetRules, ASecondTypesetterContinuesTheLastLine)
+{
+    PagePtr page = Typeset(240, [](MTypeSet& t) { t.AddText(u"first"); });
+    EXPECT_EQ(page->GetResourceCount(), 1);
+    EXPECT_EQ(page->GetResource(0)->GetType(), 2);
+    const MRegion* first = page->GetLastRegion();
+    MTypeSet more;
+    more.Init(page.get(), MFont::Get(kPageFontSize, 0), 240, 2);
+    EXPECT_EQ(more.cursorX, first->GetRight());
+    EXPECT_EQ(more.cursorY, first->GetY());
+    more.AddText(u" second");
+    EXPECT_EQ(page->GetLastRegion()->GetY(), first->GetY());
+    EXPECT_EQ(page->GetLastRegion()->GetX(), first->GetRight());
+    EXPECT_EQ(page->GetResourceCount(), 1);
+}
+
+TEST_F(TypesetRules, UnpairedPopsAreHarmless)
+{
+    PagePtr page = Typeset(240,
+                           [](MTypeSet& t)
+                           {
+                               t.PopAlign();
+                               t.PopAlignBlock();
+                               t.PopFont();
+                               t.PopFont();
+                               t.PopColor(false);
+                               t.EndLink();
+                               t.EndBackground();
+                               t.EndCSSMarginPadding();
+                               t.PopLineAlign();
+                               t.AddText(u"after");
+                           });
+    // Only PopLineAlign leaves a reset command.
+    ASSERT_EQ(page->GetRegionCount(), 2);
+    auto* reset = static_cast<MTypesetRegion*>(page->GetRegion(0));
+    EXPECT_EQ(reset->GetCommand(), MTypeSet::kLineAlign);
+    EXPECT_EQ(reset->GetValue(), 0);
+    EXPECT_EQ(LastText(*page)->GetFont(), MFont::Get(kPageFontSize, 0));
+    EXPECT_EQ(LastText(*page)->GetColor(), -1);
+}
+
+TEST_F(TypesetRules, FontSizeStepsComeFromTheBaseFont)
+{
+    PagePtr page = Typeset(240,
+                           [](MTypeSet& t)
+                           {
+                               t.SetBaseFont(MFont::Get(12, 0));
+                               t.PushFontSize(20);
+                               t.PushFontStyle(0, 2);
+                               t.AddText(u"step");
+                               t.PopFont();
+                               t.PushFont(MFont::kItalic, 0, false);
+                               t.AddText(u"same size");
+                           });
+    EXPECT_EQ(static_cast<MStringRegion*>(page->GetRegion(0))->GetFont()->GetHeight(), 14);
+    EXPECT_EQ(LastText(*page)->GetFont(), MFont::Get(20, MFont::kItalic));
+}
+
+TEST_F(TypesetRules, ColoursAndLinks)
+{
+    PagePtr page = Typeset(240,
+                           [](MTypeSet& t)
+                           {
+                               t.PushColor(0x123456);
+                               t.AddLinkText(u"zero", u"http://127.0.0.1:8080/z", false, 0);
+                               EXPECT_EQ(t.GetCurrentColor(), 0x123456);
+                               t.SetPlainLinks(true);
+                               MFont* before = t.GetCurrentFont();
+                               t.BeginLink(u"http://127.0.0.1:8080/p", 0, false);
+                               EXPECT_EQ(t.GetCurrentFont(), before);
+                               t.AddText(u"plain");
+                               t.EndLink();
+                               EXPECT_EQ(t.GetCurrentFont(), before);
+                               t.SetPlainLinks(false);
+                               t.BeginLink(u"ext:script:do", 1, true);
+                               EXPECT_EQ(t.GetCurrentFont(), before);
+                               t.EndLink();
+                               EXPECT_EQ(t.GetCurrentFont(), before);
+                           });
+    EXPECT_EQ(page->GetRegion(0)->GetColor(), 0x123456);
+    // The default form, the three links.
+    EXPECT_EQ(page->GetResourceCount(), 4);
+}
+
+TEST_F(TypesetRules, CSSRecordsReadTheirKeywords)
+{
+    struct Row
+    {
+        int width;
+        int colour;
+        const char16_t* value;
+        int answer;
+        int style; // the style after the parse
+    };
+    const Row rows[] = {
+        {2, 0, u";dashed;solid", 1, MCSSBorderStyle::kSolid},
+        {-1, 0xFF, u";DOTTED", 1, MCSSBorderStyle::kDotted},
+        {-1, -1, u";solid", 0, MCSSBorderStyle::kNone},
+        {3, -1, u";bogus", 1, MCSSBorderStyle::kNone},
+        {1, 1, u"; groove ", 1, MCSSBorderStyle::kGroove},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(Utf8(row.value));
+        MCSSBorderStyle side;
+        side.width = row.width;
+        side.colour = row.colour;
+        side.value = row.value;
+        EXPECT_EQ(side.Parse(), row.answer);
+        EXPECT_EQ(side.style, row.style);
+        EXPECT_EQ(side.unset, row.answer == 0);
+        EXPECT_EQ(side.width, row.answer ? (row.width < 0 ? 1 : row.width) : -1);
+    }
+    MCSSBKStyle background;
+    background.value = u";no-repeat;repeat-x;nothing";
+    EXPECT_EQ(background.Parse(), 1);
+    EXPECT_EQ(background.repeat, MCSSBKStyle::kRepeatX);
+    MCSSListStyle list;
+    list.value = u";upper-roman";
+    list.Parse();
+    EXPECT_EQ(list.listStyle, MTypeSet::kListUpperLetters);
+    MCSSMarginPaddingStyle record;
+    record.marginLeft = 5;
+    MCSSMarginPaddingStyle target;
+    target.marginLeft = 1;
+    target.marginRight = 2;
+    target.Overlay(record);
+    EXPECT_EQ(target.marginLeft, 5);
+    EXPECT_EQ(target.marginRight, 2);
+}
+
+TEST_F(TypesetRules, BlockBackgrounds)
+{
+    PagePtr page = Typeset(240,
+                           [](MTypeSet& t)
+                           {
+                               t.BeginBackground(0, false);
+                               EXPECT_EQ(t.GetBackgroundColor(), 0xFFFFFF);
+                               t.AddText(u"white");
+                               t.BeginBackground(0xFFFFFF, false);
+                               t.AddText(u"also white");
+                               t.EndBackground();
+                               t.BeginBackground(0x00FF00, false);
+                               t.EndBackground();
+                               t.EndBackground();
+                               EXPECT_EQ(t.GetBackgroundColor(), -1);
+                               t.BeginColorBlock(0xFF0000);
+                               t.AddText(u"red");
+                               t.BeginColorBlock(0x0000FF);
+                               t.AddText(u"blue, closing red");
+                               t.EndColorBlock();
+                           });
+    ASSERT_EQ(page->GetBackgroundCount(), 3);
+    const auto* white = static_cast<MBackground*>(page->GetBackground(0));
+    EXPECT_EQ(white->GetColor(), 0xFFFFFF);
+    EXPECT_EQ(white->GetStart(), 0);
+    EXPECT_EQ(static_cast<MBackground*>(page->GetBackground(1))->GetColor(), 0xFF0000);
+    EXPECT_EQ(static_cast<MBackground*>(page->GetBackground(2))->GetColor(), 0x0000FF);
+}
+
+TEST_F(TypesetRules, BordersOfTwoLeaveGapsOfFour)
+{
+    int boxTop = 0;
+    PagePtr page = Typeset(240,
+                           [&](MTypeSet& t)
+                           {
+                               MCSSBoxStyle box;
+                               box.top.width = 2;
+                               box.top.colour = 0;
+                               box.top.Parse();
+                               box.bottom = box.top;
+                               boxTop = t.cursorY;
+                               t.BeginCSSBox(box);
+                               t.AddText(u"x");
+                               t.EndBackground();
+                           });
+    const MRegion* text = page->GetRegion(2);
+    EXPECT_EQ(text->GetKind(), MRegion::kText);
+    EXPECT_EQ(text->GetY(), boxTop + 4);
+    const auto* box = static_cast<MBackground*>(page->GetBackground(0));
+    EXPECT_EQ(box->GetBottom(), text->GetBottom() + 4);
+}
+
+TEST_F(TypesetRules, ADottedBorderIsSquaresOfItsThickness)
+{
+    MCSSBoxStyle style;
+    style.left.width = 3;
+    style.left.colour = 0x000000;
+    style.left.value = u";dotted";
+    style.left.Parse();
+    MCSSBackground box(style);
+    MDrawContext surface(RECT{0, 0, 10, 30});
+    MBrush white;
+    white.SetColor(0xFFFFFF);
+    surface.FillAll(&white);
+    box.PaintFill(&surface, RECT{0, 0, 10, 30});
+    std::vector<std::uint32_t> pixels;
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(tovix::gdi::ReadPixels(surface.GetDC(), pixels, width, height));
+    for (int y = 0; y < 30; y++)
+        for (int x = 0; x < 4; x++)
+        {
+            SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+            const bool inSquare = x < 3 && y % 6 < 3;
+            EXPECT_EQ(pixels[static_cast<size_t>(y * width + x)] & 0xFFFFFF,
+                      inSquare ? 0x000000u : 0xFFFFFFu);
+        }
+}
+
+TEST_F(TypesetRules, RightAlignmentTakesEffectInTheRelayout)
+{
+    const TypesetSteps steps = [](MTypeSet& t)
+    {
+        t.PushLineAlign(MTypeSetInfo::kAlignRight);
+        t.AddText(u"right");
+        t.AddLineBreak();
+        t.PopLineAlign();
+    };
+    PagePtr loading = Typeset(240, steps);
+    EXPECT_EQ(loading->GetRegion(1)->GetX(), 3);
+    PagePtr loaded = Build(240, steps);
+    EXPECT_EQ(loaded->GetRegion(1)->GetRight(), 237);
+    PagePtr empty = NewPage();
+    empty->Relayout();
+    EXPECT_TRUE(empty->IsEmpty());
+    EXPECT_EQ(empty->GetContentHeight(), 0);
+}
+
+TEST_F(TypesetRules, OpeningABlockMovesWhatFollowsDown)
+{
+    auto* start = new MDivRegion(true, true);
+    start->SetId(u"more");
+    PagePtr page = Build(240,
+                         [start](MTypeSet& t)
+                         {
+                             t.AddText(u"before");
+                             t.AddParagraphBreak();
+                             t.AddRegion(start);
+                             t.AddText(u"inside, hidden while the block is collapsed");
+                             t.AddRegion(new MDivRegion(true, false));
+                             t.AddText(u"after");
+                         });
+    const MRegion* after = page->GetLastRegion();
+    const MRegion* inside = page->GetRegion(3);
+    const int collapsedY = after->GetY();
+    EXPECT_TRUE(inside->IsHidden());
+    EXPECT_EQ(after->GetX(), 3);
+    ASSERT_TRUE(page->ShowDivBlock(u"more", true));
+    EXPECT_FALSE(inside->IsHidden());
+    EXPECT_EQ(inside->GetX(), 8);
+    EXPECT_GT(after->GetY(), collapsedY + inside->GetHeight());
+    EXPECT_EQ(after->GetX(), 3);
+    ASSERT_TRUE(page->ToggleDivBlock(u"more"));
+    EXPECT_EQ(after->GetY(), collapsedY);
+    EXPECT_FALSE(page->ShowDivBlock(u"none", true));
+}
+
+TEST_F(TypesetRules, ImagesFitTheBoxBelowTheTopWhenTheRequestAsks)
+{
+    struct Row
+    {
+        int cursorY;
+        int width;
+        int height;
+    };
+    const Row rows[] = {{10, 400, 100}, {21, 234, 58}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.cursorY);
+        PagePtr page = NewPage();
+        page->GetRequest().mode = 1;
+        MTypeSet typeset;
+        typeset.Init(page.get(), MFont::Get(kPageFontSize, 0), 240, 2);
+        typeset.AddVerticalSpace(row.cursorY - typeset.cursorY);
+        typeset.AddImage(u"http://127.0.0.1:8080/w.gif", 400, 100, false, u"", false);
+        page->Relayout();
+        const MRegion* image = page->GetLastRegion();
+        EXPECT_EQ(image->GetWidth(), row.width);
+        EXPECT_EQ(image->GetHeight(), row.height);
+    }
+}
+
+} // namespace
+} // namespace tovix::test
