@@ -11,6 +11,7 @@
 #include "render/gfx/IImageObject.h"
 #include "render/gfx/MBrush.h"
 #include "render/gfx/MUIApp.h"
+#include "render/zone/MBtnBar.h"
 #include "ui/services/MMenuItemList.h"
 
 #include <algorithm>
@@ -35,7 +36,7 @@ MQZPage::MQZPage()
     MUIApp& app = MUIApp::GetInstance();
     m_zoom.denominator = app.GetPageFontHeight();
     m_selection.Reset();
-    Layout(RECT{0, 0, app.GetLayoutWidth(), app.GetViewHeight()}, 0);
+    Layout(RECT{0, 0, app.GetLayoutWidth(), app.GetViewHeight()}, false);
     UpdateContentSize(1);
 }
 
@@ -55,6 +56,7 @@ void MQZPage::Clear()
     if (m_menu)
         m_menu->Clear();
     m_menu.reset();
+    m_buttonTable.reset();
 }
 
 void MQZPage::Reset()
@@ -64,8 +66,10 @@ void MQZPage::Reset()
     m_hasSideBar = 0;
     Clear();
     m_selection.Reset();
-    m_contentHeight = m_outerRect.bottom - m_outerRect.top;
-    m_contentWidth = m_outerRect.right - m_outerRect.left;
+    ClearZones();
+    const RECT& outer = GetOuterRect();
+    m_contentHeight = outer.bottom - outer.top;
+    m_contentWidth = outer.right - outer.left;
     m_focusIndex = 0;
     m_scrollY = 0;
     m_scrollX = 0;
@@ -249,11 +253,29 @@ int MQZPage::GetViewHeight()
     return view.bottom - view.top;
 }
 
-void MQZPage::Layout(const RECT& rect, int force)
+void MQZPage::Layout(const RECT& available, bool force)
 {
     MLockGuard guard(&m_lock);
-    m_outerRect = rect;
-    m_viewRect = rect;
+    MZoneView::Layout(available, force);
+    m_viewRect = *MZoneView::GetRect();
+}
+
+void MQZPage::Paint(MDrawContext* surface, IUINotify* notify)
+{
+    MLockGuard guard(&m_lock);
+    MZoneView::Paint(surface, notify);
+}
+
+void MQZPage::SetButtonTable(MBtnBar* table)
+{
+    MLockGuard guard(&m_lock);
+    m_buttonTable.reset(table);
+}
+
+MBtnBar* MQZPage::GetButtonTable()
+{
+    MLockGuard guard(&m_lock);
+    return m_buttonTable.get();
 }
 
 void MQZPage::UpdateContentSize(int withWidth)
@@ -494,7 +516,7 @@ void MQZPage::Relayout()
     m_revision++;
 }
 
-CString MQZPage::Dump()
+CString MQZPage::DumpRegions()
 {
     MLockGuard guard(&m_lock);
     CString out;

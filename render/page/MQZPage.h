@@ -3,8 +3,8 @@
 #include "render/page/MSelectionRange.h"
 
 #include "base/MLock.h"
-#include "base/MRefData.h"
 #include "pageload/services/MPageRequest.h"
+#include "render/zone/MZoneView.h"
 #include "platform/mfc/CString.h"
 #include "platform/win/WinTypes.h"
 
@@ -16,6 +16,7 @@ class IImageObject;
 class IScriptAction;
 class MBinData;
 class MBrush;
+class MBtnBar;
 class MControl;
 class MDivRegion;
 class MFont;
@@ -34,7 +35,8 @@ class NameValueList;
 // typesetter and the view engines paint, scroll and tap. It keeps the content regions in document order, the
 // background regions, the resources (forms, controls, images), the focus, the selection, the scroll
 // position, the content size, a revision that tells painters and caches that it changed, and the objects of
-// one page (its request, menu, brush, source bytes and script action).
+// one page (its request, menu, button table, brush, source bytes and script action). As a zone view it holds
+// the page's own zones (a side bar, a search box) and its view rectangle is its client rectangle.
 //
 // Threads: a loading thread builds the page through the typesetter while the UI thread paints and taps it.
 // NOTE: one page lock (GetLock) guards the region lists and every region's geometry: the typesetter holds it
@@ -42,7 +44,9 @@ class NameValueList;
 // lookups below take it themselves (it is recursive); a painter that walks the regions itself holds it for
 // the walk. Growing the lists under the lock never moves memory under a reader. Focus, selection and scroll
 // belong to the UI thread. The lock is never held while sending a synchronous message to the UI thread.
-class MQZPage : public zentlib::MRefData
+// The page's zones are added (MTypeSet::AddPageZone), laid out and painted under the lock too; the events
+// the UI thread hands them are not.
+class MQZPage : public MZoneView
 {
 public:
     // Kept reserves of the two region lists.
@@ -61,8 +65,8 @@ public:
 
     // Deletes the brush, the focused control's popup, every region, background and resource, and the menu.
     void Clear();
-    // Empties the page for rebuilding in place: Clear, selection reset, focus 0, scroll 0/0, content size
-    // from the view.
+    // Empties the page for rebuilding in place: Clear, selection reset, the page's zones removed, focus 0,
+    // scroll 0/0, content size from the view.
     void Reset();
 
     // Adding content (the typesetter).
@@ -76,6 +80,9 @@ public:
     // Replaces the source bytes (the old ones deleted).
     void SetSourceData(MBinData* buffer);
     MBinData* GetSourceData() const { return m_sourceData.get(); }
+    // Replaces the button table (the old one deleted).
+    void SetButtonTable(MBtnBar* table);
+    MBtnBar* GetButtonTable();
     bool HasTables() const { return m_hasTables != 0; }
     void SetHasTables(bool value) { m_hasTables = value ? 1 : 0; }
     bool HasSideBar() const { return m_hasSideBar != 0; }
@@ -125,12 +132,16 @@ public:
 
     // View, size, scroll and coordinates.
 
-    // The view rectangle in view coordinates.
+    // The view rectangle in view coordinates: the zone's client rectangle, kept under the lock for the
+    // threads that lay the page out.
     RECT GetViewRect();
     int GetViewWidth();
     int GetViewHeight();
-    // Takes the rectangle as its view (a zone layout).
-    void Layout(const RECT& rect, int force);
+    // The zone view's layout (the page's zones dock, the rest is the view), under the lock.
+    void Layout(const RECT& available, bool force) override;
+    // The page's zones, under the lock.
+    void Paint(MDrawContext* surface, IUINotify* notify) override;
+    LPCWSTR GetClassName() const override { return u"MQZPage"; }
     int GetContentHeight() const { return m_contentHeight.load(); }
     int GetContentWidth() const { return m_contentWidth.load(); }
     void SetContentHeight(int height) { m_contentHeight.store(height); }
@@ -275,7 +286,7 @@ public:
     bool GetFocusImageUrl(CString& out);
     int FindNextControlCommand(int index, CString& out, bool forward);
     void CollectRegionsInRect(std::vector<int>& out, const RECT& rect, bool activeOnly);
-    // No regions (and no child zones).
+    // No regions and no zones of its own.
     bool IsEmpty();
 
     // Lays every region out again for the current view width (not for a scalable page), then the content
@@ -283,8 +294,9 @@ public:
     void Relayout();
 
     // The address-free dump: the page's line, then one line per region in document order (nested two spaces
-    // deeper inside tables, cells and blocks), then the backgrounds.
-    CString Dump();
+    // deeper inside tables, cells and blocks), then the backgrounds. (The zone dump, DumpZones, shows the
+    // page's zones.)
+    CString DumpRegions();
 
 private:
     // The greatest bottom up to each region and the least top from each region on, kept for the revision.
@@ -313,13 +325,13 @@ private:
     std::atomic<BYTE> m_scalable{0};
     BYTE m_animating = 0;
     int m_focusIndex = 0;
+    std::unique_ptr<MBtnBar> m_buttonTable;
     std::unique_ptr<MBrush> m_brush;
     std::unique_ptr<MMenuItemList> m_menu;
     MPageRequest m_request;
     std::unique_ptr<IScriptAction> m_scriptAction;
     std::atomic<int> m_contentHeight{0};
     std::atomic<int> m_contentWidth{0};
-    RECT m_outerRect = {};
     RECT m_viewRect = {};
     int m_nextFieldHandle = 1;
     std::vector<int> m_bandMaxBottom;

@@ -306,5 +306,6 @@ void MQZPage::CollectRegionsInRect(std::vector<int>& out, const RECT& rect, bool
 
 bool MQZPage::IsEmpty()
 {
-    return GetRegionCount() == 0;
+    MLockGuard guard(&m_lock);
+    return m_regions.empty() && GetZoneCount() == 0;
 }

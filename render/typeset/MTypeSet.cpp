@@ -14,6 +14,7 @@
 #include "render/gfx/MBrush.h"
 #include "render/gfx/MFont.h"
 #include "render/gfx/MUIApp.h"
+#include "render/zone/MBtnBar.h"
 #include "ui/services/MMenuItemList.h"
 
 MTypeSet* MTypeSet::Create(MQZPage* page)
@@ -188,6 +189,15 @@ void MTypeSet::PopAlignBlock()
     AddRegion(end);
 }
 
+void MTypeSet::AddPageZone(IDisplayZone* zone)
+{
+    MLockGuard guard(m_page->GetLock());
+    m_page->AddZone(zone);
+    m_page->Layout(m_page->GetOuterRect(), true);
+    const RECT client = m_page->GetViewRect();
+    StartBox(client.left, boxTop, client.right - client.left, 3, MUIApp::GetInstance().GetLineSpacing());
+}
+
 MRegion* MTypeSet::GetLastRegion() const
 {
     return m_page->GetLastRegion();
@@ -264,6 +274,13 @@ void MTypeSet::EndMenu()
 {
     if (m_menu)
         m_page->SetMenu(m_menu.release());
+}
+
+void MTypeSet::AddButtonRows(const MBtnRow* rows, bool fresh)
+{
+    if (!m_page->GetButtonTable() || fresh)
+        m_page->SetButtonTable(new MBtnBar());
+    m_page->GetButtonTable()->AddRows(rows);
 }
 
 bool MTypeSet::FocusRegion(int mode, int index)

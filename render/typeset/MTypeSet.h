@@ -10,6 +10,7 @@
 #include <deque>
 #include <memory>
 
+class IDisplayZone;
 class IImageObject;
 class IScriptAction;
 class MBackground;
@@ -32,6 +33,7 @@ class MRegion;
 class MResource;
 class MRsBuf;
 class MTypesetRegion;
+struct MBtnRow;
 struct MMenuRow;
 
 // The page builder. Every loader, tag handler, server-page reader and local page feeds one typesetter calls
@@ -110,6 +112,9 @@ public:
     void PopLineAlign();
     void PushAlignBlock(int code);
     void PopAlignBlock();
+    // The page takes the zone, lays its zones out again in its outer rectangle, and the box starts again in
+    // what they leave.
+    void AddPageZone(IDisplayZone* zone);
     MQZPage* GetPage() const { return m_page; }
     MRegion* GetLastRegion() const;
     // The UI application object's hi-res flag.
@@ -128,6 +133,8 @@ public:
     void AddMenuItems(const MMenuRow* rows);
     // The page takes the menu.
     void EndMenu();
+    // Appends the rows to the page's button table, a new one when the page has none or fresh is set.
+    void AddButtonRows(const MBtnRow* rows, bool fresh);
     bool FocusRegion(int mode, int index);
     void RelayoutPage();
     // Lowers the name in place; a "pay_wap_url" meta marks the page paid. Answers 0.

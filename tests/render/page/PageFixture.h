@@ -50,11 +50,11 @@ protected:
     static PagePtr NewPage(int width = 240, int height = 320)
     {
         PagePtr page(new MQZPage());
-        page->Layout(RECT{0, 0, width, height}, 1);
+        page->Layout(RECT{0, 0, width, height}, true);
         return page;
     }
 
-    static std::string Dump(MQZPage& page) { return Utf8(page.Dump()); }
+    static std::string Dump(MQZPage& page) { return Utf8(page.DumpRegions()); }
 
     // A line state for the page's view width, as a typesetter starts it.
     static MTypeSetInfo LineState(MQZPage& page)

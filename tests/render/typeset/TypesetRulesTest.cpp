@@ -9,6 +9,7 @@
 #include "render/typeset/MTypesetRegion.h"
 
 #include "render/page/MDivRegion.h"
+#include "render/zone/IDisplayZone.h"
 #include "render/page/MImageRegion.h"
 #include "render/page/MStringRegion.h"
 
@@ -21,6 +22,23 @@ namespace tovix::test
 {
 namespace
 {
+
+// A page zone at the left edge, 40 pixels wide.
+class LeftBar : public IDisplayZone
+{
+public:
+    void GetLayoutRect(RECT* request) override { *request = RECT{40, -1, -1, -1}; }
+    void Layout(const RECT& available, bool force) override
+    {
+        m_rect = RECT{available.left, available.top, 40, available.bottom};
+    }
+    const RECT* GetRect() override { return &m_rect; }
+    void Paint(MDrawContext*, IUINotify*) override {}
+    LPCWSTR GetClassName() const override { return u"LeftBar"; }
+
+private:
+    RECT m_rect = {};
+};
 
 class TypesetRules : public TypesetFixture
 {
@@ -408,6 +426,24 @@ TEST_F(TypesetRules, ImagesFitTheBoxBelowTheTopWhenTheRequestAsks)
         EXPECT_EQ(image->GetWidth(), row.width);
         EXPECT_EQ(image->GetHeight(), row.height);
     }
+}
+
+TEST_F(TypesetRules, APageZoneNarrowsTheBox)
+{
+    PagePtr page = Typeset(240,
+                           [](MTypeSet& t)
+                           {
+                               t.AddPageZone(new LeftBar());
+                               t.AddText(u"beside the bar");
+                           });
+    EXPECT_EQ(page->GetViewRect().left, 41);
+    EXPECT_EQ(page->GetLastRegion()->GetX(), 44);
+    EXPECT_FALSE(page->IsEmpty());
+    page->Relayout();
+    EXPECT_EQ(page->GetLastRegion()->GetX(), 44);
+    page->Reset();
+    EXPECT_TRUE(page->IsEmpty());
+    EXPECT_EQ(page->GetViewRect().left, 0);
 }
 
 } // namespace
