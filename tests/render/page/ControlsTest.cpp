@@ -364,5 +364,68 @@ TEST_F(ControlsTest, LinkStatesByUrl)
     }
 }
 
+TEST_F(ControlsTest, FieldsAndControlsAreFoundByNameIdNumberAndHandle)
+{
+    PagePtr page = NewPage();
+    MTypeSetInfo info = LineState(*page);
+    auto* form = new MHtmlForm(u"/f", false, u"", u"", false, false);
+    page->AddResource(form);
+    auto* first = new MHtmlControl(u"q", u"one", u"first", false);
+    auto* second = new MHtmlControl(u"q", u"", u"second", false);
+    auto* numbered = new MHtmlControl(u"n", u"7", 5, MHtmlControl::kHidden, false);
+    auto* radio = new MHtmlControl(u"r", u"a", u"", false);
+    auto* checked = new MHtmlControl(u"r", u"b", u"", true);
+    radio->SetType(MHtmlControl::kRadio);
+    checked->SetType(MHtmlControl::kRadio);
+    for (MHtmlControl* field : {first, second, numbered, radio, checked})
+        form->AddField(field);
+    MControl* firstControl = AddField(*page, first);
+    for (MHtmlControl* field : {second, numbered, radio, checked})
+        AddField(*page, field);
+    auto* region = new MRegion();
+    region->SetControl(firstControl);
+    Append(*page, info, region)->SetBounds(0, 300, 50, 20);
+
+    EXPECT_EQ(page->FindFieldById(u"second"), second);
+    EXPECT_EQ(page->FindFieldByName(u"q", false, nullptr), first);
+    EXPECT_EQ(page->FindFieldByName(u"q", false, first), second);
+    EXPECT_EQ(page->FindFieldByName(u"q", true, first), nullptr);
+    EXPECT_EQ(page->FindFieldByNumber(5, -1), numbered);
+    EXPECT_EQ(page->FindFieldByNumber(5, MHtmlControl::kText), nullptr);
+    EXPECT_EQ(page->FindControlById(5)->GetField(), numbered);
+    EXPECT_EQ(page->FindControlByName(u"first"), firstControl);
+    EXPECT_EQ(page->FindControlIndexByName(u"second"), -1);
+    EXPECT_TRUE(page->HasControl(firstControl));
+    CString value;
+    EXPECT_TRUE(page->GetSubmitValueByName(u"r", value));
+    EXPECT_EQ(Utf8(value), "b");
+    int number = 0;
+    auto* counter = new MHtmlControl(u"c", u"42", u"count", false);
+    AddField(*page, counter);
+    EXPECT_TRUE(page->GetFieldIntById(u"count", number));
+    EXPECT_EQ(number, 42);
+    EXPECT_TRUE(page->SetFieldValueById(u"second", u"typed"));
+    EXPECT_TRUE(page->GetFieldValueById(u"second", value));
+    EXPECT_EQ(Utf8(value), "typed");
+    EXPECT_FALSE(page->GetFieldValueById(u"none", value));
+
+    // The saved view position of a control, by its name.
+    PageViewPos position;
+    position.controlName = u"first";
+    position.scrollY = 250;
+    EXPECT_EQ(page->GetControlTopByName(u"first"), 300);
+    EXPECT_TRUE(page->RestoreFocus(position));
+    EXPECT_EQ(page->GetFocusIndex(), 0);
+    EXPECT_EQ(page->GetScrollY(), 250);
+    position.controlName = u"0";
+    EXPECT_FALSE(page->RestoreFocus(position));
+
+    int index = -1;
+    EXPECT_EQ(page->NextResourceOfType(index, 2, true), form);
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(page->NextFieldOfType(index, MHtmlControl::kRadio, true), radio);
+    EXPECT_EQ(page->NextFieldOfType(index, MHtmlControl::kRadio, false), nullptr);
+}
+
 } // namespace
 } // namespace tovix::test
