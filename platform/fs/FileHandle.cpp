@@ -1,6 +1,7 @@
 #include "platform/fs/FileSystem.h"
 
 #include "platform/fs/detail/PhonePath.h"
+#include "platform/kernel/detail/DeviceTable.h"
 #include "platform/kernel/detail/KernelObject.h"
 
 #include <cerrno>
@@ -74,6 +75,8 @@ bool FlagsOf(DWORD disposition, bool canWrite, int& flags)
 HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES security,
                    DWORD disposition, DWORD flagsAndAttributes, HANDLE templateFile)
 {
+    if (tovix::kernel::IsDeviceName(fileName))
+        return tovix::kernel::OpenDevice(fileName, access);
     HostPath path;
     if (!tovix::fs::Resolve(fileName, path))
         return INVALID_HANDLE_VALUE;

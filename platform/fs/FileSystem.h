@@ -16,8 +16,6 @@
 
 #include <string>
 
-constexpr DWORD MAX_PATH = 260;
-
 constexpr DWORD GENERIC_READ = 0x80000000;
 constexpr DWORD GENERIC_WRITE = 0x40000000;
 constexpr DWORD FILE_SHARE_READ = 0x1;
@@ -62,8 +60,6 @@ union ULARGE_INTEGER
 };
 using PULARGE_INTEGER = ULARGE_INTEGER*;
 using PLONG = LONG*;
-struct OVERLAPPED;
-using LPOVERLAPPED = OVERLAPPED*;
 
 // One entry of a search, in the phone's layout. Times are the host file's modification time.
 struct WIN32_FIND_DATAW
@@ -84,8 +80,10 @@ using LPWIN32_FIND_DATAW = WIN32_FIND_DATAW*;
 // (ERROR_FILE_EXISTS when there), CREATE_ALWAYS (empties an existing file, ERROR_ALREADY_EXISTS left set),
 // OPEN_EXISTING (ERROR_FILE_NOT_FOUND when missing), OPEN_ALWAYS, TRUNCATE_EXISTING (needs GENERIC_WRITE). A
 // file it creates gets the attribute bits of flagsAndAttributes. INVALID_HANDLE_VALUE on failure; a missing
-// folder on the way is ERROR_PATH_NOT_FOUND; a FIFO, a device or anything else that is not a plain file is
-// ERROR_ACCESS_DENIED, answered at once. The position starts at 0.
+// folder on the way is ERROR_PATH_NOT_FOUND; a FIFO, a device file or anything else that is not a plain file
+// is ERROR_ACCESS_DENIED, answered at once. The position starts at 0. A device's name ("NDS0:": three
+// letters, a digit and a colon) opens that device of the phone for DeviceIoControl, whatever the disposition;
+// ERROR_FILE_NOT_FOUND when the phone has no such device.
 HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES security,
                    DWORD disposition, DWORD flagsAndAttributes, HANDLE templateFile);
 

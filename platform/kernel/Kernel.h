@@ -35,6 +35,10 @@ BOOL GetExitCodeThread(HANDLE thread, LPDWORD exitCode);
 // A number for the calling thread, unique in the process and never 0.
 DWORD GetCurrentThreadId();
 
+// A pseudo-handle naming the calling process wherever a call asks which process a handle belongs to; it need
+// not be closed.
+HANDLE GetCurrentProcess();
+
 // Interlocked operations: each is one atomic step on an aligned value; the answer is the new value for
 // Increment and Decrement and the previous one for Exchange and CompareExchange.
 LONG InterlockedIncrement(LONG volatile* value);
@@ -76,6 +80,27 @@ BOOL ResetEvent(HANDLE event);
 // `milliseconds` on the kernel clock (0: just looks; INFINITE: no limit), WAIT_FAILED with
 // ERROR_INVALID_HANDLE for a closed handle or one that cannot be waited on.
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
+
+// Devices and modules.
+
+struct OVERLAPPED;
+using LPOVERLAPPED = OVERLAPPED*;
+// An export's address, cast to the function type the module documents.
+using FARPROC = void (*)();
+
+// A request to a device opened with CreateFileW ("NDS0:"); what each code reads and writes is the device's
+// own (see platform/conn/Ndis.h). FALSE with ERROR_INVALID_FUNCTION for a handle that is no device or a code
+// the device does not know, ERROR_INVALID_HANDLE for a closed one; overlapped must be null.
+BOOL DeviceIoControl(HANDLE device, DWORD code, LPVOID in, DWORD inSize, LPVOID out, DWORD outSize,
+                     LPDWORD returned, LPOVERLAPPED overlapped);
+
+// Only the phone's own modules load, those a platform service provides ("cellcore.dll"); the name is compared
+// without case and a folder before it is ignored. NULL with ERROR_MOD_NOT_FOUND for any other. A module stays
+// loaded for the run: FreeLibrary answers TRUE for every handle LoadLibraryW gave.
+HMODULE LoadLibraryW(LPCWSTR name);
+// An export of a loaded module by name; NULL with ERROR_PROC_NOT_FOUND when this device's module lacks it.
+FARPROC GetProcAddressW(HMODULE module, LPCWSTR name);
+BOOL FreeLibrary(HMODULE module);
 
 // Time.
 

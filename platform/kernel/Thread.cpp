@@ -3,6 +3,7 @@
 #include "platform/kernel/detail/KernelObject.h"
 
 #include <atomic>
+#include <cstdint>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -128,4 +129,9 @@ DWORD GetCurrentThreadId()
     if (t_threadId == 0)
         t_threadId = NewThreadId();
     return t_threadId;
+}
+
+HANDLE GetCurrentProcess()
+{
+    return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(0x42)); // no table handle is ever this small
 }

@@ -14,7 +14,9 @@
 //   [folders] favorites=\Windows\Favorites
 //   [servers] proxy= dispatch= update= stats= upload= tunnel= portal=   (host:port each)
 //   [sites]   navigation= download=   (the maker's site domains, comma-separated; empty by default)
-//   [gateway] address=10.0.0.172  port=80   (the carrier's WAP gateway)
+//   [gateway] address=10.0.0.172  cdma_address=10.0.0.200  port=80   (the carriers' WAP gateways)
+//   [cdma]    wap_user=ctwap@mycdma.cn  net_user=ctnet@mycdma.cn  password=kqrz.wtdl   (dial-up accounts)
+//   [connections]   the phone's data connections (platform/conn/detail/PhoneConnections.h)
 //   [hosts]   name=address ...   (the phone's hosts table, asked before the system resolver)
 //   [tls]     ca=   (a test CA's PEM file, absolute or under the device folder, trusted beside the system's)
 
