@@ -7,6 +7,7 @@
 namespace
 {
 constexpr const char* kDefaultGateway = "10.0.0.172";
+constexpr const char* kCdmaGateway = "10.0.0.200";
 constexpr int kDefaultGatewayPort = 80;
 } // namespace
 
@@ -14,6 +15,21 @@ WapProxySetting& WapProxySetting::GetInstance()
 {
     static WapProxySetting* setting = new WapProxySetting; // lives until the process ends
     return *setting;
+}
+
+std::string WapProxySetting::GetDefaultHost()
+{
+    return GetDeviceSetting("gateway", "address", kDefaultGateway);
+}
+
+std::string WapProxySetting::GetCdmaHost()
+{
+    return GetDeviceSetting("gateway", "cdma_address", kCdmaGateway);
+}
+
+int WapProxySetting::GetDefaultPort()
+{
+    return GetDeviceSettingInt("gateway", "port", kDefaultGatewayPort);
 }
 
 bool WapProxySetting::GetUse() const
@@ -53,7 +69,7 @@ std::string WapProxySetting::GetHost() const
         if (!m_host.empty())
             return m_host;
     }
-    return GetDeviceSetting("gateway", "address", kDefaultGateway);
+    return GetDefaultHost();
 }
 
 void WapProxySetting::SetHost(const char* text)
@@ -78,7 +94,7 @@ int WapProxySetting::GetPort() const
         if (m_port != 0)
             return m_port;
     }
-    return GetDeviceSettingInt("gateway", "port", kDefaultGatewayPort);
+    return GetDefaultPort();
 }
 
 void WapProxySetting::SetPort(int port)

@@ -5,14 +5,20 @@
 #include <string>
 
 // The process-wide record of how requests travel, read by the HTTP sessions: through the carrier's WAP
-// gateway (use set and WLAN clear: proxy mode) or directly. The carrier's default gateway is a setting of the
-// device profile: [gateway] address= (10.0.0.172) and port= (80).
+// gateway (use set and WLAN clear: proxy mode) or directly. The carrier's default gateway and the CDMA
+// carrier's gateway are settings of the device profile: [gateway] address= (10.0.0.172), cdma_address=
+// (10.0.0.200) and port= (80, the port of both).
 class WapProxySetting
 {
 public:
     static constexpr size_t kMaxHostLength = 15; // a dotted address
 
     static WapProxySetting& GetInstance();
+
+    // The carrier's default gateway, the CDMA carrier's gateway and the gateways' port, from the profile.
+    static std::string GetDefaultHost();
+    static std::string GetCdmaHost();
+    static int GetDefaultPort();
 
     bool GetUse() const;
     void SetUse(bool use);
