@@ -31,7 +31,7 @@ import socketserver
 import ssl
 import threading
 
-from peerlib import emit, serve
+from peerlib import emit, serve, wait_for_close
 
 REASONS = {100: "Continue", 200: "OK", 206: "Partial Content", 301: "Moved Permanently", 302: "Found",
            303: "See Other", 304: "Not Modified", 307: "Temporary Redirect", 400: "Bad Request", 403: "Forbidden",
@@ -65,7 +65,6 @@ class State:
 
 PATTERN_BODIES = {}
 PATTERN_LOCK = threading.Lock()
-
 
 
 def read_request(stream):
@@ -124,14 +123,6 @@ def apply_range(answer, headers, body):
     start = int(first or 0)
     end = min(int(last), len(body) - 1) if last else len(body) - 1
     return 206, body[start:end + 1], [("Content-Range", "bytes %d-%d/%d" % (start, end, len(body)))]
-
-
-def wait_for_close(stream):
-    try:
-        while stream.recv(65536):
-            pass
-    except OSError:
-        pass
 
 
 class Handler(socketserver.BaseRequestHandler):

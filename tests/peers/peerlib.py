@@ -16,6 +16,47 @@ def emit(line):
         sys.stdout.flush()
 
 
+MAX_HEAD = 1 << 16
+MAX_BODY = 1 << 24
+
+
+def read_request(stream):
+    """(target, headers, body) of one request: headers by lower-case name, the body of its Content-Length; None
+    when the client sent nothing whole or too much."""
+    data = b""
+    while b"\r\n\r\n" not in data:
+        chunk = stream.recv(65536)
+        if not chunk or len(data) > MAX_HEAD:
+            return None
+        data += chunk
+    head, body = data.split(b"\r\n\r\n", 1)
+    lines = head.decode("latin-1").split("\r\n")
+    headers = {}
+    for line in lines[1:]:
+        name, _, value = line.partition(":")
+        headers[name.strip().lower()] = value.strip()
+    length = headers.get("content-length", "0")
+    length = int(length) if length.isdigit() else 0
+    if length > MAX_BODY:
+        return None
+    while len(body) < length:
+        chunk = stream.recv(65536)
+        if not chunk:
+            return None
+        body += chunk
+    parts = lines[0].split(" ")
+    return (parts[1] if len(parts) > 1 else "/"), headers, body
+
+
+def wait_for_close(stream):
+    """Reads and drops what the client sends until it closes the connection."""
+    try:
+        while stream.recv(65536):
+            pass
+    except OSError:
+        pass
+
+
 class Server(socketserver.ThreadingTCPServer):
     daemon_threads = True
     allow_reuse_address = True

@@ -54,7 +54,8 @@ bool TestPeer::Start(const std::string& script, const std::vector<std::string>& 
     int output[2] = {-1, -1};
     if (pipe2(input, O_CLOEXEC) != 0 || pipe2(output, O_CLOEXEC) != 0)
         return false;
-    std::vector<std::string> argv = {"python3", PeerScript(script)};
+    // -B: the peers import their shared module without leaving compiled files in the source tree.
+    std::vector<std::string> argv = {"python3", "-B", PeerScript(script)};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> pointers;
     for (std::string& arg : argv)
@@ -128,6 +129,14 @@ bool TestPeer::WaitForLine(const std::string& prefix)
         return false;
     m_nextLine = checked + 1;
     return true;
+}
+
+std::vector<std::string> TestPeer::Lines()
+{
+    std::lock_guard guard(m_lock);
+    if (m_lines.empty())
+        return {};
+    return std::vector<std::string>(m_lines.begin() + 1, m_lines.end());
 }
 
 void TestPeer::Stop()

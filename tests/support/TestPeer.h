@@ -33,6 +33,8 @@ public:
     // from the first line after its port; true when it came. Each call looks past the line the previous call
     // found.
     bool WaitForLine(const std::string& prefix);
+    // Every line printed after the port so far.
+    std::vector<std::string> Lines();
 
 private:
     void ReadOutput(int fd);

@@ -5,6 +5,7 @@
 #include "net/services/MRunEnvLoader.h"
 #include "platform/kernel/detail/Clock.h"
 #include "platform/profile/detail/DeviceProfile.h"
+#include "tests/support/ProgramDevice.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ void CountClear()
 }
 
 // One device for the whole program: the key-value store of the process stays with the device it first opened.
-TempDir g_device;
+const TempDir& g_device = tovix::test::ProgramDevice();
 
 class RunEnv : public ::testing::Test
 {

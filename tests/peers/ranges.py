@@ -1,0 +1,143 @@
+#!/usr/bin/env python3
+"""A file server that answers byte ranges, for the file downloader's tests.
+
+It listens on 127.0.0.1 (port 0: the system picks one), serves the files of --root, prints "PORT n" and then
+one line per request on standard output, "REQUEST n PATH RANGE" (RANGE is the Range header's value, or "-"),
+and ends when standard input closes or on SIGTERM. It closes the connection after each answer.
+
+The path says how a file is served, "/MODE/NAME" or "/MODE/N/NAME":
+  /ranges/NAME       "Range: bytes=a-b" gets 206 with that part and "Content-Range: bytes a-b/total" (b cut
+                     to the file's last byte; 416 when a lies past it); without a Range header, 200 and the file
+  /whole/NAME        200 and the whole file, whatever the Range
+  /short/N/NAME      as /ranges, but each answer holds at most N bytes (its Content-Range says so)
+  /cut/N/NAME        as /ranges, but the connection closes after N bytes of the body that was promised
+  /stall/N/NAME      as /cut, but the connection then stays open, silent, until the client closes it (after
+                     printing "STALLED n")
+  /empty/N/NAME      as /ranges for ranges that begin before byte N; from N on, 206 with no body
+  /shifted/N/NAME    as /ranges, but each part begins N bytes after the byte asked for
+  /wholecut/N/NAME   as /whole, but the connection closes after N bytes of the file
+  /nocr/NAME         as /ranges without the Content-Range line
+A file that is not there gets 404.
+"""
+
+import argparse
+import os
+import socketserver
+import threading
+
+from peerlib import emit, read_request, serve, wait_for_close
+
+MODES_WITH_COUNT = ("short", "cut", "stall", "empty", "shifted", "wholecut")
+
+
+def parse_path(path):
+    """(mode, count, name) of a request path, or None."""
+    pieces = path.split("?", 1)[0].strip("/").split("/")
+    if not pieces or not pieces[0]:
+        return None
+    mode = pieces[0]
+    if mode in MODES_WITH_COUNT:
+        if len(pieces) != 3 or not pieces[1].isdigit():
+            return None
+        return mode, int(pieces[1]), pieces[2]
+    if mode in ("ranges", "whole", "nocr") and len(pieces) == 2:
+        return mode, 0, pieces[1]
+    return None
+
+
+def parse_range(value, size):
+    """(first, last) asked for, last cut to the file; None without a usable range."""
+    if not value.startswith("bytes="):
+        return None
+    first, _, last = value[6:].partition("-")
+    if not first.isdigit():
+        return None
+    start = int(first)
+    end = int(last) if last.isdigit() else size - 1
+    return start, min(end, size - 1)
+
+
+def send_head(stream, status, reason, headers):
+    head = "HTTP/1.1 %d %s\r\n" % (status, reason)
+    head += "".join("%s: %s\r\n" % pair for pair in headers)
+    head += "Connection: close\r\n\r\n"
+    stream.sendall(head.encode("latin-1"))
+
+
+def send_file_part(stream, source, start, count):
+    """count bytes of the file from start, through the kernel where it can."""
+    if count > 0:
+        stream.sendfile(source, start, count)
+
+
+class Handler(socketserver.BaseRequestHandler):
+    def handle(self):
+        stream = self.request
+        try:
+            request = read_request(stream)
+            if request is None:
+                return
+            path, headers, _ = request
+            with self.server.lock:
+                self.server.count += 1
+                number = self.server.count
+            wanted = headers.get("range", "")
+            emit("REQUEST %d %s %s" % (number, path, wanted or "-"))
+            if self.answer(stream, path, wanted):
+                emit("STALLED %d" % number)
+                wait_for_close(stream)
+        except OSError:
+            pass
+
+    def answer(self, stream, path, wanted):
+        """True when the answer is to stall."""
+        parsed = parse_path(path)
+        file_path = os.path.join(self.server.root, parsed[2]) if parsed else None
+        if not file_path or os.sep in parsed[2] or not os.path.isfile(file_path):
+            send_head(stream, 404, "Not Found", [("Content-Length", "0")])
+            return
+        mode, count, _ = parsed
+        size = os.path.getsize(file_path)
+        asked = None if mode in ("whole", "wholecut") else parse_range(wanted, size)
+        with open(file_path, "rb") as source:
+            if asked is None:
+                send_head(stream, 200, "OK", [("Content-Length", str(size))])
+                send_file_part(stream, source, 0, min(size, count) if mode == "wholecut" else size)
+                return
+            start, end = asked
+            if mode == "shifted":
+                start = min(start + count, end)
+            if start >= size:
+                send_head(stream, 416, "Range Not Satisfiable",
+                          [("Content-Range", "bytes */%d" % size), ("Content-Length", "0")])
+                return
+            if mode == "short":
+                end = min(end, start + count - 1)
+            length = end - start + 1
+            if mode == "empty" and start >= count:
+                length = 0
+            headers = [("Content-Length", str(length))]
+            if mode != "nocr":
+                headers.append(("Content-Range", "bytes %d-%d/%d" % (start, end, size)))
+            send_head(stream, 206, "Partial Content", headers)
+            cut = mode in ("cut", "stall")
+            send_file_part(stream, source, start, min(length, count) if cut else length)
+            return mode == "stall"
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--root", required=True)
+    parser.add_argument("--port", type=int, default=0)
+    args = parser.parse_args()
+
+    def setup(server):
+        server.root = args.root
+        server.lock = threading.Lock()
+        server.count = 0
+
+    serve(Handler, args.port, setup)
+
+
+if __name__ == "__main__":
+    main()
