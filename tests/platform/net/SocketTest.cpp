@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -153,10 +154,16 @@ TEST_F(WinsockSockets, SendToAPeerThatHasGoneNeverRaisesSigpipe)
     ASSERT_EQ(Connect(socket, peer.Port()), 0);
     ASSERT_TRUE(SendText(socket, Get("/")));
     EXPECT_EQ(ReceiveAll(socket), "");
+    // The peer's close may trail its FIN while the machine is busy, and until then the kernel takes the
+    // bytes; keep sending until the reset arrives.
     const std::string block(1 << 16, 'x');
     int result = 0;
-    for (int i = 0; i < 64 && result != SOCKET_ERROR; ++i)
+    for (int i = 0; i < 1000 && result != SOCKET_ERROR; ++i)
+    {
         result = send(socket, block.data(), static_cast<int>(block.size()), 0);
+        if (result != SOCKET_ERROR)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     EXPECT_EQ(result, SOCKET_ERROR); // and the process is still here
     closesocket(socket);
 }
