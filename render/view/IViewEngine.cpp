@@ -1,0 +1,138 @@
+#include "render/view/IViewEngine.h"
+
+#include "render/page/MQZPage.h"
+#include "render/page/MSelectionRange.h"
+
+#include "base/MLock.h"
+#include "render/gfx/MDrawContext.h"
+#include "render/gfx/MUIApp.h"
+#include "ui/services/AppTimers.h"
+#include "ui/services/IUINotify.h"
+#include "ui/skin/MSkin.h"
+
+namespace
+{
+
+constexpr UINT kAnimationInterval = 100;
+
+} // namespace
+
+void IViewEngine::Bind(IUINotify* notify)
+{
+    m_notify = notify;
+    m_page = notify ? notify->GetPage() : nullptr;
+}
+
+void IViewEngine::GetVisibleRect(RECT& out, MQZPage* page)
+{
+    const int x = page->GetScrollX();
+    const int y = page->GetScrollY();
+    out = RECT{x, y, x + page->GetViewWidth(), y + page->GetViewHeight()};
+}
+
+void IViewEngine::ResetTileCache() {}
+
+int IViewEngine::OnPageTimer(INT_PTR id, UINT interval, INT_PTR parameter)
+{
+    return 0;
+}
+
+int IViewEngine::GetViewHeight()
+{
+    MQZPage* page = m_notify ? m_notify->GetPage() : nullptr;
+    return page ? page->GetViewHeight() : 0;
+}
+
+int IViewEngine::GetViewWidth()
+{
+    MQZPage* page = m_notify ? m_notify->GetPage() : nullptr;
+    return page ? page->GetViewWidth() : 0;
+}
+
+void IViewEngine::PaintPage(MDrawContext* surface, MQZPage* page)
+{
+    if (!page)
+        return;
+    PaintPass(surface, *page,
+              [&](MRegionPaintInfo& info)
+              {
+                  const MSelectionRange& selection = page->GetSelection();
+                  const MSelectionRange* selected = selection.startIndex >= 0 ? &selection : nullptr;
+                  bool animating = false;
+                  const int count = page->GetRegionCount();
+                  for (int i = 0; i < count; ++i)
+                  {
+                      SetSelectionOffsets(info, selected, i);
+                      animating |= PaintRegion(surface, *page->GetRegion(i), info);
+                  }
+                  return animating;
+              });
+}
+
+void IViewEngine::PaintPass(MDrawContext* surface, MQZPage& page,
+                            const std::function<bool(MRegionPaintInfo& info)>& paintRegions)
+{
+    MLockGuard guard(page.GetLock());
+    const RECT view = page.GetViewRect();
+    FillPageBackground(surface, page, view);
+    if (page.GetRegionCount() == 0)
+        return;
+    RECT visible;
+    GetVisibleRect(visible, &page);
+    MRegionPaintInfo info = MakePaintInfo(page, visible);
+    surface->SetViewportOrigin(-visible.left, view.top - visible.top);
+    page.StopAnimating();
+    PaintBackgrounds(surface, page, info);
+    const bool animating = paintRegions(info);
+    surface->SetViewportOrigin(0, 0);
+    if (!animating)
+        return;
+    page.SetAnimating(true);
+    ArmAnimationTimer();
+}
+
+void IViewEngine::ArmAnimationTimer()
+{
+    MUIApp::GetInstance().PostTimer(AppTimer::kPageAnimation, kAnimationInterval, GetTimerParameter());
+}
+
+void IViewEngine::FillPageBackground(MDrawContext* surface, MQZPage& page, const RECT& rect)
+{
+    MSkin* skin = MSkin::GetCurrent();
+    MBrush* brush = page.GetBrush();
+    surface->FillRect(rect, !brush || skin->UsesOwnPageBackground() ? skin->GetPageBrush() : brush);
+}
+
+MRegionPaintInfo IViewEngine::MakePaintInfo(MQZPage& page, const RECT& visible)
+{
+    MRegionPaintInfo info;
+    info.clipLeft = visible.left;
+    info.clipTop = visible.top;
+    info.clipRight = visible.right;
+    info.clipBottom = visible.bottom;
+    info.focusedControl = page.GetFocusControl();
+    const CString& find = MUIApp::GetInstance().GetFindText();
+    info.searchText = find.IsEmpty() ? nullptr : &find;
+    return info;
+}
+
+void IViewEngine::SetSelectionOffsets(MRegionPaintInfo& info, const MSelectionRange* selection, int index)
+{
+    info.selectionStart = info.selectionEnd = -1;
+    if (!selection || index < selection->startIndex || index > selection->endIndex)
+        return;
+    info.selectionStart = index == selection->startIndex ? selection->startOffset : 0;
+    info.selectionEnd = index == selection->endIndex ? selection->endOffset : -1;
+}
+
+void IViewEngine::PaintBackgrounds(MDrawContext* surface, MQZPage& page, MRegionPaintInfo& info)
+{
+    SetSelectionOffsets(info, nullptr, 0);
+    for (int i = page.GetBackgroundCount() - 1; i >= 0; --i)
+        page.GetBackground(i)->PaintIfVisible(surface, info);
+}
+
+bool IViewEngine::PaintRegion(MDrawContext* surface, MRegion& region, MRegionPaintInfo& info)
+{
+    return region.PaintIfVisible(surface, info) && region.AnimateStep(0, 0) != 0;
+}
