@@ -1,46 +1,76 @@
 #include "render/typeset/MTypeSet.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include "render/typeset/MHTMLTD.h"
+#include "render/typeset/MHTMLTable.h"
 
-// FIXME: tables are not built yet; each entry point stops the program, saying so.
+#include "render/page/MQZPage.h"
+
+#include <algorithm>
+
 namespace
 {
 
-[[noreturn]] void NotBuilt(const char* name)
+// NOTE: a page's width is kept within +-32767 before it is doubled, so that no sum of widths overflows.
+constexpr int kMaxWidthValue = 32767;
+
+// The width as the layout takes it: within the bounds, pixels doubled on a large screen (percentages are
+// not).
+MWidthSpec ScaledWidth(const MWidthSpec& width)
 {
-    std::fprintf(stderr, "MTypeSet::%s is not built yet\n", name);
-    std::abort();
+    MWidthSpec scaled = width;
+    scaled.value = std::clamp(width.value, -kMaxWidthValue, kMaxWidthValue);
+    if (scaled.kind == MWidthSpec::kPixels && MTypeSet::IsLargeScreen())
+        scaled.value *= 2;
+    return scaled;
 }
 
 } // namespace
 
-void MTypeSet::BeginTable(const MWidthSpec&, int, int)
+void MTypeSet::BeginTable(const MWidthSpec& width, [[maybe_unused]] int colour, int frameColour)
 {
-    NotBuilt("BeginTable");
+    // Lines are not aligned inside tables.
+    PushLineAlign(0);
+    m_page->SetHasTables(true);
+    auto* table = new MHTMLTable(ScaledWidth(width), frameColour);
+    AddRegion(table);
+    m_tableStack.push_back(table);
 }
 
-void MTypeSet::BeginTableRow()
-{
-    NotBuilt("BeginTableRow");
-}
+void MTypeSet::BeginTableRow() {}
 
-void MTypeSet::BeginCell(int, int, const MWidthSpec&, int, int)
+void MTypeSet::BeginCell(int rowSpan, int colSpan, const MWidthSpec& width, int fillColour, int frameColour)
 {
-    NotBuilt("BeginCell");
+    if (m_tableStack.empty())
+        return;
+    MHTMLTable* table = m_tableStack.back();
+    auto* cell = new MHTMLTD(rowSpan, colSpan, ScaledWidth(width), fillColour,
+                             frameColour == -1 ? table->GetFrameColor() : frameColour);
+    // A relayout on another thread reads the table's cells.
+    MLockGuard guard(m_page->GetLock());
+    table->AddCell(cell);
+    AddRegion(cell);
 }
 
 void MTypeSet::EndCell()
 {
-    NotBuilt("EndCell");
+    if (m_tableStack.empty() || !m_tableStack.back()->GetLastCell())
+        return;
+    AddRegion(new MHTMLTDEnd(m_tableStack.back()->GetLastCell()));
 }
 
 void MTypeSet::EndTableRow()
 {
-    NotBuilt("EndTableRow");
+    if (!m_tableStack.empty())
+        m_tableStack.back()->NextRow();
 }
 
 void MTypeSet::EndTable()
 {
-    NotBuilt("EndTable");
+    if (m_tableStack.empty())
+        return;
+    MHTMLTable* table = m_tableStack.back();
+    table->EndRows();
+    m_tableStack.pop_back();
+    AddRegion(new MHTMLTableEnd(table));
+    PopLineAlign();
 }

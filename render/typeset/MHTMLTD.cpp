@@ -1,0 +1,102 @@
+#include "render/typeset/MHTMLTD.h"
+
+#include "render/typeset/MHTMLTable.h"
+
+#include "render/page/MTypeSetInfo.h"
+
+#include <algorithm>
+
+namespace
+{
+
+// The cell's box: its padding and line spacing.
+constexpr int kCellGap = 2;
+constexpr int kCellSpacing = 2;
+// The cell starts one pixel above its box's top (the first line begins kCellSpacing below it).
+constexpr int kCellAboveCursor = 3;
+
+} // namespace
+
+MHTMLTD::MHTMLTD(int rowSpan, int colSpan, const MWidthSpec& width, int fillColour, int frameColour)
+    : MHTMLCell(fillColour, frameColour), m_width(width), m_rowSpan(std::clamp(rowSpan, 1, kMaxRowSpan)),
+      m_colSpan(std::clamp(colSpan, 1, kMaxColSpan))
+{
+}
+
+void MHTMLTD::Place(MHTMLTable* table, int row, int column)
+{
+    m_table = table;
+    m_row = row;
+    m_column = column;
+}
+
+bool MHTMLTD::Covers(int row, int column) const
+{
+    return m_row <= row && row <= GetLastRow() && m_column <= column && column <= GetLastColumn();
+}
+
+void MHTMLTD::SetContentSize(int width, int height)
+{
+    m_contentWidth = width;
+    m_contentHeight = height;
+    SetSize(width, height);
+}
+
+void MHTMLTD::Layout(MTypeSetInfo& info)
+{
+    if (!m_table || m_table->IsHidden())
+    {
+        LayOutAsMark(info);
+        SetHidden(true);
+        return;
+    }
+    SetHidden(false);
+    if (m_firstContent < 0)
+        m_firstContent = info.pageRegions ? static_cast<int>(info.pageRegions->size()) : 0;
+    const int top = m_table->GetRowTop(m_row);
+    m_layoutLeft = m_table->GetColumnLeft(m_column);
+    info.StartBox(m_layoutLeft, top, m_table->GetCellBoxWidth(m_column, m_colSpan), kCellGap, kCellSpacing);
+    SetPosition(info.boxLeft, info.cursorY - kCellAboveCursor);
+}
+
+void MHTMLTD::Paint(MDrawContext* surface, MRegionPaintInfo&)
+{
+    if (GetWidth() > 0 && GetHeight() > 0)
+        PaintFrame(surface);
+}
+
+void MHTMLTD::DumpDetails(CString& out) const
+{
+    out.AppendFormat(u" at %d,%d", m_row, m_column);
+    if (m_rowSpan > 1 || m_colSpan > 1)
+        out.AppendFormat(u" span %dx%d", m_rowSpan, m_colSpan);
+    DumpWidthSpec(out, m_width);
+    DumpColours(out);
+    out.AppendFormat(u" content %dx%d", m_contentWidth, m_contentHeight);
+}
+
+// The fill is the end marker's; its cell paints only the frame.
+MHTMLTDEnd::MHTMLTDEnd(MHTMLTD* cell) : MHTMLCell(cell->GetFillColor(), -1), m_cell(cell)
+{
+    cell->SetEnd(this);
+}
+
+void MHTMLTDEnd::Layout(MTypeSetInfo& info)
+{
+    MHTMLTable* table = m_cell->GetTable();
+    if (!table || table->IsHidden())
+    {
+        LayOutAsMark(info);
+        SetHidden(true);
+        return;
+    }
+    SetHidden(false);
+    m_cell->SetContentSize(info.widestExtent, info.lineBottom - m_cell->GetY());
+    Cover();
+    info.lineBottom = std::max(info.lineBottom, GetBottom());
+}
+
+void MHTMLTDEnd::Cover()
+{
+    SetBounds(m_cell->GetX(), m_cell->GetY(), m_cell->GetWidth(), m_cell->GetHeight());
+}

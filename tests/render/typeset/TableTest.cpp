@@ -1,0 +1,448 @@
+// Tables: golden dumps of nested tables with row and column spans at 240 and 480 pixels (a second relayout
+// changes nothing), the placement and width rules of cells, the box after a table, hit tests and band search
+// over cells, and the same rules on a large screen.
+
+#include "tests/render/typeset/TypesetFixture.h"
+
+#include "render/typeset/MHTMLTD.h"
+#include "render/typeset/MHTMLTable.h"
+
+#include "tests/support/Golden.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace tovix::test
+{
+namespace
+{
+
+constexpr MWidthSpec kUnset = {};
+
+MWidthSpec Pixels(int value)
+{
+    return MWidthSpec{MWidthSpec::kPixels, value};
+}
+
+MWidthSpec Percent(int value)
+{
+    return MWidthSpec{MWidthSpec::kPercent, value};
+}
+
+// A cell of one span holding the text.
+void TextCell(MTypeSet& t, const CString& text, const MWidthSpec& width = kUnset, int fill = -1)
+{
+    t.BeginCell(1, 1, width, fill, -1);
+    t.AddText(text);
+    t.EndCell();
+}
+
+struct GoldenCase
+{
+    const char* name;
+    TypesetSteps steps;
+};
+
+const GoldenCase kCases[] = {
+    {"table-nested",
+     [](MTypeSet& t)
+     {
+         t.AddText(u"Before the table");
+         t.BeginTable(Percent(100), -1, 0x000000);
+         t.BeginTableRow();
+         t.BeginCell(2, 1, Percent(30), 0xFFEEDD, -1);
+         t.AddText(u"Left, two rows");
+         t.EndCell();
+         t.BeginCell(1, 2, kUnset, 0xDDEEFF, -1);
+         t.AddText(u"Top right over two columns");
+         t.EndCell();
+         t.EndTableRow();
+         t.BeginTableRow();
+         TextCell(t, u"Middle", Pixels(60));
+         t.BeginCell(1, 1, kUnset, -1, 0x0000FF);
+         t.BeginTable(kUnset, -1, 0x808080);
+         t.BeginTableRow();
+         TextCell(t, u"a");
+         TextCell(t, u"b");
+         t.EndTableRow();
+         t.BeginTableRow();
+         t.BeginCell(1, 2, kUnset, -1, -1);
+         t.AddText(u"inner, both columns");
+         t.EndCell();
+         t.EndTableRow();
+         t.EndTable();
+         t.AddText(u"under the inner table");
+         t.EndCell();
+         t.EndTableRow();
+         t.BeginTableRow();
+         t.BeginCell(1, 3, kUnset, -1, -1);
+         t.AddText(u"Bottom over all three columns, long enough to wrap over the line");
+         t.EndCell();
+         t.EndTableRow();
+         t.EndTable();
+         t.AddText(u"After the table");
+     }},
+    {"table-widths",
+     [](MTypeSet& t)
+     {
+         t.BeginTable(Pixels(300), -1, 0x000000);
+         t.BeginTableRow();
+         TextCell(t, u"half", Percent(50));
+         TextCell(t, u"80 px", Pixels(80));
+         TextCell(t, u"rest");
+         t.EndTableRow();
+         t.BeginTableRow();
+         TextCell(t, u"second row, first column");
+         TextCell(t, u"takes 80");
+         TextCell(t, u"x");
+         t.EndTableRow();
+         t.EndTable();
+         t.BeginTable(kUnset, -1, 0x000000);
+         t.BeginTableRow();
+         TextCell(t, u"no widths at all: this text is long enough to wrap in its cell");
+         TextCell(t, u"short");
+         t.EndTableRow();
+         t.EndTable();
+     }},
+    {"table-spans",
+     [](MTypeSet& t)
+     {
+         t.BeginTable(kUnset, -1, 0x000000);
+         t.BeginTableRow();
+         t.BeginCell(0, -3, kUnset, -1, -1);
+         t.AddText(u"spans 0 and -3");
+         t.EndCell();
+         TextCell(t, u"next");
+         t.EndTableRow();
+         t.BeginTableRow();
+         t.BeginCell(3, 1, kUnset, -1, -1);
+         t.AddText(u"three rows");
+         t.EndCell();
+         t.EndTableRow();
+         t.BeginTableRow();
+         TextCell(t, u"pushed to column 1");
+         t.EndTableRow();
+         t.EndTable();
+         t.AddText(u"below");
+     }},
+    {"table-hidden",
+     [](MTypeSet& t)
+     {
+         t.AddText(u"shown");
+         t.AddParagraphBreak();
+         t.SetVisibility(0);
+         t.BeginTable(kUnset, -1, 0x000000);
+         t.BeginTableRow();
+         TextCell(t, u"hidden cell", kUnset, 0xFF0000);
+         t.EndTableRow();
+         t.EndTable();
+         t.SetVisibility(1);
+         t.AddText(u"shown again");
+     }},
+};
+
+class TableTest : public TypesetFixture
+{
+protected:
+    // The regions of the kind, in document order.
+    template <class Region> static std::vector<Region*> RegionsOfKind(MQZPage& page, int kind)
+    {
+        std::vector<Region*> found;
+        for (MRegion* region : page.GetRegions())
+            if (region->GetKind() == kind)
+                found.push_back(static_cast<Region*>(region));
+        return found;
+    }
+
+    static std::vector<MHTMLTD*> Cells(MQZPage& page)
+    {
+        return RegionsOfKind<MHTMLTD>(page, MRegion::kTableCell);
+    }
+
+    static MHTMLTable* FirstTable(MQZPage& page)
+    {
+        const std::vector<MHTMLTable*> tables = RegionsOfKind<MHTMLTable>(page, MRegion::kTable);
+        return tables.empty() ? nullptr : tables.front();
+    }
+
+    // The first text region whose text is the text.
+    static MRegion* TextRegion(MQZPage& page, const CString& text)
+    {
+        for (MRegion* region : page.GetRegions())
+            if (region->GetKind() == MRegion::kText && region->GetText() == text)
+                return region;
+        return nullptr;
+    }
+};
+
+TEST_F(TableTest, GoldenDumpsAt240And480AndASecondRelayoutChangesNothing)
+{
+    for (const GoldenCase& row : kCases)
+        for (int width : {240, 480})
+        {
+            const std::string name = std::string(row.name) + "-" + std::to_string(width);
+            SCOPED_TRACE(name);
+            PagePtr page = Build(width, row.steps);
+            const std::string once = Dump(*page);
+            EXPECT_TRUE(MatchesGoldenText(once, name + ".txt"));
+            page->Relayout();
+            EXPECT_EQ(Dump(*page), once);
+        }
+}
+
+TEST_F(TableTest, CellsArePlacedInTheFirstFreeColumnWithSpansOfAtLeastOne)
+{
+    PagePtr page = Build(240, kCases[2].steps);
+    struct Row
+    {
+        const char* text;
+        int row;
+        int column;
+        int rowSpan;
+        int colSpan;
+    };
+    const Row rows[] = {
+        {"spans 0 and -3", 0, 0, 1, 1},
+        {"next", 0, 1, 1, 1},
+        {"three rows", 1, 0, 3, 1},
+        {"pushed to column 1", 2, 1, 1, 1},
+    };
+    const std::vector<MHTMLTD*> cells = Cells(*page);
+    ASSERT_EQ(cells.size(), std::size(rows));
+    for (size_t i = 0; i < cells.size(); i++)
+    {
+        SCOPED_TRACE(rows[i].text);
+        EXPECT_EQ(cells[i]->GetRow(), rows[i].row);
+        EXPECT_EQ(cells[i]->GetColumn(), rows[i].column);
+        EXPECT_EQ(cells[i]->GetRowSpan(), rows[i].rowSpan);
+        EXPECT_EQ(cells[i]->GetColSpan(), rows[i].colSpan);
+    }
+    // A row whose only cell spans further still starts below the rows before it.
+    EXPECT_GE(cells[3]->GetY(), cells[2]->GetY());
+    EXPECT_GE(cells[3]->GetY() + 1, cells[0]->GetBottom());
+}
+
+TEST_F(TableTest, PreferredWidthsAndCellBoxes)
+{
+    // A 300-pixel table: 50 % prefers 150; 80 px is 80 and is its column's width in the next row; an unset
+    // cell of row 0 shares what the pixel cells leave (300 - 80 over the two other cells); a table without
+    // a width has no preference, and its columns are 200 pixels wide while they are typeset.
+    PagePtr page = Build(240, kCases[1].steps);
+    const std::vector<MHTMLTD*> cells = Cells(*page);
+    ASSERT_EQ(cells.size(), 8u);
+    const MHTMLTable* fixed = cells[0]->GetTable();
+    EXPECT_EQ(fixed->GetTableWidth(), 300);
+    const int preferred[] = {150, 80, 110, 110, 80, 110};
+    for (size_t i = 0; i < std::size(preferred); i++)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(fixed->GetPreferredWidth(*cells[i]), preferred[i]);
+    }
+    EXPECT_EQ(fixed->GetCellBoxWidth(0, 1), 150);
+    EXPECT_EQ(fixed->GetCellBoxWidth(1, 1), 80);
+    const MHTMLTable* loose = cells[6]->GetTable();
+    EXPECT_EQ(loose->GetTableWidth(), -1);
+    EXPECT_EQ(loose->GetPreferredWidth(*cells[6]), -1);
+    EXPECT_EQ(loose->GetCellBoxWidth(0, 1), 200);
+    EXPECT_EQ(loose->GetCellBoxWidth(1, 1), 200);
+    // The long text wrapped within the 200-pixel box; the next column starts right of what it measured.
+    EXPECT_LE(cells[6]->GetContentWidth(), 200);
+    EXPECT_GT(cells[6]->GetContentHeight(), 2 * kPageFontSize);
+    EXPECT_EQ(cells[7]->GetX(), cells[6]->GetX() + cells[6]->GetContentWidth());
+}
+
+TEST_F(TableTest, CellsOfARowShareABottomAndTheBoxRestartsBelowTheTallestLastRowCell)
+{
+    PagePtr page = Build(240,
+                         [](MTypeSet& t)
+                         {
+                             t.BeginTable(kUnset, -1, -1);
+                             t.BeginTableRow();
+                             TextCell(t, u"one");
+                             t.BeginCell(1, 1, kUnset, -1, -1);
+                             t.AddText(u"two");
+                             t.AddLineBreak();
+                             t.AddText(u"lines");
+                             t.EndCell();
+                             t.EndTableRow();
+                             t.EndTable();
+                             t.AddText(u"after");
+                         });
+    const std::vector<MHTMLTD*> cells = Cells(*page);
+    ASSERT_EQ(cells.size(), 2u);
+    EXPECT_LT(cells[0]->GetContentHeight(), cells[1]->GetContentHeight());
+    EXPECT_EQ(cells[0]->GetBottom(), cells[1]->GetBottom());
+    EXPECT_EQ(cells[0]->GetRight(), cells[1]->GetX());
+    const MRegion* after = TextRegion(*page, u"after");
+    ASSERT_NE(after, nullptr);
+    // The page's box again, below the taller cell: its line starts at the box's left after the gap of 3.
+    EXPECT_EQ(after->GetX(), 3);
+    EXPECT_EQ(after->GetY(), cells[1]->GetBottom() + 3);
+}
+
+TEST_F(TableTest, ATableInACellCountsTowardTheCellsWidth)
+{
+    PagePtr page = Build(480,
+                         [](MTypeSet& t)
+                         {
+                             t.BeginTable(kUnset, -1, -1);
+                             t.BeginTableRow();
+                             t.BeginCell(1, 1, kUnset, -1, -1);
+                             t.BeginTable(kUnset, -1, -1);
+                             t.BeginTableRow();
+                             TextCell(t, u"inner one");
+                             TextCell(t, u"inner two");
+                             t.EndTableRow();
+                             t.EndTable();
+                             t.EndCell();
+                             TextCell(t, u"next column");
+                             t.EndTableRow();
+                             t.EndTable();
+                         });
+    const std::vector<MHTMLTD*> cells = Cells(*page);
+    ASSERT_EQ(cells.size(), 4u);
+    // The outer cell, the two inner ones, then the outer table's second column.
+    EXPECT_GE(cells[3]->GetX(), cells[2]->GetRight());
+    EXPECT_EQ(cells[0]->GetRight(), cells[3]->GetX());
+}
+
+TEST_F(TableTest, HitTestsAndBandSearchFindTheCellsContent)
+{
+    // The first column's cell is tall, so the second column's content (later in the page) lies above the
+    // first column's last lines: band search must still hand out everything in a band.
+    PagePtr page = Build(240,
+                         [](MTypeSet& t)
+                         {
+                             t.AddText(u"top");
+                             t.BeginTable(kUnset, -1, 0x000000);
+                             t.BeginTableRow();
+                             t.BeginCell(1, 1, Pixels(100), -1, -1);
+                             for (int line = 0; line < 30; line++)
+                             {
+                                 t.AddText(u"line");
+                                 t.AddLineBreak();
+                             }
+                             t.EndCell();
+                             t.BeginCell(1, 1, Pixels(100), -1, -1);
+                             t.AddLinkText(u"a link", u"http://127.0.0.1:8080/cell", false, -1);
+                             t.EndCell();
+                             t.EndTableRow();
+                             t.EndTable();
+                             t.AddText(u"bottom");
+                         });
+    const std::vector<MHTMLTD*> cells = Cells(*page);
+    ASSERT_EQ(cells.size(), 2u);
+    const MRegion* link = TextRegion(*page, u"a link");
+    ASSERT_NE(link, nullptr);
+    const POINT inLink = {link->GetX() + 2, link->GetY() + 2};
+    const int linkIndex = page->FindControlRegionAt(inLink);
+    ASSERT_GE(linkIndex, 0);
+    EXPECT_EQ(page->GetRegion(linkIndex), link);
+    EXPECT_EQ(page->GetRegion(page->FindRegionAt(inLink, MRegion::kTableCell)), cells[1]);
+    const POINT lowInSecond = {cells[1]->GetX() + 10, cells[0]->GetBottom() - 5};
+    EXPECT_EQ(page->GetRegion(page->FindRegionAt(lowInSecond, MRegion::kTableCell)), cells[1]);
+    const POINT inFirst = {cells[0]->GetX() + 10, cells[0]->GetY() + 100};
+    EXPECT_EQ(page->GetRegion(page->FindRegionAt(inFirst, MRegion::kTableCell)), cells[0]);
+
+    const int count = page->GetRegionCount();
+    for (int top = 0; top < page->GetContentHeight(); top += 37)
+    {
+        SCOPED_TRACE(top);
+        int first = 0;
+        int last = -1;
+        page->FindRegionsInBand(top, 40, first, last);
+        for (int i = 0; i < count; i++)
+        {
+            const MRegion* region = page->GetRegion(i);
+            if (region->GetY() <= top + 40 && region->GetBottom() >= top)
+            {
+                EXPECT_TRUE(first <= i && i <= last) << i << " " << Utf8(region->Dump());
+            }
+        }
+    }
+}
+
+// On a large screen, in a process of its own (the UI application object takes its screen from the profile
+// when it is made): pixel widths are doubled and percentages are not, a column without a preferred width is
+// typeset 400 pixels wide, and the nested tables' dump. Exits with the number of failed checks, each told on
+// stderr.
+void CheckOnLargeScreen()
+{
+    TempDir device;
+    OpenPinnedDevice(device);
+    tovix::profile::SetString("device", "platform", "PocketPC");
+    tovix::profile::SetString("screen", "width", "480");
+    tovix::profile::SetString("screen", "height", "640");
+    tovix::profile::SetString("screen", "dpi", "192");
+    MUIApp& app = MUIApp::GetInstance();
+    app.SetViewSize(480, 640);
+    app.SetupFonts();
+    app.SetPageFont(MFont::Get(14, 0));
+    app.SetLineSpacing(2);
+    int failures = 0;
+    auto check = [&failures](bool passed, const char* what)
+    {
+        if (!passed)
+        {
+            std::fprintf(stderr, "failed: %s\n", what);
+            failures++;
+        }
+    };
+    check(MTypeSet::IsLargeScreen(), "a large screen");
+    auto build = [&app](const TypesetSteps& steps)
+    {
+        PagePtr page(new MQZPage());
+        page->Layout(RECT{0, 0, 480, 640}, 1);
+        MTypeSet typeset;
+        typeset.Init(page.get(), app.GetPageFont(), 480, 2);
+        steps(typeset);
+        page->Relayout();
+        return page;
+    };
+    PagePtr page = build(
+        [](MTypeSet& t)
+        {
+            t.BeginTable(Pixels(150), -1, -1);
+            t.BeginTableRow();
+            TextCell(t, u"100 px", Pixels(100));
+            TextCell(t, u"50 %", Percent(50));
+            t.EndTableRow();
+            t.EndTable();
+            t.BeginTable(kUnset, -1, -1);
+            t.BeginTableRow();
+            TextCell(t, u"unknown");
+            t.EndTableRow();
+            t.EndTable();
+        });
+    std::vector<MHTMLTD*> cells;
+    for (MRegion* region : page->GetRegions())
+        if (region->GetKind() == MRegion::kTableCell)
+            cells.push_back(static_cast<MHTMLTD*>(region));
+    if (cells.size() == 3)
+    {
+        check(cells[0]->GetTable()->GetTableWidth() == 300, "a 150-pixel table is 300 wide");
+        check(cells[0]->GetWidthSpec().value == 200, "100 pixels are 200");
+        check(cells[0]->GetWidth() == 200, "the 100-pixel cell is 200 wide");
+        check(cells[1]->GetWidthSpec().value == 50, "50 % stays 50 %");
+        check(cells[1]->GetTable()->GetPreferredWidth(*cells[1]) == 150, "50 % of 300 is 150");
+        check(cells[2]->GetTable()->GetCellBoxWidth(0, 1) == 400, "an unknown column is 400 wide");
+    }
+    else
+    {
+        check(false, "three cells");
+    }
+    const ::testing::AssertionResult golden =
+        MatchesGoldenText(Utf8(build(kCases[0].steps)->Dump()), "table-nested-large-480.txt");
+    check(golden, golden.message());
+    std::_Exit(failures);
+}
+
+TEST(TableLargeScreenDeathTest, PixelsDoubleAndUnknownColumnsAre400)
+{
+    ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
+    EXPECT_EXIT(CheckOnLargeScreen(), ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace
+} // namespace tovix::test
