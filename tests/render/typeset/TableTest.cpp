@@ -2,10 +2,13 @@
 // changes nothing), the placement and width rules of cells, the box after a table, hit tests and band search
 // over cells, and the same rules on a large screen.
 
+#include "tests/render/typeset/PageShots.h"
 #include "tests/render/typeset/TypesetFixture.h"
 
 #include "render/typeset/MHTMLTD.h"
 #include "render/typeset/MHTMLTable.h"
+
+#include "render/page/MDivRegion.h"
 
 #include "tests/support/Golden.h"
 
@@ -307,6 +310,38 @@ TEST_F(TableTest, ATableInACellCountsTowardTheCellsWidth)
     EXPECT_EQ(cells[0]->GetRight(), cells[3]->GetX());
 }
 
+TEST_F(TableTest, ATableInACollapsedBlockTakesNoRoomUntilTheBlockOpens)
+{
+    PagePtr page = Build(240,
+                         [](MTypeSet& t)
+                         {
+                             auto* start = new MDivRegion(true, true);
+                             start->SetId(u"block");
+                             t.AddRegion(start);
+                             t.BeginTable(kUnset, -1, 0x000000);
+                             t.BeginTableRow();
+                             TextCell(t, u"inside", kUnset, 0xFF0000);
+                             t.EndTableRow();
+                             t.EndTable();
+                             t.AddRegion(new MDivRegion(true, false));
+                             t.AddText(u"after");
+                         });
+    const MRegion* after = TextRegion(*page, u"after");
+    ASSERT_NE(after, nullptr);
+    const int closedY = after->GetY();
+    const MHTMLTD* cell = Cells(*page).front();
+    EXPECT_TRUE(cell->IsHidden());
+    EXPECT_TRUE(cell->GetEnd()->IsHidden());
+    EXPECT_EQ(cell->GetHeight(), 0);
+
+    ASSERT_TRUE(page->ShowDivBlock(u"block", true));
+    EXPECT_FALSE(cell->IsHidden());
+    EXPECT_FALSE(cell->GetEnd()->IsHidden());
+    EXPECT_GT(cell->GetHeight(), kPageFontSize);
+    EXPECT_GE(after->GetY(), closedY + cell->GetHeight());
+    EXPECT_GT(after->GetY(), cell->GetBottom());
+}
+
 TEST_F(TableTest, HitTestsAndBandSearchFindTheCellsContent)
 {
     // The first column's cell is tall, so the second column's content (later in the page) lies above the
@@ -361,6 +396,27 @@ TEST_F(TableTest, HitTestsAndBandSearchFindTheCellsContent)
             }
         }
     }
+}
+
+TEST_F(TableTest, PaintedWithFillsUnderTheTextAndFramesOverIt)
+{
+    PagePtr page = Build(240, kCases[0].steps);
+    ASSERT_TRUE(PageLooksAsBefore(*page, "paint-table"));
+    tovix::imaging::HostPicture picture;
+    ASSERT_TRUE(tovix::imaging::ReadPng(GoldenPath("paint-table.png"), picture));
+    auto pixel = [&picture](int x, int y)
+    { return picture.pixels[static_cast<size_t>(y * picture.width + x)]; };
+    // The first cell: its frame on its edges, its fill inside, and its text drawn over the fill.
+    const MHTMLTD* cell = Cells(*page).front();
+    EXPECT_EQ(pixel(cell->GetX(), cell->GetY() + 5), 0xFF000000u);
+    EXPECT_EQ(pixel(cell->GetX() + 1, cell->GetBottom() - 3), 0xFFFFEEDDu);
+    const MRegion* text = TextRegion(*page, u"Left, two rows");
+    ASSERT_NE(text, nullptr);
+    int dark = 0;
+    for (int y = text->GetY(); y < text->GetBottom(); y++)
+        for (int x = text->GetX(); x < text->GetRight(); x++)
+            dark += (pixel(x, y) & 0xFF) < 0x80 ? 1 : 0;
+    EXPECT_GT(dark, 50);
 }
 
 // On a large screen, in a process of its own (the UI application object takes its screen from the profile
@@ -433,7 +489,7 @@ void CheckOnLargeScreen()
         check(false, "three cells");
     }
     const ::testing::AssertionResult golden =
-        MatchesGoldenText(Utf8(build(kCases[0].steps)->Dump()), "table-nested-large-480.txt");
+        MatchesGoldenText(Utf8(build(kCases[0].steps)->DumpRegions()), "table-nested-large-480.txt");
     check(golden, golden.message());
     std::_Exit(failures);
 }
