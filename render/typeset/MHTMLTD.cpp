@@ -23,9 +23,10 @@ MHTMLTD::MHTMLTD(int rowSpan, int colSpan, const MWidthSpec& width, int fillColo
 {
 }
 
-void MHTMLTD::Place(MHTMLTable* table, int row, int column)
+void MHTMLTD::Place(MHTMLTable* table, size_t index, int row, int column)
 {
     m_table = table;
+    m_index = index;
     m_row = row;
     m_column = column;
 }
@@ -55,6 +56,7 @@ void MHTMLTD::Layout(MTypeSetInfo& info)
         m_firstContent = info.pageRegions ? static_cast<int>(info.pageRegions->size()) : 0;
     const int top = m_table->GetRowTop(m_row);
     m_layoutLeft = m_table->GetColumnLeft(m_column);
+    m_table->OnCellLaidOut(*this);
     info.StartBox(m_layoutLeft, top, m_table->GetCellBoxWidth(m_column, m_colSpan), kCellGap, kCellSpacing);
     SetPosition(info.boxLeft, info.cursorY - kCellAboveCursor);
 }
@@ -92,6 +94,7 @@ void MHTMLTDEnd::Layout(MTypeSetInfo& info)
     }
     SetHidden(false);
     m_cell->SetContentSize(info.widestExtent, info.lineBottom - m_cell->GetY());
+    table->OnCellMeasured(*m_cell);
     Cover();
     info.lineBottom = std::max(info.lineBottom, GetBottom());
 }

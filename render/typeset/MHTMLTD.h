@@ -30,8 +30,9 @@ public:
     void DumpDetails(CString& out) const override;
     int GetDumpNesting() const override { return 1; }
 
-    // The table places the cell (MHTMLTable::AddCell).
-    void Place(MHTMLTable* table, int row, int column);
+    // The table places the cell (MHTMLTable::AddCell), as its index-th.
+    void Place(MHTMLTable* table, size_t index, int row, int column);
+    size_t GetIndex() const { return m_index; }
     MHTMLTable* GetTable() const { return m_table; }
     MHTMLTDEnd* GetEnd() const { return m_end; }
     void SetEnd(MHTMLTDEnd* end) { m_end = end; }
@@ -56,6 +57,7 @@ public:
 private:
     MHTMLTable* m_table = nullptr;
     MHTMLTDEnd* m_end = nullptr;
+    size_t m_index = 0;
     MWidthSpec m_width;
     int m_firstContent = -1;
     int m_rowSpan;

@@ -38,6 +38,8 @@ void MHTMLTable::Layout(MTypeSetInfo& info)
     m_savedPaddingLeft = info.paddingLeft;
     m_savedWidestExtent = info.widestExtent;
     SetPosition(info.boxLeft, GetY());
+    m_extents.ClearRows();
+    RefreshPreferences();
 }
 
 void MHTMLTable::DumpDetails(CString& out) const
@@ -50,21 +52,30 @@ void MHTMLTable::DumpDetails(CString& out) const
 void MHTMLTable::AddCell(MHTMLTD* cell)
 {
     const int row = m_currentRow;
+    // Only cells that reach down to this row can cover a column of it.
+    std::erase_if(m_reachingCells, [row](const MHTMLTD* placed) { return placed->GetLastRow() < row; });
     int column = 0;
-    while (std::any_of(m_cells.begin(), m_cells.end(),
+    while (std::any_of(m_reachingCells.begin(), m_reachingCells.end(),
                        [&](const MHTMLTD* placed) { return placed->Covers(row, column); }))
         column++;
-    cell->Place(this, row, column);
+    cell->Place(this, m_cells.size(), row, column);
     m_cells.push_back(cell);
+    m_reachingCells.push_back(cell);
+    if (row == 0)
+        m_rowZeroCells++;
+    m_rowCount = std::max(m_rowCount, cell->GetLastRow() + 1);
     const size_t columns = static_cast<size_t>(cell->GetLastColumn()) + 1;
     if (m_columnWidths.size() < columns)
         m_columnWidths.resize(columns, -1);
     const MWidthSpec& width = cell->GetWidthSpec();
-    if (cell->GetRowSpan() == 1 && width.kind == MWidthSpec::kPixels)
+    if (cell->GetRowSpan() == 1 && width.kind == MWidthSpec::kPixels &&
+        width.value > m_columnWidths[static_cast<size_t>(column)])
     {
-        int& recorded = m_columnWidths[static_cast<size_t>(column)];
-        recorded = std::max(recorded, width.value);
+        m_columnWidths[static_cast<size_t>(column)] = width.value;
+        m_columnWidthsVersion++;
     }
+    SetCellExtents(*cell);
+    RefreshPreferences();
 }
 
 int MHTMLTable::GetColumnWidth(int column) const
@@ -74,57 +85,53 @@ int MHTMLTable::GetColumnWidth(int column) const
                : -1;
 }
 
-int MHTMLTable::CellRight(const MHTMLTD& cell) const
+void MHTMLTable::SetCellExtents(const MHTMLTD& cell)
 {
-    return cell.GetLayoutLeft() + std::max(GetPreferredWidth(cell), cell.GetContentWidth());
+    const int preferred = GetPreferredWidth(cell);
+    m_extents.SetCell(cell.GetIndex(), cell.GetLastColumn(),
+                      cell.GetLayoutLeft() + std::max(preferred, cell.GetContentWidth()),
+                      cell.GetLayoutLeft() + std::max(0, preferred));
 }
 
-int MHTMLTable::CellBottom(const MHTMLTD& cell)
+void MHTMLTable::RefreshPreferences()
 {
-    return cell.GetY() + std::max(cell.GetHeight(), cell.GetContentHeight());
-}
-
-int MHTMLTable::GetRowTop(int row) const
-{
-    int top = GetY();
+    const int tableWidth = GetTableWidth();
+    if (tableWidth == m_preferencesWidth && m_rowZeroCells == m_preferencesRowZero &&
+        m_columnWidthsVersion == m_preferencesVersion)
+        return;
+    m_preferencesWidth = tableWidth;
+    m_preferencesRowZero = m_rowZeroCells;
+    m_preferencesVersion = m_columnWidthsVersion;
+    m_share = tableWidth > 0 ? WorkOutRowZeroShare(tableWidth) : -1;
+    m_extents.ClearColumns();
     for (const MHTMLTD* cell : m_cells)
-        if (cell->GetLastRow() < row)
-            top = std::max(top, CellBottom(*cell));
-    return top;
+        SetCellExtents(*cell);
+}
+
+void MHTMLTable::OnCellLaidOut(const MHTMLTD& cell)
+{
+    SetCellExtents(cell);
+}
+
+void MHTMLTable::OnCellMeasured(const MHTMLTD& cell)
+{
+    SetCellExtents(cell);
+    m_extents.SetBottom(cell.GetLastRow(), cell.GetY() + cell.GetContentHeight());
+}
+
+int MHTMLTable::GetRowTop(int row)
+{
+    return m_extents.GreatestBottomAbove(row, GetY());
 }
 
 int MHTMLTable::GetColumnLeft(int column) const
 {
-    int left = m_savedBoxLeft;
-    for (const MHTMLTD* cell : m_cells)
-        if (cell->GetLastColumn() == column - 1)
-            left = std::max(left, CellRight(*cell));
-    return left;
+    return m_extents.GreatestRight(column - 1, m_savedBoxLeft);
 }
 
 int MHTMLTable::GetColumnReach(int column) const
 {
-    int reach = m_savedBoxLeft;
-    for (const MHTMLTD* cell : m_cells)
-        if (cell->GetLastColumn() == column)
-            reach = std::max(reach, cell->GetLayoutLeft() + std::max(0, GetPreferredWidth(*cell)));
-    return reach;
-}
-
-int MHTMLTable::GetRowCount() const
-{
-    int rows = 0;
-    for (const MHTMLTD* cell : m_cells)
-        rows = std::max(rows, cell->GetLastRow() + 1);
-    return rows;
-}
-
-int MHTMLTable::GetColumnCount() const
-{
-    int columns = 0;
-    for (const MHTMLTD* cell : m_cells)
-        columns = std::max(columns, cell->GetLastColumn() + 1);
-    return columns;
+    return m_extents.GreatestReach(column, m_savedBoxLeft);
 }
 
 int MHTMLTable::GetTableWidth() const
@@ -140,30 +147,22 @@ int MHTMLTable::GetTableWidth() const
     }
 }
 
-int MHTMLTable::GetRowZeroShare(int tableWidth) const
+int MHTMLTable::WorkOutRowZeroShare(int tableWidth) const
 {
-    if (m_shareWidth == tableWidth && m_shareCells == m_cells.size())
-        return m_share;
+    // Row 0 from column 0 by the cells' spans: its cells in the order they came.
     int rest = tableWidth;
     int count = 0;
-    for (int column = 0;;)
+    int column = 0;
+    for (size_t i = 0; i < m_rowZeroCells && m_cells[i]->GetColumn() == column; i++)
     {
-        const auto found = std::find_if(m_cells.begin(), m_cells.end(),
-                                        [column](const MHTMLTD* cell)
-                                        { return cell->GetRow() == 0 && cell->GetColumn() == column; });
-        if (found == m_cells.end())
-            break;
-        const MWidthSpec& width = (*found)->GetWidthSpec();
+        const MWidthSpec& width = m_cells[i]->GetWidthSpec();
         if (width.kind == MWidthSpec::kPixels)
             rest -= width.value;
         else
             count++;
-        column += (*found)->GetColSpan();
+        column += m_cells[i]->GetColSpan();
     }
-    m_shareWidth = tableWidth;
-    m_shareCells = m_cells.size();
-    m_share = rest > 0 && count > 0 ? rest / count : -1;
-    return m_share;
+    return rest > 0 && count > 0 ? rest / count : -1;
 }
 
 int MHTMLTable::GetPreferredWidth(const MHTMLTD& cell) const
@@ -177,7 +176,7 @@ int MHTMLTable::GetPreferredWidth(const MHTMLTD& cell) const
     const int recorded = GetColumnWidth(cell.GetColumn());
     if (cell.GetColSpan() == 1 && recorded != -1)
         return recorded;
-    return tableWidth > 0 ? GetRowZeroShare(tableWidth) : -1;
+    return tableWidth > 0 ? m_share : -1;
 }
 
 int MHTMLTable::GetCellBoxWidth(int column, int span) const

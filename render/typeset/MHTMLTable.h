@@ -2,6 +2,7 @@
 
 #include "render/typeset/MHTMLCell.h"
 #include "render/typeset/MWidthSpec.h"
+#include "render/typeset/TableExtents.h"
 
 #include <vector>
 
@@ -9,17 +10,18 @@ class MHTMLTD;
 
 // The start of a table. The table's cells follow it in the page's regions, each with its content and its end,
 // and its MHTMLTableEnd closes it. The geometry of rows and columns is worked out from the cells while they
-// are laid out, so that a relayout for another width recomputes it; cells of later rows take part with the
-// geometry of the previous layout. The table keeps the box it starts in, and its end starts that box again
-// below the table.
+// are laid out, so that a relayout for another width recomputes it; a column's left takes the cells of later
+// rows with the geometry of the previous layout. The table keeps the box it starts in, and its end starts
+// that box again below the table.
 class MHTMLTable : public MHTMLCell
 {
 public:
     MHTMLTable(const MWidthSpec& width, int frameColour);
 
     int GetKind() const override { return kTable; }
-    // A mark at the box left of a line of its own; the box is saved. In hidden content, a hidden mark, and
-    // the whole table is hidden.
+    // A mark at the box left of a line of its own; the box is saved.
+    // NOTE: in hidden content (a collapsed block) the table and all its cells are hidden marks that take no
+    // room; the original laid the cells out and painted their fills there.
     void Layout(MTypeSetInfo& info) override;
 
     const char16_t* GetClassName() const override { return u"MHTMLTable"; }
@@ -38,18 +40,22 @@ public:
     // The width recorded for the column; -1 when none is.
     int GetColumnWidth(int column) const;
 
+    // A cell moved or measured its content: its extents are read anew.
+    void OnCellLaidOut(const MHTMLTD& cell);
+    void OnCellMeasured(const MHTMLTD& cell);
+
     // What the cells' layout reads (over the cells placed so far).
 
-    // NOTE: below every cell that ends in an earlier row (the original took only the cells ending in the row
-    // before, so a row whose cells all span further let the next row start at the table's top, over the
-    // first rows); at least the table's y.
-    int GetRowTop(int row) const;
+    // Below every cell laid out in this layout that ends in an earlier row; at least the table's y.
+    // NOTE: the original took only the cells ending in the row before, so a row whose cells all span further
+    // let the next row start at the table's top, over the first rows.
+    int GetRowTop(int row);
     // Right of the cells ending in the column before; at least the saved box left.
     int GetColumnLeft(int column) const;
     // The greatest left + preferred width of the cells ending in the column; at least the saved box left.
     int GetColumnReach(int column) const;
-    int GetRowCount() const;
-    int GetColumnCount() const;
+    int GetRowCount() const { return m_rowCount; }
+    int GetColumnCount() const { return static_cast<int>(m_columnWidths.size()); }
     // -1 unset, the pixels, or the percentage of the saved box width.
     int GetTableWidth() const;
     // -1 for no preference (MHTMLTD's width spec, its column's recorded width, or a share of what the pixel
@@ -66,14 +72,22 @@ public:
     void RestoreBox(MTypeSetInfo& info, int top);
 
 private:
-    // A cell's right and bottom for the derived values.
-    int CellRight(const MHTMLTD& cell) const;
-    static int CellBottom(const MHTMLTD& cell);
+    // The cell's right edge and reach in its last column.
+    void SetCellExtents(const MHTMLTD& cell);
+    // What the preferred widths depend on changed (the table width, the cells of row 0, a recorded column
+    // width): every cell's extents are read anew.
+    void RefreshPreferences();
     // What the row-0 cells without a pixel width share of the table width; -1 for nothing.
-    int GetRowZeroShare(int tableWidth) const;
+    int WorkOutRowZeroShare(int tableWidth) const;
 
     std::vector<int> m_columnWidths;
     std::vector<MHTMLTD*> m_cells;
+    // The cells placed so far that reach down to the current row.
+    std::vector<MHTMLTD*> m_reachingCells;
+    int m_rowCount = 0;
+    // The cells of row 0 come first.
+    size_t m_rowZeroCells = 0;
+    int m_columnWidthsVersion = 0;
     int m_currentRow = 0;
     MWidthSpec m_width;
     int m_savedBoxWidth = 0;
@@ -82,10 +96,12 @@ private:
     // NOTE: the box's widest extent before the table, so that a table in a cell counts toward the cell's
     // measured width (the original's restarted box forgot it, and the next column overlapped the table).
     int m_savedWidestExtent = 0;
-    // The row-zero share, kept for the table width and the number of cells it was worked out for.
-    mutable int m_shareWidth = -1;
-    mutable size_t m_shareCells = 0;
-    mutable int m_share = -1;
+    // The row-zero share and what it, and the cells' extents, were worked out for.
+    int m_share = -1;
+    int m_preferencesWidth = -1;
+    size_t m_preferencesRowZero = 0;
+    int m_preferencesVersion = -1;
+    TableExtents m_extents;
 };
 
 // The end of a table.

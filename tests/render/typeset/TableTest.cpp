@@ -7,6 +7,7 @@
 
 #include "render/typeset/MHTMLTD.h"
 #include "render/typeset/MHTMLTable.h"
+#include "render/typeset/TableExtents.h"
 
 #include "render/page/MDivRegion.h"
 
@@ -417,6 +418,35 @@ TEST_F(TableTest, PaintedWithFillsUnderTheTextAndFramesOverIt)
         for (int x = text->GetX(); x < text->GetRight(); x++)
             dark += (pixel(x, y) & 0xFF) < 0x80 ? 1 : 0;
     EXPECT_GT(dark, 50);
+}
+
+TEST(TableExtentsTest, TheGreatestSurvivesItsEqualsAndFollowsChangesOfEarlierRows)
+{
+    TableExtents extents;
+    // Two cells end in column 1 with the same right edge; one moves left, then to column 2.
+    extents.SetCell(0, 1, 80, 40);
+    extents.SetCell(1, 1, 80, 30);
+    extents.SetCell(1, 1, 50, 30);
+    EXPECT_EQ(extents.GreatestRight(1, 0), 80);
+    extents.SetCell(0, 2, 60, 10);
+    EXPECT_EQ(extents.GreatestRight(1, 0), 50);
+    EXPECT_EQ(extents.GreatestReach(1, 0), 30);
+    EXPECT_EQ(extents.GreatestRight(2, 70), 70);
+    EXPECT_EQ(extents.GreatestRight(5, 7), 7);
+    extents.ClearColumns();
+    EXPECT_EQ(extents.GreatestRight(1, 3), 3);
+
+    extents.SetBottom(0, 20);
+    extents.SetBottom(2, 90);
+    EXPECT_EQ(extents.GreatestBottomAbove(0, 5), 5);
+    EXPECT_EQ(extents.GreatestBottomAbove(2, 5), 20);
+    EXPECT_EQ(extents.GreatestBottomAbove(4, 5), 90);
+    // A row above the ones asked for grows: the rows below it see it.
+    extents.SetBottom(1, 120);
+    EXPECT_EQ(extents.GreatestBottomAbove(1, 5), 20);
+    EXPECT_EQ(extents.GreatestBottomAbove(3, 5), 120);
+    extents.ClearRows();
+    EXPECT_EQ(extents.GreatestBottomAbove(3, 5), 5);
 }
 
 // On a large screen, in a process of its own (the UI application object takes its screen from the profile
