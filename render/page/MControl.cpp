@@ -92,3 +92,9 @@ void MControl::DrawFocusFrameAround(const RECT& rect, MDrawContext* surface)
 {
     DrawFocusFrame(RECT{rect.left - 1, rect.top - 1, rect.right + 1, rect.bottom + 1}, surface);
 }
+
+MQZPage* MControl::GetCurrentWindowPage()
+{
+    IUINotify* notify = MUIApp::GetInstance().GetCurrentNotify();
+    return notify ? notify->GetPage() : nullptr;
+}

@@ -75,6 +75,8 @@ public:
     // pixel on each side; Around does the same one pixel further out.
     static void DrawFocusFrame(const RECT& rect, MDrawContext* surface);
     static void DrawFocusFrameAround(const RECT& rect, MDrawContext* surface);
+    // The current browser window's page (the one the native editors and lists open over), or null.
+    static MQZPage* GetCurrentWindowPage();
 
     MHtmlForm* GetForm() const { return m_form; }
     void SetForm(MHtmlForm* form) { m_form = form; }

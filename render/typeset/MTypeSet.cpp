@@ -3,6 +3,7 @@
 #include "render/typeset/MBackground.h"
 #include "render/typeset/MTypesetRegion.h"
 
+#include "render/page/MButtonControl.h"
 #include "render/page/MHtmlForm.h"
 #include "render/page/MHtmlOption.h"
 #include "render/page/MHtmlSelect.h"
@@ -31,6 +32,7 @@ MTypeSet::~MTypeSet()
 {
     if (m_openLink && m_page)
         m_page->AddResource(m_openLink);
+    delete m_openButton; // a button element never ended was never shown
 }
 
 bool MTypeSet::Init(MQZPage* page, MFont* font, int width, int spacing)

@@ -211,8 +211,12 @@ public:
     void AddHiddenField(const CString& name, const CString& value, const CString& id);
     // NOTE: the page's value is never the path (only the file chooser sets it).
     void AddFileField(const CString& name, const CString& value, const CString& id, int chooserValue);
+    // A collapsible block, collapsed. Without an id it gets one and a show/hide button (titled unless the
+    // style is 0 and the title empty); with an id it has none (the page's "ext:div:" commands show it).
     void BeginDiv(const CString& title, int collapsedStyle, const CString& id);
-    void EndDiv(const CString& summary);
+    // Ends the innermost open block (the end marker takes the id, or the block's); an untitled button gets
+    // the block's summary and line count. Nothing when no block is open.
+    void EndDiv(const CString& id);
 
     // Images and rules (MTypeSetImages.cpp).
 
@@ -220,7 +224,7 @@ public:
     void AddHorizontalRule(int colour, int flags);
     // Nothing for an empty URL or a negative size. The key is the URL with "#w,h", or "#0,0" for the natural
     // size.
-    void AddImageRegion(const CString& url, int width, int height, bool centred, MLinkControl* link,
+    void AddImageRegion(const CString& url, int width, int height, bool centred, MControl* control,
                         const CString& alt, bool natural);
     void AddImage(const CString& url, int width, int height, bool centred, const CString& alt, bool natural);
     // A built-in image at 100 %, given to the page and shown linked to the open link.

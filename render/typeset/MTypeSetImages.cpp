@@ -13,7 +13,7 @@ void MTypeSet::AddHorizontalRule(int colour, int flags)
     AddRegion(new MLineRegion(flags, colour, 1));
 }
 
-void MTypeSet::AddImageRegion(const CString& url, int width, int height, bool centred, MLinkControl* link,
+void MTypeSet::AddImageRegion(const CString& url, int width, int height, bool centred, MControl* control,
                               const CString& alt, bool natural)
 {
     if (url.IsEmpty() || width < 0 || height < 0)
@@ -24,7 +24,7 @@ void MTypeSet::AddImageRegion(const CString& url, int width, int height, bool ce
     else
         key.AppendFormat(u"#%d,%d", width, height);
     auto* region = new MImageRegion(key, width, height, alt, centred);
-    region->SetControl(link);
+    region->SetControl(control);
     AddRegion(region);
 }
 

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/win/WinTypes.h"
+
+class MEditControl;
+
+// The commands between a page's text input and the native edit box that the window layer lays over it (the
+// edit listener runs the box). Each is sent synchronously through the UI application object, so the records
+// live on the sender's stack for the call only.
+namespace EditBoxCommand
+{
+// Open the box for the control, or update an open one (argument: an MEditBoxRequest).
+constexpr UINT kOpen = 0x170D;
+// Close the box when it belongs to the control in the argument.
+constexpr UINT kClose = 0x1711;
+// The box's text changed (argument: an MEditTextNotice); routed to the page's focused control.
+constexpr UINT kTextChanged = 0x1712;
+} // namespace EditBoxCommand
+
+// Open or update the edit box (command 0x170D).
+struct MEditBoxRequest
+{
+    DWORD reserved = 0;
+    // The text the box shows, or null: an open box keeps its text.
+    const WCHAR* text = nullptr;
+    MEditControl* control = nullptr;
+    // 2 for a password input, else 0.
+    int style = 0;
+    // 1 when the input has two rows or more.
+    BYTE multiLine = 0;
+    // The box's top-left corner in view coordinates.
+    int x = 0;
+    int y = 0;
+    // Height first; both 0: an open box is not moved.
+    int height = 0;
+    int width = 0;
+    // The input font's pixel size; the box makes its font of this size.
+    int fontHeight = 0;
+};
+
+// The edit box's text changed (command 0x1712).
+struct MEditTextNotice
+{
+    const WCHAR* text = nullptr;
+    // The control the box belongs to.
+    const MEditControl* control = nullptr;
+};
