@@ -2,7 +2,7 @@
 
 // The drawing layer's tests run on a fresh device whose fonts are pinned to one file (DejaVu Sans), so that
 // measured numbers and pictures are the same on every machine, with the UI application object's view a
-// full-screen window of the test's thread shown on the headless screen.
+// full-screen window of the test's thread shown on the headless screen (UIAppView).
 
 #include "render/gfx/MUIApp.h"
 
@@ -13,10 +13,12 @@
 #include "platform/window/Paint.h"
 #include "platform/window/Window.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/UIAppView.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,40 +48,19 @@ protected:
     void SetUp() override
     {
         OpenPinnedDevice(m_device);
-        static const ATOM viewClass = []
-        {
-            WNDCLASSW windowClass = {};
-            windowClass.lpfnWndProc = &ViewFixture::Procedure;
-            windowClass.lpszClassName = u"TovixTestView";
-            return RegisterClassW(&windowClass);
-        }();
-        ASSERT_NE(viewClass, 0);
-        m_view = CreateWindowExW(0, u"TovixTestView", u"", WS_POPUP | WS_VISIBLE, 0, 0, 240, 320, nullptr,
-                                 nullptr, nullptr, this);
+        m_window = std::make_unique<UIAppView>();
+        m_window->onCommand = [this](MCommandRecord& record, LPARAM lParam)
+        { return onCommand(record, lParam); };
+        m_window->onUrl = [this](LPCWSTR text, LPARAM lParam) { return onUrl(text, lParam); };
+        m_window->onPaint = [this] { ++paints; };
+        m_view = m_window->Handle();
         ASSERT_NE(m_view, nullptr);
-        SetWindowLongPtrW(m_view, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-        MUIApp& app = MUIApp::GetInstance();
-        app.SetView(m_view);
-        app.SetViewSize(240, 320);
-        app.SetSlideArea(nullptr);
     }
 
-    void TearDown() override
-    {
-        MUIApp& app = MUIApp::GetInstance();
-        app.SetView(nullptr);
-        app.SetViewSize(0, 0);
-        if (m_view)
-            DestroyWindow(m_view);
-    }
+    void TearDown() override { m_window.reset(); }
 
     // Runs the thread's messages (posted ones, then paints and due timers) until none is left.
-    static void Pump()
-    {
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageW(&message);
-    }
+    static void Pump() { UIAppView::Pump(); }
 
     // A pixel of what the view shows now.
     std::uint32_t ViewAt(int x, int y)
@@ -96,47 +77,8 @@ protected:
     HWND m_view = nullptr;
 
 private:
-    static LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-    {
-        auto* self = reinterpret_cast<ViewFixture*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-        if (!self)
-            return DefWindowProcW(window, message, wParam, lParam);
-        switch (message)
-        {
-        case MUIApp::kCommandMessage:
-        {
-            auto& record = *reinterpret_cast<MCommandRecord*>(wParam);
-            const LRESULT answer = self->onCommand(record, lParam);
-            record.free = 1;
-            return answer;
-        }
-        case MUIApp::kUrlMessage:
-        {
-            const auto text = reinterpret_cast<LPCWSTR>(wParam);
-            const LRESULT answer = self->onUrl(text, lParam);
-            MUIApp::GetInstance().UrlHandled(text);
-            return answer;
-        }
-        case MUIApp::kTimerMessage:
-            MUIApp::GetInstance().ArmPostedTimers();
-            return 0;
-        case WM_TIMER:
-            MUIApp::GetInstance().OnTimer(static_cast<INT_PTR>(wParam));
-            return 0;
-        case WM_PAINT:
-        {
-            ++self->paints;
-            PAINTSTRUCT paint;
-            BeginPaint(window, &paint);
-            EndPaint(window, &paint);
-            return 0;
-        }
-        default:
-            return DefWindowProcW(window, message, wParam, lParam);
-        }
-    }
-
     TempDir m_device;
+    std::unique_ptr<UIAppView> m_window;
 };
 
 } // namespace tovix::test
