@@ -1,0 +1,3 @@
+#include "net/cache/ICacheEngine.h"
+
+ICacheEngine::~ICacheEngine() = default;
