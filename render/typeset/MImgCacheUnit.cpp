@@ -14,3 +14,8 @@ const MImgCacheUnit::Entry* MImgCacheUnit::FindByUrl(const CString& url) const
             return &entry;
     return nullptr;
 }
+
+MImgCacheUnit::Entry* MImgCacheUnit::FindDeclared(const CString& url)
+{
+    return const_cast<Entry*>(FindByUrl(url));
+}

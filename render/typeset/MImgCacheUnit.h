@@ -15,6 +15,8 @@ public:
         int height = 0;
         CString url;
         int flag = 0;
+        // Set once the image was delivered or taken from the cache.
+        int placed = 0;
     };
 
     virtual ~MImgCacheUnit() = default;
@@ -23,6 +25,10 @@ public:
     void AddSize(int width, int height, int flag, const CString& url);
     // The entry of the URL, or null.
     const Entry* FindByUrl(const CString& url) const;
+    // The same entry, to be marked placed.
+    Entry* FindDeclared(const CString& url);
+    // Every declaration, in the order they came.
+    std::vector<Entry>& GetDeclared() { return m_sizes; }
 
 private:
     std::vector<Entry> m_sizes;

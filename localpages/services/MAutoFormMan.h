@@ -1,0 +1,45 @@
+#pragma once
+
+#include <atomic>
+
+class MHtmlForm;
+class MQZPage;
+
+// The saved login forms (built with the personal data): filled into a just-closed form or a whole page, and
+// captured before a form is submitted. The store registers itself while it exists; without one nothing is
+// filled or captured. Its operations may be called from loading threads.
+class MAutoFormMan
+{
+public:
+    virtual ~MAutoFormMan() = default;
+
+    // Fills the text and password fields of the form from the saved login form of its page, up to the first
+    // password field; nothing when none is saved.
+    virtual void FillForm(MHtmlForm* form) = 0;
+    // The same over the inputs of a whole page.
+    virtual void FillPage(MQZPage* page) = 0;
+
+    // The store while it exists, else null.
+    static MAutoFormMan* GetInstance() { return Slot().load(std::memory_order_acquire); }
+    // Registers the store (null when it ends); it must outlive its registration.
+    static void SetInstance(MAutoFormMan* store) { Slot().store(store, std::memory_order_release); }
+
+private:
+    static std::atomic<MAutoFormMan*>& Slot()
+    {
+        static std::atomic<MAutoFormMan*> store{nullptr};
+        return store;
+    }
+};
+
+// What a loader calls as a form or a page of fields ends; nothing without a store or a form.
+inline void FillSavedForm(MHtmlForm* form)
+{
+    if (MAutoFormMan* store = MAutoFormMan::GetInstance(); store && form)
+        store->FillForm(form);
+}
+inline void FillSavedPage(MQZPage* page)
+{
+    if (MAutoFormMan* store = MAutoFormMan::GetInstance(); store && page)
+        store->FillPage(page);
+}

@@ -1,0 +1,86 @@
+// The server page reader fed from memory: the first byte chooses an answer body (header, string records,
+// blocks, elements, control records), a local page, or control records alone; each is read into a page of
+// its own on a device whose fonts are pinned.
+#include "base/MBufReader.h"
+#include "net/http/MDataInputStream.h"
+#include "pageload/MQZ6Parser.h"
+#include "pageload/MQZ6Typeset.h"
+#include "render/gfx/MFont.h"
+#include "render/gfx/MUIApp.h"
+#include "render/page/MQZPage.h"
+#include "render/typeset/MTypeSet.h"
+#include "platform/gdi/detail/FontSet.h"
+#include "platform/profile/detail/DeviceProfile.h"
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace
+{
+
+void OpenDeviceOnce()
+{
+    static const bool opened = []
+    {
+        std::filesystem::path base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp";
+        static const std::string folder = (base / ("tovix-fuzz-page-" + std::to_string(::getpid()))).string();
+        if (!tovix::profile::OpenDevice(folder) ||
+            !tovix::profile::SetString("fonts", "files", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"))
+            std::abort();
+        tovix::gdi::ReloadFonts();
+        std::atexit(
+            []
+            {
+                std::error_code ignored;
+                std::filesystem::remove_all(folder, ignored);
+            });
+        MUIApp& app = MUIApp::GetInstance();
+        app.SetupFonts();
+        app.SetPageFont(MFont::Get(14, 0));
+        return true;
+    }();
+    (void)opened;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    OpenDeviceOnce();
+    const int mode = data[0] % 3;
+    std::unique_ptr<unsigned char[]> bytes(new unsigned char[size]);
+    std::memcpy(bytes.get(), data + 1, size - 1);
+    MBufReader source(std::move(bytes), static_cast<int>(size - 1));
+
+    auto* page = new MQZPage();
+    page->Layout(RECT{0, 0, 240, 320}, true);
+    {
+        MTypeSet typeset;
+        typeset.Init(page, MUIApp::GetInstance().GetPageFont(), 240, 2);
+        MQZ6Parser parser(&typeset, nullptr, nullptr);
+        if (mode == 0)
+        {
+            MDataInputStream stream(source);
+            parser.ParseBody(stream, true);
+        }
+        else if (mode == 1)
+            parser.LoadLocalPage(source);
+        else
+        {
+            MQZ6Typeset controls(page, nullptr, nullptr);
+            controls.ReadControls(source);
+        }
+        typeset.RelayoutPage();
+    }
+    page->DumpRegions();
+    page->Release();
+    return 0;
+}

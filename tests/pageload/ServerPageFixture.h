@@ -1,0 +1,121 @@
+#pragma once
+
+// Server pages read into a page as a loader reads them: a typesetter over a page at a view width, the reader
+// with a recording listener and status sink, the body through the data stream, then the relayout every load
+// ends with.
+
+#include "pageload/IQZTypesetListener.h"
+#include "pageload/MQZ6Parser.h"
+
+#include "base/MBufReader.h"
+#include "net/http/MDataInputStream.h"
+#include "render/typeset/MTypeSet.h"
+#include "tests/render/page/PageFixture.h"
+#include "tests/support/ServerPages.h"
+#include "ui/services/INotify.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tovix::test
+{
+
+// Records the pragmas it is offered (taking none) and can cancel after a number of polls.
+class RecordingListener : public IQZTypesetListener
+{
+public:
+    bool IsCancelled() override { return cancelAfter >= 0 && polls++ >= cancelAfter; }
+    int OnPragma(CString& name, const CString& value) override
+    {
+        journal.push_back("pragma " + Utf8(name) + "=" + Utf8(value));
+        return 0;
+    }
+    void OnBlock(int code, int phase) override
+    {
+        if (phase == 0)
+            blocks.push_back(code);
+    }
+
+    std::vector<std::string> journal;
+    std::vector<int> blocks;
+    int cancelAfter = -1;
+    int polls = 0;
+};
+
+// A reader over a copy of the bytes.
+inline std::unique_ptr<MBufReader> BytesReader(const std::string& bytes)
+{
+    auto data = std::make_unique<unsigned char[]>(bytes.size() + 1);
+    std::memcpy(data.get(), bytes.data(), bytes.size());
+    return std::make_unique<MBufReader>(std::move(data), static_cast<int>(bytes.size()));
+}
+
+class ServerPageFixture : public PageFixture
+{
+protected:
+    struct Read
+    {
+        PagePtr page;
+        int result = 0;
+    };
+
+    // The answer body read whole (header, string records, blocks) into a page of the width.
+    Read ReadAnswer(const std::string& bytes, int width = 240)
+    {
+        return ReadWith(width,
+                        [&](MQZ6Parser& parser)
+                        {
+                            std::unique_ptr<MBufReader> source = BytesReader(bytes);
+                            MDataInputStream stream(*source);
+                            return parser.ParseBody(stream, true) ? 1 : 0;
+                        });
+    }
+
+    // A local page read whole.
+    Read ReadLocalPage(const std::string& bytes, int width = 240)
+    {
+        return ReadWith(width,
+                        [&](MQZ6Parser& parser)
+                        {
+                            std::unique_ptr<MBufReader> source = BytesReader(bytes);
+                            return parser.LoadLocalPage(*source) ? 1 : 0;
+                        });
+    }
+
+    template <class Body> Read ReadWith(int width, Body body)
+    {
+        Read read{NewPage(width, 4 * width / 3), 0};
+        MTypeSet typeset;
+        typeset.Init(read.page.get(), MUIApp::GetInstance().GetPageFont(), width, 2);
+        MQZ6Parser parser(&typeset, &notify, &listener);
+        read.result = body(parser);
+        typeset.RelayoutPage();
+        return read;
+    }
+
+    // The result, the listener's journal, the status, the page's title, mode, focus and scroll, and its dump,
+    // as the golden files hold them.
+    std::string Report(Read& read)
+    {
+        std::string out = "result " + std::to_string(read.result) + "\n";
+        for (const std::string& line : listener.journal)
+            out += line + "\n";
+        CString status;
+        notify.GetStatus(status, nullptr);
+        out += "status " + Utf8(status) + "\n";
+        MQZPage& page = *read.page;
+        out += "title " + Utf8(page.GetTitle()) + "\n";
+        out += "mode " + std::to_string(page.GetRequest().mode) + " link mode " +
+               std::to_string(page.GetRequest().linkMode) + "\n";
+        out += "focus " + std::to_string(page.GetFocusIndex()) + " scroll " +
+               std::to_string(page.GetScrollX()) + "," + std::to_string(page.GetScrollY()) + "\n";
+        return out + Dump(page);
+    }
+
+    RecordingListener listener;
+    INotify notify;
+};
+
+} // namespace tovix::test

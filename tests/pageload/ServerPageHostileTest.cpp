@@ -1,0 +1,130 @@
+// Truncated, hostile and odd server pages: every one ends with a clean answer, a refused one with nothing
+// allocated for what it announced, and what was typeset before the fault stays on the page.
+
+#include "tests/pageload/ServerPageFixture.h"
+
+namespace tovix::test
+{
+namespace
+{
+
+class ServerPageHostileTest : public ServerPageFixture
+{
+};
+
+struct HostileCase
+{
+    const char* name;
+    int result;
+    // A text the page shows afterwards (read past the odd part), or null.
+    const char* shown;
+    // A text the page must not show, or null.
+    const char* hidden;
+};
+
+const HostileCase kHostile[] = {
+    {"image-too-long", 0, nullptr, nullptr},
+    {"image-cut", 0, nullptr, nullptr},
+    {"image-negative", 1, nullptr, nullptr},
+    {"image-empty", 1, nullptr, nullptr},
+    {"text-cut-in-header", 0, nullptr, nullptr},
+    {"text-utf-past-end", 0, nullptr, nullptr},
+    {"list-count-huge", 0, nullptr, nullptr},
+    // 18 values are read; the next two are read as tags 0x55 (no value), and the tag -1 ends the attributes.
+    {"list-of-twenty", 1, "after the list", nullptr},
+    {"tag-85-no-value", 1, "after tag 85", nullptr},
+    {"gzip-negative-size", 0, nullptr, nullptr},
+    {"gzip-too-long", 0, nullptr, nullptr},
+    // Not a member: nothing inflates, the block's bytes are skipped, and the next block is read.
+    {"gzip-garbage", 1, "read after the garbage", nullptr},
+    {"controls-negative-length", 0, nullptr, nullptr},
+    {"controls-cut-area", 0, nullptr, nullptr},
+    {"controls-no-end", 0, nullptr, nullptr},
+    {"unknown-code", 1, "before", "never read"},
+    {"skipped-codes", 1, "kept", nullptr},
+    {"end-255", 1, nullptr, "after 255"},
+    // Without a listener a download block is a code the reader does not know: the page ends there.
+    {"download-without-listener", 1, nullptr, "not reached"},
+    {"nested-too-deep", 0, nullptr, "deep"},
+};
+
+TEST_F(ServerPageHostileTest, OddPagesEndCleanly)
+{
+    for (const HostileCase& row : kHostile)
+    {
+        SCOPED_TRACE(row.name);
+        const std::string bytes = ServerPageBytes("hostile-" + std::string(row.name));
+        ASSERT_FALSE(bytes.empty());
+        Read read = ReadAnswer(bytes);
+        EXPECT_EQ(read.result, row.result);
+        const std::string dump = Dump(*read.page);
+        if (row.shown)
+        {
+            EXPECT_NE(dump.find(row.shown), std::string::npos) << dump;
+        }
+        if (row.hidden)
+        {
+            EXPECT_EQ(dump.find(row.hidden), std::string::npos) << dump;
+        }
+    }
+}
+
+TEST_F(ServerPageHostileTest, EveryCutAnswerFailsUnlessNothingWasLost)
+{
+    for (const char* name : {"text-links", "images", "compressed", "controls", "compressed-controls"})
+    {
+        SCOPED_TRACE(name);
+        const std::string bytes = ServerPageBytes(name);
+        ASSERT_FALSE(bytes.empty());
+        Read whole = ReadAnswer(bytes);
+        EXPECT_EQ(whole.result, 1);
+        const std::string wholeDump = Dump(*whole.page);
+        // A cut in the trailer of a last member loses nothing the page needs: the page is then whole.
+        for (size_t length = 0; length < bytes.size(); ++length)
+        {
+            Read read = ReadAnswer(bytes.substr(0, length));
+            if (read.result != 0)
+            {
+                ASSERT_EQ(Dump(*read.page), wholeDump) << "cut at " << length;
+            }
+        }
+    }
+}
+
+TEST_F(ServerPageHostileTest, AnEndCodeAloneMakesNoContentAndOneBlockCall)
+{
+    const std::string bytes = std::string("\0\0\0\0\x80\xFF\xFF\xFF\xFF", 9);
+    Read read = ReadAnswer(bytes);
+    EXPECT_EQ(read.result, 1);
+    EXPECT_EQ(listener.blocks, std::vector<int>{-1});
+    EXPECT_EQ(read.page->GetRegionCount(), 0);
+}
+
+TEST_F(ServerPageHostileTest, ACancelStopsBeforeTheNextBlockWithAnswer1)
+{
+    listener.cancelAfter = 0;
+    Read read = ReadAnswer(ServerPageBytes("text-links"));
+    EXPECT_EQ(read.result, 1);
+    EXPECT_TRUE(listener.blocks.empty());
+    EXPECT_EQ(read.page->GetRegionCount(), 0);
+}
+
+TEST_F(ServerPageHostileTest, LocalPagesWithAWrongMagicOrANegativeNumberAreRefused)
+{
+    const std::string good = ServerPageBytes("local-page");
+    ASSERT_GT(good.size(), 6u);
+    std::string wrongMagic = good;
+    wrongMagic[1] = '\xA7';
+    std::string negative = good;
+    negative[2] = '\x80';
+    for (const std::string* bytes : {&wrongMagic, &negative})
+    {
+        Read read = ReadLocalPage(*bytes);
+        EXPECT_EQ(read.result, 0);
+        EXPECT_EQ(read.page->GetRegionCount(), 0);
+    }
+    EXPECT_EQ(ReadLocalPage(good.substr(0, 5)).result, 0);
+}
+
+} // namespace
+} // namespace tovix::test

@@ -1,0 +1,156 @@
+"""The server pages that the tests read and the proxy server answers with, by name, made by the encoder of
+serverpage.py. `python3 serverpages.py DIR` writes each as DIR/NAME.qz6 (an answer body; the local pages and
+item files as they are stored)."""
+
+import os
+import sys
+
+from serverpage import (GZIP_TEXT, GZIP_TEXT_NEW_MODE, TEXT_NEW_MODE, Controls, Elements, ServerPage, gzip_member,
+                        i8, i16, i32, packed, png, u8, utf)
+
+
+def text_and_links():
+    e = Elements().title("Новости").text("Plain text, then ")
+    e.element(8).text("bold").close(8).text(" and ").element(10).text("italic").close(10)
+    e.element(11).text(" big").close(11).paragraph()
+    e.link("http://127.0.0.1/news", "A link")
+    e.element(5).text("In a block").close(5)
+    e.element(34, [(80, "here")]).element(32).text("indented")
+    e.element(38, [(60, 0xCC0000)]).text(" red").close(38)
+    e.element(27).element(30).text("struck").close(30)
+    e.element(40, [(60, 0xEEEEFF)]).text("on a colour").close(40)
+    e.element(43).text("a block").close(43)
+    e.link("http://127.0.0.1/far", "focused", anchor="qzfocus|xcenter")
+    e.end()
+    page = ServerPage(header=[("pageinfo", "t1")], records=[(0, "http://127.0.0.1/page")])
+    return page.text_block(e).end()
+
+
+def images():
+    e = Elements().text("Pictures:").paragraph()
+    e.image("http://127.0.0.1/a.png", 30, 20, key=0x100000002, max_age=60)
+    e.image("http://127.0.0.1/b.png", 16, 16)
+    e.paragraph().text("after").end()
+    page = ServerPage()
+    page.text_block(e, images=2)
+    page.image_block("http://127.0.0.1/a.png#30,20", png(30, 20, 0x3366CC))
+    page.image_block("http://127.0.0.1/b.png#16,16", png(16, 16, 0xCC6633), code=10011)
+    page.image_block("http://127.0.0.1/none.png#1,1", b"")
+    return page.end()
+
+
+def compressed():
+    """Compressed blocks each followed by a plain one, and a nested sequence that ends the page."""
+    page = ServerPage()
+    page.text_block(Elements().text("first, compressed").paragraph(), code=GZIP_TEXT)
+    page.text_block(Elements().text("second, plain").paragraph().end())
+    # Records ended by their closing code inside the member: the rest of the member is read before the next
+    # block.
+    page.text_block(Elements().text("third, compressed and closed").paragraph().end(), code=GZIP_TEXT_NEW_MODE)
+    page.block(5000)
+    inner = ServerPage().text_block(Elements().text("nested").end()).end().end()
+    return page.text_block(Elements().text("fourth").end(), code=TEXT_NEW_MODE).nested_sequence(inner)
+
+
+def controls(compressed_block=False):
+    c = Controls()
+    c.record(32, pos=(480, 300), i1=0x202020, i2=0xFFFFEE, i3=0)
+    c.record(39, s0="Control page")
+    c.record(33, s0="http://127.0.0.1/go", h0=7)
+    c.record(1, pos=(10, 20), s0="Plain run", b0=-1)
+    c.record(12, pos=(10, 40), s0="Linked run", b0=16, b1=1, i2=0x0000CC, h0=7)
+    c.record(2, pos=(200, 10), size=(40, 30), s0="7", s2="photo", h0=7, i2=-1)
+    c.record(2, pos=(250, 10), size=(12, 12), s0="8", h0=8)
+    c.record(3, pos=(0, 60), size=(300, 40), i2=0xDDEEFF, b0=1)
+    c.record(11, pos=(0, 100), size=(300, 40), i2=-1)
+    c.record(10, pos=(0, 140), size=(300, 1))
+    c.record(13, pos=(0, 150), size=(100, 20), i2=0xEEEEEE)
+    c.record(34, s0="favorec", s1="Title|Folder|http://127.0.0.1/fav")
+    c.record(35, s0="http://127.0.0.1/post", b0=1, h0=5)
+    c.record(36, s0="token", s1="abc", h0=5)
+    # Tag 24 ends the attributes; the rest of the area is skipped.
+    c.record(1, area=b"\x3c" + i32(packed(10, 280)) + b"\x14\xff\x50" + utf("cut short") + b"\x18\x50\x00\x01X")
+    return c.end()
+
+
+def control_page():
+    return ServerPage().control_block(controls()).end()
+
+
+def compressed_controls():
+    page = ServerPage().control_block(controls(), compressed=True)
+    return page.control_block(Controls().record(1, pos=(5, 250), s0="after the member", b0=-1).end()).end()
+
+
+def local_page():
+    page = ServerPage(header=[("ignored", "x")])
+    page.dropped_elements(Elements().text("never shown").end())
+    return page.text_block(Elements().text("Local page").end()).end()
+
+
+def plain(elements):
+    return ServerPage().text_block(elements)
+
+
+def nested_chain(levels):
+    """Nested sequence headers, each in a member of its own that follows the last in the stream, as deep as
+    asked: a reader that followed them all would nest that deep."""
+    members = [gzip_member(ServerPage().text_block(Elements().text("deep").end()).end().blocks)]
+    for _ in range(levels):
+        members.insert(0, gzip_member(i32(40001) + i32(len(members[0])) + utf("")))
+    page = ServerPage()
+    return page.header_bytes() + page.record_bytes() + i32(40001) + i32(len(members[0])) + utf("") + b"".join(members)
+
+
+# Hostile and odd pages: what the reader must refuse or read past, each a whole answer body.
+HOSTILE = {
+    "image-too-long": ServerPage().block(2, i32(0x7FFFFFFF) + utf("k") + b"\0" * 16).end(),
+    "image-cut": ServerPage().block(2, i32(1000) + utf("k") + b"\0" * 10),
+    "image-negative": ServerPage().block(2, i32(-5)).end(),
+    "image-empty": ServerPage().image_block("k", b"").end(),
+    "text-cut-in-header": ServerPage().block(1, i32(0) + utf("n")),
+    "text-utf-past-end": plain(Elements().raw(i8(0) + b"\xff\xff" + b"ab")),
+    "list-count-huge": plain(Elements().raw(i8(60) + i8(5) + i32(0x7FFFFFFF) + i32(1) * 3)),
+    "list-of-twenty": plain(Elements().raw(i8(61) + i8(5) + i32(20) + i32(0) * 18 + b"\x55\x55\x55\x55" +
+                                            b"\x55\x55\x55\x55" + i8(-1)).text("after the list").end()).end(),
+    "tag-85-no-value": plain(Elements().raw(i8(61) + i8(85) + i8(-1)).text("after tag 85").end()).end(),
+    "gzip-negative-size": ServerPage().block(20001, i32(0) + utf("") + i32(-1) + i32(0)),
+    "gzip-too-long": ServerPage().block(20001, i32(0) + utf("") + i32(0x7FFFFFF0) + i32(0) + b"\x1f\x8b"),
+    "gzip-garbage": ServerPage().block(20001, i32(0) + utf("") + i32(6) + i32(0) + b"junk!!").text_block(
+        Elements().text("read after the garbage").end()).end(),
+    "controls-negative-length": ServerPage().block(20011, i32(0) + utf("") + i32(0) + u8(1) + i16(-1)),
+    "controls-cut-area": ServerPage().block(20011, i32(0) + utf("") + i32(0) + u8(1) + i16(32767) + b"\x50"),
+    "controls-no-end": ServerPage().control_block(Controls().record(1, s0="x").bytes()),
+    "unknown-code": ServerPage().text_block(Elements().text("before").end()).block(12345).text_block(
+        Elements().text("never read").end()),
+    "skipped-codes": ServerPage().block(3).block(10001).block(20000).text_block(Elements().text("kept").end()).end(),
+    "end-255": ServerPage().block(255).text_block(Elements().text("after 255").end()),
+    "download-without-listener": ServerPage().download("file.bin", b"data").text_block(
+        Elements().text("not reached").end()),
+}
+
+
+PAGES = {
+    "text-links": lambda: text_and_links().answer(),
+    "images": lambda: images().answer(),
+    "compressed": lambda: compressed().answer(),
+    "controls": lambda: control_page().answer(),
+    "compressed-controls": lambda: compressed_controls().answer(),
+    "local-page": lambda: local_page().local_page(),
+    "local-page-item": lambda: local_page().item_file(),
+}
+
+
+def main():
+    folder = sys.argv[1]
+    os.makedirs(folder, exist_ok=True)
+    pages = {name: make() for name, make in PAGES.items()}
+    pages.update({"hostile-" + name: page.answer() for name, page in HOSTILE.items()})
+    pages["hostile-nested-too-deep"] = nested_chain(200)
+    for name, data in pages.items():
+        with open(os.path.join(folder, name + ".qz6"), "wb") as out:
+            out.write(data)
+
+
+if __name__ == "__main__":
+    main()
