@@ -131,10 +131,11 @@ constexpr TableWriter Layout(const SkinPalette& p)
                p.barShade, p.barEdge, p.barText, p.barTop, p.barBottom, p.barTop, p.barBottom, p.barShade,
                p.barEdge, p.barTop, p.barBottom, p.barTop, p.barBottom, p.barText});
     // blocks: {bar (V), arrow box (V), pen, outer pen, title} normal, then focused; box, box focus pen, box
-    // frame pen, arrow pen
+    // frame pen, arrow pen. The box is filled in the control text colour, so that its plus or minus, drawn
+    // in the control background colour, shows.
     t.Section(0xFF000008, {p.buttonTop, p.buttonBottom, p.accentTop, p.accentBottom, p.frame, softFrame,
                            p.buttonText, p.accentTop, p.accentBottom, p.accentTop, p.accentBottom, accentDark,
-                           accentLight, p.accentText, p.input, p.accentBottom, p.frame, p.accentText});
+                           accentLight, p.accentText, p.controlText, p.accentBottom, p.frame, p.accentText});
     // command bar: background top and bottom (V V), edge pens, text, highlight (V), light and dark pens
     t.Section(0xFF000009, {p.barTop, barMiddle, barMiddle, p.barBottom, p.barEdge, p.barShade, p.barText,
                            p.accentTop, p.accentBottom, accentLight, accentDark});

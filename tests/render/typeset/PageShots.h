@@ -57,13 +57,12 @@ inline void PaintPage(MDrawContext& surface, MQZPage& page, const CString& searc
     surface.SetViewportOrigin(0, 0);
 }
 
-// Paints the page on the screen surface, shows it and compares a snapshot with golden/name.png.
-inline ::testing::AssertionResult PageLooksAsBefore(MQZPage& page, const std::string& name,
-                                                    const CString& searchText = CString())
+// Shows what the screen surface holds and compares a snapshot of the screen (the view with the windows over
+// it) with golden/name.png.
+inline ::testing::AssertionResult ScreenLooksAsBefore(const std::string& name)
 {
     MUIApp& app = MUIApp::GetInstance();
     MDrawContext* surface = app.GetScreenSurface();
-    PaintPage(*surface, page, searchText);
     // The page's pens and brushes go with the page: the surface forgets them and its DC holds stock objects.
     surface->SelectPen(nullptr);
     surface->SelectBrush(nullptr);
@@ -78,6 +77,14 @@ inline ::testing::AssertionResult PageLooksAsBefore(MQZPage& page, const std::st
     if (!tovix::screen::Snapshot(shot))
         return ::testing::AssertionFailure() << "no snapshot of the screen";
     return MatchesGoldenPicture(shot, name + ".png", tovix::imaging::ReadPng);
+}
+
+// Paints the page on the screen surface, shows it and compares a snapshot with golden/name.png.
+inline ::testing::AssertionResult PageLooksAsBefore(MQZPage& page, const std::string& name,
+                                                    const CString& searchText = CString())
+{
+    PaintPage(*MUIApp::GetInstance().GetScreenSurface(), page, searchText);
+    return ScreenLooksAsBefore(name);
 }
 
 } // namespace tovix::test

@@ -271,6 +271,7 @@ std::vector<TextPair> PairsOf(MSkin& s)
          {&s.buttonRow.normal.fill, &s.buttonRow.normal.second, &s.buttonRow.highlighted.second}},
         {"focused button", s.buttonRow.highlighted.text, {&s.buttonRow.highlighted.fill}},
         {"block title", s.blocks.normal.title, {&s.blocks.normal.bar}},
+        {"a block button's plus and minus", s.general.controlBackground.GetColor(), {&s.blocks.box}},
         {"focused block title", s.blocks.focused.title, {&s.blocks.focused.bar}},
         {"list row", s.download.rowText, {&s.download.listRow, &s.download.row}},
         {"focused list row", s.download.focusedRowText, {&s.download.focusedListRow, &s.download.focusedRow}},
