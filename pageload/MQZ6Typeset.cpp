@@ -146,6 +146,18 @@ void MQZ6Typeset::Apply(const MQZ6Record& record)
     case kBlackCell:
         AddCell(record, new MCellRegion(0, 0), false);
         break;
+    case kButton:
+        AddButton(record);
+        break;
+    case kEdit:
+        AddEdit(record);
+        break;
+    case kFileField:
+        AddFileField(record);
+        break;
+    case kSelect:
+        AddSelect(record);
+        break;
     case kActionCell:
         AddActionCell(record);
         break;
@@ -312,10 +324,4 @@ void MQZ6Typeset::FillLastForm()
         return;
     FillSavedForm(m_lastForm);
     m_lastForm = nullptr;
-}
-
-void MQZ6Typeset::AddActionCell(const MQZ6Record& record)
-{
-    // FIXME: a cell whose b0 has bit 0 gets its action-area control once the widgets are built.
-    AddCell(record, new MCellRegion(record.i[2], 0), false);
 }

@@ -4,6 +4,8 @@
 #include "pageload/MQZ6Typeset.h"
 #include "pageload/MQZElement.h"
 
+#include "net/cache/MCacheEngine.h"
+#include "net/cache/MCacheInfo.h"
 #include "net/http/MDataInputStream.h"
 #include "render/gfx/ImageFactory.h"
 #include "render/page/MQZPage.h"
@@ -63,6 +65,14 @@ std::unique_ptr<unsigned char[]> ReadExactly(IStreamReader& stream, int length)
     if (out)
         std::copy(bytes.begin(), bytes.end(), out.get());
     return out;
+}
+
+// The 64-bit cache key a declaration holds in its two words.
+long long CacheKeyOf(const MImgCacheUnit::Entry& declared)
+{
+    return static_cast<long long>(
+        (static_cast<unsigned long long>(static_cast<unsigned>(declared.height)) << 32) |
+        static_cast<unsigned>(declared.width));
 }
 
 thread_local int t_nesting = 0;
@@ -332,6 +342,13 @@ int MQZTypeset::ReadImageBlock(MDataInputStream& stream)
     return 1;
 }
 
+MCacheEngine* MQZTypeset::GetCache()
+{
+    if (!m_cache)
+        m_cache = GetCacheEngine();
+    return m_cache;
+}
+
 void MQZTypeset::DeliverImage(const CString& key, std::unique_ptr<unsigned char[]> bytes, int length)
 {
     if (!m_typesetter)
@@ -339,7 +356,7 @@ void MQZTypeset::DeliverImage(const CString& key, std::unique_ptr<unsigned char[
     if (MImgCacheUnit::Entry* declared = m_typesetter->FindDeclared(key))
     {
         declared->placed = 1;
-        // FIXME: the bytes of a declared image are not stored in the HTTP cache yet.
+        StoreImage(key, CacheKeyOf(*declared), declared->flag, bytes.get(), length);
     }
     IImageObject* image = CreateImageObject(std::move(bytes), length);
     if (!image)
@@ -350,7 +367,56 @@ void MQZTypeset::DeliverImage(const CString& key, std::unique_ptr<unsigned char[
         m_typesetter->DeliverResource(key, image);
 }
 
+void MQZTypeset::StoreImage(const CString& key, long long cacheKey, int maxAge, const unsigned char* bytes,
+                            int length)
+{
+    MCacheEngine* cache = GetCache();
+    if (!cache)
+        return;
+    auto* entry = new (std::nothrow) MCacheInfo(1);
+    if (!entry)
+        return;
+    entry->SetUrl(key);
+    entry->SetKey(cacheKey);
+    entry->SetStatus(MCacheInfo::kStatusFetching);
+    entry->AddUse();
+    entry->AddSiteDomain(key);
+    if (m_listener)
+        entry->AddSiteDomain(m_listener->GetPageUrl());
+    entry->SetMaxAge(maxAge);
+    entry->AssignFileName();
+    cache->Add(entry);
+    entry->WriteFile(bytes, length);
+    entry->SetStatus(MCacheInfo::kStatusComplete);
+    entry->ReleaseUse();
+}
+
 void MQZTypeset::PlaceCachedImages()
 {
-    // FIXME: images the client already holds are taken from the HTTP cache once it is built.
+    if (!m_typesetter)
+        return;
+    const bool scalable = m_typesetter->GetPage()->IsScalable();
+    for (MImgCacheUnit::Entry& declared : m_typesetter->GetDeclared())
+    {
+        // Max-age 0: the server sent no bytes, the client holds the image already.
+        if (declared.flag != 0 || declared.placed)
+            continue;
+        MCacheEngine* cache = GetCache();
+        MCacheInfo* entry = cache ? cache->Use(CacheKeyOf(declared), false) : nullptr;
+        if (!entry)
+            continue;
+        entry->Touch();
+        int length = 0;
+        std::unique_ptr<unsigned char[]> bytes = entry->ReadFile(length);
+        entry->ReleaseUse();
+        if (!bytes)
+            continue;
+        if (!scalable)
+        {
+            if (IImageObject* image = CreateImageObject(std::move(bytes), length))
+                m_typesetter->DeliverResource(declared.url, image);
+        }
+        ++m_imagesRead;
+        declared.placed = 1;
+    }
 }

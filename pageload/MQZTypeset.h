@@ -6,6 +6,7 @@
 #include <memory>
 
 class INotify;
+class MCacheEngine;
 class IQZTypesetListener;
 class MDataInputStream;
 class MTypeSet;
@@ -49,6 +50,8 @@ public:
 
     void SetNotifier(INotify* notifier) { m_notifier = notifier; }
     void SetTypesetter(MTypeSet* typesetter) { m_typesetter = typesetter; }
+    // The HTTP cache declared images go to and come from; the process's cache when none is set.
+    void SetCacheEngine(MCacheEngine* engine) { m_cache = engine; }
     MTypeSet* GetTypesetter() const { return m_typesetter; }
     IQZTypesetListener* GetListener() const { return m_listener; }
 
@@ -89,11 +92,16 @@ private:
     void TakeMeta(const MQZElement& element);
     // A delivered image: to the regions, and to the HTTP cache when the page declared it.
     void DeliverImage(const CString& key, std::unique_ptr<unsigned char[]> bytes, int length);
+    // Keeps the bytes of a declared image under its declared cache key and max-age.
+    void StoreImage(const CString& key, long long cacheKey, int maxAge, const unsigned char* bytes,
+                    int length);
+    MCacheEngine* GetCache();
     bool IsCancelled() const;
 
     MTypeSet* m_typesetter;
     IQZTypesetListener* m_listener;
     INotify* m_notifier = nullptr;
+    MCacheEngine* m_cache = nullptr;
     int m_imageBytes = 0;
     int m_imagesRead = 0;
     int m_imagesAnnounced = 0;

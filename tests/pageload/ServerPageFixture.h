@@ -7,10 +7,16 @@
 #include "pageload/IQZTypesetListener.h"
 #include "pageload/MQZ6Parser.h"
 
+#include "base/FileUtil.h"
 #include "base/MBufReader.h"
+#include "base/WorkFolders.h"
+#include "net/cache/MCacheEngine.h"
 #include "net/http/MDataInputStream.h"
+#include "render/page/MHtmlControl.h"
+#include "render/page/MHtmlForm.h"
 #include "render/typeset/MTypeSet.h"
 #include "tests/render/page/PageFixture.h"
+#include "tests/support/RecordingAutoFormMan.h"
 #include "tests/support/ServerPages.h"
 #include "ui/services/INotify.h"
 
@@ -55,6 +61,23 @@ inline std::unique_ptr<MBufReader> BytesReader(const std::string& bytes)
 class ServerPageFixture : public PageFixture
 {
 protected:
+    void SetUp() override
+    {
+        PageFixture::SetUp();
+        // The cache folder is made on the first call of a process only, and every test has a device of its
+        // own.
+        const CString folder = GetCacheDir();
+        ASSERT_TRUE(CreateDirectoryPath(folder.Left(folder.GetLength() - 1)));
+        cache = std::make_unique<MCacheEngine>();
+        cache->Init();
+    }
+
+    void TearDown() override
+    {
+        cache.reset();
+        PageFixture::TearDown();
+    }
+
     struct Read
     {
         PagePtr page;
@@ -84,12 +107,17 @@ protected:
                         });
     }
 
+    // Each read starts with a fresh journal.
     template <class Body> Read ReadWith(int width, Body body)
     {
+        listener.journal.clear();
+        listener.blocks.clear();
+        formStore.Clear();
         Read read{NewPage(width, 4 * width / 3), 0};
         MTypeSet typeset;
         typeset.Init(read.page.get(), MUIApp::GetInstance().GetPageFont(), width, 2);
         MQZ6Parser parser(&typeset, &notify, &listener);
+        parser.SetCacheEngine(cache.get());
         read.result = body(parser);
         typeset.RelayoutPage();
         return read;
@@ -111,11 +139,40 @@ protected:
                std::to_string(page.GetRequest().linkMode) + "\n";
         out += "focus " + std::to_string(page.GetFocusIndex()) + " scroll " +
                std::to_string(page.GetScrollX()) + "," + std::to_string(page.GetScrollY()) + "\n";
+        for (const std::string& fill : formStore.Fills())
+            out += "fill " + fill + "\n";
+        out += DumpForms(page);
         return out + Dump(page);
+    }
+
+    // Every form of the page (the default one too) with its fields: key, type, value and flags.
+    static std::string DumpForms(MQZPage& page)
+    {
+        std::string out;
+        for (int index = 0; index < page.GetResourceCount(); ++index)
+        {
+            auto* form = dynamic_cast<MHtmlForm*>(page.GetResource(index));
+            if (!form || form->GetFieldCount() == 0)
+                continue;
+            out += "form " + std::to_string(form->GetId()) + " " + Utf8(form->GetMethod()) + " \"" +
+                   Utf8(form->GetAction()) + "\"\n";
+            for (int at = 0; at < form->GetFieldCount(); ++at)
+            {
+                const MHtmlControl* field = form->GetFieldAt(at);
+                CString key;
+                field->GetKey(key);
+                out += "  field " + Utf8(key) + " type " + std::to_string(field->GetType()) + " value \"" +
+                       Utf8(field->GetValue()) + "\" flags " + std::to_string(field->GetFlags()) +
+                       (field->IsChecked() ? " checked" : "") + "\n";
+            }
+        }
+        return out;
     }
 
     RecordingListener listener;
     INotify notify;
+    RecordingAutoFormMan formStore;
+    std::unique_ptr<MCacheEngine> cache;
 };
 
 } // namespace tovix::test

@@ -4,6 +4,7 @@
 
 #include "tests/pageload/ServerPageFixture.h"
 
+#include "net/cache/MCacheInfo.h"
 #include "tests/support/Golden.h"
 
 namespace tovix::test
@@ -17,15 +18,30 @@ class ServerPageGoldenTest : public ServerPageFixture
 
 TEST_F(ServerPageGoldenTest, AnswersReadIntoTheirDumps)
 {
-    for (const char* name : {"text-links", "images", "compressed", "controls", "compressed-controls"})
+    for (const char* name :
+         {"text-links", "images", "compressed", "controls", "compressed-controls", "text-forms"})
     {
         SCOPED_TRACE(name);
-        listener.journal.clear();
         const std::string bytes = ServerPageBytes(name);
         ASSERT_FALSE(bytes.empty());
         Read read = ReadAnswer(bytes);
         EXPECT_TRUE(MatchesGoldenText(Report(read), std::string(name) + ".txt"));
     }
+}
+
+TEST_F(ServerPageGoldenTest, ADeclaredImageIsKeptInTheCacheAndShownFromItOnTheNextPage)
+{
+    Read stored = ReadAnswer(ServerPageBytes("cached-image-store"));
+    ASSERT_EQ(stored.result, 1);
+    MCacheInfo* entry = cache->Find(0x0123456789ABLL, true);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_GT(entry->GetSize(), 0);
+    EXPECT_NE(Utf8(entry->GetDomainList()).find(".0.0.1"), std::string::npos);
+
+    Read reused = ReadAnswer(ServerPageBytes("cached-image-reuse"));
+    ASSERT_EQ(reused.result, 1);
+    EXPECT_EQ(Dump(*reused.page), Dump(*stored.page));
+    EXPECT_NE(Dump(*reused.page).find("loaded"), std::string::npos);
 }
 
 TEST_F(ServerPageGoldenTest, LocalPagesDropTheirHeaderAndElementsOfBlock30001)

@@ -67,10 +67,54 @@ def controls(compressed_block=False):
     c.record(13, pos=(0, 150), size=(100, 20), i2=0xEEEEEE)
     c.record(34, s0="favorec", s1="Title|Folder|http://127.0.0.1/fav")
     c.record(35, s0="http://127.0.0.1/post", b0=1, h0=5)
+    c.record(35, s0="http://127.0.0.1/search", h0=6)
     c.record(36, s0="token", s1="abc", h0=5)
+    c.record(5, pos=(10, 160), size=(120, 20), s0="user", s1="me", h0=11, h1=5, h2=20, b1=1, b2=2)
+    c.record(5, pos=(10, 185), size=(120, 40), s0="pass", h0=12, h1=5, b0=2)
+    c.record(6, pos=(10, 230), size=(120, 18), s0="upload", s1="/etc/passwd", h0=13, h1=5)
+    c.record(4, pos=(140, 160), size=(30, 20), s0="remember", s1="yes", h0=14, h1=5, b0=5, b1=1)
+    c.record(4, pos=(140, 185), size=(16, 16), s0="which", s1="a", h0=15, h1=0, b0=4)
+    c.record(4, pos=(140, 205), size=(60, 18), s0="go", s1="Send", h0=16, h1=5, b0=9, b1=2, b2=1)
+    c.record(4, pos=(140, 230), size=(60, 18), s0="reset", h0=17, h1=5, b0=2)
+    c.record(4, pos=(200, 230), size=(60, 18), s0="sub", h0=18, h1=6, b0=3)
+    c.record(4, pos=(200, 250), size=(60, 18), s0="none", h0=19, h1=6, b0=10)
+    c.record(7, pos=(260, 160), size=(80, 18), s0="city", h0=20, h2=6, b1=1)
+    c.record(37, s0="Москва", s1="msk", h0=20)
+    c.record(37, s0="Kazan", s1="kzn", h0=20, b0=1)
+    c.record(7, pos=(260, 185), size=(80, 40), s0="tags", h0=21, h2=6, b0=1)
+    c.record(37, s0="red", s1="r", h0=21, b0=1)
     # Tag 24 ends the attributes; the rest of the area is skipped.
     c.record(1, area=b"\x3c" + i32(packed(10, 280)) + b"\x14\xff\x50" + utf("cut short") + b"\x18\x50\x00\x01X")
     return c.end()
+
+
+def text_forms():
+    """A form of the text blocks with a field of every kind, a select with options, a text area and a button."""
+    e = Elements().form("http://127.0.0.1/login", post=True, enctype="multipart/form-data", charset="utf-8")
+    e.field(0, "user", "me", "u1", max_length=16, flags=(40,))
+    e.field(1, "pass", "", "p1")
+    e.field(2, "keep", "1", "k1", flags=(40, 41))
+    e.field(3, "mode", "a", "m1", flags=(40,)).field(3, "mode", "b", "m2")
+    e.field(4, "go", "Enter", "s1").field(5, "clear", "Clear", "r1")
+    e.field(6, "upload", "/etc/passwd", "f1").field(7, "token", "xyz", "h1")
+    e.field(9, "other", "Other", "o1")
+    e.element(14, [(80, "city"), (84, "c1")])
+    e.element(16, [(80, "msk")]).text("Москва").close(16)
+    e.element(16, [(80, "kzn"), (40, 1)]).text("Kazan").close(16).close(14)
+    e.element(18, [(80, "note"), (81, "hello"), (84, "n1"), (60, 3), (63, 200), (42, 1)]).close(18)
+    e.element(28, [(80, "b"), (81, "bv"), (20, 4), (84, "b1")]).text("Push").close(28)
+    e.end_form().element(41).link("http://127.0.0.1/fl", "form link").close(41).end()
+    return ServerPage().text_block(e).end()
+
+
+def cached_image(max_age, with_bytes):
+    """A page declaring one image by its cache key; with its bytes it stores them, with max-age 0 the client
+    is to take it from its cache."""
+    page = ServerPage(records=[(0, "http://127.0.0.1/cached")])
+    page.text_block(Elements().image("http://127.0.0.1/c.png", 10, 10, key=0x0123456789AB, max_age=max_age).end())
+    if with_bytes:
+        page.image_block("http://127.0.0.1/c.png#10,10", png(10, 10, 0x00AA00))
+    return page.end()
 
 
 def control_page():
@@ -136,6 +180,9 @@ PAGES = {
     "compressed": lambda: compressed().answer(),
     "controls": lambda: control_page().answer(),
     "compressed-controls": lambda: compressed_controls().answer(),
+    "text-forms": lambda: text_forms().answer(),
+    "cached-image-store": lambda: cached_image(60, True).answer(),
+    "cached-image-reuse": lambda: cached_image(0, False).answer(),
     "local-page": lambda: local_page().local_page(),
     "local-page-item": lambda: local_page().item_file(),
 }

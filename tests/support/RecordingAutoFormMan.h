@@ -1,0 +1,49 @@
+#pragma once
+
+// A saved-login store that fills nothing and records what it was asked to fill ("form ACTION", "page"); it
+// registers itself while it lives. Header only.
+
+#include "localpages/services/MAutoFormMan.h"
+#include "render/page/MHtmlForm.h"
+#include "tests/support/Utf8Text.h"
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace tovix::test
+{
+
+class RecordingAutoFormMan : public MAutoFormMan
+{
+public:
+    RecordingAutoFormMan() { SetInstance(this); }
+    ~RecordingAutoFormMan() override { SetInstance(nullptr); }
+
+    void FillForm(MHtmlForm* form) override { Record("form " + Utf8(form->GetAction())); }
+    void FillPage(MQZPage*) override { Record("page"); }
+
+    void Clear()
+    {
+        std::lock_guard guard(m_lock);
+        m_fills.clear();
+    }
+
+    std::vector<std::string> Fills()
+    {
+        std::lock_guard guard(m_lock);
+        return m_fills;
+    }
+
+private:
+    void Record(const std::string& line)
+    {
+        std::lock_guard guard(m_lock);
+        m_fills.push_back(line);
+    }
+
+    std::mutex m_lock;
+    std::vector<std::string> m_fills;
+};
+
+} // namespace tovix::test
