@@ -1,12 +1,14 @@
 #include "tests/support/TestPeer.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <chrono>
 #include <filesystem>
@@ -76,7 +78,9 @@ bool TestPeer::Start(const std::string& script, const std::vector<std::string>& 
         close(output[0]);
         return false;
     }
-    m_reader = std::thread(&TestPeer::ReadOutput, this, output[0]);
+    m_output = output[0];
+    fcntl(m_output, F_SETFL, fcntl(m_output, F_GETFL) | O_NONBLOCK);
+    m_reader = std::thread(&TestPeer::ReadOutput, this);
     std::unique_lock guard(m_lock);
     m_changed.wait_for(guard, kLineWait, [&] { return !m_lines.empty() || m_ended; });
     if (m_lines.empty() || m_lines[0].rfind("PORT ", 0) != 0)
@@ -86,27 +90,43 @@ bool TestPeer::Start(const std::string& script, const std::vector<std::string>& 
     return m_port > 0;
 }
 
-void TestPeer::ReadOutput(int fd)
+bool TestPeer::DrainOutputLocked()
 {
-    std::string pending;
     char buffer[4096];
     for (;;)
     {
-        const ssize_t count = read(fd, buffer, sizeof(buffer));
+        const ssize_t count = read(m_output, buffer, sizeof(buffer));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0 && errno == EAGAIN)
+            return true;
         if (count <= 0)
-            break;
-        pending.append(buffer, static_cast<size_t>(count));
+            return false;
+        m_pending.append(buffer, static_cast<size_t>(count));
         size_t end = 0;
-        while ((end = pending.find('\n')) != std::string::npos)
+        while ((end = m_pending.find('\n')) != std::string::npos)
         {
-            std::lock_guard guard(m_lock);
-            m_lines.push_back(pending.substr(0, end));
-            pending.erase(0, end + 1);
-            m_changed.notify_all();
+            m_lines.push_back(m_pending.substr(0, end));
+            m_pending.erase(0, end + 1);
         }
     }
-    close(fd);
+}
+
+void TestPeer::ReadOutput()
+{
+    for (;;)
+    {
+        pollfd ready{m_output, POLLIN, 0};
+        if (poll(&ready, 1, -1) < 0 && errno != EINTR)
+            break;
+        std::lock_guard guard(m_lock);
+        const bool open = DrainOutputLocked();
+        m_changed.notify_all();
+        if (!open)
+            break;
+    }
     std::lock_guard guard(m_lock);
+    close(m_output);
     m_ended = true;
     m_changed.notify_all();
 }
@@ -134,6 +154,10 @@ bool TestPeer::WaitForLine(const std::string& prefix)
 std::vector<std::string> TestPeer::Lines()
 {
     std::lock_guard guard(m_lock);
+    // What the peer wrote before it answered is in the pipe by now, so a test that saw the answer sees the
+    // line.
+    if (!m_ended)
+        DrainOutputLocked();
     if (m_lines.empty())
         return {};
     return std::vector<std::string>(m_lines.begin() + 1, m_lines.end());

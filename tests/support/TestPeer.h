@@ -33,15 +33,20 @@ public:
     // from the first line after its port; true when it came. Each call looks past the line the previous call
     // found.
     bool WaitForLine(const std::string& prefix);
-    // Every line printed after the port so far.
+    // Every line printed after the port so far, including what the peer wrote before its last answer.
     std::vector<std::string> Lines();
 
 private:
-    void ReadOutput(int fd);
+    void ReadOutput();
+    // Moves what the pipe holds now into the lines; false at its end. The pipe is only read under the lock,
+    // so no line is ever between the pipe and the list.
+    bool DrainOutputLocked();
 
     pid_t m_child = -1;
     int m_input = -1; // the peer's standard input: its life line
     int m_port = 0;
+    int m_output = -1; // the peer's standard output, non-blocking
+    std::string m_pending;
     std::thread m_reader;
     std::mutex m_lock;
     std::condition_variable m_changed;
