@@ -153,9 +153,8 @@ void MEditControl::GetPreferredSize(SIZE& out) const
 {
     const int fontHeight = m_font ? m_font->GetHeight() : 0;
     int height = m_rows * fontHeight + 6;
-    if (m_rows > 5)
-        if (MQZPage* page = GetCurrentWindowPage())
-            height = std::min(height, page->GetViewHeight() - 20);
+    if (m_rows > 5 && GetPage())
+        height = std::min(height, GetPage()->GetViewHeight() - 20);
     const int width = (m_size > 10 || m_size < 0) && m_rows <= 1 ? -1 : m_size * fontHeight;
     out = SIZE{width, height};
 }

@@ -36,6 +36,8 @@ public:
     void Reopen(int open) override;
     // Height: rows x font height + 6, at most the page's view height - 20 for more than 5 rows. Width: the
     // line width (-1) for one row of more than 10 characters or of no size given, else size x font height.
+    // NOTE: the page is the input's own (the one being laid out, maybe on a loading thread), not the current
+    // window's, which belongs to the UI thread.
     void GetPreferredSize(SIZE& out) const override;
     // Keys while editing: the left soft key is left to the window (-1), the right soft key closes the box
     // (0), every other key is the box's (0). Command 0x1712 while editing, for this input and with a text:

@@ -200,6 +200,15 @@ void MSelectControl::ClosePopup()
     }
 }
 
+void MSelectControl::Reopen(int open)
+{
+    const MHtmlSelect* select = GetSelect();
+    if (!open)
+        EndEditing();
+    else if (select && !select->IsMultiple())
+        m_editing = 1;
+}
+
 void MSelectControl::OnPopupChoice()
 {
     if (IUINotify* notify = MUIApp::GetInstance().GetCurrentNotify())

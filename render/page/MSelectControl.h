@@ -37,6 +37,9 @@ public:
     // Closes and deletes an open list.
     void ClosePopup() override;
     int IsEditing() const override { return m_editing; }
+    // For a page's saved focus: a single select begins editing again (its list drops at the next paint);
+    // 0 ends the editing.
+    void Reopen(int open) override;
     void DumpDetails(CString& out) const override;
 
     // The list reported a choice (already selected in the field): the window is repainted, then the

@@ -19,6 +19,8 @@ void MTypeSet::AddText(const CString& text)
     }
     if (m_textSink)
     {
+        // The text area is on the page already, where the UI thread paints its value.
+        MLockGuard guard(m_page->GetLock());
         // NOTE: the text of a text area is its default as well, so that resetting the form brings it back and
         // an untouched text area does not count as changed.
         const CString value = m_textSink->GetValue().IsEmpty() ? text : m_textSink->GetValue() + text;

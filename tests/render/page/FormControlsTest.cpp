@@ -153,7 +153,7 @@ TEST_F(FormControlsTest, AnInputsSizeComesFromItsCharactersAndRows)
     {
         int size;
         int rows;
-        int viewHeight; // 0: no window
+        int viewHeight; // 0: not on a page
         int width;
         int height;
     };
@@ -166,11 +166,13 @@ TEST_F(FormControlsTest, AnInputsSizeComesFromItsCharactersAndRows)
         SCOPED_TRACE(std::to_string(row.size) + " x " + std::to_string(row.rows) + " in " +
                      std::to_string(row.viewHeight));
         page->Layout(RECT{0, 0, 240, row.viewHeight}, 1);
-        MUIApp::GetInstance().SetCurrentNotifySource(row.viewHeight ? &notify : nullptr);
-        MEditControl input(-1, MFont::Get(kPageFontSize, 0), false, row.size);
-        input.SetRows(row.rows);
+        auto* input = new MEditControl(-1, MFont::Get(kPageFontSize, 0), false, row.size);
+        std::unique_ptr<MEditControl> loose(row.viewHeight ? nullptr : input);
+        if (row.viewHeight)
+            page->AddResource(input);
+        input->SetRows(row.rows);
         SIZE size = {};
-        input.GetPreferredSize(size);
+        input->GetPreferredSize(size);
         EXPECT_EQ(size.cx, row.width);
         EXPECT_EQ(size.cy, row.height);
     }
@@ -349,6 +351,13 @@ TEST_F(FormControlsTest, TheRightSoftKeyClosesASelectsListWithoutAChoice)
     EXPECT_FALSE(control->IsEditing());
     EXPECT_EQ(control->GetSelect()->GetSelectedIndex(), 0);
     EXPECT_TRUE(urls.empty());
+
+    control->Reopen(1);
+    PaintPage();
+    EXPECT_NE(control->GetPopup(), nullptr) << "a restored focus drops the list again";
+    control->Reopen(0);
+    EXPECT_EQ(control->GetPopup(), nullptr);
+    EXPECT_FALSE(control->IsEditing());
 
     control->Activate(&notify);
     EXPECT_EQ(control->OnCommand(kKeyDown, 'A', &notify), 0) << "swallowed while editing";
