@@ -132,6 +132,17 @@ def local_page():
     return page.text_block(Elements().text("Local page").end()).end()
 
 
+def focused_link(anchor):
+    """A link far down a long page whose anchor may ask for it to be focused."""
+    e = Elements()
+    for line in range(40):
+        e.text("line %d" % line).paragraph()
+    e.link("http://127.0.0.1/far", "far", anchor=anchor)
+    for line in range(40):
+        e.paragraph().text("after %d" % line)
+    return ServerPage().text_block(e.end()).end()
+
+
 def plain(elements):
     return ServerPage().text_block(elements)
 
@@ -194,6 +205,8 @@ def main():
     pages = {name: make() for name, make in PAGES.items()}
     pages.update({"hostile-" + name: page.answer() for name, page in HOSTILE.items()})
     pages["hostile-nested-too-deep"] = nested_chain(200)
+    for word in ("xcenter", "center", "xtop", "xbottom", "xleft"):
+        pages["focus-" + word] = focused_link("qzfocus|" + word).answer()
     for name, data in pages.items():
         with open(os.path.join(folder, name + ".qz6"), "wb") as out:
             out.write(data)
