@@ -118,7 +118,8 @@ def cached_image(max_age, with_bytes):
 
 
 def control_page():
-    return ServerPage().control_block(controls()).end()
+    """The control block, then the picture of image id 7: a scalable page takes images by their number."""
+    return ServerPage().control_block(controls()).image_block("7", png(40, 30, 0x884422)).end()
 
 
 def compressed_controls():
