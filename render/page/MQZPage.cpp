@@ -20,6 +20,12 @@
 namespace
 {
 
+std::uint64_t NextPageSerial()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
 void DeleteAll(std::vector<MRegion*>& regions)
 {
     for (MRegion* region : regions)
@@ -29,7 +35,7 @@ void DeleteAll(std::vector<MRegion*>& regions)
 
 } // namespace
 
-MQZPage::MQZPage()
+MQZPage::MQZPage() : m_serial(NextPageSerial())
 {
     m_regions.reserve(kRegionReserve);
     m_backgrounds.reserve(kBackgroundReserve);

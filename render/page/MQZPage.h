@@ -9,6 +9,7 @@
 #include "platform/win/WinTypes.h"
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -107,6 +108,9 @@ public:
     MResource* GetResource(int index);
     int GetRevision() const { return m_revision.load(); }
     void BumpRevision() { m_revision++; }
+    // A number no other page of the process had: a page made where a released one lay is still told apart
+    // from it by what keeps pictures of pages (the page tile cache).
+    std::uint64_t GetSerial() const { return m_serial; }
 
     // Page objects.
 
@@ -211,6 +215,8 @@ public:
     int NextFocusIndexFrom(int forward, int from);
     int NextFocusIndex(int forward);
     bool FocusLast();
+    // A normal page: no focusable region before the focused one and scroll y 0. A scalable page: in overview
+    // mode scroll y at 0, else the server-page view's cursor on the top line.
     bool IsAtTop();
     // The control region under the point, the last one first, an image link only when nothing else is
     // there; -1 when none.
@@ -308,6 +314,7 @@ private:
     void AppendRegionTexts(CString& out, int from, int to, int firstOffset, int lastOffset);
 
     zentlib::MLock m_lock;
+    const std::uint64_t m_serial;
     std::atomic<BYTE> m_allowsFocusWrap{0};
     int m_scrollY = 0;
     int m_scrollX = 0;

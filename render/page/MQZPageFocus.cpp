@@ -91,7 +91,7 @@ bool MQZPage::IsAtTop()
 {
     if (!m_scalable)
         return NextFocusIndexFrom(0, m_focusIndex) == -1 && m_scrollY == 0;
-    return m_zoom.overview ? m_scrollY < 1 : m_zoom.frameFourth < 1;
+    return m_zoom.overview ? m_scrollY < 1 : m_zoom.cursorY < 1;
 }
 
 int MQZPage::FindControlRegionAt(POINT point)

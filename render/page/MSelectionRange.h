@@ -27,14 +27,15 @@ struct MSelectionRange
 };
 
 // The zoom of a scalable page: shown reduced by (d - n) / d unless in overview mode, with the overview
-// frame the overview engine keeps.
+// frame the overview engine keeps and the cursor of the server-page view.
 struct MPageZoom
 {
     int reduction = 0;   // n
     int denominator = 0; // d
     int frameX = 0;
     int frameY = 0;
-    int frameThird = 0;
-    int frameFourth = 0;
+    // The server-page view's cursor, in page pixels.
+    int cursorX = 0;
+    int cursorY = 0;
     BYTE overview = 0;
 };

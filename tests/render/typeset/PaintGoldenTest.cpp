@@ -6,6 +6,7 @@
 #include "tests/render/typeset/TypesetFixture.h"
 
 #include "render/typeset/MCSSBoxStyle.h"
+#include "tests/render/typeset/BorderStyle.h"
 
 #include "render/page/MLineRegion.h"
 
@@ -37,16 +38,6 @@ IImageObject* Checkerboard(int width, int height)
     auto bytes = std::make_unique<unsigned char[]>(gif.size());
     std::memcpy(bytes.get(), gif.data(), gif.size());
     return CreateImageObject(std::move(bytes), static_cast<int>(gif.size()));
-}
-
-MCSSBorderStyle Border(int width, int colour, const char16_t* style)
-{
-    MCSSBorderStyle side;
-    side.width = width;
-    side.colour = colour;
-    side.value = style;
-    side.Parse();
-    return side;
 }
 
 class PaintGolden : public TypesetFixture

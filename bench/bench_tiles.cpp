@@ -1,0 +1,72 @@
+// Painting a long page through the page tile cache at 240 x 320 and 480 x 640: a full-screen paint from warm
+// tiles (copies and the focus over them), a cold one (every visible tile rendered), and the normal engine's
+// direct paint of the same view as the reference.
+#include "render/view/MPageTileCache.h"
+#include "render/view/MPartViewEngine.h"
+
+#include "bench/BenchPage.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace
+{
+
+using tovix::bench::BuildPage;
+using tovix::bench::FrameSink;
+using tovix::bench::PagePtr;
+using tovix::bench::Prepare;
+
+enum class Tiles
+{
+    kWarm,
+    kCold,
+    kNone,
+};
+
+// Paints the view of a page scrolled into its middle with the engine, the tiles as asked, at every
+// iteration.
+void PaintView(benchmark::State& state, IViewEngine* engine, Tiles tiles)
+{
+    Prepare();
+    const int width = static_cast<int>(state.range(0));
+    const int height = 4 * width / 3;
+    PagePtr page = BuildPage(width, height);
+    MDrawContext surface(RECT{0, 0, width, height});
+    FrameSink sink(page.get(), engine, &surface);
+    engine->Bind(&sink);
+    engine->Layout(RECT{0, 0, width, height}, true);
+    page->SetScrollY(page->GetMaxScrollY() / 2);
+    engine->PaintView(&surface);
+    for (auto _ : state)
+    {
+        if (tiles == Tiles::kCold)
+            engine->ResetTileCache();
+        engine->PaintView(&surface);
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel(std::to_string(width) + "x" + std::to_string(height));
+    engine->Release();
+    MPageTileCache::GetInstance().DestroyTiles();
+}
+
+void BM_TiledPaintWarm(benchmark::State& state)
+{
+    PaintView(state, new MPartViewEngine(), Tiles::kWarm);
+}
+BENCHMARK(BM_TiledPaintWarm)->Arg(240)->Arg(480)->Unit(benchmark::kMicrosecond);
+
+void BM_TiledPaintCold(benchmark::State& state)
+{
+    PaintView(state, new MPartViewEngine(), Tiles::kCold);
+}
+BENCHMARK(BM_TiledPaintCold)->Arg(240)->Arg(480)->Unit(benchmark::kMicrosecond);
+
+void BM_DirectPaint(benchmark::State& state)
+{
+    PaintView(state, new MViewEngine2(), Tiles::kNone);
+}
+BENCHMARK(BM_DirectPaint)->Arg(240)->Arg(480)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,193 @@
+#include "render/view/MPartViewEngine.h"
+
+#include "render/page/MQZPage.h"
+#include "render/page/MRegion.h"
+#include "render/page/MSelectionRange.h"
+
+#include "base/MLock.h"
+#include "platform/gdi/Rects.h"
+#include "render/gfx/MDrawContext.h"
+#include "render/gfx/MUIApp.h"
+#include "render/view/MPageTileCache.h"
+
+#include <algorithm>
+
+namespace
+{
+
+// How far past a region its focus marks reach: the fill behind a focused link covers its lines (two pixels
+// taller than the text) and a pixel more, the outer focus frame two pixels.
+constexpr int kFocusReach = 4;
+
+// Visits the regions that may lie in the rectangle in the normal painter's order: on a page with tables from
+// the first to the last (the full painter), otherwise the band from the last to the first.
+template <class Visit> void VisitInPainterOrder(MQZPage& page, const RECT& rect, Visit visit)
+{
+    int first = 0;
+    int last = -1;
+    page.FindRegionsInBand(rect.top, rect.bottom - rect.top, first, last);
+    if (page.HasTables())
+        for (int i = first; i <= last; ++i)
+            visit(*page.GetRegion(i));
+    else
+        for (int i = last; i >= first; --i)
+            visit(*page.GetRegion(i));
+}
+
+} // namespace
+
+void MPartViewEngine::PaintPage(MDrawContext* surface, MQZPage* page)
+{
+    if (!page)
+        return;
+    PaintTiled(surface, page);
+    page->Paint(surface, m_notify);
+}
+
+void MPartViewEngine::ResetTileCache()
+{
+    MPageTileCache::GetInstance().InvalidateAll();
+}
+
+void MPartViewEngine::PaintTiled(MDrawContext* surface, MQZPage* page)
+{
+    MLockGuard guard(page->GetLock());
+    if (!MUIApp::GetInstance().GetFindText().IsEmpty() || page->GetSelection().IsValid() ||
+        page->GetRegionCount() == 0)
+    {
+        PaintDirect(surface, page);
+        return;
+    }
+    MPageTileCache& cache = MPageTileCache::GetInstance();
+    cache.EnsureForRect(GetOuterRect());
+    RECT visible;
+    GetVisibleRect(visible, page);
+    const RECT view = page->GetViewRect();
+    MTilePass pass;
+    pass.surface = surface;
+    pass.area = visible;
+    pass.origin = POINT{-visible.left, view.top - visible.top};
+    pass.clip = view;
+    pass.byColumn = LooksUpByColumn(*page, visible);
+    pass.page = page;
+    pass.engine = this;
+    pass.render = [this, page](MDrawContext& tile, const RECT& tileRect)
+    { PaintTile(&tile, page, tileRect); };
+    page->StopAnimating();
+    // NOTE: when the tiles cannot serve (no tile, or one without a surface) the page is painted directly,
+    // rather than the frame left half painted.
+    if (!cache.Paint(pass))
+    {
+        PaintDirect(surface, page);
+        return;
+    }
+    PaintForeground(surface, page);
+    const bool byColumn = page->IsWiderThanView();
+    if (!AskAnimation(*page, visible, [&](const RECT& rect) { cache.InvalidateRect(rect, byColumn); }))
+        return;
+    page->SetAnimating(true);
+    ArmAnimationTimer();
+}
+
+void MPartViewEngine::PaintTile(MDrawContext* tile, MQZPage* page, const RECT& tileRect)
+{
+    ForgetSelections(*tile);
+    tile->SetViewportOrigin(0, 0);
+    FillPageBackground(tile, *page, tile->GetBounds());
+    tile->SetViewportOrigin(-tileRect.left, -tileRect.top);
+    MRegionPaintInfo info = MakePaintInfo(*page, tileRect);
+    info.focusedControl = nullptr;
+    PaintBackgrounds(tile, *page, info);
+    PaintRegionsInRect(tile, *page, info);
+    tile->SetViewportOrigin(0, 0);
+}
+
+void MPartViewEngine::PaintForeground(MDrawContext* surface, MQZPage* page)
+{
+    RECT visible;
+    GetVisibleRect(visible, page);
+    int first = 0;
+    int last = -1;
+    page->FindRegionsInBand(visible.top, visible.bottom - visible.top, first, last);
+    if (first > last)
+    {
+        page->CloseFocusPopup();
+        return;
+    }
+    const MControl* focused = page->GetFocusControl();
+    if (!focused)
+        return;
+    // The focused regions' lines across the whole view: a wrapped link's later lines start left of its
+    // bounds.
+    RECT area = {visible.left, visible.bottom, visible.right, visible.top};
+    for (int i = first; i <= last; ++i)
+    {
+        const MRegion& region = *page->GetRegion(i);
+        if (region.GetActiveControl() != focused || region.IsHidden() || !region.IntersectsRect(visible))
+            continue;
+        area.top = std::min(area.top, static_cast<LONG>(region.GetY() - kFocusReach));
+        area.bottom = std::max(area.bottom, static_cast<LONG>(region.GetBottom() + kFocusReach));
+    }
+    if (!IntersectRect(&area, &area, &visible))
+        return;
+    const RECT view = page->GetViewRect();
+    RECT shown = area;
+    OffsetRect(&shown, -visible.left, view.top - visible.top);
+    surface->SetClip(&shown);
+    FillPageBackground(surface, *page, view);
+    surface->SetViewportOrigin(-visible.left, view.top - visible.top);
+    MRegionPaintInfo info = MakePaintInfo(*page, area);
+    PaintBackgrounds(surface, *page, info);
+    PaintRegionsInRect(surface, *page, info);
+    surface->SetViewportOrigin(0, 0);
+    surface->SetClip(nullptr);
+}
+
+void MPartViewEngine::PaintRegionsInRect(MDrawContext* surface, MQZPage& page, MRegionPaintInfo& info)
+{
+    const RECT clip = {info.clipLeft, info.clipTop, info.clipRight, info.clipBottom};
+    SetSelectionOffsets(info, nullptr, 0);
+    VisitInPainterOrder(page, clip, [&](MRegion& region) { region.PaintIfVisible(surface, info); });
+}
+
+bool MPartViewEngine::AskAnimation(MQZPage& page, const RECT& rect,
+                                   const std::function<void(const RECT&)>& animates)
+{
+    bool animating = false;
+    VisitInPainterOrder(page, rect,
+                        [&](MRegion& region)
+                        {
+                            if (region.IsHidden() || !region.IntersectsRect(rect) ||
+                                !region.AnimateStep(0, 0))
+                                return;
+                            animating = true;
+                            animates(region.GetBounds());
+                        });
+    return animating;
+}
+
+void MPartViewEngine::ForgetSelections(MDrawContext& surface)
+{
+    surface.SelectPen(nullptr);
+    surface.SelectBrush(nullptr);
+    surface.ClearFont();
+}
+
+void MPartViewEngine::OnRegionAnimated(const RECT& pageRect)
+{
+    MPageTileCache::GetInstance().InvalidateRect(pageRect, m_page && m_page->IsWiderThanView());
+}
+
+void MPartViewEngine::PaintDirect(MDrawContext* surface, MQZPage* page)
+{
+    if (page->HasTables())
+        IViewEngine::PaintPage(surface, page);
+    else
+        MViewEngine2::PaintRegions(surface, page);
+}
+
+bool MPartViewEngine::LooksUpByColumn(MQZPage& page, const RECT& visible) const
+{
+    const int width = MPageTileCache::GetInstance().GetTileWidth();
+    return page.IsWiderThanView() && width > 0 && visible.left / width == (visible.right - 1) / width;
+}
