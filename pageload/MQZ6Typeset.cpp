@@ -129,6 +129,15 @@ bool MQZ6Typeset::ReadRecord(MQZ6Record& record, IStreamReader& stream)
 
 void MQZ6Typeset::Apply(const MQZ6Record& record)
 {
+    if (record.type == kPragma)
+    {
+        // Outside the page lock: the listener may hand the pragma on to the window.
+        CString name = record.s[0];
+        if (m_listener)
+            m_listener->OnPragma(name, record.s[1]);
+        return;
+    }
+    // A record's regions and resources arrive together for a painter.
     MLockGuard guard(m_page->GetLock());
     switch (record.type)
     {
@@ -169,13 +178,6 @@ void MQZ6Typeset::Apply(const MQZ6Record& record)
         auto* link = new MLinkControl(record.s[0]);
         link->SetId(record.h[0]);
         m_page->AddResource(link);
-        break;
-    }
-    case kPragma:
-    {
-        CString name = record.s[0];
-        if (m_listener)
-            m_listener->OnPragma(name, record.s[1]);
         break;
     }
     case kForm:

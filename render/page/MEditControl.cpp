@@ -14,6 +14,12 @@
 
 #include <algorithm>
 
+namespace
+{
+// The largest extent a control asks for, far beyond any page.
+constexpr long long kMaxExtent = 1 << 24;
+} // namespace
+
 MEditControl::MEditControl(int maxLength, MFont* font, bool password, int size)
     : m_password(password), m_font(font), m_size(size), m_maxLength(maxLength)
 {
@@ -152,10 +158,15 @@ int MEditControl::OnCommand(UINT command, UINT_PTR argument, IUINotify* notify)
 void MEditControl::GetPreferredSize(SIZE& out) const
 {
     const int fontHeight = m_font ? m_font->GetHeight() : 0;
-    int height = m_rows * fontHeight + 6;
+    // NOTE: rows and size come from the page; their products are kept within the page's extents rather
+    // than overflowing.
+    const auto extent = [](long long value)
+    { return static_cast<int>(std::clamp<long long>(value, -kMaxExtent, kMaxExtent)); };
+    int height = extent(static_cast<long long>(m_rows) * fontHeight + 6);
     if (m_rows > 5 && GetPage())
         height = std::min(height, GetPage()->GetViewHeight() - 20);
-    const int width = (m_size > 10 || m_size < 0) && m_rows <= 1 ? -1 : m_size * fontHeight;
+    const int width =
+        (m_size > 10 || m_size < 0) && m_rows <= 1 ? -1 : extent(static_cast<long long>(m_size) * fontHeight);
     out = SIZE{width, height};
 }
 

@@ -126,8 +126,10 @@ private:
     int TakeIfShown(int n, bool forward);
     // Wraps the focus round at the page's end (forward) or top; true when it did.
     bool WrapFocus(bool forward);
+    // FixFocus under the page lock; answers the control that lost the focus, if any.
+    static MControl* KeepFocusInView(MQZPage& page, int keyMode);
     // FixFocus step 3: a control in view from the focus index on.
-    void SearchFocusInView(MQZPage& page);
+    static void SearchFocusInView(MQZPage& page);
     void Invalidate();
     void RepaintNow();
 

@@ -261,23 +261,28 @@ bool MViewEngine2::WrapFocus(bool forward)
 
 void MViewEngine2::FixFocus(MQZPage* page, int keyMode)
 {
-    MLockGuard guard(page->GetLock());
-    const int count = page->GetRegionCount();
+    // The popup closes outside the page lock: closing an edit box sends its command to the window.
+    if (MControl* left = KeepFocusInView(*page, keyMode))
+        left->ClosePopup();
+}
+
+MControl* MViewEngine2::KeepFocusInView(MQZPage& page, int keyMode)
+{
+    MLockGuard guard(page.GetLock());
+    const int count = page.GetRegionCount();
     // NOTE: an index past the regions is brought back to the last one (the original lowered it by one only).
-    if (page->GetFocusIndex() < 0)
-        page->SetFocusIndex(0);
-    if (page->GetFocusIndex() > count - 1)
-        page->SetFocusIndex(count > 0 ? count - 1 : 0);
-    if (page->IsEmpty())
-        return;
-    MControl* before = page->GetFocusControl();
-    const MRegion* focused = page->GetFocusRegion();
-    if (before && (keyMode ? page->IsFocusableInView(*focused, 1) : page->IsRegionVisible(*focused, true)))
-        return;
-    SearchFocusInView(*page);
-    MControl* after = page->GetFocusControl();
-    if (before && after != before)
-        before->ClosePopup();
+    if (page.GetFocusIndex() < 0)
+        page.SetFocusIndex(0);
+    if (page.GetFocusIndex() > count - 1)
+        page.SetFocusIndex(count > 0 ? count - 1 : 0);
+    if (page.IsEmpty())
+        return nullptr;
+    MControl* before = page.GetFocusControl();
+    const MRegion* focused = page.GetFocusRegion();
+    if (before && (keyMode ? page.IsFocusableInView(*focused, 1) : page.IsRegionVisible(*focused, true)))
+        return nullptr;
+    SearchFocusInView(page);
+    return before && page.GetFocusControl() != before ? before : nullptr;
 }
 
 void MViewEngine2::SearchFocusInView(MQZPage& page)

@@ -113,6 +113,7 @@ protected:
         listener.journal.clear();
         listener.blocks.clear();
         formStore.Clear();
+        notify.SetText(nullptr);
         Read read{NewPage(width, 4 * width / 3), 0};
         MTypeSet typeset;
         typeset.Init(read.page.get(), MUIApp::GetInstance().GetPageFont(), width, 2);

@@ -275,10 +275,11 @@ class ServerPage:
     def local_page(self, version=0):
         return u16(LOCAL_PAGE_MAGIC) + i32(version) + self.header_bytes() + bytes(self.blocks)
 
-    def item_file(self, version="1", marker=1):
-        """A content-item file: a marker byte and a 128-byte version field before the local page."""
-        field = version.encode("utf-8")[:128].ljust(128, b"\0")
-        return u8(marker) + field + self.local_page()
+    def item_file(self, version="1"):
+        """A content-item file: the byte '@', the version as UTF-16LE text zero-padded to 128 bytes, then the local
+        page."""
+        field = version[:63].encode("utf-16-le").ljust(128, b"\0")
+        return b"@" + field + self.local_page()
 
 
 def png(width, height, rgb):

@@ -118,7 +118,8 @@ def cached_image(max_age, with_bytes):
 
 
 def control_page():
-    return ServerPage().control_block(controls()).end()
+    """The control block, then the picture of image id 7: a scalable page takes images by their number."""
+    return ServerPage().control_block(controls()).image_block("7", png(40, 30, 0x884422)).end()
 
 
 def compressed_controls():
@@ -130,6 +131,39 @@ def local_page():
     page = ServerPage(header=[("ignored", "x")])
     page.dropped_elements(Elements().text("never shown").end())
     return page.text_block(Elements().text("Local page").end()).end()
+
+
+def focused_link(anchor):
+    """A link far down a long page whose anchor may ask for it to be focused."""
+    e = Elements()
+    for line in range(40):
+        e.text("line %d" % line).paragraph()
+    e.link("http://127.0.0.1/far", "far", anchor=anchor)
+    for line in range(40):
+        e.paragraph().text("after %d" % line)
+    return ServerPage().text_block(e.end()).end()
+
+
+def long_page():
+    """A long page for reading while it is painted: text blocks of paragraphs, links and images with their
+    blocks, then a control block of runs, cells and fields."""
+    page = ServerPage()
+    for block in range(10):
+        e = Elements()
+        for line in range(30):
+            n = block * 30 + line
+            e.text("Paragraph %d runs on with words enough to wrap at the narrow width, " % n)
+            e.link("http://127.0.0.1/p%d" % n, "link %d" % n).paragraph()
+        e.image("http://127.0.0.1/i%d.png" % block, 24, 16)
+        page.text_block(e.end(), code=GZIP_TEXT if block % 2 else 1, images=1)
+        page.image_block("http://127.0.0.1/i%d.png#24,16" % block, png(24, 16, 0x113355 * (block + 1) & 0xFFFFFF))
+    c = Controls().record(35, s0="http://127.0.0.1/f", h0=3)
+    for n in range(100):
+        c.record(3, pos=(0, 20 * n), size=(240, 20), i2=0xF0F0F0 if n % 2 else 0xE0E0FF)
+        c.record(1, pos=(4, 20 * n + 3), s0="row %d" % n, b0=-1)
+        c.record(5, pos=(120, 20 * n + 1), size=(100, 18), s0="f%d" % n, h0=n + 1, h1=3)
+    page.control_block(c.end(), compressed=True)
+    return page.end()
 
 
 def plain(elements):
@@ -181,6 +215,7 @@ PAGES = {
     "controls": lambda: control_page().answer(),
     "compressed-controls": lambda: compressed_controls().answer(),
     "text-forms": lambda: text_forms().answer(),
+    "long": lambda: long_page().answer(),
     "cached-image-store": lambda: cached_image(60, True).answer(),
     "cached-image-reuse": lambda: cached_image(0, False).answer(),
     "local-page": lambda: local_page().local_page(),
@@ -194,6 +229,8 @@ def main():
     pages = {name: make() for name, make in PAGES.items()}
     pages.update({"hostile-" + name: page.answer() for name, page in HOSTILE.items()})
     pages["hostile-nested-too-deep"] = nested_chain(200)
+    for word in ("xcenter", "center", "xtop", "xbottom", "xleft"):
+        pages["focus-" + word] = focused_link("qzfocus|" + word).answer()
     for name, data in pages.items():
         with open(os.path.join(folder, name + ".qz6"), "wb") as out:
             out.write(data)

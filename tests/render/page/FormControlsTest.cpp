@@ -157,9 +157,18 @@ TEST_F(FormControlsTest, AnInputsSizeComesFromItsCharactersAndRows)
         int width;
         int height;
     };
+    // The last two rows: a page's huge numbers stay within the largest extent instead of overflowing.
     const Row rows[] = {
-        {10, 1, 320, 140, 20}, {11, 1, 320, -1, 20},  {-1, 1, 320, -1, 20}, {5, 3, 320, 70, 48},
-        {-1, 3, 320, -14, 48}, {20, 8, 100, 280, 80}, {20, 5, 60, 280, 76}, {20, 8, 0, 280, 118},
+        {10, 1, 320, 140, 20},
+        {11, 1, 320, -1, 20},
+        {-1, 1, 320, -1, 20},
+        {5, 3, 320, 70, 48},
+        {-1, 3, 320, -14, 48},
+        {20, 8, 100, 280, 80},
+        {20, 5, 60, 280, 76},
+        {20, 8, 0, 280, 118},
+        {5, 0x40000000, 0, 70, 1 << 24},
+        {0x40000000, 3, 320, 1 << 24, 48},
     };
     for (const Row& row : rows)
     {
