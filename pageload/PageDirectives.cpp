@@ -1,12 +1,91 @@
 #include "pageload/PageDirectives.h"
 
-// FIXME: the directives and the start-page modules are not built yet; every name is answered as none.
-int RunPageDirective(PageDirectiveRecord, const CString&, const CString&)
+#include "pageload/MQZ6Parser.h"
+#include "pageload/MTimerGoScriptAction.h"
+
+#include "base/CharClasses.h"
+#include "base/ExtUrlParts.h"
+#include "base/TextSearch.h"
+#include "localpages/services/IScriptAction.h"
+#include "render/page/MQZPage.h"
+#include "render/page/PageCommandRule.h"
+#include "render/typeset/MTypeSet.h"
+#include "ui/services/IUINotify.h"
+
+namespace
 {
+
+// "seconds|target" and "interval|name": the number before the first bar and the text after it; false
+// without a bar.
+bool SplitAtBar(const CString& value, int& number, CString& text)
+{
+    const int bar = value.Find(u'|');
+    if (bar < 0)
+        return false;
+    number = ParseDecimal(value.Left(bar));
+    text = value.Mid(bar + 1);
+    return true;
+}
+
+MQZPage* PageOf(const PageDirectiveRecord& record)
+{
+    return record.typesetter ? record.typesetter->GetPage() : nullptr;
+}
+
+int StartTimedJump(const PageDirectiveRecord& record, const CString& value)
+{
+    int seconds = 0;
+    CString target;
+    MQZPage* page = PageOf(record);
+    IScriptAction* pageAction = page ? page->GetScriptAction() : nullptr;
+    if (!SplitAtBar(value, seconds, target) || target.IsEmpty() || !pageAction)
+        return 1;
+    auto* jump = new MTimerGoScriptAction(target, seconds, page);
+    if (!pageAction->AddChild(jump))
+        delete jump;
+    return 1;
+}
+
+int RunShowAd(const PageDirectiveRecord& record, const CString& value)
+{
+    int interval = 0;
+    CString name;
+    if (!SplitAtBar(value, interval, name))
+        name = value;
+    ShowAd(record, name, interval);
+    return 1;
+}
+
+} // namespace
+
+int RunPageDirective(PageDirectiveRecord record, const CString& name, const CString& value)
+{
+    if (name == u"show_model")
+        return ShowPageModule(record, value);
+    if (name == u"include_page")
+        return IncludeQZ6Page(record, ExtUrlParts(value).command);
+    if (name == u"show_site_bar")
+        return ShowSiteBar(record, u"sl_side_bar", value);
+    if (name == u"sleep_and_jump")
+        return StartTimedJump(record, value);
+    if (name == u"show_lp")
+    {
+        IncludeQZ6Page(record, value);
+        return 1;
+    }
+    if (name == u"show_ad")
+        return RunShowAd(record, value);
     return 0;
 }
 
-int ShowPageModule(PageDirectiveRecord, const CString&)
+int IncludeQZ6Page(PageDirectiveRecord record, const CString& name)
 {
-    return 0;
+    if (!record.typesetter)
+        return 0;
+    const MQZPage* page = PageOf(record);
+    const bool pageFile = name.Left(5).CompareNoCase(u"file:") == 0;
+    if (pageFile && page && GetPageOrigin(page->GetRequest()) == PageOrigin::OriginServer)
+        return 0;
+    MQZ6Parser reader(record.typesetter, record.sink, nullptr);
+    return reader.LoadFile(name) ? 1 : 0;
 }

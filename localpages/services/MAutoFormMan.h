@@ -4,6 +4,7 @@
 
 class MHtmlForm;
 class MQZPage;
+class NameValueList;
 
 // The saved login forms (built with the personal data): filled into a just-closed form or a whole page, and
 // captured before a form is submitted. The store registers itself while it exists; without one nothing is
@@ -18,6 +19,11 @@ public:
     virtual void FillForm(MHtmlForm* form) = 0;
     // The same over the inputs of a whole page.
     virtual void FillPage(MQZPage* page) = 0;
+    // Before an HTML form is submitted: keeps the login values of a form with exactly one password field.
+    virtual void CaptureForm(MHtmlForm* form) = 0;
+    // Before a WML task leaves the page with the parameters: keeps the login values of a page with exactly
+    // one password input; not for "https:" pages.
+    virtual void CapturePage(MQZPage* page, const NameValueList& params) = 0;
 
     // The store while it exists, else null.
     static MAutoFormMan* GetInstance() { return Slot().load(std::memory_order_acquire); }
@@ -42,4 +48,16 @@ inline void FillSavedPage(MQZPage* page)
 {
     if (MAutoFormMan* store = MAutoFormMan::GetInstance(); store && page)
         store->FillPage(page);
+}
+
+// What a script action calls before a form or a page's fields leave; nothing without a store or a form.
+inline void CaptureSavedForm(MHtmlForm* form)
+{
+    if (MAutoFormMan* store = MAutoFormMan::GetInstance(); store && form)
+        store->CaptureForm(form);
+}
+inline void CaptureSavedPage(MQZPage* page, const NameValueList& params)
+{
+    if (MAutoFormMan* store = MAutoFormMan::GetInstance(); store && page)
+        store->CapturePage(page, params);
 }

@@ -133,6 +133,15 @@ public:
     IScriptAction* GetScriptAction();
     // Takes the action (the old one deleted).
     void SetScriptAction(IScriptAction* action);
+    // The content item whose side bar the page shows, and the name the proxy loader caches the page under
+    // (empty: not cached); set while the page is typeset, under the page lock.
+    void SetSiteBarName(const CString& name);
+    CString GetSiteBarName();
+    void SetCacheName(const CString& name);
+    CString GetCacheName();
+    // The side bar docks at the top or the bottom, and the page has a scroll bar zone of its own.
+    bool HasSideBarScroll() const { return m_sideBarScroll != 0; }
+    void SetSideBarScroll(bool value) { m_sideBarScroll = value ? 1 : 0; }
 
     // View, size, scroll and coordinates.
 
@@ -329,6 +338,7 @@ private:
     std::vector<MRegion*> m_backgrounds;
     MPageZoom m_zoom;
     MSelectionRange m_selection;
+    std::atomic<BYTE> m_sideBarScroll{0};
     std::atomic<BYTE> m_scalable{0};
     BYTE m_animating = 0;
     int m_focusIndex = 0;
@@ -336,6 +346,8 @@ private:
     std::unique_ptr<MBrush> m_brush;
     std::unique_ptr<MMenuItemList> m_menu;
     MPageRequest m_request;
+    CString m_siteBarName;
+    CString m_cacheName;
     std::unique_ptr<IScriptAction> m_scriptAction;
     std::atomic<int> m_contentHeight{0};
     std::atomic<int> m_contentWidth{0};

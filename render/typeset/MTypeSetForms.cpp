@@ -110,7 +110,9 @@ void MTypeSet::AddEditControl(const CString& name, const CString& value, const C
                               int maxLength, bool password, int size)
 {
     auto* control = new MEditControl(maxLength, m_baseFont, password, size);
-    control->SetField(NewField(name, value, id, password ? MHtmlControl::kPassword : MHtmlControl::kText));
+    // Text fields are made checked: a form submits every checked field, and a text field always has its say.
+    control->SetField(
+        NewField(name, value, id, password ? MHtmlControl::kPassword : MHtmlControl::kText, true));
     control->SetRows(rows < 1 ? 3 : rows);
     AddControl(control);
 }
@@ -264,7 +266,7 @@ void MTypeSet::AddImageButton(const CString& name, const CString& label, const C
 void MTypeSet::AddHiddenField(const CString& name, const CString& value, const CString& id)
 {
     auto* control = new MControl();
-    MHtmlControl* field = NewField(name, value, id, MHtmlControl::kHidden);
+    MHtmlControl* field = NewField(name, value, id, MHtmlControl::kHidden, true);
     control->SetField(field);
     if (m_currentForm)
     {
@@ -277,7 +279,7 @@ void MTypeSet::AddHiddenField(const CString& name, const CString& value, const C
 void MTypeSet::AddFileField(const CString& name, const CString&, const CString& id, int chooserValue)
 {
     auto* control = new MFileEditControl(m_currentFont, chooserValue);
-    control->SetField(NewField(name, CString(), id, MHtmlControl::kFile));
+    control->SetField(NewField(name, CString(), id, MHtmlControl::kFile, true));
     AddControl(control);
 }
 

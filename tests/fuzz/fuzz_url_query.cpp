@@ -5,7 +5,7 @@
 #include "base/TextConversion.h"
 #include "base/UrlQueryReader.h"
 #include "base/UrlUtil.h"
-#include "localpages/MPageSession.h"
+#include "localpages/services/MPageSession.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,9 +1,11 @@
 #pragma once
 
-// A saved-login store that fills nothing and records what it was asked to fill ("form ACTION", "page"); it
-// registers itself while it lives. Header only.
+// A saved-login store that fills and keeps nothing and records what it was asked to fill ("form ACTION",
+// "page") and to keep ("form ACTION", "page N params"); it registers itself while it lives. Header only.
 
 #include "localpages/services/MAutoFormMan.h"
+
+#include "base/NameValue.h"
 #include "render/page/MHtmlForm.h"
 #include "tests/support/Utf8Text.h"
 
@@ -22,6 +24,11 @@ public:
 
     void FillForm(MHtmlForm* form) override { Record("form " + Utf8(form->GetAction())); }
     void FillPage(MQZPage*) override { Record("page"); }
+    void CaptureForm(MHtmlForm* form) override { Keep("form " + Utf8(form->GetAction())); }
+    void CapturePage(MQZPage*, const NameValueList& params) override
+    {
+        Keep("page " + std::to_string(params.GetCount()) + " params");
+    }
 
     void Clear()
     {
@@ -34,6 +41,11 @@ public:
         std::lock_guard guard(m_lock);
         return m_fills;
     }
+    std::vector<std::string> Captures()
+    {
+        std::lock_guard guard(m_lock);
+        return m_captures;
+    }
 
 private:
     void Record(const std::string& line)
@@ -41,9 +53,15 @@ private:
         std::lock_guard guard(m_lock);
         m_fills.push_back(line);
     }
+    void Keep(const std::string& line)
+    {
+        std::lock_guard guard(m_lock);
+        m_captures.push_back(line);
+    }
 
     std::mutex m_lock;
     std::vector<std::string> m_fills;
+    std::vector<std::string> m_captures;
 };
 
 } // namespace tovix::test

@@ -3,6 +3,7 @@
 // A window sink that records what it is asked, one line a call, for tests of code that reports to a browser
 // window. Header only: the test programs that use it link the UI services through the libraries they test.
 
+#include "pageload/services/MPageRequest.h"
 #include "tests/support/NarrowText.h"
 #include "ui/services/IUINotify.h"
 
@@ -42,7 +43,14 @@ public:
         return 1;
     }
     void EndAction(ILoadBean*, MPageRequest*) override { Record("EndAction"); }
-    void PostToWindow(MPageRequest*) override { Record("PostToWindow"); }
+    // Keeps a copy of the request (Posted).
+    void PostToWindow(MPageRequest* request) override
+    {
+        Record("PostToWindow");
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (request)
+            m_posted.push_back(*request);
+    }
     LRESULT ExecuteUrl(LPCWSTR text) override
     {
         Record("ExecuteUrl " + Narrow(CString(text ? text : u"")));
@@ -73,6 +81,11 @@ public:
         std::lock_guard<std::mutex> guard(m_lock);
         return m_calls;
     }
+    std::vector<MPageRequest> Posted()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_posted;
+    }
 
     RECT m_clientRect = {0, 0, 240, 320};
     int m_pending = 0;
@@ -87,6 +100,7 @@ private:
 
     std::mutex m_lock;
     std::vector<std::string> m_calls;
+    std::vector<MPageRequest> m_posted;
     std::map<UINT, LRESULT> m_commandAnswers;
     MQZPage* m_page = nullptr;
 };

@@ -1,4 +1,4 @@
-#include "localpages/MPageSession.h"
+#include "localpages/services/MPageSession.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,36 @@
+#include "pageload/MTimerGoScriptAction.h"
+
+#include "render/gfx/MUIApp.h"
+#include "render/page/MQZPage.h"
+#include "render/page/PageCommandRule.h"
+#include "ui/services/IUINotify.h"
+
+#include <algorithm>
+#include <cstdint>
+
+MTimerGoScriptAction::MTimerGoScriptAction(const CString& target, int seconds, MQZPage* page)
+    : m_remaining(static_cast<int>(std::clamp<std::int64_t>(std::int64_t{seconds} * 1000, 0, kFired))),
+      m_target(target), m_page(page)
+{
+}
+
+int MTimerGoScriptAction::DoEvent(int elapsed, IUINotify* notify)
+{
+    if (m_fired)
+        return 1;
+    m_remaining -= std::clamp(elapsed, 0, kFired);
+    if (m_remaining >= 0)
+        return 1;
+    m_remaining = kFired;
+    m_fired = true;
+    if (!notify)
+        notify = MUIApp::GetInstance().GetCurrentNotify();
+    if (!notify)
+        return 1;
+    const PageOrigin origin = m_page ? GetPageOrigin(m_page->GetRequest()) : PageOrigin::Program;
+    if (MayRunPageCommand(origin, m_target))
+        notify->ExecuteUrl(m_target);
+    else
+        notify->SetText(kRefusedCommandStatus);
+    return 1;
+}

@@ -1,0 +1,161 @@
+#include "pageload/PageDirectives.h"
+
+#include "localpages/services/ILocalPageControls.h"
+#include "localpages/services/MHistoryInfoList.h"
+#include "render/gfx/IImageObject.h"
+#include "render/gfx/ImageFactory.h"
+#include "render/gfx/MFont.h"
+#include "render/page/MControl.h"
+#include "render/page/MQZPage.h"
+#include "render/typeset/MTypeSet.h"
+#include "ui/skin/MSkinImageTable.h"
+
+namespace
+{
+
+constexpr int kLogoImage = 0;
+constexpr int kAddressIcon = 1;
+constexpr int kButtonValue = 20;
+constexpr int kFrameSpace = 2;
+constexpr int kHistoryButtons = 10;
+
+// A control with two pixels of space above and below.
+void AddFramedControl(MTypeSet& typesetter, MControl* control)
+{
+    typesetter.AddVerticalSpace(kFrameSpace);
+    typesetter.AddControl(control);
+    typesetter.AddVerticalSpace(kFrameSpace);
+}
+
+void AddAddressBox(MTypeSet& typesetter)
+{
+    ILocalPageControls* controls = ILocalPageControls::GetInstance();
+    if (!controls)
+        return;
+    IImageObject* icon = CreateImageFromEntry(MSkinImageTable::GetInstance().GetEntry(kAddressIcon), 100);
+    if (icon)
+        typesetter.AddResource(icon);
+    AddFramedControl(typesetter,
+                     controls->CreateHomePageButton(u"Введите адрес", u"ext:url_input",
+                                                    typesetter.GetBaseFontOfPage(), icon, kButtonValue));
+}
+
+void AddSearchBox(MTypeSet& typesetter)
+{
+    if (ILocalPageControls* controls = ILocalPageControls::GetInstance())
+        AddFramedControl(typesetter,
+                         controls->CreateSearchButton(u"Поиск", u"ext:page:search",
+                                                      typesetter.GetBaseFontOfPage(), kButtonValue));
+}
+
+void AddHistoryButton(MTypeSet& typesetter, ILocalPageControls& controls, const CString& text,
+                      const CString& command, int id)
+{
+    CString idText;
+    idText.Format(u"%d", id);
+    typesetter.AddControl(controls.CreateShortTitleButton(
+        u"\u00BB " + text, command, typesetter.GetBaseFontOfPage(), kButtonValue, idText));
+}
+
+} // namespace
+
+int ShowPageModule(PageDirectiveRecord record, const CString& name)
+{
+    MTypeSet* typesetter = record.typesetter;
+    if (!typesetter)
+        return 0;
+    if (name == u"logo_pic")
+        typesetter->AddLocalImage(MSkinImageTable::GetInstance().GetEntry(kLogoImage));
+    else if (name == u"url_box")
+        AddAddressBox(*typesetter);
+    else if (name == u"search_box")
+        AddSearchBox(*typesetter);
+    else if (name == u"down_search_box")
+        AddDownSearchBox(record, u"sl_down_search");
+    else if (name == u"history_rec")
+        AddHistoryModule(record);
+    else if (name == u"ver_info")
+        AddVersionInfoModule(record);
+    else if (name == u"favor_admin")
+        AddFavouritesModule(record);
+    else if (name == u"dw_adv")
+        ShowAd(record, CString(), -1);
+    else if (name != u"login_form" && name != u"traffic_stat")
+        return 0;
+    return 1;
+}
+
+int AddHistoryModule(PageDirectiveRecord record)
+{
+    MTypeSet* typesetter = record.typesetter;
+    if (!typesetter)
+        return 0;
+    typesetter->AddParagraphBreak();
+    ILocalPageControls* controls = ILocalPageControls::GetInstance();
+    MHistoryInfoList* history = MHistoryInfoList::GetInstance();
+    if (!controls || !history)
+        return 1;
+    const int count = history->GetCount();
+    MHistoryInfo entry;
+    for (int index = 0; index < count && index < kHistoryButtons; ++index)
+    {
+        if (!history->GetEntry(index, entry))
+            break;
+        const CString title = entry.title.IsEmpty() ? CString(u"无标题") : entry.title;
+        const CString command = (entry.direct ? u"ext:go:local:" : u"ext:go:qz:") + entry.url;
+        AddHistoryButton(*typesetter, *controls, title, command, index);
+    }
+    if (count > kHistoryButtons)
+        AddHistoryButton(*typesetter, *controls, u"Еще...", u"ext:page:historyman", kHistoryButtons);
+    return 1;
+}
+
+int AddVersionInfoModule(PageDirectiveRecord record)
+{
+    MTypeSet* typesetter = record.typesetter;
+    if (!typesetter)
+        return 0;
+    typesetter->PushColor(0xDDDDDD);
+    typesetter->PushFontStyle(0, -2);
+    typesetter->AddStyledLinkText(u"TOVIX", CString(), MFont::kBold, -1, 0);
+    typesetter->AddLineBreak();
+    typesetter->AddTextChars(u"V6.6.0.31");
+    typesetter->AddTextChars(u" WINMOBILE");
+    typesetter->AddTextChars(u" pf31");
+    typesetter->AddTextChars(u"(CN)");
+    typesetter->AddTextChars(u"(Build 09062715)");
+    typesetter->PopFont();
+    typesetter->PopColor(false);
+    typesetter->EndColorBlock();
+    return 1;
+}
+
+int AddFavouritesModule(PageDirectiveRecord record)
+{
+    MQZPage* page = record.typesetter ? record.typesetter->GetPage() : nullptr;
+    IScriptAction* pageAction = page ? page->GetScriptAction() : nullptr;
+    ILocalPageControls* controls = ILocalPageControls::GetInstance();
+    if (!pageAction || !controls)
+        return 0;
+    MSubLocalPage* favourites = controls->CreateFavouritesAction(pageAction->GetSession(), page);
+    if (!favourites)
+        return 0;
+    if (!pageAction->AddChild(favourites))
+    {
+        delete favourites;
+        return 0;
+    }
+    return favourites->BuildPage(record.typesetter);
+}
+
+// FIXME: the advertisement strip and the file search row come with the page widgets and the content items;
+// until then neither is added.
+int ShowAd(PageDirectiveRecord, const CString&, int)
+{
+    return 0;
+}
+
+int AddDownSearchBox(PageDirectiveRecord, const CString&)
+{
+    return 0;
+}
