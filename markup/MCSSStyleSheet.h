@@ -2,6 +2,8 @@
 
 #include "markup/MCSSUnit.h"
 
+class MCSSElementChain;
+
 #include <memory>
 #include <vector>
 
@@ -21,6 +23,12 @@ public:
     int GetRuleCount() const { return static_cast<int>(m_rules.size()); }
     MCSSUnit& GetRule(int index) const { return *m_rules[static_cast<size_t>(index)]; }
     int GetOwnedRuleCount() const { return static_cast<int>(m_ownedRules.size()); }
+
+    // The rules that apply to the chain's current element, folded into one: null when none, the rule itself
+    // when one, else a new composite owned by the sheet whose children are the rules heaviest first (of equal
+    // weights, the one earlier in the sheet first). styleRule (the element's style attribute, may be null)
+    // weighs 99999 and stays ahead of sheet rules of that weight.
+    MCSSUnit* FindMatchingRule(const MCSSElementChain& chain, MCSSUnit* styleRule);
 
     // The matched rules, a line each as MCSSUnit::Dump writes them, with line ends inside values written as
     // \n and \r; a rule without selectors and declarations (the parser ends every sheet with one) matches

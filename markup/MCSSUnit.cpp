@@ -1,9 +1,14 @@
 #include "markup/MCSSUnit.h"
 
+#include "base/CharClasses.h"
+#include "base/ColorText.h"
+
+#include <algorithm>
 #include <new>
 
-void MCSSSelector::Parse(const CString& text)
+std::vector<CString> SplitAtSpaces(const CString& text)
 {
+    std::vector<CString> words;
     const std::u16string_view view = text.View();
     size_t start = 0;
     while (start < view.size())
@@ -12,9 +17,48 @@ void MCSSSelector::Parse(const CString& text)
         if (end == std::u16string_view::npos)
             end = view.size();
         if (end > start)
-            tokens.emplace_back(view.substr(start, end - start));
+            words.emplace_back(view.substr(start, end - start));
         start = end + 1;
     }
+    return words;
+}
+
+bool MCSSDeclaration::ParseNumber(const CString& text, int& number)
+{
+    const int length = text.GetLength();
+    // NOTE: an empty value is no number (it would count as all digits).
+    if (length == 0 || !(IsAllDigits(text, length) || (length >= 2 && IsAllDigits(text, length - 2))))
+        return false;
+    // NOTE: a length past kMaxNumber counts as kMaxNumber, so that no page can push the layout's coordinates
+    // out of range.
+    number = std::min(ParseLeadingDigits(text), kMaxNumber);
+    return true;
+}
+
+bool MCSSDeclaration::GetInt(int& number)
+{
+    if (cachedValue == kNotParsed)
+    {
+        int parsed = 0;
+        cachedValue = ParseNumber(value, parsed) ? parsed : kInvalid;
+    }
+    if (cachedValue < 0)
+        return false;
+    number = cachedValue;
+    return true;
+}
+
+int MCSSDeclaration::GetCachedInt()
+{
+    int number = -1;
+    GetInt(number);
+    return number;
+}
+
+void MCSSSelector::Parse(const CString& text)
+{
+    for (CString& word : SplitAtSpaces(text))
+        tokens.push_back(std::move(word));
 }
 
 void MCSSUnit::AddSelector(const CString& text)
@@ -31,6 +75,42 @@ void MCSSUnit::AddDeclaration(std::unique_ptr<MCSSDeclaration> declaration)
 {
     if (declaration)
         m_declarations.push_back(std::move(declaration));
+}
+
+MCSSDeclaration* MCSSUnit::FindDeclaration(const WCHAR* name, bool ownOnly) const
+{
+    for (const auto& declaration : m_declarations)
+    {
+        if (declaration->name.CompareNoCase(name) == 0)
+            return declaration.get();
+    }
+    if (ownOnly)
+        return nullptr;
+    for (const MCSSUnit* child : m_children)
+    {
+        if (MCSSDeclaration* found = child->FindDeclaration(name, true))
+            return found;
+    }
+    return nullptr;
+}
+
+bool MCSSUnit::GetValue(CString& out, const WCHAR* name) const
+{
+    const MCSSDeclaration* declaration = FindDeclaration(name);
+    if (!declaration)
+        return false;
+    out = declaration->value;
+    return true;
+}
+
+int MCSSUnit::GetColor(const WCHAR* name) const
+{
+    MCSSDeclaration* declaration = FindDeclaration(name);
+    if (!declaration)
+        return -1;
+    if (declaration->cachedValue == MCSSDeclaration::kNotParsed)
+        declaration->cachedValue = ParseColor(declaration->value, true);
+    return declaration->cachedValue < 0 ? -1 : declaration->cachedValue;
 }
 
 CString MCSSUnit::Dump() const

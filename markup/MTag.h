@@ -57,6 +57,10 @@ public:
     // Parses the attributes of a tag text and decodes the values of entries 1 and on.
     void ParseAttributes(const TextSpan& text);
     void SetStartKind() { m_kind = kTagStart; }
+    // Whether white space stood in the document right before the tag (the tokenizer knows; a text tag keeps
+    // its text trimmed), so that the words around an element stay apart.
+    bool HasSpaceBefore() const { return m_spaceBefore != 0; }
+    void SetSpaceBefore(bool on) { m_spaceBefore = on ? 1 : 0; }
     // A new end tag of the same element, without attributes; null when memory runs out.
     MTag* MakeEndTag() const;
 
@@ -91,6 +95,7 @@ protected:
     NameValueArray m_attributes;
     const WCHAR* m_elementName = nullptr;
     int m_elementId = 0;
+    BYTE m_spaceBefore = 0;
 };
 
 // A text tag: kind 0, element id 0, no attributes.

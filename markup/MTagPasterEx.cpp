@@ -66,6 +66,8 @@ int MTagPasterEx::GetChar()
             return ch;
         if (!m_buffer.empty() && m_buffer.back() != u' ')
             return u' ';
+        if (m_buffer.empty() && m_state == kText)
+            m_spaceBefore = true;
     }
 }
 
@@ -272,9 +274,14 @@ void MTagPasterEx::Flush(bool isText)
 
 void MTagPasterEx::OnPiece(const TextSpan& piece, bool isText)
 {
+    // A text run's last blank stands before the next piece; a piece that gives no tag (an element the table
+    // does not know) passes what stood before it on.
+    const bool spaceAfter = isText && piece.length > 0 && piece.chars[piece.length - 1] == u' ';
     MTag* tag = MTagBuider::GetInstance().Build(piece, isText);
     if (!tag)
         return;
+    tag->SetSpaceBefore(m_spaceBefore);
+    m_spaceBefore = spaceAfter;
     if (m_router)
         m_router->OnTag(tag);
     else

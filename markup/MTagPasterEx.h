@@ -11,7 +11,7 @@ class MTagRouter;
 // and CDATA sections, collapses whitespace, and hands every piece to the tag builder and its tags to the
 // router. Quotes inside tags protect ">" and backslash escapes. Text runs reach the router in pieces of at
 // most 4,097 characters; what follows the last ">" (text, or an unfinished tag, comment or section) is
-// dropped.
+// dropped. Every tag learns whether white space stood right before it (MTag::HasSpaceBefore).
 class MTagPasterEx
 {
 public:
@@ -67,4 +67,6 @@ private:
     int m_state = kText;
     std::deque<WCHAR> m_pushBack;
     bool m_atEnd = false;
+    // White space stood between the last piece and the next one.
+    bool m_spaceBefore = false;
 };

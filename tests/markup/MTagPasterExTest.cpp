@@ -100,4 +100,32 @@ TEST(MTagPasterEx, TagsReachTheRouterTrimmedAndBuilt)
     EXPECT_EQ(tovix::test::TagDumps(reader), expected);
 }
 
+// The tags of a document, each marked "_" when white space stood before it.
+std::u16string SpaceMarks(const std::u16string& document)
+{
+    MStringReader reader(document.c_str(), static_cast<int>(document.size()));
+    tovix::test::TagCollector tags;
+    MTagPasterEx(&reader, &tags).Run();
+    std::u16string marks;
+    for (const auto& tag : tags.tags)
+        marks += (marks.empty() ? u"" : u"|") + std::u16string(tag->HasSpaceBefore() ? u"_" : u"") +
+                 (tag->GetKind() == kTagText ? tag->GetText().Str() : std::u16string(tag->GetElementName()));
+    return marks;
+}
+
+TEST(MTagPasterEx, TagsKnowWhetherWhiteSpaceStoodBeforeThem)
+{
+    const PieceCase cases[] = {
+        {u"<p>a <b>bold</b>, <i>x</i>\n<u>y</u>z</p>", u"p|a|_b|bold|b|,|_i|x|i|_u|y|u|z|p"},
+        {u"<p>see <code>ls</code> now</p>", u"p|see|_ls|_now|p"}, // unknown elements pass their mark on
+        {u"<p>x<!-- c --> y</p>", u"p|x|_y|p"},
+        {u"<p>  lead</p>", u"p|_lead|p"},
+    };
+    for (const PieceCase& row : cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(std::string(row.document.begin(), row.document.end())));
+        EXPECT_EQ(SpaceMarks(row.document), row.expected);
+    }
+}
+
 } // namespace

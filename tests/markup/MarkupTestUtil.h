@@ -45,6 +45,34 @@ public:
     std::vector<std::u16string> dumps;
 };
 
+// The tags of a document as the deck builder keeps them: an empty element as its start and end tag, no
+// declarations.
+class TagCollector : public MTagRouter
+{
+public:
+    int OnTag(MTag* tag) override
+    {
+        std::unique_ptr<MTag> owned(tag);
+        if (!owned)
+            return 0;
+        if (owned->GetKind() == kTagDeclaration)
+            return 1;
+        if (owned->GetKind() == kTagEmpty)
+        {
+            std::unique_ptr<MTag> end(owned->MakeEndTag());
+            owned->SetStartKind();
+            tags.push_back(std::move(owned));
+            if (end)
+                tags.push_back(std::move(end));
+            return 1;
+        }
+        tags.push_back(std::move(owned));
+        return 1;
+    }
+
+    std::vector<std::unique_ptr<MTag>> tags;
+};
+
 // The tokenizer's pieces before they become tags: "T text" and "G tag-text".
 class PieceRecorder : public MTagPasterEx
 {

@@ -1,0 +1,791 @@
+#include "markup/MWMLTagHandler.h"
+
+#include "markup/CSSProperties.h"
+#include "markup/MCSSStyleSheet.h"
+#include "markup/MCSSUnit.h"
+#include "markup/MStringReader.h"
+#include "markup/MTag.h"
+#include "markup/MTagBuider.h"
+
+#include "render/typeset/MCSSBoxStyle.h"
+#include "render/typeset/MTypeSet.h"
+
+#include "base/CharClasses.h"
+#include "base/MLock.h"
+#include "base/TextSearch.h"
+#include "localpages/services/MAutoFormMan.h"
+#include "render/page/MQZPage.h"
+#include "render/page/MRegion.h"
+#include "platform/kernel/Kernel.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
+
+namespace
+{
+
+// The base size of "font" and its steps by "size" 1 to 7.
+constexpr int kFontBaseSize = 14;
+constexpr int kMaxFontSize = 100;
+const LookupEntry kFontSizeSteps[] = {{u"", 0},  {u"1", -4}, {u"2", -2}, {u"3", 0},   {u"4", 2},
+                                      {u"5", 4}, {u"6", 6},  {u"7", 8},  {nullptr, 0}};
+// The largest file a file field offers to the chooser.
+constexpr int kFileFieldLimit = 307200;
+constexpr DWORD kItalicBits = 0x20000000;
+constexpr DWORD kBoldBits = 0x10000000;
+constexpr int kBoldWeight = 600;
+constexpr int kBodyInset = 3;
+constexpr int kMaxExpirySeconds = 0x7FFFFFFF / 1000;
+
+// Marker styles of "ul" (ignoring case) and "ol" (exact).
+const LookupEntry kBulletStyles[] = {{u"", 0},
+                                     {u"DISC", MTypeSet::kListDisc},
+                                     {u"SQUARE", MTypeSet::kListSquare},
+                                     {u"CIRCLE", MTypeSet::kListCircle},
+                                     {nullptr, 0}};
+const LookupEntry kNumberStyles[] = {{u"", 0},
+                                     {u"1", MTypeSet::kListDecimal},
+                                     {u"A", MTypeSet::kListUpperLetters},
+                                     {u"a", MTypeSet::kListLowerLetters},
+                                     {nullptr, 0}};
+
+// Whether the attribute is named (ignoring case) and has no value: an HTML boolean attribute.
+bool HasBareAttribute(const MTag& tag, const WCHAR* name)
+{
+    for (int i = 1; i < tag.GetAttributeCount(); i++)
+    {
+        const NameValue& attribute = tag.GetAttributeAt(i);
+        if (attribute.name.CompareNoCase(name) == 0)
+            return attribute.value.IsEmpty();
+    }
+    return false;
+}
+
+// The attribute equals its own name ("checked" exactly, the others ignoring case). NOTE: an HTML boolean
+// attribute written without a value counts as set, as every browser reads it.
+bool IsFlagSet(const MTag& tag, const WCHAR* name, bool ignoreCase)
+{
+    const CString& value = tag.GetAttribute(name);
+    if (ignoreCase ? value.CompareNoCase(name) == 0 : value == name)
+        return true;
+    return HasBareAttribute(tag, name);
+}
+
+// NOTE: the sizes a page gives its images are kept within this, so that no page can push the layout's
+// coordinates out of range.
+constexpr int kMaxImageSide = 2048;
+
+// The integer attribute (-1 when absent), at most max.
+int BoundedAttribute(const MTag& tag, const WCHAR* name, int max)
+{
+    return std::min(tag.GetIntAttribute(name), max);
+}
+
+// Text and the elements that run inside a line, where a blank before them shows.
+bool IsInline(int elementId)
+{
+    switch (elementId)
+    {
+    case 0:
+    case kElementA:
+    case kElementImg:
+    case kElementB:
+    case kElementU:
+    case kElementI:
+    case kElementBig:
+    case kElementSmall:
+    case kElementFont:
+    case kElementSpan:
+    case kElementQ:
+    case kElementAnchor:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The pixel size of a style's font, percentages of the base size; -1 keeps the current size. NOTE: at most
+// kMaxFontSize, so that a page cannot ask for glyphs larger than the screen.
+int FontPixels(const MCSSTextStyle& text)
+{
+    if (text.size <= 0)
+        return -1;
+    const long long pixels = text.sizeUnit == MCSSTextStyle::kUnitPercent
+                                 ? text.size * static_cast<long long>(kFontBaseSize) / 100
+                                 : text.size;
+    return static_cast<int>(std::min<long long>(pixels, kMaxFontSize));
+}
+
+MWidthSpec WidthOf(const MTag& tag)
+{
+    TagLength length;
+    tag.GetLengthAttribute(u"width", length);
+    MWidthSpec width;
+    width.kind = length.kind == 1   ? MWidthSpec::kPixels
+                 : length.kind == 2 ? MWidthSpec::kPercent
+                                    : MWidthSpec::kUnset;
+    width.value = length.value;
+    return width;
+}
+
+} // namespace
+
+MWMLTagHandler::MWMLTagHandler() = default;
+
+MWMLTagHandler::~MWMLTagHandler() = default;
+
+void MWMLTagHandler::BeginTypeset(MTypeSet* typeset, MQZPage* page, MCSSStyleSheet* sheet,
+                                  MWapScriptAction* action)
+{
+    m_typeset = typeset;
+    m_page = page;
+    m_sheet = sheet;
+    m_scriptAction = action;
+}
+
+void MWMLTagHandler::EndTypeset()
+{
+    m_typeset = nullptr;
+    m_page = nullptr;
+    m_sheet = nullptr;
+    m_scriptAction = nullptr;
+    m_styleTokens.clear();
+    m_elements = MCSSElementChain();
+}
+
+CString MWMLTagHandler::Resolve(const CString& link) const
+{
+    return m_baseUrl.ResolveLink(link);
+}
+
+CString MWMLTagHandler::LinkFromHref(const CString& href) const
+{
+    // The "ext:" texts a page writes are kept; whether one runs is decided when its link is activated.
+    if (StartsWith(href, u"ext:"))
+        return href;
+    // The phone hand-off asks before it dials.
+    if (StartsWith(href, u"tel:"))
+        return u"ext:tel/" + href.Mid(4);
+    if (StartsWith(href, u"wtai://wp/mc;"))
+        return u"ext:tel/" + href.Mid(13);
+    return Resolve(href);
+}
+
+void MWMLTagHandler::OnTag(MTag& tag)
+{
+    if (!m_typeset)
+        return;
+    if (tag.HasSpaceBefore() && IsInline(tag.GetElementId()))
+        KeepSpace();
+    if (tag.GetKind() == kTagText)
+        OnTextTag(tag);
+    else if (tag.GetKind() == kTagStart)
+        OnStartTag(tag);
+    else
+        OnEndTag(tag);
+}
+
+void MWMLTagHandler::KeepSpace()
+{
+    // NOTE: the blank that stood before a tag is kept where it stood (with the style in force there), so that
+    // "a <b>bold</b> word" does not read "aboldword". It is a run of its own after text on the same line, so
+    // that a text that goes to the next line does not begin it; the fields' own texts take none.
+    if (m_inStyle)
+    {
+        if (!m_styleText.IsEmpty())
+            m_styleText += u" ";
+        return;
+    }
+    if (m_inTitle || m_inField)
+        return;
+    const MRegion* last = m_typeset->GetLastRegion();
+    if (last && last->GetKind() == MRegion::kText && !EndsWith(last->GetText(), u" "))
+        m_typeset->AddText(u" ");
+}
+
+void MWMLTagHandler::OnTextTag(const MTag& tag)
+{
+    if (m_inTitle)
+        m_typeset->SetTitle(tag.GetText());
+    else if (m_inStyle)
+        m_styleText += tag.GetText();
+    else
+        m_typeset->AddText(tag.GetText());
+}
+
+void MWMLTagHandler::OnStartTag(MTag& tag)
+{
+    MTypeSet& t = *m_typeset;
+    switch (tag.GetElementId())
+    {
+    case kElementA:
+        StartLink(tag);
+        break;
+    case kElementImg:
+        AddImage(tag);
+        break;
+    case kElementB:
+        t.BeginBold();
+        break;
+    case kElementU:
+        t.BeginUnderline();
+        break;
+    case kElementI:
+        t.BeginItalic();
+        break;
+    case kElementBig:
+        t.BeginBigFont();
+        break;
+    case kElementSmall:
+        t.BeginSmallFont();
+        break;
+    case kElementFont:
+        StartFont(tag);
+        break;
+    case kElementBr:
+        t.AddLineBreak();
+        break;
+    case kElementP:
+    case kElementDiv:
+        t.AddParagraphBreak();
+        ApplyTagStyle(tag, true, true);
+        break;
+    case kElementSpan:
+        ApplyTagStyle(tag, true, true);
+        break;
+    case kElementH1:
+    case kElementH2:
+    case kElementH3:
+    case kElementH4:
+    case kElementH5:
+    case kElementH6:
+        StartHeading(tag);
+        break;
+    case kElementQ:
+        t.AddTextChars(u"\"");
+        break;
+    case kElementHr:
+        t.AddHorizontalRule(tag.GetColorAttribute(u"color"), 2);
+        break;
+    case kElementUl:
+    case kElementOl:
+        StartList(tag);
+        break;
+    case kElementLi:
+        t.AddParagraphBreak();
+        ApplyTagStyle(tag, true, true);
+        t.AddListMarker();
+        break;
+    case kElementBody:
+        StartBody(tag);
+        break;
+    case kElementBase:
+        m_baseUrl.Parse(Resolve(tag.GetAttribute(u"href")));
+        break;
+    case kElementTitle:
+        m_inTitle = 1;
+        break;
+    case kElementStyle:
+        m_inStyle = 1;
+        break;
+    case kElementMeta:
+        OnMeta(tag);
+        break;
+    case kElementForm:
+        StartForm(tag);
+        break;
+    case kElementInput:
+        OnInput(tag);
+        break;
+    case kElementSelect:
+        StartSelect(tag);
+        break;
+    case kElementOption:
+        StartOption(tag);
+        break;
+    case kElementTextArea:
+        // NOTE: the rows come from "rows", the attribute pages write.
+        t.BeginTextArea(tag.GetName(), CString(), CString(), tag.GetIntAttribute(u"rows"), -1, false);
+        m_inField = 1;
+        break;
+    case kElementTable:
+        StartTable(tag);
+        break;
+    case kElementTr:
+        t.BeginTableRow();
+        break;
+    case kElementTd:
+        StartCell(tag);
+        break;
+    case kElementAnchor:
+        t.BeginLink(tag.GetAttribute(u"TaskID"), 1, true);
+        break;
+    case kElementDo:
+        t.BeginLink(tag.GetAttribute(u"TaskID"), 1, true);
+        t.AddText(tag.GetAttribute(u"label"));
+        break;
+    default:
+        break;
+    }
+}
+
+void MWMLTagHandler::OnEndTag(const MTag& tag)
+{
+    MTypeSet& t = *m_typeset;
+    switch (tag.GetElementId())
+    {
+    case kElementA:
+        PopTagStyle(tag, true, true);
+        t.EndLink();
+        break;
+    case kElementB:
+    case kElementU:
+    case kElementI:
+    case kElementBig:
+    case kElementSmall:
+        t.PopFont();
+        break;
+    case kElementFont:
+        t.PopFont();
+        t.PopColor(false);
+        break;
+    case kElementP:
+    case kElementDiv:
+        t.AddLineEnd();
+        PopTagStyle(tag, true, true);
+        break;
+    case kElementSpan:
+    case kElementUl:
+    case kElementOl:
+    case kElementLi:
+        PopTagStyle(tag, true, true);
+        break;
+    case kElementH1:
+    case kElementH2:
+    case kElementH3:
+    case kElementH4:
+    case kElementH5:
+    case kElementH6:
+        EndHeading(tag);
+        break;
+    case kElementQ:
+        t.AddTextChars(u"\"");
+        break;
+    case kElementBody:
+        PopTagStyle(tag, true, true);
+        t.EndCSSMarginPadding();
+        break;
+    case kElementTitle:
+        m_inTitle = 0;
+        break;
+    case kElementStyle:
+        EndStyle();
+        break;
+    case kElementForm:
+        EndForm();
+        break;
+    case kElementSelect:
+        EndSelect();
+        break;
+    case kElementOption:
+        t.EndOption();
+        break;
+    case kElementTextArea:
+        t.EndTextArea();
+        m_inField = 0;
+        break;
+    case kElementTable:
+        t.EndTable();
+        break;
+    case kElementTr:
+        t.EndTableRow();
+        break;
+    case kElementTd:
+        t.EndCell();
+        break;
+    case kElementAnchor:
+    case kElementDo:
+        t.EndLink();
+        break;
+    case kElementCard:
+        FillSavedPage(m_page);
+        break;
+    default:
+        break;
+    }
+}
+
+void MWMLTagHandler::StartLink(const MTag& tag)
+{
+    ApplyTagStyle(tag, true, true);
+    const CString& href = tag.GetAttribute(u"href");
+    if (!href.IsEmpty())
+        m_typeset->BeginLink(LinkFromHref(href), 0, false);
+    for (const WCHAR* name : {u"name", u"id"})
+    {
+        const CString& anchor = tag.GetAttribute(name);
+        if (!anchor.IsEmpty())
+            m_typeset->AddAnchor(anchor);
+    }
+}
+
+void MWMLTagHandler::AddImage(const MTag& tag)
+{
+    // NOTE: an image without a source is left out; resolved, it would name the page itself.
+    const CString& source = tag.GetAttribute(u"src");
+    if (source.IsEmpty())
+        return;
+    const CString url = Resolve(source);
+    const bool ownLink = !m_typeset->IsInLink();
+    if (ownLink)
+        m_typeset->BeginLink(u"img:" + url, 0, false);
+    const int width = BoundedAttribute(tag, u"width", kMaxImageSide);
+    const int height = BoundedAttribute(tag, u"height", kMaxImageSide);
+    m_typeset->AddImage(url, width < 0 ? 0 : width, height < 0 ? 0 : height, false, tag.GetAttribute(u"alt"),
+                        true);
+    RequestImage(url);
+    if (ownLink)
+        m_typeset->EndLink();
+}
+
+void MWMLTagHandler::StartFont(const MTag& tag)
+{
+    m_typeset->PushColor(tag.GetColorAttribute(u"color"));
+    m_typeset->PushFont(0, kFontBaseSize + Lookup(kFontSizeSteps, tag.GetAttribute(u"size")), true);
+}
+
+void MWMLTagHandler::StartHeading(const MTag& tag)
+{
+    MTypeSet& t = *m_typeset;
+    if (tag.GetElementId() <= kElementH2)
+    {
+        t.AddParagraphBreak();
+        t.BeginBold();
+        t.BeginBigFont();
+    }
+    else
+    {
+        t.BeginBold();
+        t.AddParagraphBreak();
+    }
+    ApplyTagStyle(tag, true, true);
+}
+
+void MWMLTagHandler::EndHeading(const MTag& tag)
+{
+    MTypeSet& t = *m_typeset;
+    PopTagStyle(tag, true, true);
+    if (tag.GetElementId() <= kElementH2)
+    {
+        t.PopFont();
+        t.PopFont();
+        t.AddLineEnd();
+    }
+    else
+    {
+        t.AddLineEnd();
+        t.PopFont();
+    }
+}
+
+void MWMLTagHandler::StartList(const MTag& tag)
+{
+    const CString& type = tag.GetAttribute(u"type");
+    if (tag.GetElementId() == kElementUl)
+    {
+        m_typeset->BeginList(LookupNoCase(kBulletStyles, type), 0);
+    }
+    else
+    {
+        const CString& start = tag.GetAttribute(u"start");
+        m_typeset->BeginList(Lookup(kNumberStyles, type), start.IsEmpty() ? 1 : ParseDecimal(start));
+    }
+    ApplyTagStyle(tag, true, true);
+}
+
+void MWMLTagHandler::StartBody(const MTag& tag)
+{
+    const int colour = tag.GetColorAttribute(u"bgcolor");
+    if (colour >= 0)
+        m_typeset->SetBackgroundColor(colour);
+    MCSSMarginPaddingStyle insets;
+    insets.paddingLeft = 0;
+    insets.paddingRight = 0;
+    insets.marginLeft = kBodyInset;
+    insets.borderRight = kBodyInset;
+    m_typeset->BeginCSSMarginPadding(insets);
+    ApplyTagStyle(tag, true, true);
+}
+
+void MWMLTagHandler::StartForm(const MTag& tag)
+{
+    m_typeset->AddParagraphBreak();
+    m_typeset->BeginForm(Resolve(tag.GetAttribute(u"action")),
+                         tag.GetAttribute(u"method").CompareNoCase(u"post") == 0,
+                         tag.GetAttribute(u"enctype"), tag.GetAttribute(u"charset"));
+}
+
+void MWMLTagHandler::EndForm()
+{
+    FillSavedForm(m_typeset->GetCurrentForm());
+    m_typeset->EndForm();
+    m_typeset->AddLineEnd();
+}
+
+void MWMLTagHandler::OnInput(const MTag& tag)
+{
+    MTypeSet& t = *m_typeset;
+    CString type = tag.GetAttribute(u"type");
+    type.MakeLower();
+    const CString& name = tag.GetName();
+    const CString& value = tag.GetAttribute(u"value");
+    const CString none;
+    if (type == u"file")
+    {
+        t.AddFileField(name, none, none, kFileFieldLimit);
+    }
+    else if (type == u"submit")
+    {
+        t.AddButton(name, value, none, 4);
+    }
+    else if (type == u"hidden")
+    {
+        t.AddHiddenField(name, value, none);
+    }
+    else if (type == u"radio")
+    {
+        t.AddCheckControl(name, value, none, IsFlagSet(tag, u"checked", false), 3);
+    }
+    else if (type == u"checkbox")
+    {
+        t.AddCheckControl(name, value.IsEmpty() ? CString(u"on") : value, none,
+                          IsFlagSet(tag, u"checked", false), 2);
+    }
+    else if (type == u"button" || type == u"reset")
+    {
+        t.AddButton(name, value, none, type == u"button" ? 9 : 5);
+    }
+    else if (type == u"image")
+    {
+        const CString source = Resolve(tag.GetAttribute(u"src"));
+        RequestImage(source);
+        t.AddImageButton(name, value, none, false, source, 0, 0);
+    }
+    else
+    {
+        t.AddEditControl(name, value, none, 1, tag.GetIntAttribute(u"maxlength"), type == u"password",
+                         tag.GetIntAttribute(u"size"));
+    }
+}
+
+void MWMLTagHandler::StartSelect(const MTag& tag)
+{
+    const CString& name = tag.GetName();
+    const bool multiple = tag.GetAttribute(u"multiple") == u"true" || IsFlagSet(tag, u"multiple", true);
+    m_selectInitialValue = tag.GetAttribute(u"ivalue");
+    m_inField = 1;
+    m_typeset->BeginSelect(name.IsEmpty() ? tag.GetAttribute(u"iname") : name, multiple, CString(), false);
+}
+
+void MWMLTagHandler::EndSelect()
+{
+    m_typeset->EndSelect(m_selectInitialValue);
+    m_selectInitialValue.Empty();
+    m_inField = 0;
+}
+
+void MWMLTagHandler::StartOption(const MTag& tag)
+{
+    const CString& onPick = tag.GetAttribute(u"onpick");
+    m_typeset->BeginOption(tag.GetAttribute(u"value"), IsFlagSet(tag, u"selected", true),
+                           onPick.IsEmpty() ? onPick : Resolve(onPick));
+}
+
+void MWMLTagHandler::StartTable(const MTag& tag)
+{
+    m_typeset->BeginTable(WidthOf(tag), tag.GetColorAttribute(u"bgcolor"), -1);
+}
+
+void MWMLTagHandler::StartCell(const MTag& tag)
+{
+    m_typeset->BeginCell(tag.GetIntAttribute(u"rowspan"), tag.GetIntAttribute(u"colspan"), WidthOf(tag),
+                         tag.GetColorAttribute(u"bgcolor"), -1);
+}
+
+void MWMLTagHandler::OnMeta(const MTag& tag)
+{
+    const CString& equiv = tag.GetAttribute(u"http-equiv");
+    if (equiv.CompareNoCase(u"Cache-Control") == 0)
+        OnMetaCacheControl(tag.GetAttribute(u"content"));
+}
+
+void MWMLTagHandler::OnMetaCacheControl(const CString& content)
+{
+    CString lower = content;
+    lower.MakeLower();
+    if (lower.Find(u"max-age=") < 0 || !m_page)
+        return;
+    // NOTE: at most about 24 days, so that the expiry tick stays ahead of the wrapping tick count.
+    const long long seconds =
+        std::min(ParseLeadingDigits(lower.Mid(lower.Find(u'=') + 1)), kMaxExpirySeconds);
+    MLockGuard guard(m_page->GetLock());
+    MPageRequest& request = m_page->GetRequest();
+    request.expiryTick = static_cast<std::uint32_t>(GetTickCount() + seconds * 1000);
+    request.flags[MPageRequest::kFlagExpiry] = 1;
+}
+
+void MWMLTagHandler::EndStyle()
+{
+    if (!m_styleText.IsEmpty() && m_sheet)
+    {
+        MStringReader reader(m_styleText, m_styleText.GetLength());
+        MCSSParser(this).ParseSheet(reader, *m_sheet);
+    }
+    m_styleText.Empty();
+    m_inStyle = 0;
+}
+
+MCSSUnit* MWMLTagHandler::BuildStyleRule(const MTag& tag)
+{
+    const CString& style = tag.GetStyle();
+    const CString& align = tag.GetAttribute(u"align");
+    if (style.IsEmpty() && align.IsEmpty())
+        return nullptr;
+    auto* rule = new (std::nothrow) MCSSUnit();
+    if (!rule)
+        return nullptr;
+    m_sheet->AddOwnedRule(rule);
+    if (!style.IsEmpty())
+    {
+        MStringReader reader(style, style.GetLength());
+        MCSSParser(this).ParseDeclarations(reader, *rule);
+    }
+    if (!align.IsEmpty())
+    {
+        std::unique_ptr<MCSSDeclaration> declaration(new (std::nothrow) MCSSDeclaration());
+        if (declaration)
+        {
+            declaration->name = u"text-align";
+            declaration->value = align;
+            rule->AddDeclaration(std::move(declaration));
+        }
+    }
+    return rule;
+}
+
+void MWMLTagHandler::ApplyTagStyle(const MTag& tag, bool pushElement, bool applyStyle)
+{
+    if (pushElement)
+    {
+        MCSSElement element;
+        element.Set(tag.GetId(), tag.GetClass(), tag.GetElementName());
+        m_elements.Push(std::move(element));
+    }
+    if (applyStyle)
+        PushTagStyle(tag);
+}
+
+void MWMLTagHandler::PushTagStyle(const MTag& tag)
+{
+    MStyleToken token;
+    token.tag = &tag;
+    if (m_sheet)
+        token.style = m_sheet->FindMatchingRule(m_elements, BuildStyleRule(tag));
+    if (token.style)
+        OpenStyle(token);
+    m_styleTokens.push_back(token);
+}
+
+void MWMLTagHandler::OpenStyle(MStyleToken& token)
+{
+    MTypeSet& t = *m_typeset;
+    const MCSSUnit& rule = *token.style;
+    MCSSListStyle list;
+    if (ReadListStyle(rule, list) && list.listStyle != 0)
+        t.SetListStyle(list.listStyle);
+
+    MCSSTextStyle text;
+    ReadTextStyle(rule, text);
+    if (text.colour >= 0)
+    {
+        t.PushColor(text.colour);
+        token.colour = 1;
+    }
+    if (text.size > 0 || text.weight >= kBoldWeight || text.italic)
+    {
+        const DWORD bits = (text.italic ? kItalicBits : 0) | (text.weight >= kBoldWeight ? kBoldBits : 0);
+        t.PushFont(bits, FontPixels(text), true);
+        token.font = 1;
+    }
+    if (text.align != 0)
+    {
+        t.PushLineAlign(text.align);
+        token.alignment = 1;
+    }
+
+    const bool isLink = token.tag->GetElementId() == kElementA;
+    MCSSMarginPaddingStyle insets;
+    if (!isLink && ReadMarginPadding(rule, insets))
+    {
+        t.BeginCSSMarginPadding(insets);
+        token.marginPadding = 1;
+    }
+    OpenBox(token);
+
+    bool visible = true;
+    if (ReadDisplay(rule, visible) && !visible)
+    {
+        t.SetVisibility(0);
+        token.visibility = 1;
+    }
+}
+
+void MWMLTagHandler::OpenBox(MStyleToken& token)
+{
+    const MCSSUnit& rule = *token.style;
+    MCSSBoxStyle box;
+    const bool hasBackground = ReadBackground(rule, box.background);
+    MCSSBorderStyle* const sides[4] = {&box.left, &box.top, &box.right, &box.bottom};
+    const bool hasBorder = token.tag->GetElementId() != kElementA && ReadBorders(rule, sides, 4);
+    if (!hasBackground && !hasBorder)
+        return;
+    if (!box.background.imageUrl.IsEmpty())
+    {
+        box.background.imageUrl = Resolve(box.background.imageUrl);
+        RequestImage(box.background.imageUrl);
+    }
+    m_typeset->BeginCSSBox(box);
+    token.box = 1;
+}
+
+void MWMLTagHandler::PopTagStyle(const MTag& tag, bool popElement, bool closeStyle)
+{
+    if (popElement)
+        m_elements.Pop();
+    if (!closeStyle || m_styleTokens.empty() ||
+        m_styleTokens.back().tag->GetElementId() != tag.GetElementId())
+        return;
+    const MStyleToken token = m_styleTokens.back();
+    m_styleTokens.pop_back();
+    if (token.style)
+        CloseStyle(token);
+}
+
+void MWMLTagHandler::CloseStyle(const MStyleToken& token)
+{
+    MTypeSet& t = *m_typeset;
+    if (token.colour)
+        t.PopColor(false);
+    if (token.font)
+        t.PopFont();
+    if (token.alignment)
+        t.PopLineAlign();
+    if (token.marginPadding)
+        t.EndCSSMarginPadding();
+    if (token.box)
+        t.EndBackground();
+    // NOTE: closing a hidden element only shows what follows again; it opens no block.
+    if (token.visibility)
+        t.SetVisibility(1);
+}
