@@ -262,6 +262,14 @@ class ServerPage:
         records = elements.bytes() if isinstance(elements, Elements) else elements
         return self.block(DROPPED_ELEMENTS, i32(0) + utf("") + i32(len(records)) + i32(0) + records)
 
+    def content_item(self, name, version, data, code=CONTENT_ITEM):
+        """A content item pushed with the page (block 30002 or 30003): the block's i32 and name, then the
+        wrapped item record of 16-bit typed elements: type 0x2712, its sizes (the last the data length), the
+        name/version element (type 10000) and the data."""
+        name_version = i16(10000) + i16(0) + i16(3000) + utf(name) + i16(3000) + utf(version)
+        record = i16(0x2712) + i16(1) + i32(len(data)) + name_version + data
+        return self.block(code, i32(0) + utf("") + record)
+
     def download(self, name, data):
         return self.block(DOWNLOAD, i32(len(data)) + utf(name) + data)
 
