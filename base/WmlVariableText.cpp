@@ -2,6 +2,9 @@
 
 #include "base/NameValue.h"
 
+#include <string>
+#include <string_view>
+
 namespace
 {
 
@@ -16,6 +19,17 @@ int VariableReferenceAt(const CString& text, int index, const CString& name)
         rest.substr(2, plain.size()) == plain && rest[plain.size() + 2] == u')')
         return static_cast<int>(plain.size()) + 3;
     return 0;
+}
+
+// The text of the reference that starts at dollar: "$(" up to its ")", else "$" up to the next space; the
+// whole rest when it has no end.
+std::u16string_view ReferenceAt(std::u16string_view text, size_t dollar)
+{
+    const bool parenthesized = dollar + 1 < text.size() && text[dollar + 1] == u'(';
+    const size_t end = text.find(parenthesized ? u')' : u' ', dollar + 1);
+    if (end == std::u16string_view::npos)
+        return text.substr(dollar);
+    return text.substr(dollar, end - dollar + (parenthesized ? 1 : 0));
 }
 
 } // namespace
@@ -62,6 +76,56 @@ CString SubstituteWmlVariableCopy(const CString& text, const CString& name, cons
             out += text[index++];
     }
     return out;
+}
+
+CString SubstituteEachWmlVariable(const CString& text,
+                                  const std::function<CString(const CString& name)>& valueOf)
+{
+    const std::u16string_view view = text.View();
+    std::u16string result;
+    size_t position = 0;
+    for (;;)
+    {
+        const size_t dollar = view.find(u'$', position);
+        if (dollar == std::u16string_view::npos)
+            break;
+        const std::u16string_view reference = ReferenceAt(view, dollar);
+        CString name;
+        if (!FindWmlVariable(CString(reference), name))
+        {
+            result.append(view.substr(position, dollar + 1 - position));
+            position = dollar + 1;
+            continue;
+        }
+        result.append(view.substr(position, dollar - position));
+        result += valueOf(name).Str();
+        position = dollar + reference.size();
+    }
+    result.append(view.substr(position));
+    return CString(std::move(result));
+}
+
+std::vector<CString> CutAtWmlReferences(const CString& text)
+{
+    std::vector<CString> pieces;
+    CString piece;
+    for (WCHAR ch : text.View())
+    {
+        if (ch == u'$' && !piece.IsEmpty())
+        {
+            pieces.push_back(piece);
+            piece.Empty();
+        }
+        piece += ch;
+        if (ch == u')')
+        {
+            pieces.push_back(piece);
+            piece.Empty();
+        }
+    }
+    if (!piece.IsEmpty())
+        pieces.push_back(piece);
+    return pieces;
 }
 
 CString StripWmlVariables(const CString& text)

@@ -11,17 +11,6 @@
 namespace
 {
 
-// The text of the reference that starts at dollar: "$(" up to its ")", else "$" up to the next space; the
-// whole rest when it has no end.
-std::u16string_view ReferenceAt(std::u16string_view text, size_t dollar)
-{
-    const bool parenthesized = dollar + 1 < text.size() && text[dollar + 1] == u'(';
-    const size_t end = text.find(parenthesized ? u')' : u' ', dollar + 1);
-    if (end == std::u16string_view::npos)
-        return text.substr(dollar);
-    return text.substr(dollar, end - dollar + (parenthesized ? 1 : 0));
-}
-
 // The first variable referenced in text, replaced wherever it is referenced.
 void SubstituteFirstVariable(CString& text, const NameValueList& variables)
 {
@@ -30,7 +19,9 @@ void SubstituteFirstVariable(CString& text, const NameValueList& variables)
         ReplaceWmlVariable(text, name, variables.GetValueOrEmpty(name));
 }
 
-void AppendQuoted(CString& out, const CString& text)
+} // namespace
+
+void AppendDumpQuoted(CString& out, const CString& text)
 {
     out += u'"';
     for (WCHAR ch : text.View())
@@ -41,8 +32,6 @@ void AppendQuoted(CString& out, const CString& text)
     }
     out += u'"';
 }
-
-} // namespace
 
 const CString& MTag::EmptyText()
 {
@@ -72,6 +61,14 @@ int MTag::ReplaceText(const CString& from, const CString& to)
             attribute->value = to;
     }
     return 1;
+}
+
+void MTag::StripUnresolvedVariables()
+{
+    for (auto& attribute : m_attributes)
+        for (CString* text : {&attribute->name, &attribute->value})
+            if (text->GetLength() > 1 && (*text)[0] == u'$')
+                text->Empty();
 }
 
 const CString& MTag::GetText() const
@@ -133,6 +130,21 @@ void MTag::SetAttribute(const CString& name, const CString& value)
     m_attributes.push_back(std::make_unique<NameValue>(name, value));
 }
 
+void MTag::SetAttributeNoCase(const CString& name, const CString& value)
+{
+    bool found = false;
+    for (auto& attribute : m_attributes)
+    {
+        if (attribute->name.CompareNoCase(name) == 0)
+        {
+            attribute->value = value;
+            found = true;
+        }
+    }
+    if (!found)
+        m_attributes.push_back(std::make_unique<NameValue>(name, value));
+}
+
 const CString& MTag::GetAttribute(const WCHAR* name) const
 {
     for (const auto& attribute : m_attributes)
@@ -179,7 +191,7 @@ CString MTag::Dump() const
     if (m_kind == kTagText)
     {
         out += u' ';
-        AppendQuoted(out, GetText());
+        AppendDumpQuoted(out, GetText());
         return out;
     }
     out += u' ';
@@ -189,7 +201,7 @@ CString MTag::Dump() const
         out += u' ';
         out += m_attributes[i]->name;
         out += u'=';
-        AppendQuoted(out, m_attributes[i]->value);
+        AppendDumpQuoted(out, m_attributes[i]->value);
     }
     return out;
 }
@@ -203,33 +215,18 @@ int MStringTag::SubstituteVariables(const NameValueList* variables)
 {
     if (!variables || variables->GetCount() == 0)
         return 0;
-    const std::u16string_view text = m_text.View();
-    std::u16string result;
-    size_t position = 0;
-    for (;;)
-    {
-        const size_t dollar = text.find(u'$', position);
-        if (dollar == std::u16string_view::npos)
-            break;
-        const std::u16string_view reference = ReferenceAt(text, dollar);
-        CString name;
-        if (!FindWmlVariable(CString(reference), name))
-        {
-            // A "$" that starts no variable stays; the references after it are still replaced.
-            result.append(text.substr(position, dollar + 1 - position));
-            position = dollar + 1;
-            continue;
-        }
-        result.append(text.substr(position, dollar - position));
-        result += variables->GetValueOrEmpty(name).Str();
-        position = dollar + reference.size(); // the inserted value is not scanned again
-    }
-    result.append(text.substr(position));
-    m_text = CString(std::move(result));
+    m_text = SubstituteEachWmlVariable(m_text, [variables](const CString& name)
+                                       { return variables->GetValueOrEmpty(name); });
     return 1;
 }
 
 int MStringTag::ReplaceText(const CString& from, const CString& to)
 {
     return m_text.Replace(from, to) > 0 ? 1 : 0;
+}
+
+void MStringTag::StripUnresolvedVariables()
+{
+    if (m_text.Find(u'$') >= 0)
+        m_text = StripWmlVariables(m_text);
 }

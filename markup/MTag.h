@@ -27,6 +27,10 @@ struct TagLength
 // The attributes of a tag in document order; entry 0 is the element name as written.
 using NameValueArray = std::vector<std::unique_ptr<NameValue>>;
 
+// Appends the text in double quotes, with its quotes and backslashes escaped by "\\" (as the tag dumps write
+// texts).
+void AppendDumpQuoted(CString& out, const CString& text);
+
 // One element tag of a markup document with its attributes. Names stay as written; values are decoded.
 class MTag
 {
@@ -41,6 +45,9 @@ public:
     virtual int SubstituteVariables(const NameValueList* variables);
     // Every attribute name and every value that equals from exactly becomes to; answers 1.
     virtual int ReplaceText(const CString& from, const CString& to);
+    // What is left of WML variable references once the variables are in: every attribute name and value that
+    // begins with "$" and is longer than one character is emptied.
+    virtual void StripUnresolvedVariables();
     // The text of a text tag; an element tag answers an empty text.
     virtual const CString& GetText() const;
 
@@ -68,6 +75,9 @@ public:
     const NameValue& GetAttributeAt(int index) const { return *m_attributes[static_cast<size_t>(index)]; }
     // The first attribute named exactly name gets the value; otherwise a new one is appended.
     void SetAttribute(const CString& name, const CString& value);
+    // Every attribute named name in any letter case gets the value, so that GetAttribute answers it; a new
+    // one is appended when there is none.
+    void SetAttributeNoCase(const CString& name, const CString& value);
 
     // The accessors compare names without case and look at every entry, the element name included.
     // The value of the first match; an empty text when there is none.
@@ -86,7 +96,7 @@ public:
 
     // One line: kind, element id and table name, then name="value" for attributes 1 and on; a text tag
     // gives its kind, 0 and its text in quotes. Quotes and backslashes in texts are escaped with "\".
-    CString Dump() const;
+    virtual CString Dump() const;
 
 protected:
     static const CString& EmptyText();
@@ -109,6 +119,8 @@ public:
     int SubstituteVariables(const NameValueList* variables) override;
     // Replaces every occurrence of from; answers 1 when there was one, else 0.
     int ReplaceText(const CString& from, const CString& to) override;
+    // A text holding "$": "$$" becomes "$" and the references left go (StripWmlVariables).
+    void StripUnresolvedVariables() override;
     const CString& GetText() const override { return m_text; }
 
 private:

@@ -65,50 +65,6 @@ bool HasChosenFile(const MHtmlControl& field)
     return owner && owner->GetKind() == MControl::kFileField && !field.GetValue().IsEmpty();
 }
 
-// The pieces of a postfield value: a "$" starts a new piece, a ")" ends the piece it closes.
-std::vector<CString> CutAtReferences(const CString& value)
-{
-    std::vector<CString> pieces;
-    CString piece;
-    for (int index = 0; index < value.GetLength(); ++index)
-    {
-        const WCHAR ch = value[index];
-        if (ch == u'$' && !piece.IsEmpty())
-        {
-            pieces.push_back(piece);
-            piece.Empty();
-        }
-        piece += ch;
-        if (ch == u')')
-        {
-            pieces.push_back(piece);
-            piece.Empty();
-        }
-    }
-    if (!piece.IsEmpty())
-        pieces.push_back(piece);
-    return pieces;
-}
-
-// A multiple select's selected values joined by ";", an option without a value standing for its index.
-CString JoinSelectedValues(const MHtmlSelect& select)
-{
-    CString joined;
-    for (int index = 0; index < select.GetOptionCount(); ++index)
-    {
-        if (!select.IsOptionSelected(index))
-            continue;
-        if (!joined.IsEmpty())
-            joined += u";";
-        const CString value = select.GetOptionValue(index);
-        if (value.IsEmpty())
-            joined.AppendFormat(u"%d", index);
-        else
-            joined += value;
-    }
-    return joined;
-}
-
 } // namespace
 
 MQZScriptAction::MQZScriptAction(MQZPage* page) : MSuperScriptAction(page) {}
@@ -281,7 +237,7 @@ bool MQZScriptAction::AddPostField(NameValueList& list, const CString& name, con
     MQZPage* page = GetPage();
     CString joined;
     int fillerType = -1;
-    for (const CString& piece : CutAtReferences(value))
+    for (const CString& piece : CutAtWmlReferences(value))
     {
         CString variable;
         if (piece[0] != u'$' || !FindWmlVariable(piece, variable))
@@ -294,7 +250,7 @@ bool MQZScriptAction::AddPostField(NameValueList& list, const CString& name, con
         if (!filler)
             continue;
         const CString fill = IsMultipleSelect(*filler)
-                                 ? JoinSelectedValues(static_cast<const MHtmlSelect&>(*filler))
+                                 ? static_cast<const MHtmlSelect&>(*filler).JoinSelectedValues()
                                  : filler->GetValue();
         joined += SubstituteWmlVariableCopy(piece, variable, fill);
         fillerType = filler->GetType();

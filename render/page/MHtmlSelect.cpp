@@ -94,6 +94,24 @@ CString MHtmlSelect::GetOptionValue(int index) const
     return option ? option->value : CString();
 }
 
+CString MHtmlSelect::JoinSelectedValues() const
+{
+    CString joined;
+    for (int index = 0; index < GetOptionCount(); ++index)
+    {
+        if (!IsOptionSelected(index))
+            continue;
+        if (!joined.IsEmpty())
+            joined += u";";
+        const CString value = GetOptionValue(index);
+        if (value.IsEmpty())
+            joined.AppendFormat(u"%d", index);
+        else
+            joined += value;
+    }
+    return joined;
+}
+
 CString MHtmlSelect::GetOptionText(int index) const
 {
     const MHtmlOption* option = OptionAt(index);

@@ -40,6 +40,8 @@ public:
     CString GetOptionValue(int index) const;
     CString GetOptionText(int index) const;
     bool IsOptionSelected(int index) const;
+    // The values of the chosen options joined by ";", an option without a value standing for its index.
+    CString JoinSelectedValues() const;
     // Whether any option's selection differs from its default.
     bool HasChangedOption() const;
     // The action URL of the option at GetSelectedIndex; empty for -1.

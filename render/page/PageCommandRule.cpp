@@ -48,7 +48,8 @@ bool MayRunPageCommand(PageOrigin origin, const CString& text)
 {
     if (origin != PageOrigin::OriginServer)
         return true;
-    if (IsWebAddress(text) || IsPhoneHandOff(text) || StartsWith(text, u"#"))
+    if (IsWebAddress(text) || IsPhoneHandOff(text) || StartsWith(text, u"#") ||
+        StartsWith(text, u"ext:script:card"))
         return true;
     if (!StartsWith(text, u"ext:go:"))
         return false;

@@ -21,10 +21,11 @@ inline const WCHAR* const kRefusedCommandStatus = u"Команда страни�
 PageOrigin GetPageOrigin(const MPageRequest& request);
 
 // NOTE: a page from an origin server may only navigate to http and https addresses (plainly or through
-// "ext:go:<verb>:"), jump within itself ("#name") and hand off to the phone ("tel:", "sms:", "smsto:",
-// "wtai://wp/mc;", "ext:tel/", "ext:sms/"; the hand-off asks before dialling or sending). Every other text
-// from such a page ("ext:" commands, "file://" and local paths, "javascript:") is refused. Texts of the other
-// origins all run.
+// "ext:go:<verb>:"), jump within itself ("#name"), hand off to the phone ("tel:", "sms:", "smsto:",
+// "wtai://wp/mc;", "ext:tel/", "ext:sms/"; the hand-off asks before dialling or sending) and run the WML
+// tasks of its own deck ("ext:script:card", the ids its script action gives them; the action holds what the
+// task opens to this same rule). Every other text from such a page ("ext:" commands, "file://" and local
+// paths, "javascript:") is refused. Texts of the other origins all run.
 bool MayRunPageCommand(PageOrigin origin, const CString& text);
 
 // The maker's-site test (the one that decides where the client identity goes); the network layer registers it

@@ -43,10 +43,10 @@ public:
         return 1;
     }
     void EndAction(ILoadBean*, MPageRequest*) override { Record("EndAction"); }
-    // Keeps a copy of the request (Posted).
+    // Records the request's URL and keeps a copy of the request (Posted).
     void PostToWindow(MPageRequest* request) override
     {
-        Record("PostToWindow");
+        Record(request ? "PostToWindow " + Narrow(request->url) : "PostToWindow");
         std::lock_guard<std::mutex> guard(m_lock);
         if (request)
             m_posted.push_back(*request);

@@ -274,6 +274,8 @@ TEST_F(ControlsTest, PageCommandsRunByWhereThePageCameFrom)
         {u"http://127.0.0.1:8080/p", 2, u"ext:down:add:a|http://x/", false},
         {u"http://127.0.0.1:8080/p", 2, u"ext:go:go:file:///etc/passwd", false},
         {u"http://127.0.0.1:8080/p", 2, u"ext:script:clientaction:1", false},
+        {u"http://127.0.0.1:8080/p", 2, u"ext:script:cardmain:task0", true}, // its own deck's WML task
+        {u"http://127.0.0.1:8080/p", 2, u"ext:script:goto:file:///etc/passwd", false},
         {u"http://127.0.0.1:8080/p", 2, u"file://\\My Documents\\a.txt", false},
         {u"http://127.0.0.1:8080/p", 4, u"javascript:alert(1)", false},
         {u"http://127.0.0.1:8080/p", 6, u"ext:page:sysset", false},
