@@ -72,6 +72,12 @@ void MRunEnv::AppendAttribute(const char* attribute, const CString& key, std::st
     out += '"';
 }
 
+void MRunEnv::AppendAttributes(std::span<const Attribute> attributes, std::string& out) const
+{
+    for (const Attribute& attribute : attributes)
+        AppendAttribute(attribute.name, attribute.key, out);
+}
+
 void MRunEnv::InitDefaults()
 {
     Set(u"pfid", u"31");

@@ -3,6 +3,7 @@
 #include "base/MLock.h"
 #include "base/NameValue.h"
 
+#include <span>
 #include <string>
 
 // The client identity values that the program sends to the maker's servers (version, platform, product ids,
@@ -31,6 +32,14 @@ public:
 
     // Appends ` name="value"` (the value as UTF-8, escaped for HTML with quotes) when the key exists.
     void AppendAttribute(const char* attribute, const CString& key, std::string& out) const;
+    // An attribute of a request to the maker's servers and the key of its value.
+    struct Attribute
+    {
+        const char* name;
+        const WCHAR* key;
+    };
+    // AppendAttribute for each, in order.
+    void AppendAttributes(std::span<const Attribute> attributes, std::string& out) const;
 
     // Sets pfid, ver, bseq, platform, bid, imei (the stored "IEI"), sn and ss, then starts the loader that
     // reads config.ini and the device identity into this environment, which must outlive it.

@@ -20,9 +20,9 @@ MAX_HEAD = 1 << 16
 MAX_BODY = 1 << 24
 
 
-def read_request(stream):
-    """(target, headers, body) of one request: headers by lower-case name, the body of its Content-Length; None
-    when the client sent nothing whole or too much."""
+def read_message(stream):
+    """(head bytes with the blank line after them, head lines, headers by lower-case name, the body of its
+    Content-Length) of one request; None when the client sent nothing whole or too much."""
     data = b""
     while b"\r\n\r\n" not in data:
         chunk = stream.recv(65536)
@@ -44,6 +44,15 @@ def read_request(stream):
         if not chunk:
             return None
         body += chunk
+    return head + b"\r\n\r\n", lines, headers, body
+
+
+def read_request(stream):
+    """(target, headers, body) of one request, as read_message reads it."""
+    message = read_message(stream)
+    if message is None:
+        return None
+    _, lines, headers, body = message
     parts = lines[0].split(" ")
     return (parts[1] if len(parts) > 1 else "/"), headers, body
 

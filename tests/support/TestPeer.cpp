@@ -27,13 +27,13 @@ std::string PeerScript(const std::string& name)
     return std::string(TOVIX_SOURCE_DIR) + "/tests/peers/" + name;
 }
 
-std::vector<std::string> LoggedFiles(const std::string& folder)
+std::vector<std::string> LoggedFiles(const std::string& folder, const std::string& extension = ".req")
 {
     std::vector<std::string> names;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error))
     {
-        if (entry.path().extension() == ".req")
+        if (entry.path().extension() == extension)
             names.push_back(entry.path().string());
     }
     std::sort(names.begin(), names.end());
@@ -219,6 +219,39 @@ bool GatewayPeer::Start(const std::vector<std::string>& names, const std::string
 std::vector<std::string> GatewayPeer::Requests() const
 {
     return LoggedFiles(m_folder.File("log"));
+}
+
+bool ServicePeer::Start(const std::string& script, const std::string& answers,
+                        const std::vector<std::string>& args)
+{
+    const std::string scriptFile = m_folder.File("answers.json");
+    const std::string log = m_folder.File("log");
+    std::filesystem::create_directories(log);
+    if (!WriteFileBytes(scriptFile, answers))
+        return false;
+    std::vector<std::string> all = {"--script", scriptFile, "--log", log};
+    all.insert(all.end(), args.begin(), args.end());
+    return m_peer.Start(script, all);
+}
+
+std::string ServicePeer::Url(const std::string& path) const
+{
+    return "http://" + HostPort() + path;
+}
+
+std::string ServicePeer::HostPort() const
+{
+    return "127.0.0.1:" + std::to_string(Port());
+}
+
+std::vector<std::string> ServicePeer::Requests() const
+{
+    return LoggedFiles(m_folder.File("log"));
+}
+
+std::vector<std::string> ServicePeer::Written(const std::string& extension) const
+{
+    return LoggedFiles(m_folder.File("log"), "." + extension);
 }
 
 std::string RequestHead(const std::string& request)

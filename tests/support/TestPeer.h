@@ -88,6 +88,30 @@ private:
     TestPeer m_peer;
 };
 
+// A test server of the maker's services (dispatch.py, phonenumber.py, statistics.py) on a script of answers
+// (servicepeer.py), logging each request into a folder of its own.
+class ServicePeer
+{
+public:
+    // script: the peer's file name; answers: the JSON text of the scripted answers; args: the peer's own.
+    bool Start(const std::string& script, const std::string& answers,
+               const std::vector<std::string>& args = {});
+    int Port() const { return m_peer.Port(); }
+    // "http://127.0.0.1:PORT" followed by path.
+    std::string Url(const std::string& path = "/") const;
+    // "127.0.0.1:PORT", as the profile names a server.
+    std::string HostPort() const;
+    // Every request received so far, head and body as they arrived, in order.
+    std::vector<std::string> Requests() const;
+    // The files of that extension the peer wrote beside its requests ("txt"), in order.
+    std::vector<std::string> Written(const std::string& extension) const;
+    TestPeer& Process() { return m_peer; }
+
+private:
+    TempDir m_folder;
+    TestPeer m_peer;
+};
+
 // The head of a logged request up to its blank line, and its body after it.
 std::string RequestHead(const std::string& request);
 std::string RequestBody(const std::string& request);

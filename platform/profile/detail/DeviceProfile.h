@@ -12,7 +12,9 @@
 //   [fonts]   files=  default=DejaVu Sans  fallback=DejaVu Sans, WenQuanYi Micro Hei   (platform/gdi/Text.h)
 //   [storage] cards=   (comma-separated folder names under root/, e.g. "Storage Card")
 //   [folders] favorites=\Windows\Favorites
-//   [servers] proxy= dispatch= update= stats= upload= tunnel= portal=   (host:port each)
+//   [servers] proxy= dispatch= update= stats= upload= tunnel= portal=   (host:port each; dispatch= three of
+//             them, comma-separated, in the order they are asked)
+//   [statistics] key= check=   (the statistics body's scrambling values; the built-in ones when missing)
 //   [sites]   navigation= download=   (the maker's site domains, comma-separated; empty by default)
 //   [gateway] address=10.0.0.172  cdma_address=10.0.0.200  port=80   (the carriers' WAP gateways)
 //   [cdma]    wap_user=ctwap@mycdma.cn  net_user=ctnet@mycdma.cn  password=kqrz.wtdl   (dial-up accounts)
