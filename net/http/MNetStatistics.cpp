@@ -54,6 +54,14 @@ std::string MNetStatistics::GetProxyPageTimes() const
     return m_proxyPageTimes;
 }
 
+std::string MNetStatistics::TakeProxyPageTimes()
+{
+    MLockGuard guard(&m_lock);
+    std::string text;
+    text.swap(m_proxyPageTimes);
+    return text;
+}
+
 void MNetStatistics::SetProxyPageTimes(const std::string& text)
 {
     MLockGuard guard(&m_lock);

@@ -28,6 +28,8 @@ public:
 
     std::string GetProxyPageTimes() const;
     void SetProxyPageTimes(const std::string& text);
+    // The text, emptied in the same step, so that no time appended meanwhile is lost.
+    std::string TakeProxyPageTimes();
 
     std::atomic<int> directLoadsTotal{0};
     std::atomic<int> directLoadsCount{0};
