@@ -7,6 +7,7 @@
 
 #include "localpages/services/ILocalPageControls.h"
 #include "localpages/services/MHistoryInfoList.h"
+#include "pageload/services/MPageRequest.h"
 
 #include "render/page/MControl.h"
 #include "render/typeset/MTypeSet.h"
@@ -97,7 +98,8 @@ public:
     int favouriteBuilds = 0;
 };
 
-// A browsing history of the entries the test adds, newest first.
+// A browsing history of the entries the test adds, newest first; the effective addresses of the requests it
+// is asked to record are kept apart, in order.
 class FakeHistory : public MHistoryInfoList
 {
 public:
@@ -106,7 +108,11 @@ public:
     FakeHistory(const FakeHistory&) = delete;
     FakeHistory& operator=(const FakeHistory&) = delete;
 
-    void AddFromRequest(const MPageRequest&) override {}
+    void AddFromRequest(const MPageRequest& request) override
+    {
+        std::lock_guard guard(m_lock);
+        recorded.push_back(Narrow(request.GetSourceUrl()));
+    }
     int GetCount() override
     {
         std::lock_guard guard(m_lock);
@@ -122,6 +128,7 @@ public:
     }
 
     std::vector<MHistoryInfo> entries;
+    std::vector<std::string> recorded;
 
 private:
     std::mutex m_lock;

@@ -1,0 +1,46 @@
+#include "net/services/MClientUpdataMan.h"
+
+#include "base/CoarseTime.h"
+#include "base/MDataBase.h"
+#include "base/UserSettings.h"
+#include "net/services/MCDData.h"
+#include "net/services/MClientUpdataLoader.h"
+#include "net/services/MQZDispatcher.h"
+#include "shell/services/IRunTimeHub.h"
+
+#include <cstdlib>
+
+bool MClientUpdataMan::CheckForUpdate()
+{
+    IRunTimeHub* hub = GetRunTimeHub();
+    if (!hub || hub->GetSn().IsEmpty())
+        return false;
+    MCDData* items = hub->GetContentItems();
+    if (items && items->IsExchangeBusy())
+        return false;
+    UserSettings& settings = *UserSettings::GetInstance();
+    const int today = ApproxDayNumber();
+    {
+        MLockGuard guard(settings.Lock());
+        if (std::abs(today - settings.lastUpdateDay) < settings.updateInterval)
+            return false;
+    }
+    settings.SetLastUpdateDay(today);
+    settings.Save();
+    StartAutoCheck();
+    return true;
+}
+
+void MClientUpdataMan::StartAutoCheck()
+{
+    auto* loader = new MClientUpdataLoader(MClientUpdataLoader::kProductTovix, true);
+    loader->Start(nullptr, nullptr);
+    loader->Release();
+}
+
+CString MClientUpdataMan::GetUpdateUrl()
+{
+    CString url;
+    MDataBase::GetInstance()->ReadString(MQZDispatcher::kUpdateUrlKey, url);
+    return url;
+}

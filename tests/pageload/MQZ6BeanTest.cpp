@@ -1,0 +1,400 @@
+#include "pageload/MQZ6Bean.h"
+
+#include "base/MBinData.h"
+#include "base/MBufInputStream.h"
+#include "download/services/DownloadRequest.h"
+#include "localpages/services/IScriptAction.h"
+#include "net/http/CookieRecord.h"
+#include "render/page/MHtmlControl.h"
+#include "tests/pageload/ProxyLoaderFixture.h"
+#include "tests/support/Golden.h"
+#include "tests/support/RecordingCmdEngine.h"
+#include "tests/support/ServerPages.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tovix::test
+{
+namespace
+{
+
+using Strings = std::vector<std::string>;
+
+std::string SourceBytes(MQZPage* page)
+{
+    const MBinData* source = page ? page->GetSourceData() : nullptr;
+    return source && source->GetSize() > 0
+               ? std::string(reinterpret_cast<const char*>(source->GetBuffer()), source->GetSize())
+               : std::string();
+}
+
+class ProxyLoaderTest : public ProxyLoaderFixture
+{
+protected:
+    // Writes the bytes as a saved page of the phone's "My Documents" and answers its address.
+    CString SavePage(const std::string& bytes)
+    {
+        std::ofstream(m_devicePath + "/root/My Documents/saved.qzd", std::ios::binary) << bytes;
+        return u"file://\\My Documents\\saved.qzd";
+    }
+
+    // The fields of the page requests the proxy server received, one request's a text.
+    Strings ReceivedFields() { return Proxy().Written("txt"); }
+};
+
+TEST_F(ProxyLoaderTest, ServerPagesThroughTheProxyServer)
+{
+    const struct
+    {
+        const char* page;
+        const char* golden;
+        const char* options;
+    } rows[] = {
+        {"serverpages:text-links", "load-text-links.txt", ""},
+        {"serverpages:images", "load-images.txt", R"("gzip": true)"},
+        {"serverpages:controls", "load-controls.txt", R"("chunked": true)"},
+        {"serverpages:compressed", "load-compressed.txt", R"("gzip": true, "chunked": true)"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.page);
+        StartProxy(EveryAddress(row.page, row.options));
+        MQZPage* page = Load(ProxyRequest(u"http://127.0.0.1/page"));
+        ASSERT_NE(page, nullptr);
+        CString status;
+        window.GetStatus(status, nullptr);
+        EXPECT_TRUE(MatchesGoldenText(
+            "status " + Utf8(status) + "\ntitle " + Utf8(page->GetTitle()) + "\n" + Dump(page), row.golden));
+        EXPECT_TRUE(Proxy().Process().WaitForLine("ASSIGN"));
+        EXPECT_TRUE(Proxy().Process().WaitForLine("PAGE 2 http://127.0.0.1/page"));
+        // NOTE: the page keeps the body as it was read (de-chunked and inflated), so that a saved page opens.
+        const std::string name = std::string(row.page).substr(std::string("serverpages:").size());
+        EXPECT_EQ(SourceBytes(page), ServerPageBytes(name));
+    }
+}
+
+TEST_F(ProxyLoaderTest, ASavedPageReopensFromItsFileAsItWasShown)
+{
+    for (const char* name : {"text-links", "images", "controls", "compressed", "compressed-controls"})
+    {
+        SCOPED_TRACE(name);
+        MPageRequest request = ProxyRequest(SavePage(ServerPageBytes(name)));
+        MQZPage* first = Load(request);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->GetRequest().url, request.url);
+        const std::string shown = Dump(first);
+        MQZPage* reopened = Load(ProxyRequest(SavePage(SourceBytes(first))));
+        ASSERT_NE(reopened, nullptr);
+        EXPECT_EQ(Dump(reopened), shown);
+    }
+    // A file that is not there ends the load without a page.
+    EXPECT_EQ(Load(ProxyRequest(u"file://\\My Documents\\none.qzd")), nullptr);
+    EXPECT_EQ(window.Calls().back(), "EndAction");
+}
+
+TEST_F(ProxyLoaderTest, WhatTheAnswerTellsTheLoader)
+{
+    StartProxy(EveryAddress("proxypages:session"));
+    RecordingCmdEngine chain;
+    std::string download;
+    chain.onCommand = [&](UINT command, UINT_PTR argument)
+    {
+        const auto& request = *reinterpret_cast<const DownloadRequest*>(argument);
+        download = std::to_string(command) + " " + Utf8(request.url) + " " + Utf8(request.referrer) + " " +
+                   Utf8(request.cookie) + " " + Utf8(request.fileName) + " " +
+                   std::string(reinterpret_cast<const char*>(request.body.get()), request.bodyLength);
+    };
+    MQZPage* page = Load(ProxyRequest(u"http://127.0.0.1/asked"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(MatchesGoldenText(Dump(page), "load-session.txt"));
+    EXPECT_EQ(download, "2817 http://127.0.0.1/f.bin http://127.0.0.1/own k=v evil.bin data");
+    const MPageRequest& built = page->GetRequest();
+    EXPECT_EQ(Utf8(built.sourceUrl), "http://127.0.0.1/own");
+    EXPECT_EQ(Utf8(built.pageToken), "t2");
+    EXPECT_EQ(built.flags[MPageRequest::kFlagExpiry], 1);
+    EXPECT_EQ(Utf8(hub.GetSn()), "SN-LONG");
+    EXPECT_EQ(Utf8(hub.GetDn()), "DN-2");
+    EXPECT_EQ(Utf8(hub.GetSd()), "SD-2");
+    EXPECT_EQ(Utf8(hub.GetExtValue()), "X1");
+    EXPECT_EQ(Utf8(hub.GetUploadAddress()), "127.0.0.1,80,/up");
+    EXPECT_EQ(hub.Favorites(), Strings{"Home|Folder|http://127.0.0.1/fav"});
+    EXPECT_EQ(history.recorded, Strings{"http://127.0.0.1/own"});
+    // The header's cookie and, once the load ended, the pragma's.
+    EXPECT_EQ(Utf8(GetCookiesForUrl(u"http://127.0.0.1/own")), "hk=1; visit=1");
+
+    // The next request sends the server's values back.
+    Load(ProxyRequest(u"http://127.0.0.1/next"));
+    ASSERT_EQ(ReceivedFields().size(), 2u);
+    const std::string next = ReceivedFields()[1];
+    for (const char* field : {"0x13 \"SN-LONG\"\n", "0x15 \"DN-2\"\n", "0x4C \"X1\"\n"})
+        EXPECT_NE(next.find(field), std::string::npos) << field << next;
+}
+
+TEST_F(ProxyLoaderTest, PagesTheServerAsksToTreatApart)
+{
+    StartProxy(R"({"pages": {"http://127.0.0.1/hidden": [{"page": "proxypages:hidden"}],
+                             "http://127.0.0.1/direct": [{"page": "proxypages:direct"}],
+                             "http://127.0.0.1/fresh": [{"page": "proxypages:no-reuse"}]}})");
+    EXPECT_EQ(Load(ProxyRequest(u"http://127.0.0.1/hidden")), nullptr);
+    EXPECT_EQ(window.Calls(), (Strings{"BeginWait", "EndAction"}));
+    EXPECT_EQ(history.recorded, Strings{"http://127.0.0.1/hidden"});
+
+    MQZPage* direct = Load(ProxyRequest(u"http://127.0.0.1/direct"));
+    ASSERT_NE(direct, nullptr);
+    ASSERT_EQ(window.Posted().size(), 1u);
+    EXPECT_EQ(window.Posted()[0].mode, 4);
+    EXPECT_EQ(Utf8(window.Posted()[0].url), "http://127.0.0.1/direct.wml");
+
+    MQZPage* fresh = Load(ProxyRequest(u"http://127.0.0.1/fresh"));
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->GetRequest().flags[MPageRequest::kFlagExpiry], 1);
+}
+
+TEST_F(ProxyLoaderTest, ContentItemsTravelWithServerCommands)
+{
+    StartProxy(EveryAddress("proxypages:content-items"));
+    ASSERT_NE(Load(ProxyRequest(u"http://127.0.0.1/first")), nullptr);
+    EXPECT_TRUE(items.HasUpdateList());
+
+    MPageRequest command = ProxyRequest(u"http://127.0.0.1/command");
+    command.flags[MPageRequest::kFlagServerCommand] = 1;
+    items.SetExchangeBusy(true);
+    Load(command);
+    ASSERT_EQ(ReceivedFields().size(), 2u);
+    EXPECT_NE(ReceivedFields()[1].find("0x4A \"cd_update\"\n0x52 \"cd_req\" \"sl_side_bar:;\"\n"
+                                       "0x52 \"pop_msg\" \"1\"\n"),
+              std::string::npos)
+        << ReceivedFields()[1];
+    EXPECT_EQ(ReceivedFields()[0].find("0x4A"), std::string::npos);
+    // The loader's end completes the exchange.
+    EXPECT_FALSE(items.IsExchangeBusy());
+    EXPECT_FALSE(items.HasUpdateList());
+}
+
+TEST_F(ProxyLoaderTest, AnAnswerThatIsNoWholePageEndsTheLoadCleanly)
+{
+    const std::string page = ServerPageBytes("text-links");
+    const struct
+    {
+        const char* name;
+        std::string answer;
+        bool shown; // a page reached the window
+        bool kept;  // the page has source bytes
+    } rows[] = {
+        {"a 404 is no page", R"({"status": 404, "page": "serverpages:text-links"})", false, false},
+        {"a 500 is no page", R"({"status": 503, "page": "serverpages:text-links"})", false, false},
+        {"cut in the header", R"({"page": "serverpages:text-links", "cut": 9})", false, false},
+        {"cut in the blocks",
+         R"({"page": "serverpages:text-links", "cut": )" + std::to_string(page.size() / 2) + "}", true,
+         false},
+        {"an image past the end", R"({"page": "proxypages:hostile-image-too-long"})", true, false},
+        {"controls cut", R"({"page": "proxypages:hostile-controls-cut-area"})", true, false},
+        {"gzip garbage", R"({"page": "proxypages:hostile-gzip-garbage"})", true, true},
+        {"an empty body", R"({"hex": ""})", false, false},
+        {"noise", R"({"hex": "ffffffff7f00ff13"})", false, false},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        StartProxy(R"({"pages": {"*": [)" + row.answer + "]}}");
+        const size_t before = window.Pages().size();
+        MQZPage* shown = Load(ProxyRequest(u"http://127.0.0.1/page"));
+        EXPECT_EQ(shown != nullptr, row.shown);
+        EXPECT_EQ(window.Pages().size(), before + (row.shown ? 1 : 0));
+        if (shown)
+        {
+            EXPECT_EQ(!SourceBytes(shown).empty(), row.kept);
+        }
+        EXPECT_EQ(window.Calls().back(), "EndAction");
+    }
+}
+
+TEST_F(ProxyLoaderTest, TwoFailedAnswersMakeTheDispatcherAssignAgain)
+{
+    StartProxy(R"({"pages": {"*": [{"status": 404}, {"status": 404}, {"page": "serverpages:text-links"}]}})");
+    EXPECT_EQ(Load(ProxyRequest(u"http://127.0.0.1/a")), nullptr);
+    EXPECT_EQ(Load(ProxyRequest(u"http://127.0.0.1/a")), nullptr);
+    EXPECT_NE(Load(ProxyRequest(u"http://127.0.0.1/a")), nullptr);
+    Strings kinds;
+    for (const std::string& request : Proxy().Requests())
+        kinds.push_back(RequestBody(request).rfind("<assign", 0) == 0 ? "assign" : "page");
+    EXPECT_EQ(kinds, (Strings{"assign", "page", "page", "assign", "page"}));
+}
+
+TEST_F(ProxyLoaderTest, AFormOfTheServerIsPostedBackWithItsFields)
+{
+    StartProxy(R"({"pages": {"http://127.0.0.1/form": [{"page": "proxypages:form"}],
+                             "*": [{"page": "serverpages:text-links"}]}})");
+    MQZPage* page = Load(ProxyRequest(u"http://127.0.0.1/form"));
+    ASSERT_NE(page, nullptr);
+    // The user types a name and taps the submit button, whose client action reaches the page's script.
+    page->FindFieldByName(u"user", false, nullptr)->SetValue(u"алиса");
+    MHtmlControl* submit = page->FindFieldByName(u"go", false, nullptr);
+    ASSERT_NE(submit, nullptr);
+    submit->MarkActivated();
+    CString handle;
+    submit->GetHandleString(handle);
+    EXPECT_EQ(page->GetScriptAction()->Execute(u"ext:script:clientaction:" + handle, &window), 1);
+    ASSERT_EQ(window.Posted().size(), 1u);
+    EXPECT_NE(Load(window.Posted()[0]), nullptr);
+    ASSERT_EQ(ReceivedFields().size(), 2u);
+    EXPECT_TRUE(MatchesGoldenText(ReceivedFields()[1], "load-form-post.txt"));
+}
+
+TEST_F(ProxyLoaderTest, ATimedJumpFollowsTheWindowsTicks)
+{
+    StartProxy(EveryAddress("proxypages:jump"));
+    MQZPage* page = Load(ProxyRequest(u"http://127.0.0.1/wait"));
+    ASSERT_NE(page, nullptr);
+    const auto jumps = [this]
+    {
+        const Strings calls = window.Calls();
+        return std::count(calls.begin(), calls.end(), "ExecuteUrl http://127.0.0.1/next");
+    };
+    for (int tick = 1; tick <= 4; ++tick)
+    {
+        SCOPED_TRACE(tick);
+        page->GetScriptAction()->OnEvent(1000, &window);
+        EXPECT_EQ(jumps(), tick < 3 ? 0 : 1);
+    }
+}
+
+TEST_F(ProxyLoaderTest, AFormIsPostedWithItsFields)
+{
+    StartProxy(EveryAddress("proxypages:form"));
+    MPageRequest post = ProxyRequest(u"http://127.0.0.1/login");
+    post.method = u"post";
+    post.formCharset = u"utf-8";
+    post.referrer = u"http://127.0.0.1/form";
+    post.pageToken = u"f1";
+    post.AddParam(u"user", u"bob");
+    post.AddParam(u"password", u"секрет");
+    post.AddParam(u"remember", u"yes");
+    post.numberedValues.Add(u"12", u"twelve");
+    ASSERT_NE(Load(post), nullptr);
+    ASSERT_EQ(ReceivedFields().size(), 1u);
+    const std::string fields = ReceivedFields()[0];
+    EXPECT_NE(fields.find("0x41 \"http://127.0.0.1/login\"\n0x42 1\n0x44 \"utf-8\"\n0x47 12 \"twelve\"\n"
+                          "0x48 \"user\" \"bob\"\n0x48 \"password\" \"секрет\"\n0x48 \"remember\" \"yes\"\n"
+                          "0x49 \"f1\"\n0x4B \"http://127.0.0.1/form\"\n"),
+              std::string::npos)
+        << fields;
+}
+
+TEST_F(ProxyLoaderTest, TheHeaderAndStringRecordsAsTheLoaderReadsThem)
+{
+    // 60 pairs announced: 52 are read, and the string records are looked for inside the 53rd.
+    std::string bytes = std::string("\0\0\0\x3c", 4);
+    for (int i = 0; i < 60; ++i)
+    {
+        const std::string name = i == 51 ? "dn" : i == 52 ? "sd" : "p" + std::to_string(i);
+        const std::string value = "v" + std::to_string(i);
+        bytes += std::string(1, '\0') + static_cast<char>(name.size()) + name;
+        bytes += std::string(1, '\0') + static_cast<char>(value.size()) + value;
+    }
+    MBufInputStream stream;
+    stream.SetData(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+    auto* loader = new MQZ6Bean();
+    EXPECT_TRUE(loader->ReadPageHeader(stream));
+    EXPECT_EQ(Utf8(hub.GetDn()), "v51");
+    EXPECT_EQ(Utf8(hub.GetSd()), "");
+    int type = 0;
+    stream.Read(reinterpret_cast<unsigned char*>(&type), 2);
+    EXPECT_EQ(type, 0x0200); // the 53rd pair's name: 00 02 "sd"
+    loader->Release();
+}
+
+TEST_F(ProxyLoaderTest, EachHeaderPairAndStringRecordRule)
+{
+    const struct
+    {
+        const char* name;
+        const char* value;
+        const char* ext; // the hub's extension value after it
+        bool useHttps;   // the dispatcher's use-https flag after it
+    } pairs[] = {
+        {"context", "abc", "abc", false},
+        {"next", "", "abc", false},
+        {"x-tovix-https-req", "1", "abc", true},
+        {"x-tovix-https-req", "0", "abc", false},
+    };
+    MQZ6Bean* loader = new MQZ6Bean();
+    for (const auto& pair : pairs)
+    {
+        SCOPED_TRACE(pair.name);
+        std::string bytes = std::string("\0\0\0\x01", 4);
+        bytes += std::string(1, '\0') + static_cast<char>(std::strlen(pair.name)) + pair.name;
+        bytes += std::string(1, '\0') + static_cast<char>(std::strlen(pair.value)) + pair.value;
+        MBufInputStream stream;
+        stream.SetData(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+        EXPECT_TRUE(loader->ReadPageHeader(stream));
+        EXPECT_EQ(Utf8(hub.GetExtValue()), pair.ext);
+        EXPECT_EQ(Dispatcher().GetUseHttps(), pair.useHttps);
+    }
+    const struct
+    {
+        int type;
+        const char* text;
+        const char* sn;
+    } records[] = {{1, "12345", "S1"}, {1, "123456", "123456"}, {200, "", "123456"}};
+    for (const auto& record : records)
+    {
+        SCOPED_TRACE(record.text);
+        std::string bytes = std::string(1, static_cast<char>(record.type));
+        if (record.type < 0x80)
+            bytes +=
+                std::string(1, '\0') + static_cast<char>(std::strlen(record.text)) + record.text + "\x80";
+        MBufInputStream stream;
+        stream.SetData(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+        EXPECT_TRUE(loader->ReadStringRecords(stream));
+        EXPECT_EQ(Utf8(hub.GetSn()), record.sn);
+    }
+    loader->Release();
+}
+
+// A cancel from the test's thread while the loader works.
+using ProxyLoaderThreads = ProxyLoaderTest;
+
+TEST_F(ProxyLoaderThreads, ACancelEndsALoadThatWaitsForTheServer)
+{
+    const std::string page = ServerPageBytes("text-links");
+    for (const size_t cut : {size_t{0}, size_t{5}, page.size() / 2})
+    {
+        SCOPED_TRACE(cut);
+        StartProxy(R"({"pages": {"*": [{"page": "serverpages:text-links", "cut": )" + std::to_string(cut) +
+                   R"(, "stall": true}]}})");
+        ILoadBean* loader = StartLoad(ProxyRequest(u"http://127.0.0.1/slow"));
+        ASSERT_TRUE(Proxy().Process().WaitForLine("STALLED"));
+        loader->Cancel();
+        FinishLoad(loader);
+        EXPECT_EQ(window.Calls().back(), "EndAction");
+        if (MQZPage* shown = window.LastPage())
+        {
+            EXPECT_TRUE(SourceBytes(shown).empty());
+        }
+    }
+}
+
+TEST_F(ProxyLoaderThreads, LoadsCancelledAtAnyMoment)
+{
+    StartProxy(EveryAddress("serverpages:images"));
+    for (int round = 0; round < 20; ++round)
+    {
+        ILoadBean* loader = StartLoad(ProxyRequest(u"http://127.0.0.1/page"));
+        std::this_thread::sleep_for(std::chrono::microseconds(round * 500));
+        loader->Cancel();
+        FinishLoad(loader);
+    }
+    EXPECT_EQ(window.Ends(), 20);
+}
+
+} // namespace
+} // namespace tovix::test

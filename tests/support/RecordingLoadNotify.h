@@ -1,0 +1,75 @@
+#pragma once
+
+// The window sink of a page load under test: it records every call (and keeps the requests posted to the
+// window) as RecordingUINotify does, keeps the pages the loader hands over (with the window's reference,
+// released when the sink goes) as the window's current page, and lets a test wait for the end of the load.
+// Header only: the test programs that use it link the page model through the libraries they test.
+
+#include "render/page/MQZPage.h"
+#include "tests/support/RecordingUINotify.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+namespace tovix::test
+{
+
+class RecordingLoadNotify : public RecordingUINotify
+{
+public:
+    ~RecordingLoadNotify()
+    {
+        for (MQZPage* page : m_pages)
+            page->Release();
+    }
+
+    void AddPage(MQZPage* page) override
+    {
+        RecordingUINotify::AddPage(page);
+        std::lock_guard guard(m_loadLock);
+        m_pages.push_back(page);
+        SetPage(page);
+    }
+    void EndAction(ILoadBean* action, MPageRequest* request) override
+    {
+        RecordingUINotify::EndAction(action, request);
+        std::lock_guard guard(m_loadLock);
+        ++m_ends;
+        m_ended.notify_all();
+    }
+
+    // Waits (up to 60 s of real time) until EndAction has come count times; true when it did.
+    bool WaitForEnd(int count = 1)
+    {
+        std::unique_lock guard(m_loadLock);
+        return m_ended.wait_for(guard, std::chrono::seconds(60), [&] { return m_ends >= count; });
+    }
+
+    int Ends()
+    {
+        std::lock_guard guard(m_loadLock);
+        return m_ends;
+    }
+
+    // The pages handed over, in order; the last is the window's page.
+    std::vector<MQZPage*> Pages()
+    {
+        std::lock_guard guard(m_loadLock);
+        return m_pages;
+    }
+    MQZPage* LastPage()
+    {
+        std::lock_guard guard(m_loadLock);
+        return m_pages.empty() ? nullptr : m_pages.back();
+    }
+
+private:
+    std::mutex m_loadLock;
+    std::condition_variable m_ended;
+    int m_ends = 0;
+    std::vector<MQZPage*> m_pages;
+};
+
+} // namespace tovix::test

@@ -1,0 +1,33 @@
+#pragma once
+
+// Lets go of a thread object (a loading thread) once its thread has let go of it, so that the object goes on
+// the caller's thread and nothing of it runs on after the caller moves on. Header only: the programs that use
+// it link the foundation library through the libraries they test.
+
+#include "base/MRefData.h"
+
+#include <chrono>
+#include <thread>
+
+namespace tovix::test
+{
+
+// Releases the caller's reference after the thread's has gone (the count after an added reference is 2 once
+// only the caller's and that one are left); false when the thread still held the object after 60 s of real
+// time (the caller's reference goes all the same).
+inline bool ReleaseAfterThread(zentlib::MRefData* object)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    bool alone = false;
+    while (!(alone = object->AddRef() <= 2) && std::chrono::steady_clock::now() < deadline)
+    {
+        object->Release();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (alone)
+        object->Release();
+    object->Release();
+    return alone;
+}
+
+} // namespace tovix::test
