@@ -80,6 +80,22 @@ void MRunEnv::AppendAttributes(std::span<const Attribute> attributes, std::strin
 
 void MRunEnv::InitDefaults()
 {
+    SetDefaults();
+    MRunEnvLoader* loader = new MRunEnvLoader(*this);
+    loader->Start();
+    loader->Release();
+}
+
+void MRunEnv::InitDefaultsNow()
+{
+    SetDefaults();
+    MRunEnvLoader* loader = new MRunEnvLoader(*this);
+    loader->Run();
+    loader->Release();
+}
+
+void MRunEnv::SetDefaults()
+{
     Set(u"pfid", u"31");
     Set(u"ver", u"6.6.0.31");
     Set(u"bseq", u"09062715");
@@ -92,10 +108,6 @@ void MRunEnv::InitDefaults()
     Set(u"ss", ScreenSize());
     if (this == &GetInstance())
         SetClientIdLookup(LookUpProcessEnv);
-
-    MRunEnvLoader* loader = new MRunEnvLoader(*this);
-    loader->Start();
-    loader->Release();
 }
 
 void MRunEnv::SetSessionIdsClearer(SessionIdsClearer clearer)

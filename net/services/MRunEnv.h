@@ -44,11 +44,17 @@ public:
     // Sets pfid, ver, bseq, platform, bid, imei (the stored "IEI"), sn and ss, then starts the loader that
     // reads config.ini and the device identity into this environment, which must outlive it.
     void InitDefaults();
+    // The same, with the loader's work done on the caller's thread before it returns (for a tool that ends
+    // soon after, so that no loader runs on while the process ends).
+    void InitDefaultsNow();
 
     static void SetSessionIdsClearer(SessionIdsClearer clearer);
     // Clears the server-assigned values through the registered clearer, when there is one.
     static void ClearSessionIds();
 
 private:
+    // InitDefaults' values.
+    void SetDefaults();
+
     mutable zentlib::MLock m_lock;
 };

@@ -1,0 +1,179 @@
+#include "tests/tools/PageLoad.h"
+
+#include "base/TextConversion.h"
+#include "base/UserSettings.h"
+#include "device/DeviceInfo.h"
+#include "net/http/UserAgentProfile.h"
+#include "net/services/MCDData.h"
+#include "net/services/MQZDispatcher.h"
+#include "net/services/MRunEnv.h"
+#include "pageload/services/ILoadBean.h"
+#include "platform/kernel/Kernel.h"
+#include "platform/profile/detail/DeviceProfile.h"
+#include "render/gfx/MFont.h"
+#include "render/gfx/MUIApp.h"
+#include "tests/support/FakeRunTimeHub.h"
+#include "tests/support/ReleaseAfterThread.h"
+
+#include <filesystem>
+
+namespace tovix::probe
+{
+namespace
+{
+
+constexpr int kMaxSize = 4096;
+
+bool ParseSize(const std::string& text, int& out)
+{
+    if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    out = std::stoi(text);
+    return out >= 1 && out <= kMaxSize;
+}
+
+bool IsUrl(const std::string& text)
+{
+    for (const char* scheme : {"http://", "https://", "file://"})
+        if (text.rfind(scheme, 0) == 0)
+            return true;
+    return false;
+}
+
+// The address the program opens: a URL as it is; a host file copied into the phone's "My Documents" and
+// named by its file:// address there. Empty when the file cannot be copied.
+CString AddressOf(const std::string& given)
+{
+    if (IsUrl(given))
+        return Utf8ToString(given);
+    const std::string leaf = std::filesystem::path(given).filename().string();
+    std::error_code error;
+    std::filesystem::copy_file(given, tovix::profile::RootFolder() + "/My Documents/" + leaf,
+                               std::filesystem::copy_options::overwrite_existing, error);
+    return error || leaf.empty() ? CString() : Utf8ToString("file://\\My Documents\\" + leaf);
+}
+
+// What applying the settings gives a load: the page font, the User-Agent, the line spacing, the scroll strip.
+void ApplySettings()
+{
+    UserSettings& settings = *UserSettings::GetInstance();
+    MUIApp& app = MUIApp::GetInstance();
+    app.SetupFonts();
+    const int size = settings.fontSize == 0 ? app.GetMenuFont()->GetHeight() : settings.fontSize + 9;
+    app.SetPageFont(MFont::Get(size, 0));
+    SetUaProfileIndex(settings.GetUserAgentIndex());
+    app.SetLineSpacing(settings.GetLineSpacing());
+    app.SetScrollStripWidth(settings.hideScrollBar != 0);
+}
+
+// The device's font description of the proxy request for the page font.
+CString BuildFontInfo(MFont* base)
+{
+    CString text = u"1";
+    for (int size = base->GetHeight() - 1; size <= base->GetHeight() + 3; ++size)
+    {
+        SIZE ideograph{};
+        SIZE narrow{};
+        MFont::Get(size, 0)->MeasureString(ideograph, u"中");
+        MFont::Get(size, 0)->MeasureString(narrow, u"i");
+        text.AppendFormat(u",%d,%d", static_cast<int>(ideograph.cx), static_cast<int>(narrow.cx));
+    }
+    SIZE narrow{};
+    SIZE wide{};
+    base->MeasureString(narrow, u"iiiiiiii");
+    base->MeasureString(wide, u"wwwwwwww");
+    text.AppendFormat(u",%d", narrow.cx == wide.cx ? 1 : 0);
+    return text;
+}
+
+} // namespace
+
+// What the runtime hub of the probe holds: the dispatcher of the profile's servers and the content items of
+// the program folder; the hub keeps the server's values for this run and the pages cached by the load.
+struct PageLoad::Services
+{
+    Services()
+    {
+        dispatcher.LoadDispatchServers();
+        items.SetFolder(GetProgramDir() + u"\\CDDATA\\");
+        hub.dispatcher = &dispatcher;
+        hub.contentItems = &items;
+        hub.SetFontInfo(BuildFontInfo(MUIApp::GetInstance().GetPageFont()));
+    }
+
+    MQZDispatcher dispatcher;
+    MCDData items;
+    tovix::test::FakeRunTimeHub hub;
+};
+
+bool ParsePageLoadOptions(const std::vector<std::string>& args, bool forRender, PageLoadOptions& options)
+{
+    for (size_t i = 0; i < args.size(); ++i)
+    {
+        const std::string& arg = args[i];
+        const bool hasValue = i + 1 < args.size();
+        bool valid = true;
+        if (arg == "--overview" && forRender)
+            options.overview = true;
+        else if (arg == "--device" && hasValue)
+            options.device = args[++i];
+        else if (arg == "--width" && hasValue)
+            valid = ParseSize(args[++i], options.width);
+        else if (arg == "--height" && hasValue && forRender)
+            valid = ParseSize(args[++i], options.height);
+        else if (arg == "--proxy" && hasValue)
+            options.proxy = args[++i];
+        else if (arg.rfind("--", 0) == 0 || !forRender || !options.out.empty())
+            valid = false;
+        else
+            options.out = arg;
+        if (!valid)
+            return false;
+    }
+    return !options.proxy.empty() && (!forRender || !options.out.empty());
+}
+
+PageLoad::PageLoad() = default;
+
+PageLoad::~PageLoad() = default;
+
+bool PageLoad::Run(const PageLoadOptions& options, std::string& error)
+{
+    if (!tovix::profile::OpenDefaultDevice(options.device))
+    {
+        error = "cannot open the device folder";
+        return false;
+    }
+    MUIApp::GetInstance().SetViewSize(options.width, options.height);
+    ApplySettings();
+    MRunEnv::GetInstance().InitDefaultsNow();
+    m_services = std::make_unique<Services>();
+    MPageRequest request;
+    request.url = AddressOf(options.proxy);
+    request.mode = 1;
+    if (request.url.IsEmpty())
+    {
+        error = "cannot read " + options.proxy;
+        return false;
+    }
+    m_startTick = GetTickCount();
+    ILoadBean* loader = CreateProxyBean();
+    loader->Start(&m_window, &request);
+    const bool ended = m_window.WaitForEnd();
+    if (ended)
+        tovix::test::ReleaseAfterThread(loader);
+    else
+        loader->Release();
+    if (!ended)
+        error = "the load did not end";
+    else if (!GetPage())
+        error = "the load brought no page";
+    return ended && GetPage();
+}
+
+unsigned PageLoad::ElapsedMs() const
+{
+    return GetTickCount() - m_startTick;
+}
+
+} // namespace tovix::probe
