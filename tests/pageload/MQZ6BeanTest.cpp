@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -215,6 +216,49 @@ TEST_F(ProxyLoaderTest, AnAnswerThatIsNoWholePageEndsTheLoadCleanly)
         }
         EXPECT_EQ(window.Calls().back(), "EndAction");
     }
+}
+
+TEST_F(ProxyLoaderTest, AFormsFilesAreUploadedBeforeTheForm)
+{
+    StartProxy(EveryAddress("serverpages:text-links"));
+    TestPeer upload;
+    ASSERT_TRUE(upload.Start("upload.py", {"--originals", m_devicePath + "/root/My Documents"}));
+    hub.SetUploadAddress(Wide("127.0.0.1," + std::to_string(upload.Port()) + ",/up"));
+    std::ofstream(m_devicePath + "/root/My Documents/photo.jpg", std::ios::binary) << std::string(3000, 'x');
+    MPageRequest post = ProxyRequest(u"http://127.0.0.1/send");
+    post.method = u"post";
+    post.fileParts.Add(u"7", u"\\My Documents\\photo.jpg");
+    post.fileFieldNames.push_back(u"doc");
+    ASSERT_NE(Load(post), nullptr);
+    EXPECT_TRUE(upload.WaitForLine("FILE photo.jpg 3000 MATCH"));
+    EXPECT_TRUE(upload.WaitForLine("DONE"));
+    ASSERT_EQ(ReceivedFields().size(), 1u);
+    const std::string fields = ReceivedFields()[0];
+    EXPECT_TRUE(
+        std::regex_search(fields, std::regex("\\n0x42 1\\n0x43 1\\n0x47 7 \"file\\|upload://S1:[^:]+:0\"\\n"
+                                             "0x48 \"doc\" \"file\\|upload://S1:[^:]+:0\"\\n")))
+        << fields;
+
+    // A file that cannot be read stops the request: the user is told, and nothing goes to the proxy server.
+    MPageRequest missing = post;
+    missing.fileParts = NameValueList();
+    missing.fileParts.Add(u"7", u"\\My Documents\\none.jpg");
+    EXPECT_EQ(Load(missing), nullptr);
+    const Strings calls = window.Calls();
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                            [](const std::string& call)
+                            { return call.rfind("ExecuteUrl ext:cmd:msgbox:", 0) == 0; }),
+              1);
+    EXPECT_EQ(ReceivedFields().size(), 1u);
+}
+
+TEST_F(ProxyLoaderTest, WithoutAProxyServerAMobileSiteGoesTheDirectRoad)
+{
+    hub.dispatcher = nullptr;
+    EXPECT_EQ(Load(ProxyRequest(u"http://wap.example.com/")), nullptr);
+    EXPECT_EQ(Load(ProxyRequest(u"http://www.example.com/")), nullptr);
+    EXPECT_EQ(window.Calls(), (Strings{"BeginWait", "ExecuteUrl ext:go:local:http://wap.example.com/",
+                                       "EndAction", "BeginWait", "EndAction"}));
 }
 
 TEST_F(ProxyLoaderTest, TwoFailedAnswersMakeTheDispatcherAssignAgain)
