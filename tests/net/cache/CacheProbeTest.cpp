@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -50,12 +52,17 @@ TEST_F(CacheProbeTest, WhatOneProcessAddsTheNextOneFinds)
     ASSERT_TRUE(WriteFileBytes(css, "body{top:0}\n"));
     ASSERT_TRUE(WriteFileBytes(gif, "GIF"));
     int exitCode = -1;
+    const auto added = std::chrono::steady_clock::now();
     EXPECT_EQ(Probe("add http://www.example.com/a.css " + css + " --max-age 600", exitCode), "");
     EXPECT_EQ(exitCode, 0);
     Probe("add http://img.example.com/b.gif " + gif, exitCode);
     EXPECT_EQ(exitCode, 0);
 
     const std::string found = Probe("find http://www.example.com/a.css", exitCode);
+    // The seconds left fall by the whole seconds that passed from the add to the find, and by one more where
+    // the seconds counter ticked in between; a loaded machine may take several seconds for the three probes.
+    const auto passed =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - added);
     EXPECT_EQ(exitCode, 0);
     const std::string head = "key 00000000ECD0CB48\n"
                              "file \\Program Files\\TOVIX\\Cache\\84BC0DCE000000001\n"
@@ -63,7 +70,8 @@ TEST_F(CacheProbeTest, WhatOneProcessAddsTheNextOneFinds)
                              "expires ";
     EXPECT_EQ(found.substr(0, head.size()), head);
     const std::string expires = found.substr(head.size(), found.find('\n', head.size()) - head.size());
-    EXPECT_TRUE(expires == "600" || expires == "599") << expires; // a second may pass between the two
+    const int left = std::atoi(expires.c_str());
+    EXPECT_TRUE(left <= 600 && left >= 600 - 1 - static_cast<int>(passed.count())) << expires;
     EXPECT_EQ(found.substr(found.find('\n', head.size()) + 1), "type \n");
     EXPECT_EQ(Probe("list", exitCode), "00000000ECD0CB48 12\n00000000CA49E114 3\n");
     EXPECT_EQ(exitCode, 0);
