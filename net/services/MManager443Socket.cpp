@@ -52,20 +52,24 @@ void MManager443Socket::SetNoopInterval(int seconds)
 int MManager443Socket::QueueRequest(const unsigned char* head, int headLength, const unsigned char* body,
                                     int bodyLength, const CString& target)
 {
-    if (!target.IsEmpty())
+    auto request = std::make_unique<TunnelRequest>(head, headLength, body, bodyLength);
+    bool queued = false;
     {
+        // Looked at under the queue's lock, which the ending thread holds while it lets go of its queue: a
+        // request that comes after that starts the next thread instead of waiting where no thread looks.
         MLockGuard guard(&m_lock);
-        m_targetWithPort = target;
+        if (!target.IsEmpty())
+            m_targetWithPort = target;
+        if (m_running)
+        {
+            m_queue.push_back(std::move(request));
+            queued = true;
+        }
     }
-    if (!m_running)
+    if (!queued)
     {
         StartIfIdle();
         return 1;
-    }
-    auto request = std::make_unique<TunnelRequest>(head, headLength, body, bodyLength);
-    {
-        MLockGuard guard(&m_lock);
-        m_queue.push_back(std::move(request));
     }
     m_event.Set();
     if (!target.IsEmpty())
@@ -120,13 +124,14 @@ void MManager443Socket::Run()
                 break;
         }
     }
-    m_socket.Close();
     {
         // NOTE: what a tunnel that ended did not send is dropped, not sent by the next one.
         MLockGuard guard(&m_lock);
         m_queue.clear();
+        m_running = false;
     }
-    m_running = false;
+    // Closed only once the tunnel counts as ended, so that a request which follows the close starts the next.
+    m_socket.Close();
 }
 
 bool MManager443Socket::Connect()

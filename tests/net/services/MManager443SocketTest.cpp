@@ -192,9 +192,12 @@ TEST_F(MManager443SocketTest, SettingsThatNoLongerHoldEndTheTunnel)
     {
         SCOPED_TRACE(row.what);
         ++tunnels;
+        // The thread's wait for requests; before a second thread starts, the first one is waited for, which
+        // is one timed wait more.
+        const int waits = m_clock.TimedWaitsBegun() + (tunnels > 1 ? 2 : 1);
         Queue(kPage, "start");
         ASSERT_TRUE(m_peer.WaitForLine("CONNECT " + std::to_string(tunnels)));
-        m_clock.AwaitTimedWaits(tunnels);
+        m_clock.AwaitTimedWaits(waits);
         row.change(false);
         m_clock.Advance(kInterval);
         ASSERT_TRUE(m_peer.WaitForLine("CLOSED " + std::to_string(tunnels)));
