@@ -61,6 +61,15 @@ bool MNdis::StartWatching()
         CloseDevices();
         return false;
     }
+    // Asked for before the adapter's state is first read, so that no change after that read is missed: the
+    // notifications wait in the queue until the thread reads them.
+    NDISUIO_REQUEST_NOTIFICATION request = {m_queue, kAllNotifications};
+    DeviceIoControl(m_uio, IOCTL_NDISUIO_REQUEST_NOTIFICATION, &request, sizeof request, nullptr, 0, nullptr,
+                    nullptr);
+    // NOTE: asked once, when the watching starts; the thread does not ask again.
+    m_adapterConnected = IsWlanConnected() ? 1 : 0;
+    if (m_adapterConnected)
+        m_state = AskUseWlan() ? kInUse : kNotInUse;
     ResetEvent(m_idle);
     if (Start())
         return true;
@@ -71,9 +80,6 @@ bool MNdis::StartWatching()
 
 void MNdis::Run()
 {
-    NDISUIO_REQUEST_NOTIFICATION request = {m_queue, kAllNotifications};
-    DeviceIoControl(m_uio, IOCTL_NDISUIO_REQUEST_NOTIFICATION, &request, sizeof request, nullptr, 0, nullptr,
-                    nullptr);
     while (!m_stop && WaitForSingleObject(m_queue, INFINITE) == WAIT_OBJECT_0)
     {
         NDISUIO_DEVICE_NOTIFICATION notification;
@@ -107,10 +113,6 @@ bool MNdis::Open()
         CloseDevices();
         return false;
     }
-    // NOTE: asked once, when the devices open; the thread's start finds them open and does not ask again.
-    m_adapterConnected = IsWlanConnected() ? 1 : 0;
-    if (m_adapterConnected)
-        m_state = AskUseWlan() ? kInUse : kNotInUse;
     return true;
 }
 

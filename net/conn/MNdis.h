@@ -41,6 +41,7 @@ public:
     void Run() override;
 
 private:
+    // Opens the two devices; true when both are open.
     bool Open();
     // The first adapter of the list that is no WWAN, dial-up, infrared or tunnel adapter, and whether its
     // media is connected.

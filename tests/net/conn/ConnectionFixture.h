@@ -44,6 +44,8 @@ protected:
     std::atomic<bool> yesToOtherNetwork{true};
     std::atomic<bool> yesToWlan{true};
     std::atomic<bool> frameActive{true};
+    // Run on the UI thread as the view is asked about the WLAN, before it answers.
+    std::function<void()> whenAskedAboutWlan;
 
     void SetUp() override
     {
@@ -132,6 +134,8 @@ private:
         case ConnectionController::kAskOtherNetworkCommand:
             return yesToOtherNetwork ? 1 : 0;
         case MNdis::kAskUseWlanCommand:
+            if (whenAskedAboutWlan)
+                whenAskedAboutWlan();
             return argument && yesToWlan ? 1 : 0;
         case MNdis::kFrameActiveCommand:
             *reinterpret_cast<INT*>(argument) = frameActive ? 1 : 0;

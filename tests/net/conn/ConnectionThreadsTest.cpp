@@ -96,6 +96,19 @@ TEST_F(ConnectionThreads, AWlanUpAtTheFirstConnectIsOfferedAndCarriesTheTraffic)
     EXPECT_TRUE(TakeJournal().empty()); // the Connection Manager untouched
 }
 
+TEST_F(ConnectionThreads, AWlanThatDropsWhileTheUserIsAskedIsFollowed)
+{
+    tovix::conn::UseConnections(PhoneWithAdapters({{u"WWAN1", true}, {u"WLAN1", true}}));
+    // The link goes before the watcher's thread has even started.
+    whenAskedAboutWlan = [] { tovix::conn::SetMediaState(u"WLAN1", false); };
+    ConnectionController controller;
+    controller.Connect(1);
+    PumpUntil([&] { return !controller.IsWlanInUse(); });
+    EXPECT_EQ(controller.Connect(1), 2);
+    EXPECT_EQ(controller.GetKind(), ConnectionController::kKindWapProxy);
+    EXPECT_EQ(Seen(), Commands{kWlanQuestion});
+}
+
 TEST_F(ConnectionThreads, OnlyNonWlanAdaptersLeaveTheWlanDown)
 {
     tovix::conn::UseConnections(PhoneWithAdapters({{u"WWAN1", true}, {u"ASYNCMAC1", true}}));
