@@ -482,11 +482,13 @@ TEST_F(MCacheEngineThreads, ConcurrentLookupsStoresAndCleans)
                     if (MCacheInfo* entry = m_engine->UseUrl(url, true))
                     {
                         entry->Touch();
+                        // Looked at before the file is read, as a loader does: an entry found while another
+                        // loader stores it may complete during the read.
+                        const bool complete = entry->GetStatus() == MCacheInfo::kStatusComplete;
                         int length = 0;
                         const auto bytes = entry->ReadFile(length);
-                        if (entry->GetStatus() == MCacheInfo::kStatusComplete &&
-                            !(bytes &&
-                              std::string(reinterpret_cast<const char*>(bytes.get())) == Narrow(url)))
+                        if (complete && !(bytes && std::string(reinterpret_cast<const char*>(bytes.get())) ==
+                                                       Narrow(url)))
                             ++broken;
                         entry->GetContentType();
                         entry->ReleaseUse();
