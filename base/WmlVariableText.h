@@ -15,10 +15,9 @@ bool FindWmlVariable(const CString& text, CString& name);
 void ReplaceWmlVariable(CString& text, const CString& name, const CString& value);
 CString SubstituteWmlVariableCopy(const CString& text, const CString& name, const CString& value);
 // Every reference of the text, left to right, replaced by the value valueOf gives for its name: "$(" up to
-// its
-// ")", else "$" up to the next space (the whole rest when it has no end). Inserted values are not scanned
-// again, so a value that holds a reference, even to itself, stays as it is; a "$" that starts no reference
-// stays.
+// its ")", else "$" up to the next space (the whole rest when it has no end). Inserted values are not
+// scanned again, so a value that holds a reference, even to itself, stays as it is; a "$" that starts no
+// reference stays.
 CString SubstituteEachWmlVariable(const CString& text,
                                   const std::function<CString(const CString& name)>& valueOf);
 // The pieces of a text with references: a "$" starts a new piece, a ")" ends the piece it closes.

@@ -57,18 +57,30 @@ struct PhoneHandOff
     CString question; // the yes/no question of an automatic task
 };
 
-// The hand-off of a task address: "wtai://wp/mc;" and "tel:" call the number, "sms:" and "smsto:" send a
-// message (to the number before any "?", with the text after "body="), all matched at the start only. False
-// for any other address.
+PhoneHandOff CallHandOff(const CString& number)
+{
+    return {u"ext:tel/" + number, u"Позвонить по номеру " + number + u"?"};
+}
+
+// The messaging program's hand-off: "ext:sms/", the body, "|" and the number (which may be empty).
+PhoneHandOff MessageHandOff(const CString& command, const CString& number)
+{
+    return {command, number.IsEmpty() ? CString(u"Отправить сообщение?")
+                                      : u"Отправить сообщение на номер " + number + u"?"};
+}
+
+// The hand-off of a task address: "wtai://wp/mc;", "tel:" and "ext:tel/" call the number; "sms:" and
+// "smsto:" send a message (to the number before any "?", with the text after "body="), as "ext:sms/" (body
+// "|" number) does. False for any other address.
+// NOTE: matched at the start only, so that an address that merely carries "tel:" in its path or query (a
+// page's "?next=tel:..." for one) loads as the page it is rather than dialling.
 bool FindPhoneHandOff(const CString& href, PhoneHandOff& out)
 {
-    for (const WCHAR* prefix : {u"wtai://wp/mc;", u"tel:"})
+    for (const WCHAR* prefix : {u"wtai://wp/mc;", u"tel:", u"ext:tel/"})
     {
         if (StartsWithNoCase(href, prefix))
         {
-            const CString number = href.Mid(CString(prefix).GetLength());
-            out.command = u"ext:tel/" + number;
-            out.question = u"Позвонить по номеру " + number + u"?";
+            out = CallHandOff(href.Mid(CString(prefix).GetLength()));
             return true;
         }
     }
@@ -81,10 +93,19 @@ bool FindPhoneHandOff(const CString& href, PhoneHandOff& out)
             if (question >= 0)
                 number = number.Left(question);
             const int body = href.Find(u"body=");
-            out.command = u"ext:sms/" + (body >= 0 ? href.Mid(body + 5) : CString()) + u"|" + number;
-            out.question = u"Отправить сообщение на номер " + number + u"?";
+            const CString text = body >= 0 ? href.Mid(body + 5) : CString();
+            out = MessageHandOff(u"ext:sms/" + text + u"|" + number, number);
             return true;
         }
+    }
+    if (StartsWithNoCase(href, u"ext:sms/"))
+    {
+        // The number stands between the first "|" and the next; without a "|" there is none.
+        const int first = href.Find(u'|');
+        CString number = first >= 0 ? href.Mid(first + 1) : CString();
+        const int next = number.Find(u'|');
+        out = MessageHandOff(href, next >= 0 ? number.Left(next) : number);
+        return true;
     }
     return false;
 }

@@ -1,5 +1,7 @@
 #include "markup/MWapSession.h"
 
+#include "markup/MWapDeck.h"
+
 #include "net/http/MURL.h"
 #include "render/page/MControl.h"
 #include "render/page/MHtmlControl.h"
@@ -98,4 +100,13 @@ bool CopyWapVariables(MWapSessionRegistry& registry, const CString& url, NameVal
     for (int i = 0; i < session->GetCount(); i++)
         out.Add(session->NameAt(i), session->ValueAt(i));
     return true;
+}
+
+void ApplyWapSession(MWapSessionRegistry& registry, const CString& url, MWapCard& card)
+{
+    NameValueList variables;
+    CopyWapVariables(registry, url, variables);
+    for (int i = 0; i < variables.GetCount(); i++)
+        card.ReplaceVariable(variables.NameAt(i), variables.GetAt(i).value);
+    card.StripUnresolvedVariables();
 }

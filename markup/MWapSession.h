@@ -8,6 +8,7 @@
 #include <memory>
 
 class MQZPage;
+class MWapCard;
 
 // The WML variables of one site (host) for the rest of the run: setvars and the values a page's inputs had
 // when a go task left it. A value that is a reference to another variable ("$name" or "$(name)") reads as
@@ -64,3 +65,7 @@ void SaveFormVariables(MWapSessionRegistry& registry, const CString& url, MQZPag
 // Appends every variable of the URL's host, its value resolved, to out (for the loader to put into a card);
 // false, with nothing appended, when the host has no session.
 bool CopyWapVariables(MWapSessionRegistry& registry, const CString& url, NameValueList& out);
+// The variables of the URL's host put into the card (MWapCard::ReplaceVariable, each value resolved), then
+// what is left of references removed (MWapCard::StripUnresolvedVariables), as a page is built from the card.
+// A host without variables only has its references removed; no session is made for it.
+void ApplyWapSession(MWapSessionRegistry& registry, const CString& url, MWapCard& card);

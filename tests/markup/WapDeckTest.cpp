@@ -6,6 +6,7 @@
 #include "markup/MWAPScriptTag.h"
 #include "markup/MWAPTagRouter.h"
 #include "markup/MWapDeck.h"
+#include "markup/MWapSession.h"
 
 #include "base/TextConversion.h"
 #include "tests/markup/MarkupTestUtil.h"
@@ -232,6 +233,53 @@ TEST(WapDeck, VariablesReplaceWholeValuesAndWhatIsLeftGoes)
                               "3 26 go \"ext:script:carda:task0\" href=\"$(x)\" postfield \"n\"=\"$(x)\"\n"
                               "1 16 do\n"
                               "1 17 card\n");
+}
+
+TEST(WapDeck, ACardTakesTheVariablesOfItsSite)
+{
+    MWapSessionRegistry sessions;
+    NameValueList stored;
+    stored.Add(u"user", u"Иван");
+    stored.Add(u"greeting", u"$(user)"); // read as the variable it names
+    SetWapVariables(sessions, u"http://127.0.0.1:8080/dir/index.wml", stored);
+    NameValueList elsewhere;
+    elsewhere.Add(u"greeting", u"hello");
+    SetWapVariables(sessions, u"http://other.example/", elsewhere);
+
+    const struct
+    {
+        const char16_t* url;
+        const char* input; // the user field's tag
+        const char* text;  // the text tag after the help link
+    } rows[] = {
+        {u"http://127.0.0.1:8080/dir/deck-tasks.wml",
+         "3 7 input name=\"user\" value=\"Иван\" maxlength=\"16\"", "0 0 \"Иван $5\""},
+        // A site that never set them: the references go.
+        {u"http://third.example/deck-tasks.wml", "3 7 input name=\"user\" value=\"\" maxlength=\"16\"",
+         "0 0 \" $5\""},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(Utf8(CString(row.url)));
+        std::unique_ptr<MWapDeck> deck = BuildDeckFromFile("deck-tasks.wml", u"utf-8");
+        ASSERT_TRUE(deck);
+        MWapCard& card = *deck->GetCurrentCard();
+        ApplyWapSession(sessions, row.url, card);
+        const std::string lines = TagLines(card);
+        EXPECT_NE(lines.find(std::string(row.input) + "\n"), std::string::npos) << lines;
+        EXPECT_NE(lines.find(std::string(row.text) + "\n"), std::string::npos) << lines;
+        // The tasks keep their references until they run; no other tag does.
+        EXPECT_NE(lines.find("postfield \"u\"=\"$(user)\""), std::string::npos) << lines;
+        for (int i = 0; i < card.GetTagCount(); i++)
+        {
+            if (card.GetTag(i)->GetElementId() != 26)
+            {
+                EXPECT_EQ(card.GetTag(i)->Dump().Find(u"$("), -1) << Utf8(card.GetTag(i)->Dump());
+            }
+        }
+    }
+    NameValueList none;
+    EXPECT_FALSE(CopyWapVariables(sessions, u"http://third.example/", none)); // reading made no session
 }
 
 } // namespace

@@ -178,6 +178,8 @@ TEST_F(WapScriptActionTest, GoTasksSendTheirPostfieldsAsTheMethodSays)
         {u"get", u"http://127.0.0.1:8080/c", u"a&b=c", "http://127.0.0.1:8080/c?p=a%26b%3dc", ""},
         // A reference left in the address takes the field's value.
         {u"get", u"http://127.0.0.1:8080/u/$(user)", u"", "http://127.0.0.1:8080/u/Иван?p=", ""},
+        // An address that only carries "tel:" loads as a page.
+        {u"get", u"http://127.0.0.1:8080/n?to=tel:555", u"x", "http://127.0.0.1:8080/n?to=tel:555&p=x", ""},
     };
     for (const auto& row : rows)
     {
@@ -339,6 +341,8 @@ TEST_F(WapScriptActionTest, CallsAndMessagesWithoutTheUserAskFirst)
         {u"TEL:5551234", "ExecuteUrl ext:tel/5551234"},
         {u"sms:+79001234567?body=hello", "ExecuteUrl ext:sms/hello|+79001234567"},
         {u"smsto:5551234", "ExecuteUrl ext:sms/|5551234"},
+        {u"ext:tel/5551234", "ExecuteUrl ext:tel/5551234"},
+        {u"ext:sms/hello|5551234", "ExecuteUrl ext:sms/hello|5551234"},
     };
     const std::string question =
         "ExecuteUrl ext:dlg:yesno:?title=%d0%a1%d0%b2%d0%b5%d0%b4%d0%b5%d0%bd%d0%b8%d1%8f"
