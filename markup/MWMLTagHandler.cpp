@@ -1,17 +1,21 @@
 #include "markup/MWMLTagHandler.h"
 
 #include "markup/CSSProperties.h"
+#include "markup/IScriptTask.h"
 #include "markup/MCSSStyleSheet.h"
 #include "markup/MCSSUnit.h"
 #include "markup/MStringReader.h"
 #include "markup/MTag.h"
 #include "markup/MTagBuider.h"
+#include "markup/MWAPScriptTag.h"
+#include "markup/MWapScriptAction.h"
 
 #include "render/typeset/MCSSBoxStyle.h"
 #include "render/typeset/MTypeSet.h"
 
 #include "base/CharClasses.h"
 #include "base/MLock.h"
+#include "base/TextEscapes.h"
 #include "base/TextSearch.h"
 #include "localpages/services/MAutoFormMan.h"
 #include "render/page/MQZPage.h"
@@ -36,7 +40,9 @@ constexpr DWORD kItalicBits = 0x20000000;
 constexpr DWORD kBoldBits = 0x10000000;
 constexpr int kBoldWeight = 600;
 constexpr int kBodyInset = 3;
-constexpr int kMaxExpirySeconds = 0x7FFFFFFF / 1000;
+// NOTE: the longest expiry or refresh a page may ask for (about 24 days), so that its milliseconds stay in
+// range and an expiry tick ahead of the wrapping tick count.
+constexpr int kMaxSeconds = 0x7FFFFFFF / 1000;
 
 // Marker styles of "ul" (ignoring case) and "ol" (exact).
 const LookupEntry kBulletStyles[] = {{u"", 0},
@@ -214,7 +220,7 @@ void MWMLTagHandler::OnTextTag(const MTag& tag)
         m_typeset->AddText(tag.GetText());
 }
 
-void MWMLTagHandler::OnStartTag(MTag& tag)
+void MWMLTagHandler::OnStartTag(const MTag& tag)
 {
     MTypeSet& t = *m_typeset;
     switch (tag.GetElementId())
@@ -324,6 +330,20 @@ void MWMLTagHandler::OnStartTag(MTag& tag)
     case kElementDo:
         t.BeginLink(tag.GetAttribute(u"TaskID"), 1, true);
         t.AddText(tag.GetAttribute(u"label"));
+        break;
+    case kElementCard:
+        StartCard(tag);
+        break;
+    case kElementOnEvent:
+        if (m_scriptAction)
+            m_scriptAction->SetEvent(tag.GetAttribute(u"type"), tag.GetAttribute(u"TaskID"));
+        break;
+    case kElementTimer:
+        if (m_scriptAction)
+            m_scriptAction->SetTimer(tag.GetName(), tag.GetIntAttribute(u"value"));
+        break;
+    case kElementScriptTask:
+        OnTaskTag(tag);
         break;
     default:
         break;
@@ -613,10 +633,70 @@ void MWMLTagHandler::StartCell(const MTag& tag)
                          tag.GetColorAttribute(u"bgcolor"), -1);
 }
 
+void MWMLTagHandler::StartCard(const MTag& tag)
+{
+    if (!m_scriptAction)
+        return;
+    for (const WCHAR* name : {u"onenterforward", u"ontimer", u"onenterbackward"})
+    {
+        CString value = tag.GetAttribute(name);
+        if (value.IsEmpty())
+            continue;
+        const bool web = StartsWith(value, u"http:") || StartsWith(value, u"https:");
+        if (!web || CString(name) == u"onenterbackward")
+            value = UrlDecode(value);
+        m_scriptAction->SetEvent(name, Resolve(value));
+    }
+}
+
+void MWMLTagHandler::OnTaskTag(const MTag& tag)
+{
+    // Only the deck builder makes tags of this id.
+    const IScriptTask* task = static_cast<const MWAPScriptTag&>(tag).GetTask();
+    if (!task || !m_scriptAction)
+        return;
+    if (task->GetKind() != IScriptTask::kGo)
+    {
+        BuildWapTask(m_scriptAction, *task);
+        return;
+    }
+    // The deck's task stays as the builder made it; the action's copy goes to the resolved address.
+    std::unique_ptr<IScriptTask> copy(task->Clone());
+    if (!copy)
+        return;
+    auto& go = static_cast<MWAPGoTask&>(*copy);
+    go.SetHref(Resolve(go.GetHref()));
+    m_scriptAction->AddTask(copy.release());
+}
+
+void MWMLTagHandler::OnMetaRefresh(const CString& content)
+{
+    const int semicolon = content.Find(u';');
+    const int seconds = ParseDecimal(semicolon < 0 ? content : content.Left(semicolon));
+    // NOTE: the address is taken without the blanks and quotes around it, as pages write "5; url='a.html'".
+    CString url = semicolon < 0 ? CString() : content.Mid(semicolon + 1);
+    url.Trim(u" '\"");
+    if (url.IsEmpty())
+        url = m_baseUrl.GetUrl();
+    if (seconds <= 0 || url.IsEmpty() || !m_scriptAction)
+        return;
+    const int equals = url.Find(u'=');
+    if (equals >= 1 && equals <= 7)
+    {
+        url = url.Mid(equals + 1);
+        url.Trim(u" '\"");
+    }
+    m_scriptAction->SetEvent(u"ontimer", url);
+    // The timer counts tenths of a second.
+    m_scriptAction->SetTimer(url, std::min(seconds, kMaxSeconds) * 10);
+}
+
 void MWMLTagHandler::OnMeta(const MTag& tag)
 {
     const CString& equiv = tag.GetAttribute(u"http-equiv");
-    if (equiv.CompareNoCase(u"Cache-Control") == 0)
+    if (equiv.CompareNoCase(u"refresh") == 0)
+        OnMetaRefresh(tag.GetAttribute(u"content"));
+    else if (equiv.CompareNoCase(u"Cache-Control") == 0)
         OnMetaCacheControl(tag.GetAttribute(u"content"));
 }
 
@@ -626,9 +706,7 @@ void MWMLTagHandler::OnMetaCacheControl(const CString& content)
     lower.MakeLower();
     if (lower.Find(u"max-age=") < 0 || !m_page)
         return;
-    // NOTE: at most about 24 days, so that the expiry tick stays ahead of the wrapping tick count.
-    const long long seconds =
-        std::min(ParseLeadingDigits(lower.Mid(lower.Find(u'=') + 1)), kMaxExpirySeconds);
+    const long long seconds = std::min(ParseLeadingDigits(lower.Mid(lower.Find(u'=') + 1)), kMaxSeconds);
     MLockGuard guard(m_page->GetLock());
     MPageRequest& request = m_page->GetRequest();
     request.expiryTick = static_cast<std::uint32_t>(GetTickCount() + seconds * 1000);

@@ -79,7 +79,7 @@ private:
     void OnTextTag(const MTag& tag);
     // The white space that stood before a tag, as one blank after text.
     void KeepSpace();
-    void OnStartTag(MTag& tag);
+    void OnStartTag(const MTag& tag);
     void OnEndTag(const MTag& tag);
     void StartLink(const MTag& tag);
     void AddImage(const MTag& tag);
@@ -96,7 +96,10 @@ private:
     void StartOption(const MTag& tag);
     void StartTable(const MTag& tag);
     void StartCell(const MTag& tag);
+    void StartCard(const MTag& tag);
+    void OnTaskTag(const MTag& tag);
     void OnMeta(const MTag& tag);
+    void OnMetaRefresh(const CString& content);
     void OnMetaCacheControl(const CString& content);
     void EndStyle();
     // The rule of the element's style and align attributes, owned by the sheet; null without either.

@@ -1,17 +1,22 @@
 #pragma once
 
 // Markup documents typeset as the markup loader typesets a page: the text read through the tokenizer and the
-// tag builder, its empty elements split into a start and an end tag as the deck builder stores them, its
-// linked sheets already in the document's sheet, and every tag handed to the tag handler in document order
-// over a typesetter of a page at the test's width. Image and import requests are recorded.
+// tag builder into a deck, its linked sheets already in the deck's sheet, then the meta tags of the root
+// card, the template card (and a rule after it) and the current card handed to the tag handler over a
+// typesetter of a page at the test's width, with the page's script action. Image and import requests are
+// recorded.
 
 #include "markup/MCSSParser.h"
 #include "markup/MCSSStyleSheet.h"
 #include "markup/MStringReader.h"
 #include "markup/MTag.h"
+#include "markup/MTagBuider.h"
 #include "markup/MTagPasterEx.h"
 #include "markup/MTagRouter.h"
+#include "markup/MWAPTagRouter.h"
 #include "markup/MWMLTagHandler.h"
+#include "markup/MWapDeck.h"
+#include "markup/MWapScriptAction.h"
 
 #include "base/TextConversion.h"
 #include "render/typeset/MTypeSet.h"
@@ -43,40 +48,52 @@ class TagHandlerFixture : public PageFixture
 {
 protected:
     // The page of the document (UTF-8 markup) at the width, laid out again as a load ends, by a new handler
-    // with a new sheet; linkedSheet is read into the sheet first.
-    PagePtr TypesetDocument(const std::string& markup, int width = 240, const char16_t* linkedSheet = u"")
+    // over a new deck; linkedSheet is read into the deck's sheet first; a card id selects that card.
+    PagePtr TypesetDocument(const std::string& markup, int width = 240, const char16_t* linkedSheet = u"",
+                            const char16_t* card = u"")
     {
-        sheetOwner = std::make_unique<MCSSStyleSheet>();
+        deck = std::make_unique<MWapDeck>();
         handlerOwner = std::make_unique<RecordingTagHandler>();
-        MCSSStyleSheet& sheet = *sheetOwner;
         RecordingTagHandler& handler = *handlerOwner;
         const CString text = Utf8ToString(markup);
         MStringReader reader(text, text.GetLength());
-        TagCollector tags;
-        MTagPasterEx(&reader, &tags).Run();
-
+        {
+            MWAPTagRouter router(deck.get(), nullptr);
+            MTagPasterEx(&reader, &router).Run();
+        }
+        if (*card)
+            deck->SelectCard(card);
         const CString sheetText(linkedSheet);
         MStringReader sheetReader(sheetText, sheetText.GetLength());
-        MCSSParser(&handler).ParseSheet(sheetReader, sheet);
+        MCSSParser(&handler).ParseSheet(sheetReader, deck->GetStyleSheet());
 
         PagePtr page = NewPage(width, 4 * width / 3);
         MTypeSet typeset;
         typeset.Init(page.get(), MUIApp::GetInstance().GetPageFont(), width, 2);
+        scriptAction = CreateWapScriptAction(page.get(), nullptr);
+        typeset.SetPageScriptAction(scriptAction);
         handler.GetBaseUrl().Parse(CString(kDocumentUrl));
-        handler.BeginTypeset(&typeset, page.get(), &sheet, nullptr);
-        for (const auto& tag : tags.tags)
-            handler.OnTag(*tag);
+        handler.BeginTypeset(&typeset, page.get(), &deck->GetStyleSheet(), scriptAction);
+        WalkDeck(typeset);
         handler.EndTypeset();
         page->Relayout();
         return page;
     }
 
-    // The page's regions, its title and the images and sheets asked for.
+    // The page's regions, its title, its events and timer, and the images and sheets asked for.
     std::string DumpDocument(MQZPage& page)
     {
         const RecordingTagHandler& handler = *handlerOwner;
         std::string out = Dump(page);
         out += "title \"" + Utf8(page.GetTitle()) + "\"\n";
+        for (const char16_t* event : {u"onenterforward", u"onenterbackward", u"ontimer"})
+        {
+            const CString value = scriptAction->GetEvent(event);
+            if (!value.IsEmpty())
+                out += Utf8(CString(event)) + " \"" + Utf8(value) + "\"\n";
+        }
+        if (scriptAction->GetTimerInterval() > 0)
+            out += "timer " + std::to_string(scriptAction->GetTimerInterval()) + " ms\n";
         for (const std::string& image : handler.images)
             out += "image " + image + "\n";
         for (const std::string& import : handler.imports)
@@ -84,9 +101,29 @@ protected:
         return out;
     }
 
-    // Those of the last document.
-    std::unique_ptr<MCSSStyleSheet> sheetOwner;
+    // Those of the last document; the page owns the action.
+    std::unique_ptr<MWapDeck> deck;
     std::unique_ptr<RecordingTagHandler> handlerOwner;
+    MWapScriptAction* scriptAction = nullptr;
+
+private:
+    void WalkDeck(MTypeSet& typeset)
+    {
+        MWMLTagHandler& handler = *handlerOwner;
+        MWapCard* root = deck->GetRootCard();
+        int index = -1;
+        while (MTag* meta = root->FindNextTag(index, kElementMeta))
+            handler.OnTag(*meta);
+        if (MWapCard* shared = deck->FindCard(u"template"))
+        {
+            for (int i = 0; i < shared->GetTagCount(); i++)
+                handler.OnTag(*shared->GetTag(i));
+            typeset.AddHorizontalRule(0, 2);
+        }
+        MWapCard* current = deck->GetCurrentCard();
+        for (int i = 0; i < current->GetTagCount(); i++)
+            handler.OnTag(*current->GetTag(i));
+    }
 };
 
 } // namespace tovix::test

@@ -3,6 +3,9 @@
 
 #include "tests/markup/TagHandlerFixture.h"
 
+#include "markup/IScriptTask.h"
+#include "markup/MWAPScriptTag.h"
+#include "platform/kernel/Kernel.h"
 #include "tests/support/Golden.h"
 #include "tests/support/TempDir.h"
 
@@ -18,6 +21,13 @@ namespace
 std::string ReadDocument(const std::string& name)
 {
     return ReadFileBytes(GoldenPath(name));
+}
+
+// The dump's lines after its title: events, timer, requests.
+std::string AfterTitle(const std::string& dump)
+{
+    const size_t title = dump.find("\ntitle ");
+    return title == std::string::npos ? dump : dump.substr(dump.find('\n', title + 1) + 1);
 }
 
 bool Contains(const std::string& text, const std::string& part)
@@ -58,22 +68,27 @@ TEST_F(TagHandler, DocumentsBecomeTheirPages)
     {
         const char* document;
         const char16_t* linkedSheet;
+        const char16_t* card = u"";
+        const char* golden = nullptr; // the document's name with "-240.txt" in place of its extension
     } cases[] = {
-        {"handler-text", u""},
-        {"handler-lists", u""},
-        {"handler-links", u""},
-        {"handler-forms", u""},
-        {"handler-tables", u""},
-        {"handler-css", u""},
-        {"handler-malformed", u""},
-        {"xhtml-mp", u"body { margin: 2px } .hl { background-color: #ffffcc } td { color: #00f }"},
+        {"deck-tasks.wml", u"p { color: #00008b }"},
+        {"deck-tasks.wml", u"", u"wait", "deck-tasks-wait-240.txt"},
+        {"handler-text.html", u""},
+        {"handler-lists.html", u""},
+        {"handler-links.html", u""},
+        {"handler-forms.html", u""},
+        {"handler-tables.html", u""},
+        {"handler-css.html", u""},
+        {"handler-malformed.html", u""},
+        {"xhtml-mp.html", u"body { margin: 2px } .hl { background-color: #ffffcc } td { color: #00f }"},
     };
     for (const auto& row : cases)
     {
         SCOPED_TRACE(row.document);
-        PagePtr page =
-            TypesetDocument(ReadDocument(std::string(row.document) + ".html"), 240, row.linkedSheet);
-        EXPECT_TRUE(MatchesGoldenText(DumpDocument(*page), std::string(row.document) + "-240.txt"));
+        const std::string name = row.document;
+        PagePtr page = TypesetDocument(ReadDocument(name), 240, row.linkedSheet, row.card);
+        const std::string golden = row.golden ? row.golden : name.substr(0, name.rfind('.')) + "-240.txt";
+        EXPECT_TRUE(MatchesGoldenText(DumpDocument(*page), golden));
     }
 }
 
@@ -118,6 +133,77 @@ TEST_F(TagHandler, FieldsReadTheirAttributes)
          "\"i\" = \"b\" options 3 multiple selected 1,2", nullptr},
     };
     CheckRules(cases);
+}
+
+TEST_F(TagHandler, MetaRefreshesAndCardEventsSetThePagesTimerAndEvents)
+{
+    const struct
+    {
+        const char* markup;
+        const char* events; // the dump's lines after the title
+    } cases[] = {
+        {"<meta http-equiv=\"Refresh\" content=\"5; URL=http://127.0.0.1:8080/next.html\"/>",
+         "ontimer \"http://127.0.0.1:8080/next.html\"\ntimer 5000 ms\n"},
+        {"<meta http-equiv=\"refresh\" content=\"3;url='later.html'\"/>",
+         "ontimer \"later.html\"\ntimer 3000 ms\n"},
+        {"<meta http-equiv=\"refresh\" content=\"1\"/>",
+         "ontimer \"http://127.0.0.1:8080/dir/page.html\"\ntimer 2000 ms\n"},
+        {"<meta http-equiv=\"refresh\" content=\"0; url=now.html\"/>", ""},
+        {"<meta http-equiv=\"refresh\" content=\"soon\"/>", ""},
+        {"<meta name=\"refresh\" content=\"5; url=x\"/>", ""},
+        {"<wml><card id=\"c\" onenterforward=\"a%20b.wml\" ontimer=\"http://127.0.0.1:8080/t%20x\" "
+         "onenterbackward=\"http://127.0.0.1:8080/b%20y\"><timer value=\"30\"/><p>x</p></card></wml>",
+         "onenterforward \"http://127.0.0.1:8080/dir/a b.wml\"\nonenterbackward \"http://127.0.0.1:8080/b "
+         "y\"\n"
+         "ontimer \"http://127.0.0.1:8080/t%20x\"\ntimer 3000 ms\n"},
+    };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.markup);
+        PagePtr page = TypesetDocument(std::string(row.markup) + "<br/>");
+        const std::string dump = DumpDocument(*page);
+        EXPECT_EQ(AfterTitle(dump), row.events);
+    }
+}
+
+TEST_F(TagHandler, TheCardsTasksReachThePagesActionWithTheirAddressesResolved)
+{
+    PagePtr page = TypesetDocument(ReadDocument("deck-tasks.wml"));
+    const IScriptTask* login = scriptAction->FindTask(u"ext:script:cardlogin:task7");
+    ASSERT_NE(login, nullptr);
+    ASSERT_EQ(login->GetKind(), IScriptTask::kGo);
+    EXPECT_EQ(Utf8(static_cast<const MWAPGoTask*>(login)->GetHref()), "http://127.0.0.1:8080/dir/login.wml");
+    const IScriptTask* back = scriptAction->FindTask(u"ext:script:cardtemplate:task0");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetKind(), IScriptTask::kPrev);
+    EXPECT_NE(scriptAction->FindTask(u"ext:script:cardlogin:task2"), nullptr);
+    EXPECT_EQ(scriptAction->FindTask(u"ext:script:cardwait:task9"), nullptr); // another card's
+    // The deck's own task keeps what the builder made of it, so that a second walk resolves it alike.
+    const MWapCard* card = deck->FindCard(u"login");
+    int index = -1;
+    const IScriptTask* own = nullptr;
+    while (const MTag* tag = card->FindNextTag(index, kElementScriptTask))
+    {
+        const IScriptTask* task = static_cast<const MWAPScriptTag*>(tag)->GetTask();
+        if (task->GetId() == u"ext:script:cardlogin:task7")
+            own = task;
+    }
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(Utf8(static_cast<const MWAPGoTask*>(own)->GetHref()), "login.wml");
+    EXPECT_EQ(static_cast<const MWAPGoTask*>(login)->GetPostFields().GetCount(), 2);
+}
+
+TEST_F(TagHandler, MetaCacheControlSetsThePagesExpiry)
+{
+    PagePtr page =
+        TypesetDocument("<meta http-equiv=\"cache-control\" content=\"Private, MAX-AGE=60\"/><br/>");
+    const MPageRequest& request = page->GetRequest();
+    EXPECT_EQ(request.flags[MPageRequest::kFlagExpiry], 1);
+    const DWORD ahead = request.expiryTick - GetTickCount();
+    EXPECT_GT(ahead, 59000u);
+    EXPECT_LE(ahead, 60000u);
+    PagePtr other = TypesetDocument("<meta http-equiv=\"Cache-Control\" content=\"no-cache\"/><br/>");
+    EXPECT_EQ(other->GetRequest().flags[MPageRequest::kFlagExpiry], 0);
 }
 
 TEST_F(TagHandler, ClosingAHiddenStyleShowsWhatFollowsAndOpensNoBlock)
