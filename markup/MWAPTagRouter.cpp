@@ -85,7 +85,7 @@ void MWAPTagRouter::OnStartTag(MTag* tag)
         m_currentCard->AddTag(tag);
         return;
     case kElementTemplate:
-        StartCard()->SetId(u"template");
+        StartCard()->SetId(kTemplateCardId);
         delete tag;
         return;
     case kElementBody:

@@ -3,8 +3,6 @@
 namespace
 {
 
-const WCHAR* const kTemplateId = u"template";
-
 void AppendIndent(CString& out, int depth)
 {
     for (int i = 0; i < depth; i++)
@@ -88,7 +86,7 @@ void MWapDeck::SelectCard(const CString& id)
 
 MWapCard* MWapDeck::GetCurrentCard()
 {
-    while (m_currentCard < GetCardCount() && GetCard(m_currentCard)->GetId() == kTemplateId)
+    while (m_currentCard < GetCardCount() && GetCard(m_currentCard)->GetId() == kTemplateCardId)
         m_currentCard++;
     return m_currentCard < GetCardCount() ? GetCard(m_currentCard) : &m_rootCard;
 }

@@ -7,6 +7,9 @@
 #include <memory>
 #include <vector>
 
+// The id of a deck's template card, whose tags (the soft keys every card shares) come before each card's.
+inline const WCHAR* const kTemplateCardId = u"template";
+
 // One card of a deck: its tags in document order (owned), its id ("template" for the template card, empty for
 // the root card of an HTML page) and its title.
 class MWapCard
