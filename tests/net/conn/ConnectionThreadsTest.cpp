@@ -102,10 +102,13 @@ TEST_F(ConnectionThreads, AWlanThatDropsWhileTheUserIsAskedIsFollowed)
     // The link goes before the watcher's thread has even started.
     whenAskedAboutWlan = [] { tovix::conn::SetMediaState(u"WLAN1", false); };
     ConnectionController controller;
-    controller.Connect(1);
+    // The first connect goes by the WLAN unless the watcher's thread has already read the drop, in which case
+    // it brings the WAP network up itself and the second finds it up.
+    const int first = controller.Connect(1);
     PumpUntil([&] { return !controller.IsWlanInUse(); });
-    EXPECT_EQ(controller.Connect(1), 2);
+    EXPECT_EQ(controller.Connect(1), first == 1 ? 2 : 1);
     EXPECT_EQ(controller.GetKind(), ConnectionController::kKindWapProxy);
+    EXPECT_EQ(TakeJournal(), Journal{"connect China Mobile WAP: connected"});
     EXPECT_EQ(Seen(), Commands{kWlanQuestion});
 }
 
