@@ -3,6 +3,10 @@
 #include "pageload/PageDirectives.h"
 
 #include "base/IStreamReader.h"
+#include "base/MBufInputStream.h"
+#include "net/http/MURL.h"
+#include "net/services/MCDData.h"
+#include "shell/services/IRunTimeHub.h"
 #include "net/http/MDataInputStream.h"
 
 namespace
@@ -72,8 +76,18 @@ bool MQZ6Parser::LoadLocalPage(IStreamReader& source)
 
 bool MQZ6Parser::LoadFile(const CString& name)
 {
-    // FIXME: local pages are found once the content items are built (a file:// item file, or an item by
-    // name); until then none is found.
-    (void)name;
-    return false;
+    MBufInputStream data;
+    CString path;
+    if (FileUrlToPath(name, path))
+    {
+        if (!MCDData::ReadItemFile(path, data))
+            return false;
+    }
+    else
+    {
+        MCDData* items = GetRunTimeContentItems();
+        if (!items || !items->GetItemData(name, data))
+            return false;
+    }
+    return LoadLocalPage(data);
 }

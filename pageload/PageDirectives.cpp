@@ -15,6 +15,11 @@
 namespace
 {
 
+// NOTE: a local page may include others, itself among them (the items come from the server); the includes on
+// a thread nest at most this deep, so such a page ends.
+constexpr int kMaxIncludeDepth = 8;
+thread_local int includeDepth = 0;
+
 // "seconds|target" and "interval|name": the number before the first bar and the text after it; false
 // without a bar.
 bool SplitAtBar(const CString& value, int& number, CString& text)
@@ -86,6 +91,11 @@ int IncludeQZ6Page(PageDirectiveRecord record, const CString& name)
     const bool pageFile = name.Left(5).CompareNoCase(u"file:") == 0;
     if (pageFile && page && GetPageOrigin(page->GetRequest()) == PageOrigin::OriginServer)
         return 0;
+    if (includeDepth >= kMaxIncludeDepth)
+        return 0;
+    ++includeDepth;
     MQZ6Parser reader(record.typesetter, record.sink, nullptr);
-    return reader.LoadFile(name) ? 1 : 0;
+    const bool loaded = reader.LoadFile(name);
+    --includeDepth;
+    return loaded ? 1 : 0;
 }

@@ -1,14 +1,22 @@
 #include "pageload/PageDirectives.h"
 
 #include "localpages/services/ILocalPageControls.h"
+#include "net/services/CDAdList.h"
+#include "net/services/CDLinkList.h"
+#include "net/services/MCDData.h"
 #include "localpages/services/MHistoryInfoList.h"
 #include "render/gfx/IImageObject.h"
 #include "render/gfx/ImageFactory.h"
 #include "render/gfx/MFont.h"
+#include "render/gfx/MUIApp.h"
+#include "render/page/IPageWidgets.h"
 #include "render/page/MControl.h"
 #include "render/page/MQZPage.h"
 #include "render/typeset/MTypeSet.h"
+#include "shell/services/IRunTimeHub.h"
 #include "ui/skin/MSkinImageTable.h"
+
+#include <memory>
 
 namespace
 {
@@ -18,6 +26,9 @@ constexpr int kAddressIcon = 1;
 constexpr int kButtonValue = 20;
 constexpr int kFrameSpace = 2;
 constexpr int kHistoryButtons = 10;
+constexpr int kDefaultAdInterval = 30;
+constexpr const WCHAR* kAdItem = u"sl_download_ad";
+constexpr const WCHAR* kStartSearchItem = u"sl_start_search";
 
 // A control with two pixels of space above and below.
 void AddFramedControl(MTypeSet& typesetter, MControl* control)
@@ -148,14 +159,45 @@ int AddFavouritesModule(PageDirectiveRecord record)
     return favourites->BuildPage(record.typesetter);
 }
 
-// FIXME: the advertisement strip and the file search row come with the page widgets and the content items;
-// until then neither is added.
-int ShowAd(PageDirectiveRecord, const CString&, int)
+int ShowAd(PageDirectiveRecord record, const CString& itemName, int interval)
 {
-    return 0;
+    MCDData* items = GetRunTimeContentItems();
+    IPageWidgets* widgets = IPageWidgets::GetInstance();
+    if (!record.typesetter || !items || !widgets)
+        return 0;
+    // NOTE: an interval of 0 is taken from the server too (the Part's own example), as a negative one is.
+    int fromServer = 0;
+    if (interval <= 0)
+        interval = items->GetParam(kAdItem, fromServer) ? fromServer : 0;
+    if (interval <= 0)
+        interval = kDefaultAdInterval;
+    auto ads = std::make_unique<CDAdList>();
+    if (!items->LoadAdList(itemName.IsEmpty() ? CString(kAdItem) : itemName, *ads) || ads->GetCount() == 0)
+        return 0;
+    MControl* strip = widgets->CreateAdStrip(ads.release(), interval);
+    if (!strip)
+        return 0;
+    record.typesetter->AddControl(strip);
+    return 1;
 }
 
-int AddDownSearchBox(PageDirectiveRecord, const CString&)
+int AddDownSearchBox(PageDirectiveRecord record, const CString& itemName)
 {
-    return 0;
+    MTypeSet* typesetter = record.typesetter;
+    IPageWidgets* widgets = IPageWidgets::GetInstance();
+    if (!typesetter || !widgets)
+        return 0;
+    CDLinkList links;
+    if (MCDData* items = GetRunTimeContentItems())
+        if (!items->LoadLinkList(itemName, links))
+            items->LoadLinkList(kStartSearchItem, links);
+    IImageObject* icon = links.GetCount() > 0 ? CreateImageFromBuffer(links.GetAt(0).image) : nullptr;
+    if (!icon)
+        icon = CreateImageFromEntry(MSkinImageTable::GetInstance().GetEntry(kAddressIcon), 100);
+    if (icon)
+        typesetter->AddResource(icon);
+    AddFramedControl(*typesetter, widgets->CreateDownSearchButton(u"ext:page:search:?cdkey=" + itemName,
+                                                                  MUIApp::GetInstance().GetSmallFont(), icon,
+                                                                  kButtonValue));
+    return 1;
 }

@@ -72,3 +72,10 @@ inline CString GetRunTimeSn()
     IRunTimeHub* hub = GetRunTimeHub();
     return hub ? hub->GetSn() : CString();
 }
+
+// The hub's content items, or null without a hub or items.
+inline MCDData* GetRunTimeContentItems()
+{
+    IRunTimeHub* hub = GetRunTimeHub();
+    return hub ? hub->GetContentItems() : nullptr;
+}

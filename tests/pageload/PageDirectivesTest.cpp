@@ -3,6 +3,7 @@
 // the test clock and judged as the page's links are.
 
 #include "tests/pageload/ScriptFixture.h"
+#include "tests/pageload/ServerPageFixture.h"
 
 #include "pageload/MTimerGoScriptAction.h"
 #include "pageload/PageDirectives.h"
@@ -142,6 +143,12 @@ public:
                        });
         MUIApp::GetInstance().PostTimer(AppTimer::kScriptTick, 1000, 0);
     }
+    // The timer table outlives the test: the next test's tick starts afresh.
+    ~WindowTick()
+    {
+        if (ITimer* table = ITimer::GetManager())
+            table->KillTimer(AppTimer::kScriptTick);
+    }
 
 private:
     RecordingAppTimers m_timers;
@@ -214,6 +221,37 @@ TEST_F(PageDirectivesTest, ATimedJumpIsJudgedAsTheLinksOfItsPage)
         window.GetStatus(status, nullptr);
         EXPECT_EQ(status, row.runs ? CString() : CString(kRefusedCommandStatus));
     }
+}
+
+TEST_F(PageDirectivesTest, AServerPageNamesItsDirectivesInMetaElements)
+{
+    tovix::kernel::TestClock clock;
+    tovix::kernel::ScopedClock scoped(clock);
+    RecordingListener listener;
+    const std::string bytes = ServerPageBytes("directives");
+    ASSERT_FALSE(bytes.empty());
+    PagePtr page = BuildPage(
+        [&](MTypeSet& t)
+        {
+            MQZ6Parser reader(&t, nullptr, &listener);
+            std::unique_ptr<MBufReader> source = BytesReader(bytes);
+            MDataInputStream stream(*source);
+            EXPECT_TRUE(reader.ParseBody(stream, true));
+        });
+    std::string report;
+    for (const std::string& line : listener.journal) // what no directive took goes on to the loader
+        report += line + "\n";
+    EXPECT_TRUE(MatchesGoldenText(report + Dump(*page), "directives.txt"));
+
+    RecordingUINotify window;
+    WindowTick tick(*page, window);
+    Pump();
+    for (int second = 0; second < 3; ++second)
+    {
+        clock.Advance(1000);
+        Pump();
+    }
+    EXPECT_EQ(window.Calls(), std::vector<std::string>{"ExecuteUrl http://127.0.0.1/next"});
 }
 
 } // namespace

@@ -133,6 +133,23 @@ def local_page():
     return page.text_block(Elements().text("Local page").end()).end()
 
 
+def self_including_page():
+    """A local page that includes itself (the content item "lp_self")."""
+    e = Elements().text("Again").meta("include_page", "ext:lp:lp_self").end()
+    return ServerPage().text_block(e).end()
+
+
+def directives():
+    """A start page of the proxy road: modules and a timed jump named by meta elements, and metas that are no
+    directive, which the reader hands on."""
+    e = Elements().title("Старт").text("Before").paragraph()
+    e.meta("show_model", "logo_pic").meta("show_model", "ver_info").paragraph()
+    e.meta("sleep_and_jump", "2|http://127.0.0.1/next")
+    e.meta("show_model", "no_such_module").meta("refresh", "30")
+    e.text("After").end()
+    return ServerPage(header=[("pageinfo", "d1")]).text_block(e).end()
+
+
 def focused_link(anchor):
     """A link far down a long page whose anchor may ask for it to be focused."""
     e = Elements()
@@ -220,6 +237,8 @@ PAGES = {
     "cached-image-reuse": lambda: cached_image(0, False).answer(),
     "local-page": lambda: local_page().local_page(),
     "local-page-item": lambda: local_page().item_file(),
+    "local-page-self": lambda: self_including_page().local_page(),
+    "directives": lambda: directives().answer(),
 }
 
 

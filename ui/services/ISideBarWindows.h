@@ -29,7 +29,8 @@ protected:
 };
 
 // What the page directives make of the window toolkit (built with the browser windows, which register it
-// while they exist). Called on the thread that typesets a page.
+// while they exist). Called on the thread that typesets a page, the bar's making and filling under the
+// directives' lock: none of them waits for the UI thread.
 class ISideBarWindows
 {
 public:
