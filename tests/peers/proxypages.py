@@ -1,7 +1,7 @@
 """The server pages the proxy server (proxy.py) answers in the proxy page loader's tests, by name in PAGES, made
 with the encoder of serverpage.py: what the loader itself takes from an answer (header pairs, string records,
-pragmas, download and content-item blocks), pages to post forms from, and the hostile pages of serverpages.py as
-answers ("hostile-NAME").
+pragmas, download and content-item blocks), pages to post forms from, a start page that shows the content items
+it brings, and the hostile pages of serverpages.py as answers ("hostile-NAME").
 """
 
 from serverpage import CONTENT_ITEM, Elements, ServerPage, i16, i32, png, utf
@@ -50,6 +50,26 @@ def content_items():
     return page.text_block(Elements().text("After the items").end()).end()
 
 
+def link_list(entries):
+    """Item data of the link form: each entry (first text, second text, image) as a typed record."""
+    data = i16(20001) + i16(len(entries)) + i32(0) * len(entries)
+    for first, second, image in entries:
+        data += i16(10003) + i16(3) + i32(0) * 3
+        data += i16(3000) + utf(second) + i16(3000) + utf(first) + i16(4000) + i32(len(image)) + image
+    return data
+
+
+def start_page():
+    """A start page that pushes the side bar's links and a local page as content items, then shows both."""
+    page = ServerPage(header=[("pageinfo", "st")])
+    page.content_item("sl_side_bar", "v1", link_list([("Новости", "http://127.0.0.1/news", b"")]))
+    news = ServerPage().text_block(Elements().text("Local news").end()).end()
+    page.content_item("lp_news", "n1", news.local_page())
+    e = Elements().title("Старт").meta("show_site_bar", "home").text("Start").paragraph()
+    e.meta("show_lp", "lp_news").paragraph().meta("show_model", "ver_info")
+    return page.text_block(e.end()).end()
+
+
 def form():
     """A form of every field kind the text blocks carry, posted back to the proxy server."""
     e = Elements().title("Form").text("Sign in").paragraph()
@@ -95,5 +115,6 @@ PAGES = {
     "form": lambda: form().answer(),
     "showcase": lambda: showcase().answer(),
     "jump": lambda: jump().answer(),
+    "start-page": lambda: start_page().answer(),
 }
 PAGES.update({"hostile-" + name: page.answer for name, page in HOSTILE.items()})

@@ -1,9 +1,10 @@
 #pragma once
 
 // The window toolkit as the page directives see it, for tests: side bars that record how they were made and
-// filled and count their references, zones that take a strip at the left (the bar) or at the top (a page
-// scroll bar), and a tab bar the test switches on. It registers itself while it exists. Header only: the test
-// programs that use it link the zones through the libraries they test.
+// filled and count their references (kept to be looked at until the toolkit goes and their last reference
+// is released), zones that take a strip at the left (the bar) or at the top (a page scroll bar), and a tab
+// bar the test switches on. It registers itself while it exists. Header only: the test programs that use it
+// link the zones through the libraries they test.
 
 #include "ui/services/ISideBarWindows.h"
 
@@ -30,6 +31,8 @@ public:
         const LONG left = --m_references;
         if (left == 0)
             released = true;
+        if (left == 0 && orphaned)
+            delete this;
         return left;
     }
     void SetPocketPC(bool on) override { pocketPC = on; }
@@ -48,6 +51,8 @@ public:
     bool pocketPC = false;
     std::atomic<bool> active{false};
     std::atomic<bool> released{false};
+    // The toolkit went while the bar had references: its last release deletes it.
+    std::atomic<bool> orphaned{false};
     int fills = 0;
     std::string value;
     std::vector<std::string> linkTexts;
@@ -103,7 +108,10 @@ public:
     {
         SetInstance(nullptr);
         for (RecordedSideBar* bar : m_bars)
-            delete bar;
+            if (bar->References() == 0)
+                delete bar;
+            else
+                bar->orphaned = true;
     }
     RecordingSideBarWindows(const RecordingSideBarWindows&) = delete;
     RecordingSideBarWindows& operator=(const RecordingSideBarWindows&) = delete;
