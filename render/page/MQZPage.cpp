@@ -350,7 +350,7 @@ bool MQZPage::IsWiderThanView()
 int MQZPage::GetMaxScrollY()
 {
     int view = GetViewHeight();
-    if (IsReducedView() && m_zoom.reduction != 0)
+    if (HasReduction())
         view = view * m_zoom.denominator / (m_zoom.denominator - m_zoom.reduction);
     return std::max(0, GetContentHeight() - view);
 }
@@ -358,7 +358,7 @@ int MQZPage::GetMaxScrollY()
 int MQZPage::GetMaxScrollX()
 {
     int view = GetViewWidth();
-    if (IsReducedView() && m_zoom.reduction != 0)
+    if (HasReduction())
         view = view * m_zoom.denominator / (m_zoom.denominator - m_zoom.reduction);
     return std::max(0, GetContentWidth() - view);
 }
@@ -397,7 +397,7 @@ bool MQZPage::SetScrollX(int x)
 void MQZPage::PageToScreen(POINT& out, POINT point)
 {
     const RECT view = GetViewRect();
-    if (IsReducedView() && m_zoom.reduction != 0)
+    if (HasReduction())
     {
         const int scale = m_zoom.denominator - m_zoom.reduction;
         out.x = view.left + (point.x - m_scrollX) * scale / m_zoom.denominator;
@@ -411,7 +411,7 @@ void MQZPage::PageToScreen(POINT& out, POINT point)
 void MQZPage::ScreenToPage(POINT& out, POINT point)
 {
     const RECT view = GetViewRect();
-    if (IsReducedView() && m_zoom.reduction != 0)
+    if (HasReduction())
     {
         // NOTE: the view's left is taken away here as PageToScreen adds it (the original added it twice), so
         // this is the inverse.
@@ -430,7 +430,7 @@ void MQZPage::PageRectToScreen(RECT& out, const RECT& rect)
     PageToScreen(corner, POINT{rect.left, rect.top});
     int width = rect.right - rect.left;
     int height = rect.bottom - rect.top;
-    if (IsReducedView() && m_zoom.reduction != 0)
+    if (HasReduction())
     {
         const int scale = m_zoom.denominator - m_zoom.reduction;
         width = width * scale / m_zoom.denominator;

@@ -193,6 +193,13 @@ public:
     void SetScalable(bool value) { m_scalable = value ? 1 : 0; }
     MPageZoom& GetZoom() { return m_zoom; }
     bool IsReducedView() const { return m_scalable && !m_zoom.overview; }
+    // Shown reduced by (d - n) / d: a reduced view with 0 < n < d.
+    // NOTE: a reduction of d or more (or a denominator of 0) shows the page unreduced rather than dividing by
+    // nothing or turning it over.
+    bool HasReduction() const
+    {
+        return IsReducedView() && m_zoom.reduction > 0 && m_zoom.reduction < m_zoom.denominator;
+    }
     bool IsOverviewView() const { return m_scalable && m_zoom.overview; }
     void LeaveOverview() { m_zoom.overview = 0; }
     // Content width > 3 x view width / 2.

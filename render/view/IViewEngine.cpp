@@ -14,6 +14,7 @@ namespace
 {
 
 constexpr UINT kAnimationInterval = 100;
+constexpr int kMaximumDragMultiplier = 5;
 
 } // namespace
 
@@ -135,4 +136,45 @@ void IViewEngine::PaintBackgrounds(MDrawContext* surface, MQZPage& page, MRegion
 bool IViewEngine::PaintRegion(MDrawContext* surface, MRegion& region, MRegionPaintInfo& info)
 {
     return region.PaintIfVisible(surface, info) && region.AnimateStep(0, 0) != 0;
+}
+
+bool IViewEngine::PaintInDocumentOrder(MDrawContext* surface, MQZPage& page, MRegionPaintInfo& info,
+                                       const MSelectionRange* selected, bool askAnimation)
+{
+    SetSelectionOffsets(info, nullptr, 0);
+    for (int i = 0; i < page.GetBackgroundCount(); ++i)
+        page.GetBackground(i)->PaintIfVisible(surface, info);
+    bool animating = false;
+    for (int i = 0; i < page.GetRegionCount(); ++i)
+    {
+        SetSelectionOffsets(info, selected, i);
+        MRegion& region = *page.GetRegion(i);
+        if (askAnimation)
+            animating |= PaintRegion(surface, region, info);
+        else
+            region.PaintIfVisible(surface, info);
+    }
+    return animating;
+}
+
+void IViewEngine::Invalidate()
+{
+    if (m_notify)
+        m_notify->Redraw(0, -1, 0);
+}
+
+void IViewEngine::RepaintNow()
+{
+    if (m_notify)
+        m_notify->Redraw(1, -1, 0);
+}
+
+int IViewEngine::TakeDragMultiplier()
+{
+    MUIApp& app = MUIApp::GetInstance();
+    const int multiplier = app.GetDragMultiplier();
+    if (multiplier >= 1 && multiplier <= kMaximumDragMultiplier)
+        return multiplier;
+    app.SetDragMultiplier(1);
+    return 1;
 }

@@ -91,12 +91,23 @@ protected:
     static void PaintBackgrounds(MDrawContext* surface, MQZPage& page, MRegionPaintInfo& info);
     // Paints the region when it is visible in the pass and answers whether it then asks to animate.
     static bool PaintRegion(MDrawContext* surface, MRegion& region, MRegionPaintInfo& info);
+    // The server-page and overview painters' pass: every background region and then every region from the
+    // first to the last, visible in the pass, the regions with the selection's offsets (null: none); with
+    // askAnimation each painted region is asked whether it animates (the answer), else none is.
+    static bool PaintInDocumentOrder(MDrawContext* surface, MQZPage& page, MRegionPaintInfo& info,
+                                     const MSelectionRange* selected, bool askAnimation);
     // What both painters share, under the page lock: the background over the view rectangle; then, on a page
     // with regions, the viewport set so that regions paint in page coordinates, the background regions, and
     // `paintRegions`, which answers whether a region it painted animates; the page then animates (timer 0x69
     // armed) or not.
     void PaintPass(MDrawContext* surface, MQZPage& page,
                    const std::function<bool(MRegionPaintInfo& info)>& paintRegions);
+
+    // The UI's drag multiplier; a value outside 1 to 5 is replaced by 1, which is stored.
+    static int TakeDragMultiplier();
+    // The window repainted later (invalidated) or at once.
+    void Invalidate();
+    void RepaintNow();
 
     IUINotify* m_notify = nullptr;
     MQZPage* m_page = nullptr;

@@ -15,10 +15,6 @@
 namespace
 {
 
-// How far past a region its focus marks reach: the fill behind a focused link covers its lines (two pixels
-// taller than the text) and a pixel more, the outer focus frame two pixels.
-constexpr int kFocusReach = 4;
-
 // Visits the regions that may lie in the rectangle in the normal painter's order: on a page with tables from
 // the first to the last (the full painter), otherwise the band from the last to the first.
 template <class Visit> void VisitInPainterOrder(MQZPage& page, const RECT& rect, Visit visit)
@@ -114,21 +110,8 @@ void MPartViewEngine::PaintForeground(MDrawContext* surface, MQZPage* page)
         page->CloseFocusPopup();
         return;
     }
-    const MControl* focused = page->GetFocusControl();
-    if (!focused)
-        return;
-    // The focused regions' lines across the whole view: a wrapped link's later lines start left of its
-    // bounds.
-    RECT area = {visible.left, visible.bottom, visible.right, visible.top};
-    for (int i = first; i <= last; ++i)
-    {
-        const MRegion& region = *page->GetRegion(i);
-        if (region.GetActiveControl() != focused || region.IsHidden() || !region.IntersectsRect(visible))
-            continue;
-        area.top = std::min(area.top, static_cast<LONG>(region.GetY() - kFocusReach));
-        area.bottom = std::max(area.bottom, static_cast<LONG>(region.GetBottom() + kFocusReach));
-    }
-    if (!IntersectRect(&area, &area, &visible))
+    RECT area;
+    if (!GetFocusArea(*page, visible, kFocusReach, area))
         return;
     const RECT view = page->GetViewRect();
     RECT shown = area;
@@ -141,6 +124,27 @@ void MPartViewEngine::PaintForeground(MDrawContext* surface, MQZPage* page)
     PaintRegionsInRect(surface, *page, info);
     surface->SetViewportOrigin(0, 0);
     surface->SetClip(nullptr);
+}
+
+bool MPartViewEngine::GetFocusArea(MQZPage& page, const RECT& visible, int reach, RECT& out)
+{
+    const MControl* focused = page.GetFocusControl();
+    if (!focused)
+        return false;
+    int first = 0;
+    int last = -1;
+    page.FindRegionsInBand(visible.top, visible.bottom - visible.top, first, last);
+    // Across the whole view: a wrapped link's later lines start left of its bounds.
+    out = RECT{visible.left, visible.bottom, visible.right, visible.top};
+    for (int i = first; i <= last; ++i)
+    {
+        const MRegion& region = *page.GetRegion(i);
+        if (region.GetActiveControl() != focused || region.IsHidden() || !region.IntersectsRect(visible))
+            continue;
+        out.top = std::min(out.top, static_cast<LONG>(region.GetY() - reach));
+        out.bottom = std::max(out.bottom, static_cast<LONG>(region.GetBottom() + reach));
+    }
+    return IntersectRect(&out, &out, &visible) != FALSE;
 }
 
 void MPartViewEngine::PaintRegionsInRect(MDrawContext* surface, MQZPage& page, MRegionPaintInfo& info)

@@ -13,6 +13,10 @@ struct MRegionPaintInfo;
 class MPartViewEngine : public MViewEngine2
 {
 public:
+    // How far past a region its focus marks reach: the fill behind a focused link covers its lines (two
+    // pixels taller than the text) and a pixel more, the outer focus frame two pixels.
+    static constexpr int kFocusReach = 4;
+
     MPartViewEngine() = default;
     ~MPartViewEngine() override = default;
 
@@ -51,6 +55,9 @@ public:
                              const std::function<void(const RECT&)>& animates);
     // Forgets the surface's remembered pen, brush and font, so that a tile renders as a new surface would.
     static void ForgetSelections(MDrawContext& surface);
+    // The lines of the focused control's regions in the visible rectangle, across it and `reach` pixels more
+    // above and below, within it (page coordinates); false without a focused region in view.
+    static bool GetFocusArea(MQZPage& page, const RECT& visible, int reach, RECT& out);
 
 protected:
     // The tiles under the animated region are stale.

@@ -194,15 +194,3 @@ int MViewEngine2::FlingStep()
     m_notify->Redraw(1, -1, 0);
     return 1;
 }
-
-void MViewEngine2::Invalidate()
-{
-    if (m_notify)
-        m_notify->Redraw(0, -1, 0);
-}
-
-void MViewEngine2::RepaintNow()
-{
-    if (m_notify)
-        m_notify->Redraw(1, -1, 0);
-}

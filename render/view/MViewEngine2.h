@@ -130,8 +130,6 @@ private:
     static MControl* KeepFocusInView(MQZPage& page, int keyMode);
     // FixFocus step 3: a control in view from the focus index on.
     static void SearchFocusInView(MQZPage& page);
-    void Invalidate();
-    void RepaintNow();
 
     MPenTracker m_tracker;
     MFlingScroller m_fling;

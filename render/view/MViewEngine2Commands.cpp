@@ -7,6 +7,7 @@
 #include "base/MLock.h"
 #include "platform/win/WinMessages.h"
 #include "render/gfx/MUIApp.h"
+#include "render/view/ScrollCommand.h"
 #include "ui/services/IUINotify.h"
 
 namespace
@@ -15,7 +16,6 @@ namespace
 constexpr int kKeyFive = '5';
 // The steps of a smooth page up or down.
 constexpr int kSmoothSteps = 4;
-constexpr int kSideStep = 14;
 
 int PageFontHeight()
 {
@@ -60,12 +60,9 @@ LRESULT MViewEngine2::OnPageCommand(UINT command, UINT_PTR argument)
 {
     if (!m_page || m_page->IsEmpty())
         return 0;
-    const int h = GetViewHeight();
-    const int w = GetViewWidth();
-    const int f = PageFontHeight();
+    const MScrollMetrics metrics = MeasureForScroll(*this, (GetViewHeight() - PageFontHeight()) / 4);
     int x = GetScrollX();
     int y = GetScrollY();
-    const int quarter = (h - f) / 4;
     switch (command)
     {
     case kFocusNext:
@@ -74,56 +71,14 @@ LRESULT MViewEngine2::OnPageCommand(UINT command, UINT_PTR argument)
         x = GetScrollX();
         y = GetScrollY();
         break;
-    case kScrollRight:
-        x += 2 * f;
-        break;
-    case kScrollLeft:
-        x -= 2 * f;
-        break;
     case kPageUp:
-        return MUIApp::GetInstance().GetSmoothScrolling() ? SmoothPageUp(quarter) : PageUp();
+        return MUIApp::GetInstance().GetSmoothScrolling() ? SmoothPageUp(metrics.lineStep) : PageUp();
     case kPageDown:
-        return MUIApp::GetInstance().GetSmoothScrolling() ? SmoothPageDown(quarter) : PageDown();
-    case kLeftStep:
-        x -= kSideStep;
-        break;
-    case kRightStep:
-        x += kSideStep;
-        break;
-    case kScrollToY:
-        y = static_cast<int>(argument);
-        break;
-    case kScrollToX:
-        x = static_cast<int>(argument);
-        break;
-    case kQuarterDown:
-        y += quarter;
-        break;
-    case kQuarterUp:
-        y -= quarter;
-        break;
-    case kToEnd:
-        y = GetPageHeight() - h + f;
-        break;
-    case kToRightEnd:
-        x = GetPageWidth() - w + f;
-        break;
-    case kPartDown:
-    case kPartUp:
-    {
-        // NOTE: a part of 0 moves nothing (the original divided by it).
-        const int part = static_cast<int>(argument);
-        const int step = part == 0 ? 0 : h / part;
-        y += command == kPartDown ? step : -step;
-        break;
-    }
+        return MUIApp::GetInstance().GetSmoothScrolling() ? SmoothPageDown(metrics.lineStep) : PageDown();
     case kTopOrEnd:
-        if (GetScrollY() >= (GetRect()->bottom - GetRect()->top) / 5)
-            SetScrollY(0);
-        else
-            OnPageCommand(kToEnd, 0);
-        return 1;
+        return ScrollToTopOrEnd(*this);
     default:
+        MoveByScrollCommand(command, argument, metrics, x, y);
         break;
     }
     m_page->StopAnimating();

@@ -17,7 +17,6 @@ namespace
 // A stroke this long or longer is no tap, however little the pen moved.
 constexpr int kTapTime = 1000;
 constexpr UINT kFlingInterval = 10;
-constexpr int kMaximumDragMultiplier = 5;
 
 } // namespace
 
@@ -114,13 +113,7 @@ void MViewEngine2::DragScroll(POINT point)
     const MSelectionRange& selection = m_page->GetSelection();
     const int dx = selection.dragStart.x - point.x;
     const int dy = selection.dragStart.y - point.y;
-    int multiplier = app.GetDragMultiplier();
-    if (multiplier < 1 || multiplier > kMaximumDragMultiplier)
-    {
-        multiplier = 1;
-        app.SetDragMultiplier(multiplier);
-    }
-    const int y = selection.dragScrollY + multiplier * dy;
+    const int y = selection.dragScrollY + TakeDragMultiplier() * dy;
     app.SetDragOffsetY(y);
     SetScrollY(y);
     const bool wider = m_page->IsWiderThanView();
