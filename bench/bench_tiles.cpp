@@ -1,8 +1,13 @@
 // Painting a long page through the page tile cache at 240 x 320 and 480 x 640: a full-screen paint from warm
 // tiles (copies and the focus over them), a cold one (every visible tile rendered), and the normal engine's
-// direct paint of the same view as the reference.
+// direct paint of the same view as the reference; the same warm and cold paints of the server-page view (the
+// page reduced to three quarters) and of the overview (a page three views wide).
 #include "render/view/MPageTileCache.h"
+#include "render/view/MPartQZ6ViewEngine.h"
 #include "render/view/MPartViewEngine.h"
+#include "render/view/MPartZoomViewEngine.h"
+
+#include "ui/skin/MSkinImageTable.h"
 
 #include "bench/BenchPage.h"
 
@@ -25,19 +30,33 @@ enum class Tiles
     kNone,
 };
 
+// How the page is shown: as a normal page, a server page reduced by 1 / 4, or in overview.
+enum class Shown
+{
+    kNormal,
+    kReduced,
+    kOverview,
+};
+
+constexpr int kPointerSlot = 19;
+
 // Paints the view of a page scrolled into its middle with the engine, the tiles as asked, at every
 // iteration.
-void PaintView(benchmark::State& state, IViewEngine* engine, Tiles tiles)
+void PaintView(benchmark::State& state, IViewEngine* engine, Tiles tiles, Shown shown = Shown::kNormal)
 {
     Prepare();
     const int width = static_cast<int>(state.range(0));
     const int height = 4 * width / 3;
-    PagePtr page = BuildPage(width, height);
+    PagePtr page = BuildPage(shown == Shown::kOverview ? 3 * width : width, height);
+    page->SetScalable(shown != Shown::kNormal);
+    page->GetZoom().reduction = shown == Shown::kReduced ? 1 : 0;
+    page->GetZoom().denominator = 4;
+    page->GetZoom().overview = shown == Shown::kOverview ? 1 : 0;
     MDrawContext surface(RECT{0, 0, width, height});
     FrameSink sink(page.get(), engine, &surface);
     engine->Bind(&sink);
     engine->Layout(RECT{0, 0, width, height}, true);
-    page->SetScrollY(page->GetMaxScrollY() / 2);
+    engine->SetScrollY((engine->GetPageHeight() - engine->GetViewHeight()) / 2);
     engine->PaintView(&surface);
     for (auto _ : state)
     {
@@ -68,5 +87,34 @@ void BM_DirectPaint(benchmark::State& state)
     PaintView(state, new MViewEngine2(), Tiles::kNone);
 }
 BENCHMARK(BM_DirectPaint)->Arg(240)->Arg(480)->Unit(benchmark::kMicrosecond);
+
+IViewEngine* NewServerPageView()
+{
+    return new MPartQZ6ViewEngine(MSkinImageTable::GetInstance().GetEntry(kPointerSlot));
+}
+
+void BM_TiledServerPageWarm(benchmark::State& state)
+{
+    PaintView(state, NewServerPageView(), Tiles::kWarm, Shown::kReduced);
+}
+BENCHMARK(BM_TiledServerPageWarm)->Arg(240)->Arg(480)->Unit(benchmark::kMicrosecond);
+
+void BM_TiledServerPageCold(benchmark::State& state)
+{
+    PaintView(state, NewServerPageView(), Tiles::kCold, Shown::kReduced);
+}
+BENCHMARK(BM_TiledServerPageCold)->Arg(240)->Arg(480)->Unit(benchmark::kMicrosecond);
+
+void BM_TiledOverviewWarm(benchmark::State& state)
+{
+    PaintView(state, new MPartZoomViewEngine(), Tiles::kWarm, Shown::kOverview);
+}
+BENCHMARK(BM_TiledOverviewWarm)->Arg(240)->Arg(480)->Unit(benchmark::kMicrosecond);
+
+void BM_TiledOverviewCold(benchmark::State& state)
+{
+    PaintView(state, new MPartZoomViewEngine(), Tiles::kCold, Shown::kOverview);
+}
+BENCHMARK(BM_TiledOverviewCold)->Arg(240)->Arg(480)->Unit(benchmark::kMicrosecond);
 
 } // namespace
