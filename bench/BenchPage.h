@@ -1,19 +1,14 @@
 #pragma once
 
-// What the benchmarks of the view engines share: a device folder of their own with the desktop's fonts, a
-// long news page typeset at a width, and a window sink whose repaints at once paint the engine onto a
-// surface.
-
-#include "render/view/IViewEngine.h"
+// What the benchmarks of typesetting and of the view engines share: a device folder of their own with the
+// desktop's fonts, and a long news page typeset at a width.
 
 #include "render/page/MQZPage.h"
 #include "render/typeset/MTypeSet.h"
 
 #include "platform/profile/detail/DeviceProfile.h"
-#include "render/gfx/MDrawContext.h"
 #include "render/gfx/MFont.h"
 #include "render/gfx/MUIApp.h"
-#include "ui/services/IUINotify.h"
 
 #include <cstdlib>
 #include <memory>
@@ -45,13 +40,10 @@ struct PageRelease
 };
 using PagePtr = std::unique_ptr<MQZPage, PageRelease>;
 
-// A news page: headings, wrapped paragraphs with links inside and between them, coloured blocks.
-inline PagePtr BuildPage(int width, int height)
+// The paragraphs of a news page: headings, wrapped paragraphs with links inside and between them, coloured
+// blocks.
+inline void AddNews(MTypeSet& t)
 {
-    PagePtr page(new MQZPage());
-    page->Layout(RECT{0, 0, width, height}, true);
-    MTypeSet t;
-    t.Init(page.get(), MUIApp::GetInstance().GetPageFont(), width, 2);
     for (int paragraph = 0; paragraph < kParagraphs; paragraph++)
     {
         if (paragraph % 10 == 0)
@@ -75,43 +67,25 @@ inline PagePtr BuildPage(int width, int height)
         if (paragraph % 4 == 0)
             t.EndBackground();
     }
-    t.RelayoutPage();
+}
+
+// An empty page in a view of that size.
+inline PagePtr NewPage(int width, int height)
+{
+    PagePtr page(new MQZPage());
+    page->Layout(RECT{0, 0, width, height}, true);
     return page;
 }
 
-// The window's side: a repaint at once paints the engine onto the frame's surface.
-class FrameSink : public IUINotify
+// A news page typeset at the view's width and laid out as a load ends.
+inline PagePtr BuildPage(int width, int height)
 {
-public:
-    FrameSink(MQZPage* page, IViewEngine* engine, MDrawContext* surface)
-        : m_page(page), m_engine(engine), m_surface(surface)
-    {
-    }
-
-    MQZPage* GetPage() override { return m_page; }
-    void SetPage(MQZPage* page) override { m_page = page; }
-    IViewEngine* GetViewEngine() override { return m_engine; }
-    void GetClientRect(RECT* out) override { *out = m_surface->GetBounds(); }
-    void Redraw(int now, int what, int bumpRevision) override
-    {
-        if (now)
-            m_engine->PaintView(m_surface);
-    }
-    void GoHome() override {}
-    void AddPage(MQZPage*) override {}
-    int SetPendingAction(ILoadBean*) override { return 1; }
-    void CancelPending() override {}
-    int HasPending() override { return 0; }
-    int BeginWait(MPageRequest*) override { return 1; }
-    void EndAction(ILoadBean*, MPageRequest*) override {}
-    void PostToWindow(MPageRequest*) override {}
-    LRESULT ExecuteUrl(LPCWSTR) override { return 1; }
-    LRESULT SendCommand(UINT, UINT_PTR) override { return -1; }
-
-private:
-    MQZPage* m_page;
-    IViewEngine* m_engine;
-    MDrawContext* m_surface;
-};
+    PagePtr page = NewPage(width, height);
+    MTypeSet t;
+    t.Init(page.get(), MUIApp::GetInstance().GetPageFont(), width, 2);
+    AddNews(t);
+    t.RelayoutPage();
+    return page;
+}
 
 } // namespace tovix::bench

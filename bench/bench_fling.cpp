@@ -4,6 +4,7 @@
 #include "render/view/MViewEngine2.h"
 
 #include "bench/BenchPage.h"
+#include "bench/FrameSink.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,6 +10,7 @@
 #include "ui/skin/MSkinImageTable.h"
 
 #include "bench/BenchPage.h"
+#include "bench/FrameSink.h"
 
 #include <benchmark/benchmark.h>
 

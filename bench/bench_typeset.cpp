@@ -4,44 +4,18 @@
 // layout grows with the table.
 #include "render/typeset/MTypeSet.h"
 
-#include "render/page/MQZPage.h"
-
-#include "platform/profile/detail/DeviceProfile.h"
-#include "render/gfx/MFont.h"
-#include "render/gfx/MUIApp.h"
+#include "bench/BenchPage.h"
 
 #include <benchmark/benchmark.h>
-
-#include <cstdlib>
 
 namespace
 {
 
-constexpr int kParagraphs = 300;
+using tovix::bench::AddNews;
+using tovix::bench::PagePtr;
+using tovix::bench::Prepare;
+
 constexpr int kTableRows = 100;
-
-// A device folder of the benchmark's own, with the fonts of the desktop, and the UI's page font.
-void Prepare()
-{
-    static const bool ready = []
-    {
-        char pattern[] = "/tmp/tovix-bench-typeset-XXXXXX";
-        if (!mkdtemp(pattern) || !tovix::profile::OpenDevice(pattern))
-            return false;
-        MUIApp& app = MUIApp::GetInstance();
-        app.SetPageFont(MFont::Get(14, 0));
-        app.SetLineSpacing(2);
-        return true;
-    }();
-    if (!ready)
-        std::abort();
-}
-
-struct PageRelease
-{
-    void operator()(MQZPage* page) const { page->Release(); }
-};
-using PagePtr = std::unique_ptr<MQZPage, PageRelease>;
 
 // A table of results: a header row of widths, then rows of a name, a linked score and a remark, every other
 // row filled.
@@ -75,42 +49,19 @@ void AddTable(MTypeSet& t, int rows)
     t.EndTable();
 }
 
+// An empty page in a portrait view of that width.
 PagePtr NewPage(int width)
 {
-    PagePtr page(new MQZPage());
-    page->Layout(RECT{0, 0, width, 4 * width / 3}, true);
-    return page;
+    return tovix::bench::NewPage(width, 4 * width / 3);
 }
 
-// A news page: headings, paragraphs that wrap, links inside and between them, coloured blocks, a table.
+// A news page with a table at its end.
 PagePtr BuildPage(int width)
 {
     PagePtr page = NewPage(width);
     MTypeSet t;
     t.Init(page.get(), MUIApp::GetInstance().GetPageFont(), width, 2);
-    for (int paragraph = 0; paragraph < kParagraphs; paragraph++)
-    {
-        if (paragraph % 10 == 0)
-        {
-            t.AddParagraphBreak();
-            t.BeginBigFont();
-            t.BeginBold();
-            t.AddText(u"Новости дня и погода");
-            t.PopFont();
-            t.PopFont();
-        }
-        t.AddParagraphBreak();
-        if (paragraph % 4 == 0)
-            t.BeginBackground(0xF0F0FF, false);
-        t.AddText(u"The quick brown fox jumps over the lazy dog while the city wakes up, ");
-        t.BeginLink(u"http://example.com/news/today", 0, false);
-        t.AddText(u"read the whole story");
-        t.EndLink();
-        t.AddText(u" or go on to the next one, which speaks of the weather in Moscow and of the markets.");
-        t.AddLinkText(u" More", u"http://example.com/more", true, 0x0000CC);
-        if (paragraph % 4 == 0)
-            t.EndBackground();
-    }
+    AddNews(t);
     AddTable(t, kTableRows);
     t.RelayoutPage();
     return page;
