@@ -1,118 +1,42 @@
 #pragma once
 
-// The UI application object's view as a window of the test's thread (shown, 240 x 320): it hands the object's
-// messages to the test's callbacks, takes the timer arms other threads post, and drives the timer table from
-// its window timers, as the program's view does. Header only: the test programs that use it link the drawing
-// layer through the libraries they test.
+// The UI application object's view as a window of the test's thread (shown, 240 x 320), opened and closed by
+// the test: it hands the object's messages to the test's hooks and counts its paints. Header only: the test
+// programs that use it link the drawing layer through the libraries they test.
 
-#include "render/gfx/MUIApp.h"
-
-#include "platform/window/Messages.h"
-#include "platform/window/Paint.h"
-#include "platform/window/Window.h"
-
-#include <functional>
+#include "tests/support/ViewWindow.h"
 
 namespace tovix::test
 {
 
-class TestView
+class TestView : public ViewWindow
 {
 public:
-    TestView() = default;
+    TestView()
+    {
+        onPaint = [this] { ++paints; };
+    }
     ~TestView() { Close(); }
-    TestView(const TestView&) = delete;
-    TestView& operator=(const TestView&) = delete;
 
     // Makes the window and makes it the UI application object's view; false when it cannot be made.
     bool Open()
     {
-        static const ATOM viewClass = []
-        {
-            WNDCLASSW windowClass = {};
-            windowClass.lpfnWndProc = &TestView::Procedure;
-            windowClass.lpszClassName = u"TovixTestView";
-            return RegisterClassW(&windowClass);
-        }();
-        if (viewClass == 0)
+        if (!Create())
             return false;
-        m_window = CreateWindowExW(0, u"TovixTestView", u"", WS_POPUP | WS_VISIBLE, 0, 0, 240, 320, nullptr,
-                                   nullptr, nullptr, this);
-        if (!m_window)
-            return false;
-        SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-        MUIApp::GetInstance().SetView(m_window);
+        MUIApp::GetInstance().SetView(Handle());
         return true;
     }
 
     // The object has no view any more and the window goes.
     void Close()
     {
-        if (!m_window)
+        if (!Handle())
             return;
         MUIApp::GetInstance().SetView(nullptr);
-        DestroyWindow(m_window);
-        m_window = nullptr;
+        Destroy();
     }
 
-    HWND Handle() const { return m_window; }
-
-    // Runs the thread's messages (posted ones, then paints and due timers) until none is left.
-    static void Pump()
-    {
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageW(&message);
-    }
-
-    // What the view does with the UI application object's messages; each answers the message.
-    std::function<LRESULT(MCommandRecord& record, LPARAM lParam)> onCommand = [](MCommandRecord&, LPARAM)
-    { return LRESULT{-1}; };
-    std::function<LRESULT(LPCWSTR text, LPARAM lParam)> onUrl = [](LPCWSTR, LPARAM) { return LRESULT{1}; };
     int paints = 0;
-
-private:
-    static LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-    {
-        auto* self = reinterpret_cast<TestView*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-        if (!self)
-            return DefWindowProcW(window, message, wParam, lParam);
-        switch (message)
-        {
-        case MUIApp::kCommandMessage:
-        {
-            auto& record = *reinterpret_cast<MCommandRecord*>(wParam);
-            const LRESULT answer = self->onCommand(record, lParam);
-            record.free = 1;
-            return answer;
-        }
-        case MUIApp::kUrlMessage:
-        {
-            const auto text = reinterpret_cast<LPCWSTR>(wParam);
-            const LRESULT answer = self->onUrl(text, lParam);
-            MUIApp::GetInstance().UrlHandled(text);
-            return answer;
-        }
-        case MUIApp::kTimerMessage:
-            MUIApp::GetInstance().ArmPostedTimers();
-            return 0;
-        case WM_TIMER:
-            MUIApp::GetInstance().OnTimer(static_cast<INT_PTR>(wParam));
-            return 0;
-        case WM_PAINT:
-        {
-            ++self->paints;
-            PAINTSTRUCT paint;
-            BeginPaint(window, &paint);
-            EndPaint(window, &paint);
-            return 0;
-        }
-        default:
-            return DefWindowProcW(window, message, wParam, lParam);
-        }
-    }
-
-    HWND m_window = nullptr;
 };
 
 } // namespace tovix::test
