@@ -3,13 +3,10 @@
 // opens and closes its blocks: nothing the painter reads changes under it (run under ThreadSanitizer with the
 // label `threads`).
 
+#include "tests/render/typeset/BuiltWhileReadFixture.h"
 #include "tests/render/typeset/PageShots.h"
-#include "tests/render/typeset/TypesetFixture.h"
 
 #include "render/page/MHtmlControl.h"
-
-#include <atomic>
-#include <thread>
 
 namespace tovix::test
 {
@@ -46,7 +43,7 @@ void BuildForms(MTypeSet& t)
     t.RelayoutPage();
 }
 
-class FormBuiltWhileRead : public TypesetFixture
+class FormBuiltWhileRead : public BuiltWhileReadFixture
 {
 };
 
@@ -54,40 +51,22 @@ TEST_F(FormBuiltWhileRead, PaintedTappedAndItsBlocksToggledWhileItGrows)
 {
     MSkin::GetCurrent();
     PagePtr page = NewPage(240, 320);
-    MFont* font = MUIApp::GetInstance().GetPageFont();
-    std::atomic<bool> reading{false};
-    std::atomic<bool> built{false};
-    std::thread loader(
-        [&]
-        {
-            while (!reading.load())
-                std::this_thread::yield();
-            MTypeSet typeset;
-            typeset.Init(page.get(), font, 240, 2);
-            BuildForms(typeset);
-            built = true;
-        });
     MDrawContext surface(RECT{0, 0, 240, 320});
-    int passes = 0;
-    do
+    const ReadPass pass = [&](int done)
     {
         PaintPage(surface, *page, CString());
-        reading = true;
         const int height = page->GetContentHeight();
-        page->SetScrollY(height > 0 ? (passes * 83) % height : 0);
+        page->SetScrollY(height > 0 ? (done * 83) % height : 0);
         page->FindControlRegionAt(POINT{60, page->GetScrollY() + 40});
-        if (passes % 4 == 0)
+        if (done % 4 == 0)
             page->ToggleDivBlock(u"shown");
-        passes++;
-    } while (!built.load());
-    loader.join();
+        return true;
+    };
+    const int passes = TypesetWhileRead(*page, BuildForms, pass);
     EXPECT_GT(passes, 1);
     page->ShowDivBlock(u"shown", false);
 
-    PagePtr reference = NewPage(240, 320);
-    MTypeSet typeset;
-    typeset.Init(reference.get(), font, 240, 2);
-    BuildForms(typeset);
+    PagePtr reference = Typeset(240, BuildForms);
     EXPECT_EQ(Dump(*page), Dump(*reference));
 }
 

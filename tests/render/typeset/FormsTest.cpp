@@ -2,7 +2,7 @@
 // relayout changes nothing), the rules of selects, radios, buttons, text areas and file fields, the
 // summaries of collapsed blocks, and the values a form's changed fields give.
 
-#include "tests/render/typeset/TypesetFixture.h"
+#include "tests/render/typeset/GoldenPageFixture.h"
 
 #include "render/page/MButtonControl.h"
 #include "render/page/MCheckControl.h"
@@ -16,7 +16,6 @@
 #include "render/page/MSelectControl.h"
 
 #include "base/NameValue.h"
-#include "tests/support/Golden.h"
 
 namespace tovix::test
 {
@@ -92,15 +91,9 @@ void CollapsibleBlocks(MTypeSet& t)
     t.GetPage()->ShowDivBlock(u"news", true);
 }
 
-struct GoldenCase
-{
-    const char* name;
-    TypesetSteps steps;
-};
-
 const GoldenCase kCases[] = {{"forms", EveryFieldType}, {"blocks", CollapsibleBlocks}};
 
-class FormsTest : public TypesetFixture
+class FormsTest : public GoldenPageFixture
 {
 protected:
     // The controls of the page of that kind, in document order.
@@ -125,17 +118,7 @@ protected:
 
 TEST_F(FormsTest, GoldenDumpsAt240And480AndASecondRelayoutChangesNothing)
 {
-    for (const GoldenCase& row : kCases)
-        for (int width : {240, 480})
-        {
-            const std::string name = std::string(row.name) + "-" + std::to_string(width);
-            SCOPED_TRACE(name);
-            PagePtr page = Build(width, row.steps);
-            const std::string once = Dump(*page);
-            EXPECT_TRUE(MatchesGoldenText(once, name + ".txt"));
-            page->Relayout();
-            EXPECT_EQ(Dump(*page), once);
-        }
+    ForEachGoldenPage(kCases, ExpectGoldenAndSettled);
 }
 
 TEST_F(FormsTest, ASelectionListNamesOptionsFromOne)

@@ -2,17 +2,14 @@
 // the UI thread paints it, taps it and scrolls it: nothing the painter reads moves under it (run under
 // ThreadSanitizer with the label `threads`), and the page ends as the same page built on one thread.
 
+#include "tests/render/typeset/BuiltWhileReadFixture.h"
 #include "tests/render/typeset/PageShots.h"
-#include "tests/render/typeset/TypesetFixture.h"
 
 #include "render/gfx/IImageObject.h"
-#include "render/gfx/ImageFactory.h"
+#include "tests/render/gfx/ImageTestUtil.h"
 #include "tests/support/GifWriter.h"
 
-#include <atomic>
-#include <cstring>
 #include <sstream>
-#include <thread>
 
 namespace tovix::test
 {
@@ -30,16 +27,14 @@ IImageObject* Tile(int side)
     frame.width = frame.height = side;
     frame.indices.assign(static_cast<size_t>(side * side), 0);
     layout.frames.push_back(frame);
-    const std::string gif = EncodeGif(layout);
-    auto bytes = std::make_unique<unsigned char[]>(gif.size());
-    std::memcpy(bytes.get(), gif.data(), gif.size());
-    return CreateImageObject(std::move(bytes), static_cast<int>(gif.size()));
+    return MakeImage(EncodeGif(layout)).release();
 }
 
 // About four regions a paragraph; a relayout every hundred paragraphs, as a loader that learns the view's
 // width anew would.
-void BuildLongPage(MTypeSet& t, MQZPage& page)
+void BuildLongPage(MTypeSet& t)
 {
+    MQZPage& page = *t.GetPage();
     for (int paragraph = 0; paragraph < kParagraphs; paragraph++)
     {
         CString url;
@@ -64,7 +59,7 @@ void BuildLongPage(MTypeSet& t, MQZPage& page)
     t.RelayoutPage();
 }
 
-class PageBuiltWhileRead : public TypesetFixture
+class PageBuiltWhileRead : public BuiltWhileReadFixture
 {
 protected:
     // The dumps line by line, but for the disabled mark that painting gives images without a size (a paint
@@ -94,51 +89,33 @@ TEST_F(PageBuiltWhileRead, PaintedTappedAndScrolledWhileItGrows)
 {
     MSkin::GetCurrent();
     PagePtr page = NewPage(240, 320);
-    MFont* font = MUIApp::GetInstance().GetPageFont();
-    std::atomic<bool> painting{false};
-    std::atomic<bool> built{false};
-    std::thread loader(
-        [&]
-        {
-            while (!painting.load())
-                std::this_thread::yield();
-            MTypeSet typeset;
-            typeset.Init(page.get(), font, 240, 2);
-            BuildLongPage(typeset, *page);
-            built = true;
-        });
     MDrawContext surface(RECT{0, 0, 240, 320});
     const CString search = u"fox";
-    int passes = 0;
     int painted = -1;
-    do
+    const ReadPass pass = [&](int done)
     {
         // A paint after every few changes, as the UI thread repaints while the loader adds to the page.
         if (painted >= 0 && page->GetRevision() < painted + 16)
         {
             std::this_thread::yield();
-            continue;
+            return false;
         }
         painted = page->GetRevision();
         PaintPage(surface, *page, search);
-        painting = true;
         const int height = page->GetContentHeight();
-        page->SetScrollY(height > 0 ? (passes * 97) % height : 0);
+        page->SetScrollY(height > 0 ? (done * 97) % height : 0);
         page->FindControlRegionAt(POINT{40, page->GetScrollY() + 30});
         int first = 0;
         int last = -1;
         page->FindRegionsInBand(page->GetScrollY(), 320, first, last);
-        passes++;
-    } while (!built.load());
-    loader.join();
+        return true;
+    };
+    const int passes = TypesetWhileRead(*page, BuildLongPage, pass);
     PaintPage(surface, *page, search);
     EXPECT_GT(passes, 1);
     EXPECT_GT(page->GetRegionCount(), 4 * kParagraphs);
 
-    PagePtr reference = NewPage(240, 320);
-    MTypeSet typeset;
-    typeset.Init(reference.get(), font, 240, 2);
-    BuildLongPage(typeset, *reference);
+    PagePtr reference = Typeset(240, BuildLongPage);
     EXPECT_TRUE(SameGeometry(*page, *reference));
 }
 

@@ -11,10 +11,8 @@
 #include "render/page/MLineRegion.h"
 
 #include "render/gfx/IImageObject.h"
-#include "render/gfx/ImageFactory.h"
+#include "tests/render/gfx/ImageTestUtil.h"
 #include "tests/support/GifWriter.h"
-
-#include <cstring>
 
 namespace tovix::test
 {
@@ -34,10 +32,7 @@ IImageObject* Checkerboard(int width, int height)
         for (int x = 0; x < width; x++)
             frame.indices.push_back(static_cast<std::uint8_t>(((x / 4) + (y / 4)) % 2));
     layout.frames.push_back(frame);
-    const std::string gif = EncodeGif(layout);
-    auto bytes = std::make_unique<unsigned char[]>(gif.size());
-    std::memcpy(bytes.get(), gif.data(), gif.size());
-    return CreateImageObject(std::move(bytes), static_cast<int>(gif.size()));
+    return MakeImage(EncodeGif(layout)).release();
 }
 
 class PaintGolden : public TypesetFixture

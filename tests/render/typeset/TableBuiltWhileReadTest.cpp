@@ -2,13 +2,10 @@
 // taps it and lays it out again, as opening a collapsible block does: the cells a relayout reads never change
 // under it (run under ThreadSanitizer with the label `threads`).
 
+#include "tests/render/typeset/BuiltWhileReadFixture.h"
 #include "tests/render/typeset/PageShots.h"
-#include "tests/render/typeset/TypesetFixture.h"
 
 #include "render/typeset/MHTMLTD.h"
-
-#include <atomic>
-#include <thread>
 
 namespace tovix::test
 {
@@ -50,7 +47,7 @@ void BuildTables(MTypeSet& t)
     t.RelayoutPage();
 }
 
-class TableBuiltWhileRead : public TypesetFixture
+class TableBuiltWhileRead : public BuiltWhileReadFixture
 {
 };
 
@@ -58,33 +55,18 @@ TEST_F(TableBuiltWhileRead, PaintedTappedAndLaidOutAgainWhileItGrows)
 {
     MSkin::GetCurrent();
     PagePtr page = NewPage(240, 320);
-    MFont* font = MUIApp::GetInstance().GetPageFont();
-    std::atomic<bool> reading{false};
-    std::atomic<bool> built{false};
-    std::thread loader(
-        [&]
-        {
-            while (!reading.load())
-                std::this_thread::yield();
-            MTypeSet typeset;
-            typeset.Init(page.get(), font, 240, 2);
-            BuildTables(typeset);
-            built = true;
-        });
     MDrawContext surface(RECT{0, 0, 240, 320});
-    int passes = 0;
-    do
+    const ReadPass pass = [&](int done)
     {
         PaintPage(surface, *page, CString());
-        reading = true;
         const int height = page->GetContentHeight();
-        page->SetScrollY(height > 0 ? (passes * 89) % height : 0);
+        page->SetScrollY(height > 0 ? (done * 89) % height : 0);
         page->FindRegionAt(POINT{60, page->GetScrollY() + 40}, MRegion::kTableCell);
-        if (passes % 8 == 0)
+        if (done % 8 == 0)
             page->Relayout();
-        passes++;
-    } while (!built.load());
-    loader.join();
+        return true;
+    };
+    const int passes = TypesetWhileRead(*page, BuildTables, pass);
     EXPECT_GT(passes, 1);
     int cells = 0;
     for (int i = 0; i < page->GetRegionCount(); i++)

@@ -3,7 +3,7 @@
 // over cells, and the same rules on a large screen.
 
 #include "tests/render/typeset/PageShots.h"
-#include "tests/render/typeset/TypesetFixture.h"
+#include "tests/render/typeset/GoldenPageFixture.h"
 
 #include "render/typeset/MHTMLTD.h"
 #include "render/typeset/MHTMLTable.h"
@@ -41,12 +41,6 @@ void TextCell(MTypeSet& t, const CString& text, const MWidthSpec& width = kUnset
     t.AddText(text);
     t.EndCell();
 }
-
-struct GoldenCase
-{
-    const char* name;
-    TypesetSteps steps;
-};
 
 const GoldenCase kCases[] = {
     {"table-nested",
@@ -146,7 +140,7 @@ const GoldenCase kCases[] = {
      }},
 };
 
-class TableTest : public TypesetFixture
+class TableTest : public GoldenPageFixture
 {
 protected:
     // The regions of the kind, in document order.
@@ -182,17 +176,7 @@ protected:
 
 TEST_F(TableTest, GoldenDumpsAt240And480AndASecondRelayoutChangesNothing)
 {
-    for (const GoldenCase& row : kCases)
-        for (int width : {240, 480})
-        {
-            const std::string name = std::string(row.name) + "-" + std::to_string(width);
-            SCOPED_TRACE(name);
-            PagePtr page = Build(width, row.steps);
-            const std::string once = Dump(*page);
-            EXPECT_TRUE(MatchesGoldenText(once, name + ".txt"));
-            page->Relayout();
-            EXPECT_EQ(Dump(*page), once);
-        }
+    ForEachGoldenPage(kCases, ExpectGoldenAndSettled);
 }
 
 TEST_F(TableTest, CellsArePlacedInTheFirstFreeColumnWithSpansOfAtLeastOne)

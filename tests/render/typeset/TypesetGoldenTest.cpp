@@ -1,16 +1,14 @@
 // Golden dumps of pages built by typesetter call sequences at 240 and 480 pixels, each laid out again as a
 // load ends; a second relayout at the same width changes nothing.
 
-#include "tests/render/typeset/TypesetFixture.h"
+#include "tests/render/typeset/GoldenPageFixture.h"
 
 #include "render/typeset/MCSSBoxStyle.h"
 
 #include "render/gfx/IImageObject.h"
-#include "render/gfx/ImageFactory.h"
+#include "tests/render/gfx/ImageTestUtil.h"
 #include "tests/support/GifWriter.h"
 #include "tests/support/Golden.h"
-
-#include <cstring>
 
 namespace tovix::test
 {
@@ -33,17 +31,8 @@ IImageObject* SolidImage(int width, int height)
     frame.height = height;
     frame.indices.assign(static_cast<size_t>(width * height), 0);
     spec.frames.push_back(frame);
-    const std::string gif = EncodeGif(spec);
-    auto bytes = std::make_unique<unsigned char[]>(gif.size());
-    std::memcpy(bytes.get(), gif.data(), gif.size());
-    return CreateImageObject(std::move(bytes), static_cast<int>(gif.size()));
+    return MakeImage(EncodeGif(spec)).release();
 }
-
-struct GoldenCase
-{
-    const char* name;
-    TypesetSteps steps;
-};
 
 const GoldenCase kCases[] = {
     {"paragraphs",
@@ -274,38 +263,25 @@ const GoldenCase kCases[] = {
      }},
 };
 
-class TypesetGolden : public TypesetFixture
+class TypesetGolden : public GoldenPageFixture
 {
-protected:
-    // Every case at both widths: the page built and laid out again as a load ends, and the case's name.
-    template <class Check> void ForEachPage(Check check)
-    {
-        for (const GoldenCase& row : kCases)
-            for (int width : {240, 480})
-            {
-                const std::string name = std::string(row.name) + "-" + std::to_string(width);
-                SCOPED_TRACE(name);
-                PagePtr page = Build(width, row.steps);
-                check(*page, name);
-            }
-    }
 };
 
 TEST_F(TypesetGolden, CallSequencesAt240And480)
 {
-    ForEachPage([](MQZPage& page, const std::string& name)
-                { EXPECT_TRUE(MatchesGoldenText(Dump(page), name + ".txt")); });
+    ForEachGoldenPage(kCases, [](MQZPage& page, const std::string& name)
+                      { EXPECT_TRUE(MatchesGoldenText(Dump(page), name + ".txt")); });
 }
 
 TEST_F(TypesetGolden, ASecondRelayoutChangesNothing)
 {
-    ForEachPage(
-        [](MQZPage& page, const std::string&)
-        {
-            const std::string once = Dump(page);
-            page.Relayout();
-            EXPECT_EQ(Dump(page), once);
-        });
+    ForEachGoldenPage(kCases,
+                      [](MQZPage& page, const std::string&)
+                      {
+                          const std::string once = Dump(page);
+                          page.Relayout();
+                          EXPECT_EQ(Dump(page), once);
+                      });
 }
 
 } // namespace

@@ -1,0 +1,52 @@
+#pragma once
+
+// Pages built by a loading thread while the UI thread reads them (run under ThreadSanitizer with the label
+// `threads`): the loader typesets at 240 pixels once the UI thread has made its first pass, and the UI thread
+// makes passes over the page until the loader is done.
+
+#include "tests/render/typeset/TypesetFixture.h"
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+namespace tovix::test
+{
+
+// One pass of the UI thread, given the count of passes made so far; false when it found nothing to do yet
+// and is not counted.
+using ReadPass = std::function<bool(int passes)>;
+
+class BuiltWhileReadFixture : public TypesetFixture
+{
+protected:
+    // The steps typeset the page on a loading thread while the pass runs again and again; answers the count
+    // of passes.
+    static int TypesetWhileRead(MQZPage& page, const TypesetSteps& steps, const ReadPass& pass)
+    {
+        MFont* font = MUIApp::GetInstance().GetPageFont();
+        std::atomic<bool> reading{false};
+        std::atomic<bool> built{false};
+        std::thread loader(
+            [&]
+            {
+                while (!reading.load())
+                    std::this_thread::yield();
+                MTypeSet typeset;
+                typeset.Init(&page, font, 240, 2);
+                steps(typeset);
+                built = true;
+            });
+        int passes = 0;
+        do
+        {
+            if (pass(passes))
+                passes++;
+            reading = true;
+        } while (!built.load());
+        loader.join();
+        return passes;
+    }
+};
+
+} // namespace tovix::test
