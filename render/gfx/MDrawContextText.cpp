@@ -5,6 +5,7 @@
 #include "render/gfx/MGreekingStrip.h"
 
 #include <algorithm>
+#include <string>
 
 namespace
 {
@@ -24,14 +25,6 @@ int GreekingPhase(LPCWSTR text, int count)
 bool IsLineEnd(WCHAR ch)
 {
     return ch == u'\r' || ch == u'\n';
-}
-
-int TextLength(LPCWSTR text)
-{
-    int length = 0;
-    while (text[length])
-        ++length;
-    return length;
 }
 
 } // namespace
@@ -69,7 +62,7 @@ void MDrawContext::DrawWrappedText(LPCWSTR text, const RECT& rect)
     const int lineHeight = m_font->GetHeight();
     if (lineHeight <= 0)
         return;
-    int remaining = TextLength(text);
+    int remaining = static_cast<int>(std::char_traits<char16_t>::length(text));
     for (int top = rect.top; top + lineHeight <= rect.bottom && remaining > 0; top += lineHeight)
     {
         int width = rect.right - rect.left;

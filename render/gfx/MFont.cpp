@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <string>
 
 namespace
 {
@@ -19,14 +20,6 @@ bool IsWordCharacter(WCHAR ch)
 {
     return (ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z') || (ch >= u'0' && ch <= u'9') ||
            ch == u'.' || ch == u'/' || ch == u':';
-}
-
-int TextLength(LPCWSTR text)
-{
-    int length = 0;
-    while (text[length])
-        ++length;
-    return length;
 }
 
 } // namespace
@@ -118,7 +111,7 @@ void MFont::MeasureText(SIZE& out, LPCWSTR text, int count) const
     if (!text)
         return;
     if (count < 0)
-        count = TextLength(text);
+        count = static_cast<int>(std::char_traits<char16_t>::length(text));
     for (int i = 0; i < count; ++i)
         out.cx += GetCharWidth(text[i]);
 }
@@ -140,7 +133,7 @@ int MFont::FitText(int& width, LPCWSTR text, int count, bool wordWrap) const
     if (!text)
         return 0;
     if (count < 0)
-        count = TextLength(text);
+        count = static_cast<int>(std::char_traits<char16_t>::length(text));
     int fitted = 0;
     int used = 0;
     while (fitted < count)
