@@ -113,6 +113,15 @@ protected:
         return bytes;
     }
 
+    // The value as one ReadBuffer call reads it; empty when it cannot be read.
+    std::vector<unsigned char> ReadBuffered(const WCHAR* name)
+    {
+        MBinData data;
+        if (!m_store.ReadBuffer(name, data))
+            return {};
+        return std::vector<unsigned char>(data.GetBuffer(), data.GetBuffer() + data.GetSize());
+    }
+
     // The registry values of the store's key, in order.
     std::vector<std::u16string> ValueNames()
     {
@@ -413,17 +422,8 @@ TEST_F(MRegDBTest, AReaderSeesOneWholeValueWhileOtherProcessesWrite)
         int unreadable = 0, mixed = 0;
         for (int read = 0; read < 60; read++)
         {
-            std::vector<unsigned char> bytes;
-            if (row.sizeThenRead)
-            {
-                bytes = ReadAll(u"Shared");
-            }
-            else
-            {
-                MBinData data;
-                if (m_store.ReadBuffer(u"Shared", data))
-                    bytes.assign(data.GetBuffer(), data.GetBuffer() + data.GetSize());
-            }
+            const std::vector<unsigned char> bytes =
+                row.sizeThenRead ? ReadAll(u"Shared") : ReadBuffered(u"Shared");
             if (bytes.empty())
                 unreadable++;
             else if (std::count(bytes.begin(), bytes.end(), bytes[0]) != static_cast<long>(bytes.size()))
@@ -473,15 +473,8 @@ TEST_F(MRegDBTest, AValueRewrittenDuringAReadIsReadAsItWas)
         WriterProcess other({std::vector<unsigned char>(static_cast<size_t>(row.newSize), 2)});
         writer = &other;
         writeAfter = row.readChunk;
-        std::vector<unsigned char> read;
-        if (row.sizeThenRead)
-            read = ReadAll(u"Shared");
-        else
-        {
-            MBinData data;
-            if (m_store.ReadBuffer(u"Shared", data))
-                read.assign(data.GetBuffer(), data.GetBuffer() + data.GetSize());
-        }
+        const std::vector<unsigned char> read =
+            row.sizeThenRead ? ReadAll(u"Shared") : ReadBuffered(u"Shared");
         EXPECT_EQ(writeAfter, nullptr); // the other process did write
         EXPECT_EQ(read, oldValue);
         EXPECT_EQ(ReadAll(u"Shared"), std::vector<unsigned char>(static_cast<size_t>(row.newSize), 2));
