@@ -98,3 +98,8 @@ MQZPage* MControl::GetCurrentWindowPage()
     IUINotify* notify = MUIApp::GetInstance().GetCurrentNotify();
     return notify ? notify->GetPage() : nullptr;
 }
+
+LRESULT MControl::RunCommandText(const CString& text, IUINotify* notify)
+{
+    return notify ? notify->ExecuteUrl(text) : MUIApp::GetInstance().OpenUrl(text);
+}

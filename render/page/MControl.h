@@ -63,8 +63,10 @@ public:
     virtual void GetPreferredSize(SIZE& out) const { out = SIZE{-1, -1}; }
     // A command text the control runs, or null.
     virtual const WCHAR* GetCommand() const { return nullptr; }
+    // Non-zero: the control animates, and its regions ask PaintAnimation at every animation tick.
     virtual int AnimateStep() { return 0; }
-    virtual int PaintAnimation(MDrawContext* surface, const RECT& rect) { return 0; }
+    // Paints the next picture of the animation when one is due; answers whether it painted.
+    virtual int PaintAnimation(MDrawContext* surface, const RECT& rect, bool focused) { return 0; }
     // -1: not handled.
     virtual int OnCommand(UINT command, UINT_PTR argument, IUINotify* notify) { return -1; }
 
@@ -77,6 +79,9 @@ public:
     static void DrawFocusFrameAround(const RECT& rect, MDrawContext* surface);
     // The current browser window's page (the one the native editors and lists open over), or null.
     static MQZPage* GetCurrentWindowPage();
+    // Runs a command text or address the program's own controls carry: through the window sink when there is
+    // one, else through the UI application object. Answers what was answered.
+    static LRESULT RunCommandText(const CString& text, IUINotify* notify);
 
     MHtmlForm* GetForm() const { return m_form; }
     void SetForm(MHtmlForm* form) { m_form = form; }

@@ -72,7 +72,7 @@ void MControlRegion::Paint(MDrawContext* surface, MRegionPaintInfo& info)
 
 int MControlRegion::PaintAnimation(MDrawContext* surface, MRegionPaintInfo& info)
 {
-    return GetControl() ? GetControl()->PaintAnimation(surface, GetRect()) : 0;
+    return GetControl() ? GetControl()->PaintAnimation(surface, GetRect(), info.focused != 0) : 0;
 }
 
 int MControlRegion::AnimateStep(int a, int b)

@@ -1,6 +1,7 @@
 #include "render/page/MSelectControl.h"
 
 #include "render/page/CCSelect.h"
+#include "render/page/ChoiceListSender.h"
 #include "render/page/ControlKeys.h"
 #include "render/page/MHtmlSelect.h"
 #include "render/page/MQZPage.h"
@@ -10,12 +11,10 @@
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MFont.h"
 #include "render/gfx/MUIApp.h"
-#include "shell/services/ChoiceListRequest.h"
 #include "ui/services/IUINotify.h"
 #include "ui/skin/MSkin.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace
 {
@@ -88,26 +87,7 @@ void MSelectControl::Activate(IUINotify* notify)
 void MSelectControl::AskForChoices()
 {
     const MHtmlSelect* select = GetSelect();
-    const int count = select->GetOptionCount();
-    std::vector<CString> texts;
-    std::vector<const WCHAR*> textPointers;
-    std::vector<BYTE> flags;
-    for (int i = 0; i < count; i++)
-    {
-        texts.push_back(select->GetOptionText(i));
-        flags.push_back(select->IsOptionSelected(i) ? 1 : 0);
-    }
-    for (const CString& text : texts)
-        textPointers.push_back(text);
-    const CString displayText = select->GetDisplayText();
-    ChoiceListRequest request;
-    request.displayText = displayText;
-    request.control = this;
-    request.multiple = 1;
-    request.optionCount = count;
-    request.optionTexts = textPointers.data();
-    request.selected = flags.data();
-    MUIApp::GetInstance().SendCommand(kChoiceListCommand, reinterpret_cast<UINT_PTR>(&request));
+    SendChoiceList(select->GetDisplayText(), this, *select);
 }
 
 void MSelectControl::OpenPopup(const RECT& rect)
