@@ -3,6 +3,7 @@
 // multiple-choice list's request and its rows cut at its bottom, the action area's text, and advertisements
 // read from a real item folder.
 
+#include "tests/render/page/AdItems.h"
 #include "tests/render/typeset/PageShots.h"
 #include "tests/render/typeset/TypesetFixture.h"
 
@@ -16,16 +17,11 @@
 #include "render/page/MProgressControl.h"
 #include "render/page/MTxtControl.h"
 
-#include "base/MBinData.h"
-#include "device/DeviceInfo.h"
 #include "net/services/CDAdList.h"
-#include "net/services/MCDData.h"
 #include "platform/gdi/detail/PixelSurface.h"
 #include "platform/kernel/detail/Clock.h"
 #include "render/gfx/ImageFactory.h"
 #include "shell/services/ChoiceListRequest.h"
-#include "tests/net/services/ContentStreams.h"
-#include "tests/support/GifWriter.h"
 #include "tests/support/RecordingUINotify.h"
 
 #include <cstdlib>
@@ -36,35 +32,6 @@ namespace tovix::test
 {
 namespace
 {
-
-// A 16 x 10 picture of four colours.
-std::string AdPicture()
-{
-    GifLayout layout;
-    layout.width = 16;
-    layout.height = 10;
-    layout.globalPalette = {0xC03020, 0x2060C0, 0xF0D000, 0x208040};
-    layout.frames.push_back(PatternFrame(0, 0, 16, 10, 4, 3));
-    return EncodeGif(layout);
-}
-
-struct Ad
-{
-    std::string link;
-    std::string second;
-    std::string caption;
-    std::string image;
-};
-
-// The advertisement item as the proxy servers push it.
-std::string AdItem(const std::vector<Ad>& ads)
-{
-    ServerStream stream;
-    stream.Short(CDAdList::kType).Sizes(static_cast<int>(ads.size()));
-    for (const Ad& ad : ads)
-        stream.Short(10003).Sizes(4).Text(ad.caption).Text(ad.link).Text(ad.second).Blob(ad.image);
-    return stream.Get();
-}
 
 // The pixels of a surface.
 std::vector<std::uint32_t> Pixels(const MDrawContext& surface)
@@ -104,22 +71,16 @@ protected:
                 ->SetSelection(flipped.data(), static_cast<int>(flipped.size()));
             return LRESULT{1};
         };
-        m_items.SetFolder(GetProgramDir() + u"\\CDDATA\\");
+        m_ads = std::make_unique<AdItems>();
     }
 
-    // The advertisements stored as an item of their own and read back from its file.
-    CDAdList* StoreAndLoadAds(const std::vector<Ad>& ads)
+    void TearDown() override
     {
-        const std::string data = AdItem(ads);
-        CString name;
-        name.Format(u"sl_ad_%d", ++m_itemCount);
-        EXPECT_TRUE(MCDData::WriteItemFile(m_items.GetFolder() + name, u"a1",
-                                           reinterpret_cast<const unsigned char*>(data.data()),
-                                           static_cast<int>(data.size())));
-        auto list = std::make_unique<CDAdList>();
-        EXPECT_TRUE(m_items.LoadAdList(name, *list));
-        return list.release();
+        m_ads.reset();
+        TypesetFixture::TearDown();
     }
+
+    CDAdList* StoreAndLoadAds(const std::vector<Ad>& ads) { return m_ads->StoreAndLoad(ads); }
 
     // A strip over the stored advertisements; the rotation starts from the first.
     std::unique_ptr<MADControl> Strip(const std::vector<Ad>& ads, int interval)
@@ -139,8 +100,7 @@ protected:
         return nullptr;
     }
 
-    MCDData m_items;
-    int m_itemCount = 0;
+    std::unique_ptr<AdItems> m_ads;
     std::string choiceHead;
     MControl* choiceControl = nullptr;
     std::vector<std::string> choiceTexts;
@@ -151,7 +111,6 @@ protected:
 TEST_F(PageWidgetsTest, EveryWidgetPaintedOnAPage)
 {
     const std::string picture = AdPicture();
-    MADControl* strip = nullptr;
     MMuliSelectControl* list = nullptr;
     PagePtr page = Build(
         240,
@@ -163,13 +122,10 @@ TEST_F(PageWidgetsTest, EveryWidgetPaintedOnAPage)
             bar->SetLabel(u"40 %");
             t.AddControl(bar);
             t.AddControl(new MProgressControl(u"bare", nullptr));
-            strip = new MADControl();
-            strip->SetAds(StoreAndLoadAds({{"ext:page:home", "", "Новая игра", picture},
-                                           {"http://127.0.0.1/b", "b.jar", "Second", ""}}),
-                          30);
-            while (strip->GetIndex() != 0)
-                strip->NextAd();
-            t.AddControl(strip);
+            t.AddControl(Strip({{"ext:page:home", "", "Новая игра", picture},
+                                {"http://127.0.0.1/b", "b.jar", "Second", ""}},
+                               30)
+                             .release());
             auto* select = new MHtmlSelect(u"days", u"days", true);
             for (const char16_t* day : {u"Пн", u"Вт", u"Ср", u"Чт", u"Пт"})
                 select->AddOption(day, u"", u"", day[1] == u'т');
