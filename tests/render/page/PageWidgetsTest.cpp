@@ -14,6 +14,7 @@
 #include "render/page/MHtmlControl.h"
 #include "render/page/MHtmlSelect.h"
 #include "render/page/MMuliSelectControl.h"
+#include "render/page/MPageWidgets.h"
 #include "render/page/MProgressControl.h"
 #include "render/page/MTxtControl.h"
 
@@ -409,6 +410,34 @@ TEST_F(PageWidgetsTest, AnActionAreaAndTheSearchRowRunTheirTexts)
     search.Activate(&notify);
     EXPECT_EQ(notify.Calls(), std::vector<std::string>{"ExecuteUrl ext:page:search:?cdkey=sl_x"});
     EXPECT_EQ(search.GetFlag(), 0);
+}
+
+// What the page directives ask of the widgets while they are registered.
+TEST_F(PageWidgetsTest, TheRegisteredWidgetsMakeTheStripAndTheSearchRow)
+{
+    EXPECT_EQ(IPageWidgets::GetInstance(), nullptr);
+    {
+        MPageWidgets widgets;
+        ASSERT_EQ(IPageWidgets::GetInstance(), &widgets);
+        std::unique_ptr<MControl> strip(IPageWidgets::GetInstance()->CreateAdStrip(
+            StoreAndLoadAds({{"ext:page:home", "", "One", ""}, {"ext:page:back", "", "Two", ""}}), 15));
+        CString details;
+        strip->DumpDetails(details);
+        EXPECT_NE(Utf8(details).find("of 2 every 15 s"), std::string::npos) << Utf8(details);
+        RecordingUINotify notify;
+        strip->Activate(&notify);
+        ASSERT_EQ(notify.Calls().size(), 1u);
+        EXPECT_EQ(notify.Calls()[0].rfind("ExecuteUrl ext:page:", 0), 0u);
+
+        std::unique_ptr<MControl> row(IPageWidgets::GetInstance()->CreateDownSearchButton(
+            u"ext:page:search:?cdkey=sl_down_search", MUIApp::GetInstance().GetSmallFont(), nullptr, 20));
+        SIZE size = {};
+        row->GetPreferredSize(size);
+        EXPECT_EQ(size.cx, 0);
+        EXPECT_EQ(size.cy, 28);
+        EXPECT_EQ(Utf8(CString(row->GetCommand())), "ext:page:search:?cdkey=sl_down_search");
+    }
+    EXPECT_EQ(IPageWidgets::GetInstance(), nullptr);
 }
 
 } // namespace

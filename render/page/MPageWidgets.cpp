@@ -1,0 +1,30 @@
+#include "render/page/MPageWidgets.h"
+
+#include "render/page/MADControl.h"
+#include "render/page/MDownSearchButtonControl.h"
+
+MPageWidgets::MPageWidgets()
+{
+    SetInstance(this);
+}
+
+MPageWidgets::~MPageWidgets()
+{
+    if (GetInstance() == this)
+        SetInstance(nullptr);
+}
+
+MControl* MPageWidgets::CreateAdStrip(CDAdList* list, int interval)
+{
+    auto* strip = new MADControl();
+    strip->SetAds(list, interval);
+    return strip;
+}
+
+MControl* MPageWidgets::CreateDownSearchButton(const CString& command, MFont* font, IImageObject* icon,
+                                               int value)
+{
+    auto* row = new MDownSearchButtonControl();
+    row->Init(CString(), command, font, icon, value);
+    return row;
+}
