@@ -3,6 +3,7 @@
 #include "pageload/MCellRegion.h"
 
 #include "render/gfx/MFont.h"
+#include "render/page/MActionAreaControl.h"
 #include "render/page/MButtonControl.h"
 #include "render/page/MCheckControl.h"
 #include "render/page/MControlRegion.h"
@@ -11,6 +12,7 @@
 #include "render/page/MHtmlControl.h"
 #include "render/page/MHtmlForm.h"
 #include "render/page/MHtmlSelect.h"
+#include "render/page/MMuliSelectControl.h"
 #include "render/page/MQZPage.h"
 #include "render/page/MSelectControl.h"
 
@@ -26,6 +28,8 @@ constexpr int kSubscribeButton = 3;
 constexpr int kRadio = 4;
 constexpr int kCheckBox = 5;
 constexpr int kLastButtonKind = 9;
+// The field type of a cell's tap area.
+constexpr int kAreaField = 12;
 
 int Width(const MQZ6Record& record)
 {
@@ -139,17 +143,31 @@ void MQZ6Typeset::AddSelect(const MQZ6Record& record)
 {
     MFont* font = GetPageFont();
     const bool multiple = record.b[0] == 1;
-    // NOTE: one select control serves single and multiple choice (the multiple one asks for its list).
-    auto* control = new MSelectControl(font);
     auto* select = new MHtmlSelect(record.s[0], record.h[0], multiple);
     select->AddFlags(LowFlags(record.b[1]));
-    control->SetField(select);
+    MControl* control = nullptr;
+    if (multiple)
+    {
+        control = new MMuliSelectControl(select, font);
+    }
+    else
+    {
+        control = new MSelectControl(font);
+        control->SetField(select);
+    }
     JoinForm(select, record.h[2]);
     AddControlRegion(control, record, Width(record), multiple ? Height(record) : font->GetHeight() + 4);
 }
 
 void MQZ6Typeset::AddActionCell(const MQZ6Record& record)
 {
-    // FIXME: a cell whose b0 has bit 0 gets its action-area control once the widgets are built.
-    AddCell(record, new MCellRegion(record.i[2], 0), false);
+    auto* cell = new MCellRegion(record.i[2], 0);
+    if (record.b[0] & 1)
+    {
+        auto* area = new MActionAreaControl();
+        area->SetField(new MHtmlControl(record.s[0], record.s[1], record.h[0], kAreaField, true));
+        m_page->AddResource(area);
+        cell->SetControl(area);
+    }
+    AddCell(record, cell, false);
 }

@@ -2,6 +2,7 @@
 
 #include "render/page/ChoiceListSender.h"
 #include "render/page/MHtmlSelect.h"
+#include "render/page/MSelectControl.h"
 
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MFont.h"
@@ -63,4 +64,11 @@ void MMuliSelectControl::Activate(IUINotify*)
 {
     if (const MHtmlSelect* select = GetSelect())
         SendChoiceList(GetName(), this, *select);
+}
+
+void MMuliSelectControl::DumpDetails(CString& out) const
+{
+    MControl::DumpDetails(out);
+    if (const MHtmlSelect* select = GetSelect())
+        MSelectControl::DumpSelect(*select, out);
 }

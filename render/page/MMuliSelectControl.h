@@ -21,6 +21,8 @@ public:
     // The multiple-choice request with the field's id string; nothing without a field.
     void Activate(IUINotify* notify) override;
     CString GetValueText() const override;
+    // As a drop-down select's.
+    void DumpDetails(CString& out) const override;
 
     MHtmlSelect* GetSelect() const;
 

@@ -206,16 +206,19 @@ void MSelectControl::EndEditing()
 void MSelectControl::DumpDetails(CString& out) const
 {
     MControl::DumpDetails(out);
-    const MHtmlSelect* select = GetSelect();
-    if (!select)
-        return;
-    out.AppendFormat(u" = \"%s\" options %d", EscapeLineEnds(select->GetDisplayText()),
-                     select->GetOptionCount());
-    if (select->IsMultiple())
+    if (const MHtmlSelect* select = GetSelect())
+        DumpSelect(*select, out);
+}
+
+void MSelectControl::DumpSelect(const MHtmlSelect& select, CString& out)
+{
+    out.AppendFormat(u" = \"%s\" options %d", EscapeLineEnds(select.GetDisplayText()),
+                     select.GetOptionCount());
+    if (select.IsMultiple())
         out += u" multiple";
     CString selected;
-    for (int i = 0; i < select->GetOptionCount(); i++)
-        if (select->IsOptionSelected(i))
+    for (int i = 0; i < select.GetOptionCount(); i++)
+        if (select.IsOptionSelected(i))
             selected.AppendFormat(selected.IsEmpty() ? u"%d" : u",%d", i);
     if (!selected.IsEmpty())
         out += u" selected " + selected;

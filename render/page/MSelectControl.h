@@ -41,6 +41,8 @@ public:
     // 0 ends the editing.
     void Reopen(int open) override;
     void DumpDetails(CString& out) const override;
+    // A select's part of a dump line: its display text, option count, multiple flag and selected options.
+    static void DumpSelect(const MHtmlSelect& select, CString& out);
 
     // The list reported a choice (already selected in the field): the window is repainted, then the
     // selection is applied (MHtmlSelect::ApplySelection).

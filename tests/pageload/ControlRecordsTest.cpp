@@ -1,11 +1,15 @@
 // The control reader's rules that a dump does not show: which form a field joins and when a form is filled
-// from the saved logins, and the page setup's background.
+// from the saved logins, the page setup's background, and the controls of action cells and selects.
 
 #include "tests/pageload/ServerPageFixture.h"
 
 #include "pageload/MQZ6Typeset.h"
 
+#include "render/page/MActionAreaControl.h"
 #include "render/page/MControl.h"
+#include "render/page/MHtmlSelect.h"
+#include "render/page/MMuliSelectControl.h"
+#include "render/page/MSelectControl.h"
 
 namespace tovix::test
 {
@@ -103,6 +107,40 @@ TEST_F(ControlRecordsTest, APageSetupWithoutAColourLeavesThePageWithoutABrush)
     std::unique_ptr<MQZ6Typeset> set = ReadRecords(*coloured, SetupRecord(0x102030) + EndRecord());
     ASSERT_NE(coloured->GetBrush(), nullptr);
     EXPECT_EQ(set->GetDefaultBackground(), 0x102030);
+}
+
+// An action cell with b0 bit 0 carries the tap area of its numeric id; a multiple select is shown by the list
+// box of all its options, a single one by the drop-down.
+TEST_F(ControlRecordsTest, ActionCellsAndSelectsGetTheirControls)
+{
+    const auto record = [](int type, const std::string& area)
+    { return std::string(1, char(type)) + char(0) + char(area.size()) + area; };
+    const auto b0 = [](int value) { return std::string(1, char(20)) + char(value); };
+    const auto h0 = [](int value)
+    { return std::string(1, char(100)) + char(value >> 8) + char(value & 0xFF); };
+    const auto s0 = [](const std::string& text)
+    { return std::string(1, char(80)) + char(0) + char(text.size()) + text; };
+    // At (0, 10), 100 x 40.
+    const std::string place = std::string("\x3C\x00\x00\x00\x0A\x3D\x06\x40\x00\x28", 10);
+    PagePtr page = NewPage();
+    ReadRecords(*page, record(13, place + b0(1) + s0("area") + h0(7)) + record(13, place + b0(2) + h0(8)) +
+                           record(7, place + b0(1) + s0("tags") + h0(9)) +
+                           record(7, place + s0("city") + h0(10)) + EndRecord());
+    ASSERT_EQ(page->GetRegionCount(), 4);
+    auto* area = dynamic_cast<MActionAreaControl*>(page->GetRegion(0)->GetControl());
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->GetId(), 7);
+    EXPECT_EQ(area->GetField()->GetType(), 12);
+    EXPECT_EQ(area->GetPage(), page.get());
+    area->Activate(nullptr);
+    EXPECT_EQ(urls, std::vector<std::string>{"ext:script:area:7"});
+    EXPECT_EQ(page->GetRegion(1)->GetControl(), nullptr);
+
+    auto* list = dynamic_cast<MMuliSelectControl*>(page->GetRegion(2)->GetControl());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(Utf8(list->GetSelect()->GetName()), "tags");
+    EXPECT_EQ(page->GetRegion(2)->GetHeight(), 40);
+    EXPECT_NE(dynamic_cast<MSelectControl*>(page->GetRegion(3)->GetControl()), nullptr);
 }
 
 } // namespace
