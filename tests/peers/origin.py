@@ -10,7 +10,8 @@ The script (JSON) maps request targets to lists of answers, used in turn (the la
 looked up with its query first, then without it, then "*". An answer is an object:
   status, reason      the status line (200, and the usual reason)
   headers             [[name, value], ...] in order; "{hit}" in a value is the count of requests to this target
-  body                text (UTF-8); body_size n instead: n bytes of a fixed pattern
+  body                text (UTF-8); body_size n instead: n bytes of a fixed pattern; file instead: the bytes of
+                      that file
   gzip                the body is sent gzip-coded, with "Content-Encoding: gzip"
   chunked             the body is sent in chunks of chunk_size bytes (default 7), with "Transfer-Encoding:
                       chunked"; otherwise "Content-Length" unless length is false (then the close ends it)
@@ -21,6 +22,7 @@ looked up with its query first, then without it, then "*". An answer is an objec
                       text is sent): the server then waits for the client to close, after printing
                       "STALLED target"
   drop                the connection is closed without an answer
+  gate                a file path: the answer waits (after printing "HELD target") until that file exists
 """
 
 import argparse
@@ -30,6 +32,7 @@ import os
 import socketserver
 import ssl
 import threading
+import time
 
 from peerlib import emit, serve, wait_for_close
 
@@ -105,6 +108,9 @@ def origin_target(target):
 
 
 def body_of(answer):
+    if "file" in answer:
+        with open(answer["file"], "rb") as source:
+            return source.read()
     if "body_size" in answer:
         size = int(answer["body_size"])
         with PATTERN_LOCK:
@@ -150,6 +156,10 @@ class Handler(socketserver.BaseRequestHandler):
             pass
 
     def answer(self, stream, target, hit, answer, request_headers):
+        if answer.get("gate"):
+            emit("HELD " + target)
+            while not os.path.exists(answer["gate"]):
+                time.sleep(0.01)
         if answer.get("drop"):
             return
         if answer.get("stall") == "head":

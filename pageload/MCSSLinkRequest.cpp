@@ -1,0 +1,23 @@
+#include "pageload/MCSSLinkRequest.h"
+
+#include "base/FileUtil.h"
+#include "base/TextConversion.h"
+
+#include <memory>
+#include <string_view>
+
+MCSSLinkRequest::MCSSLinkRequest() = default;
+
+MCSSLinkRequest::~MCSSLinkRequest() = default;
+
+int MCSSLinkRequest::OnDone()
+{
+    int length = 0;
+    const std::unique_ptr<unsigned char[]> bytes = ReadFileData(GetFilePath(), length);
+    // A local sheet is not capped by its download.
+    if (!bytes || length > kMaxSheetBytes)
+        return 0;
+    m_text = Utf8ToString(
+        std::string_view(reinterpret_cast<const char*>(bytes.get()), static_cast<size_t>(length)));
+    return 1;
+}
