@@ -7,6 +7,7 @@
 class MCDData;
 class MQZDispatcher;
 class MQZPage;
+class MWapCounter;
 struct MFavoriteItem;
 
 // What the lower subsystems read and write of the runtime hub (MQZRunTime, built with the shell). The hub
@@ -40,6 +41,8 @@ public:
     // The proxy-server assignment and the content items; null while the hub has none.
     virtual MQZDispatcher* GetDispatcher() = 0;
     virtual MCDData* GetContentItems() = 0;
+    // The usage statistics; null while the hub has none.
+    virtual MWapCounter* GetWapCounter() = 0;
     // The page cache: the page stored under the key with a reference of its own (a page stored under the key
     // before is released).
     virtual void PutPage(const CString& key, MQZPage* page) = 0;

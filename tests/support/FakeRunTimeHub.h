@@ -1,9 +1,9 @@
 #pragma once
 
 // A runtime hub for tests: it holds the values the test and the code under test give it, the units the test
-// plugs in (a dispatcher, content items), records the favourites and cached pages (keeping a reference on
-// each until it goes) it is handed, and is the process's hub while it exists. Header only: the test programs
-// that use it link the shell services and the page model through the libraries they test.
+// plugs in (a dispatcher, content items, usage statistics), records the favourites and cached pages (keeping
+// a reference on each until it goes) it is handed, and is the process's hub while it exists. Header only: the
+// test programs that use it link the shell services and the page model through the libraries they test.
 
 #include "shell/services/IRunTimeHub.h"
 
@@ -52,6 +52,7 @@ public:
     }
     MQZDispatcher* GetDispatcher() override { return dispatcher; }
     MCDData* GetContentItems() override { return contentItems; }
+    MWapCounter* GetWapCounter() override { return wapCounter; }
     void PutPage(const CString& key, MQZPage* page) override
     {
         page->AddRef();
@@ -78,6 +79,7 @@ public:
     // Plugged in by the test; they must outlive the hub's use.
     MQZDispatcher* dispatcher = nullptr;
     MCDData* contentItems = nullptr;
+    MWapCounter* wapCounter = nullptr;
 
 private:
     CString Get(const CString& field)
