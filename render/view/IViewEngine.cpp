@@ -1,11 +1,13 @@
 #include "render/view/IViewEngine.h"
 
+#include "render/page/MControl.h"
 #include "render/page/MQZPage.h"
 #include "render/page/MSelectionRange.h"
 
 #include "base/MLock.h"
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MUIApp.h"
+#include "render/view/MPenTracker.h"
 #include "ui/services/AppTimers.h"
 #include "ui/services/IUINotify.h"
 #include "ui/skin/MSkin.h"
@@ -161,6 +163,29 @@ void IViewEngine::Invalidate()
 {
     if (m_notify)
         m_notify->Redraw(0, -1, 0);
+}
+
+MControl* IViewEngine::BeginStroke(MPenTracker& tracker, POINT point)
+{
+    MSelectionRange& selection = m_page->GetSelection();
+    // NOTE: the old selection goes before the stroke's start is noted in it, as resetting it clears its drag
+    // points too.
+    if (selection.IsValid())
+    {
+        selection.Reset();
+        RepaintNow();
+    }
+    tracker.PenDown(point.x, point.y);
+    selection.dragStart = point;
+    selection.dragScrollX = m_page->GetScrollX();
+    selection.dragScrollY = m_page->GetScrollY();
+    MControl* focused = m_page->GetFocusControl();
+    if (focused && focused->GetKind() == MControl::kTextInput)
+    {
+        focused->ClosePopup();
+        RepaintNow();
+    }
+    return focused;
 }
 
 void IViewEngine::RepaintNow()

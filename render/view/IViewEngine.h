@@ -7,7 +7,9 @@
 #include <functional>
 
 class IUINotify;
+class MControl;
 class MDrawContext;
+class MPenTracker;
 class MQZPage;
 struct MSelectionRange;
 
@@ -103,6 +105,10 @@ protected:
     void PaintPass(MDrawContext* surface, MQZPage& page,
                    const std::function<bool(MRegionPaintInfo& info)>& paintRegions);
 
+    // A stroke begins at the point on the page: the old selection goes (repainted at once), then the tracker
+    // starts and the selection notes the stroke's start and the page's scroll; a focused text input's popup
+    // closes (repainted at once). Answers the focused control, if any.
+    MControl* BeginStroke(MPenTracker& tracker, POINT point);
     // The UI's drag multiplier; a value outside 1 to 5 is replaced by 1, which is stored.
     static int TakeDragMultiplier();
     // The window repainted later (invalidated) or at once.

@@ -104,12 +104,8 @@ void MPartViewEngine::PaintForeground(MDrawContext* surface, MQZPage* page)
     GetVisibleRect(visible, page);
     int first = 0;
     int last = -1;
-    page->FindRegionsInBand(visible.top, visible.bottom - visible.top, first, last);
-    if (first > last)
-    {
-        page->CloseFocusPopup();
+    if (!FindShownRegions(*page, visible.top, visible.bottom, first, last))
         return;
-    }
     RECT area;
     if (!GetFocusArea(*page, visible, kFocusReach, area))
         return;

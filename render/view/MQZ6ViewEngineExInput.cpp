@@ -70,22 +70,7 @@ int MQZ6ViewEngineEx::OnPagePenDown(POINT point, int flag)
     m_fling.Stop();
     if (!m_page || flag)
         return 0;
-    MSelectionRange& selection = m_page->GetSelection();
-    if (selection.IsValid())
-    {
-        selection.Reset();
-        RepaintNow();
-    }
-    m_tracker.PenDown(point.x, point.y);
-    selection.dragStart = point;
-    selection.dragScrollX = m_page->GetScrollX();
-    selection.dragScrollY = m_page->GetScrollY();
-    MControl* focused = m_page->GetFocusControl();
-    if (focused && focused->GetKind() == MControl::kTextInput)
-    {
-        focused->ClosePopup();
-        RepaintNow();
-    }
+    const MControl* focused = BeginStroke(m_tracker, point);
     POINT pagePoint;
     m_page->ScreenToPage(pagePoint, point);
     const int index = m_page->FindControlRegionAt(pagePoint);

@@ -114,9 +114,7 @@ void MViewEngine2::PaintRegions(MDrawContext* surface, MQZPage* page)
               {
                   int first = 0;
                   int last = -1;
-                  page->FindRegionsInBand(info.clipTop, info.clipBottom - info.clipTop, first, last);
-                  if (first > last)
-                      page->CloseFocusPopup();
+                  FindShownRegions(*page, info.clipTop, info.clipBottom, first, last);
                   const MSelectionRange& selection = page->GetSelection();
                   const MSelectionRange* selected = selection.IsValid() ? &selection : nullptr;
                   bool animating = false;
@@ -137,12 +135,8 @@ void MViewEngine2::PaintAnimated(MDrawContext* surface, MQZPage* page)
     GetVisibleRect(visible, page);
     int first = 0;
     int last = -1;
-    page->FindRegionsInBand(visible.top, visible.bottom - visible.top, first, last);
-    if (first > last)
-    {
-        page->CloseFocusPopup();
+    if (!FindShownRegions(*page, visible.top, visible.bottom, first, last))
         return;
-    }
     MRegionPaintInfo info = MakePaintInfo(*page, visible);
     const RECT view = page->GetViewRect();
     for (int i = first; i <= last; ++i)
@@ -163,6 +157,15 @@ void MViewEngine2::PaintAnimated(MDrawContext* surface, MQZPage* page)
         MUIApp::GetInstance().FlushScreen(&shown);
         OnRegionAnimated(pageRect);
     }
+}
+
+bool MViewEngine2::FindShownRegions(MQZPage& page, int top, int bottom, int& first, int& last)
+{
+    page.FindRegionsInBand(top, bottom - top, first, last);
+    if (first <= last)
+        return true;
+    page.CloseFocusPopup();
+    return false;
 }
 
 int MViewEngine2::FlingStep()

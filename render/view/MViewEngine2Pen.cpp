@@ -27,26 +27,8 @@ int MViewEngine2::OnPagePenDown(POINT point, int flag)
     m_fling.Stop();
     if (!m_page || !ContainsPoint(point) || flag)
         return 0;
-    MSelectionRange& selection = m_page->GetSelection();
-    // NOTE: the old selection goes before the stroke's start is noted in it, as resetting it clears its drag
-    // points too.
-    if (selection.IsValid())
-    {
-        selection.Reset();
-        RepaintNow();
-    }
-    m_tracker.PenDown(point.x, point.y);
-    selection.dragScrollY = m_page->GetScrollY();
-    selection.dragScrollX = m_page->GetScrollX();
-    selection.dragStart = point;
-    MControl* focused = m_page->GetFocusControl();
-    m_strokeFocus = focused;
+    m_strokeFocus = BeginStroke(m_tracker, point);
     m_strokePage = m_page;
-    if (focused && focused->GetKind() == MControl::kTextInput)
-    {
-        focused->ClosePopup();
-        RepaintNow();
-    }
     POINT pagePoint;
     m_page->ScreenToPage(pagePoint, point);
     const int index = m_page->FindControlRegionAt(pagePoint);
