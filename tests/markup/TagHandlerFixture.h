@@ -15,6 +15,7 @@
 #include "markup/MTagRouter.h"
 #include "markup/MWAPTagRouter.h"
 #include "markup/MWMLTagHandler.h"
+#include "markup/TypesetWapDeck.h"
 #include "markup/MWapDeck.h"
 #include "markup/MWapScriptAction.h"
 
@@ -55,12 +56,7 @@ protected:
         deck = std::make_unique<MWapDeck>();
         handlerOwner = std::make_unique<RecordingTagHandler>();
         RecordingTagHandler& handler = *handlerOwner;
-        const CString text = Utf8ToString(markup);
-        MStringReader reader(text, text.GetLength());
-        {
-            MWAPTagRouter router(deck.get(), nullptr);
-            MTagPasterEx(&reader, &router).Run();
-        }
+        ReadDeck(markup);
         if (*card)
             deck->SelectCard(card);
         const CString sheetText(linkedSheet);
@@ -74,10 +70,19 @@ protected:
         typeset.SetPageScriptAction(scriptAction);
         handler.GetBaseUrl().Parse(CString(kDocumentUrl));
         handler.BeginTypeset(&typeset, page.get(), &deck->GetStyleSheet(), scriptAction);
-        WalkDeck(typeset);
+        TypesetWapDeck(*deck, handler, typeset);
         handler.EndTypeset();
         page->Relayout();
         return page;
+    }
+
+    // The document (UTF-8 markup) read through the tokenizer and the tag builder into the deck.
+    void ReadDeck(const std::string& markup)
+    {
+        const CString text = Utf8ToString(markup);
+        MStringReader reader(text, text.GetLength());
+        MWAPTagRouter router(deck.get(), nullptr);
+        MTagPasterEx(&reader, &router).Run();
     }
 
     // The page's regions, its title, its events and timer, and the images and sheets asked for.
@@ -105,25 +110,6 @@ protected:
     std::unique_ptr<MWapDeck> deck;
     std::unique_ptr<RecordingTagHandler> handlerOwner;
     MWapScriptAction* scriptAction = nullptr;
-
-private:
-    void WalkDeck(MTypeSet& typeset)
-    {
-        MWMLTagHandler& handler = *handlerOwner;
-        MWapCard* root = deck->GetRootCard();
-        int index = -1;
-        while (MTag* meta = root->FindNextTag(index, kElementMeta))
-            handler.OnTag(*meta);
-        if (MWapCard* shared = deck->FindCard(u"template"))
-        {
-            for (int i = 0; i < shared->GetTagCount(); i++)
-                handler.OnTag(*shared->GetTag(i));
-            typeset.AddHorizontalRule(0, 2);
-        }
-        MWapCard* current = deck->GetCurrentCard();
-        for (int i = 0; i < current->GetTagCount(); i++)
-            handler.OnTag(*current->GetTag(i));
-    }
 };
 
 } // namespace tovix::test

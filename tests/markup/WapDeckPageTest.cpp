@@ -47,12 +47,7 @@ protected:
     {
         deck = std::make_unique<MWapDeck>();
         deck->SetUrl(kDeckUrl);
-        const CString text = Utf8ToString(ReadFileBytes(GoldenPath("deck-tasks.wml")));
-        MStringReader reader(text, text.GetLength());
-        {
-            MWAPTagRouter router(deck.get(), nullptr);
-            MTagPasterEx(&reader, &router).Run();
-        }
+        ReadDeck(ReadFileBytes(GoldenPath("deck-tasks.wml")));
         deck->SelectCard(card);
         ApplyWapSession(sessions, kDeckUrl, *deck->GetCurrentCard());
 
