@@ -1,6 +1,6 @@
 #pragma once
 
-// A CSS border side as the style reader makes it, for tests that build boxes by hand.
+// CSS border sides as the style reader makes them, for tests that build boxes by hand.
 
 #include "render/typeset/MCSSBoxStyle.h"
 
@@ -16,6 +16,19 @@ inline MCSSBorderStyle Border(int width, int colour, const char16_t* style)
     side.value = style;
     side.Parse();
     return side;
+}
+
+// A pale box with a side of each kind: dotted left, solid top, dashed right and a solid bottom in the skin's
+// border colour.
+inline MCSSBoxStyle MixedBorderBox()
+{
+    MCSSBoxStyle box;
+    box.background.colour = 0xFFF0D0;
+    box.left = Border(3, 0x008000, u";dotted");
+    box.top = Border(2, 0x0000C0, u";solid");
+    box.right = Border(1, 0xC00000, u";dashed");
+    box.bottom = Border(2, -2, u";solid");
+    return box;
 }
 
 } // namespace tovix::test

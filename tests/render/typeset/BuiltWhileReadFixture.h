@@ -4,6 +4,7 @@
 // `threads`): the loader typesets at 240 pixels once the UI thread has made its first pass, and the UI thread
 // makes passes over the page until the loader is done.
 
+#include "tests/render/typeset/PageShots.h"
 #include "tests/render/typeset/TypesetFixture.h"
 
 #include <atomic>
@@ -46,6 +47,16 @@ protected:
         } while (!built.load());
         loader.join();
         return passes;
+    }
+
+    // What every pass does first: the page painted (the search text marked) and scrolled to a point that
+    // moves on by the stride with each pass made.
+    static void PaintAndScroll(MDrawContext& surface, MQZPage& page, const CString& search, int passes,
+                               int stride)
+    {
+        PaintPage(surface, page, search);
+        const int height = page.GetContentHeight();
+        page.SetScrollY(height > 0 ? (passes * stride) % height : 0);
     }
 };
 

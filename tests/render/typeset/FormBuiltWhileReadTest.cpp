@@ -54,9 +54,7 @@ TEST_F(FormBuiltWhileRead, PaintedTappedAndItsBlocksToggledWhileItGrows)
     MDrawContext surface(RECT{0, 0, 240, 320});
     const ReadPass pass = [&](int done)
     {
-        PaintPage(surface, *page, CString());
-        const int height = page->GetContentHeight();
-        page->SetScrollY(height > 0 ? (done * 83) % height : 0);
+        PaintAndScroll(surface, *page, CString(), done, 83);
         page->FindControlRegionAt(POINT{60, page->GetScrollY() + 40});
         if (done % 4 == 0)
             page->ToggleDivBlock(u"shown");

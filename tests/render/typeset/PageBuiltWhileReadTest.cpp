@@ -101,9 +101,7 @@ TEST_F(PageBuiltWhileRead, PaintedTappedAndScrolledWhileItGrows)
             return false;
         }
         painted = page->GetRevision();
-        PaintPage(surface, *page, search);
-        const int height = page->GetContentHeight();
-        page->SetScrollY(height > 0 ? (done * 97) % height : 0);
+        PaintAndScroll(surface, *page, search, done, 97);
         page->FindControlRegionAt(POINT{40, page->GetScrollY() + 30});
         int first = 0;
         int last = -1;

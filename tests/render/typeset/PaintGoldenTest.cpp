@@ -45,14 +45,8 @@ TEST_F(PaintGolden, BordersRulesAndBackgrounds)
         Build(240,
               [](MTypeSet& t)
               {
-                  MCSSBoxStyle box;
-                  box.background.colour = 0xFFF0D0;
-                  box.left = Border(3, 0x008000, u";dotted");
-                  box.top = Border(2, 0x0000C0, u";solid");
-                  box.right = Border(1, 0xC00000, u";dashed");
-                  box.bottom = Border(2, -2, u";solid");
                   t.BeginBlock();
-                  t.BeginCSSBox(box);
+                  t.BeginCSSBox(MixedBorderBox());
                   t.AddText(u"A box with a dotted left border, solid top and right and a bottom in "
                             u"the skin's border colour.");
                   t.EndBackground();

@@ -58,9 +58,7 @@ TEST_F(TableBuiltWhileRead, PaintedTappedAndLaidOutAgainWhileItGrows)
     MDrawContext surface(RECT{0, 0, 240, 320});
     const ReadPass pass = [&](int done)
     {
-        PaintPage(surface, *page, CString());
-        const int height = page->GetContentHeight();
-        page->SetScrollY(height > 0 ? (done * 89) % height : 0);
+        PaintAndScroll(surface, *page, CString(), done, 89);
         page->FindRegionAt(POINT{60, page->GetScrollY() + 40}, MRegion::kTableCell);
         if (done % 8 == 0)
             page->Relayout();

@@ -89,6 +89,16 @@ inline TypesetSteps LinkParagraphs(int count)
     };
 }
 
+// A small form: a labelled text input holding "Иван", and a link on a paragraph below it.
+inline void InputAndLink(MTypeSet& t)
+{
+    t.AddText(u"Name:");
+    t.AddLineBreak();
+    t.AddEditControl(u"name", u"Иван", u"", 1, 40, false, 20);
+    t.AddParagraphBreak();
+    t.AddLinkText(u"A link below the input", u"http://127.0.0.1:8080/below", true, -1);
+}
+
 class EngineFixture : public TypesetFixture
 {
 protected:

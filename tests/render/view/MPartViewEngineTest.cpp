@@ -11,33 +11,11 @@
 
 #include "render/gfx/IImageObject.h"
 #include "tests/render/gfx/ImageTestUtil.h"
-#include "tests/support/GifWriter.h"
 
 namespace tovix::test
 {
 namespace
 {
-
-// A width x height GIF of `colours.size()` one-colour frames, 50 ms each (one frame: a still picture), as an
-// image object.
-IImageObject* ColourGif(int width, int height, const std::vector<std::uint32_t>& colours)
-{
-    GifLayout layout;
-    layout.width = width;
-    layout.height = height;
-    layout.globalPalette = colours;
-    layout.withExtras = colours.size() > 1;
-    for (size_t colour = 0; colour < colours.size(); ++colour)
-    {
-        GifFrameLayout frame;
-        frame.width = width;
-        frame.height = height;
-        frame.indices.assign(static_cast<size_t>(width * height), static_cast<std::uint8_t>(colour));
-        frame.delay = 5;
-        layout.frames.push_back(frame);
-    }
-    return MakeImage(EncodeGif(layout)).release();
-}
 
 // A page of everything the painters draw: a coloured page, CSS boxes with borders and a gradient, rules,
 // blocks, a table with filled cells and a link in it, a wrapped link, images and their placeholders.
@@ -46,14 +24,8 @@ void MixedContent(MTypeSet& t)
     t.SetBackgroundColor(0xF8F4E8);
     for (int part = 0; part < 6; ++part)
     {
-        MCSSBoxStyle box;
-        box.background.colour = 0xFFF0D0;
-        box.left = Border(3, 0x008000, u";dotted");
-        box.top = Border(2, 0x0000C0, u";solid");
-        box.right = Border(1, 0xC00000, u";dashed");
-        box.bottom = Border(2, -2, u";solid");
         t.BeginBlock();
-        t.BeginCSSBox(box);
+        t.BeginCSSBox(MixedBorderBox());
         t.AddText(u"A box with borders around words enough to wrap onto a second line.");
         t.EndBackground();
         t.EndBlock();

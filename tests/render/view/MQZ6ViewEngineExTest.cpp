@@ -242,16 +242,7 @@ TEST_F(ServerPageView, TheCursorGoesFromControlToControlAndEnterActivatesIt)
 
 TEST_F(ServerPageView, ATapActivatesTheFocusedControlAndATextInputOpensItsBox)
 {
-    ShowScalable(
-        [](MTypeSet& t)
-        {
-            t.AddText(u"Name:");
-            t.AddLineBreak();
-            t.AddEditControl(u"name", u"Иван", u"", 1, 40, false, 20);
-            t.AddParagraphBreak();
-            t.AddLinkText(u"A link below the input", u"http://127.0.0.1:8080/below", true, -1);
-        },
-        240, 1, 4);
+    ShowScalable(InputAndLink, 240, 1, 4);
     MUIApp& app = MUIApp::GetInstance();
     app.SetCurrentNotifySource(&sink);
     std::vector<std::string> boxes;

@@ -7,43 +7,20 @@
 #include "render/page/MImageRegion.h"
 
 #include "render/gfx/IImageObject.h"
-#include "render/gfx/ImageFactory.h"
-#include "tests/support/GifWriter.h"
+#include "tests/render/gfx/ImageTestUtil.h"
 
 #include <algorithm>
-#include <cstring>
 #include <iterator>
 #include <set>
+#include <vector>
 
 namespace tovix::test
 {
 namespace
 {
 
-constexpr std::uint32_t kFrameColours[] = {0xFF0000, 0x00FF00, 0x0000FF};
-
-// A 20 x 20 GIF of three one-colour frames, 50 ms each, as an image object.
-IImageObject* ThreeColourGif()
-{
-    GifLayout layout;
-    layout.width = 20;
-    layout.height = 20;
-    layout.globalPalette.assign(std::begin(kFrameColours), std::end(kFrameColours));
-    layout.withExtras = true;
-    for (std::uint8_t colour = 0; colour < 3; ++colour)
-    {
-        GifFrameLayout frame;
-        frame.width = 20;
-        frame.height = 20;
-        frame.indices.assign(400, colour);
-        frame.delay = 5;
-        layout.frames.push_back(frame);
-    }
-    const std::string gif = EncodeGif(layout);
-    auto bytes = std::make_unique<unsigned char[]>(gif.size());
-    std::memcpy(bytes.get(), gif.data(), gif.size());
-    return CreateImageObject(std::move(bytes), static_cast<int>(gif.size()));
-}
+// The colours of the animated picture's three frames, 50 ms each.
+const std::vector<std::uint32_t> kFrameColours = {0xFF0000, 0x00FF00, 0x0000FF};
 
 class EngineAnimation : public EngineFixture
 {
@@ -55,7 +32,7 @@ protected:
             {
                 t.AddText(u"Animated:");
                 t.AddImage(u"http://127.0.0.1:8080/a.gif", 20, 20, false, u"", false);
-                t.DeliverResource(u"http://127.0.0.1:8080/a.gif#20,20", ThreeColourGif());
+                t.DeliverResource(u"http://127.0.0.1:8080/a.gif#20,20", ColourGif(20, 20, kFrameColours));
                 t.AddParagraphBreak();
                 for (int i = 0; i < 40; ++i)
                     t.AddText(u"Words after the picture, enough of them to scroll the page. ");
