@@ -7,6 +7,7 @@
 #include "base/MLock.h"
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MUIApp.h"
+#include "render/view/MFlingScroller.h"
 #include "render/view/MPenTracker.h"
 #include "ui/services/AppTimers.h"
 #include "ui/services/IUINotify.h"
@@ -163,6 +164,12 @@ void IViewEngine::Invalidate()
 {
     if (m_notify)
         m_notify->Redraw(0, -1, 0);
+}
+
+bool IViewEngine::MayAnimate(const MFlingScroller& fling) const
+{
+    return m_page && m_notify && m_page->IsAnimating() && fling.IsStopped() && !m_page->HasSideBar() &&
+           !MUIApp::GetInstance().IsSliding() && !m_notify->HasPending();
 }
 
 MControl* IViewEngine::BeginStroke(MPenTracker& tracker, POINT point)

@@ -9,6 +9,7 @@
 class IUINotify;
 class MControl;
 class MDrawContext;
+class MFlingScroller;
 class MPenTracker;
 class MQZPage;
 struct MSelectionRange;
@@ -109,6 +110,9 @@ protected:
     // starts and the selection notes the stroke's start and the page's scroll; a focused text input's popup
     // closes (repainted at once). Answers the focused control, if any.
     MControl* BeginStroke(MPenTracker& tracker, POINT point);
+    // Whether timer 0x69 paints the next animation frames: only while the page animates and nothing else
+    // goes on (no fling, no side bar, no slide, no pending action of the window).
+    bool MayAnimate(const MFlingScroller& fling) const;
     // The UI's drag multiplier; a value outside 1 to 5 is replaced by 1, which is stored.
     static int TakeDragMultiplier();
     // The window repainted later (invalidated) or at once.

@@ -2,12 +2,10 @@
 
 #include "render/page/MQZPage.h"
 #include "render/page/MRegion.h"
-#include "render/page/MSelectionRange.h"
 
 #include "base/MLock.h"
 #include "platform/gdi/Rects.h"
 #include "render/gfx/MDrawContext.h"
-#include "render/gfx/MUIApp.h"
 #include "render/view/MPageTileCache.h"
 #include "render/view/MPartViewEngine.h"
 
@@ -16,8 +14,7 @@ void MPartQZ6ViewEngine::PaintPage(MDrawContext* surface, MQZPage* page)
     if (!page)
         return;
     MLockGuard guard(page->GetLock());
-    if (!MUIApp::GetInstance().GetFindText().IsEmpty() || page->GetSelection().IsValid() ||
-        page->GetRegionCount() == 0)
+    if (!MPartViewEngine::TilesServe(*page))
     {
         MQZ6ViewEngineEx::PaintPage(surface, page);
         return;

@@ -48,8 +48,7 @@ void MPartViewEngine::ResetTileCache()
 void MPartViewEngine::PaintTiled(MDrawContext* surface, MQZPage* page)
 {
     MLockGuard guard(page->GetLock());
-    if (!MUIApp::GetInstance().GetFindText().IsEmpty() || page->GetSelection().IsValid() ||
-        page->GetRegionCount() == 0)
+    if (!TilesServe(*page))
     {
         PaintDirect(surface, page);
         return;
@@ -164,6 +163,12 @@ bool MPartViewEngine::AskAnimation(MQZPage& page, const RECT& rect,
                             animates(region.GetBounds());
                         });
     return animating;
+}
+
+bool MPartViewEngine::TilesServe(MQZPage& page)
+{
+    return MUIApp::GetInstance().GetFindText().IsEmpty() && !page.GetSelection().IsValid() &&
+           page.GetRegionCount() > 0;
 }
 
 void MPartViewEngine::ForgetSelections(MDrawContext& surface)

@@ -53,6 +53,9 @@ public:
     // so that the next paint shows its frame of the moment as the normal painter would.
     static bool AskAnimation(MQZPage& page, const RECT& rect,
                              const std::function<void(const RECT&)>& animates);
+    // Whether the tiles may serve the page: not while a find text is set or the selection is valid (their
+    // marks are not in the tiles), nor on a page without regions.
+    static bool TilesServe(MQZPage& page);
     // Forgets the surface's remembered pen, brush and font, so that a tile renders as a new surface would.
     static void ForgetSelections(MDrawContext& surface);
     // The lines of the focused control's regions in the visible rectangle, across it and `reach` pixels more

@@ -280,13 +280,9 @@ int MQZ6ViewEngineEx::OnPageTimer(INT_PTR id, UINT interval, INT_PTR parameter)
         StopFling();
         return 0;
     }
-    if (id != AppTimer::kPageAnimation || !m_page || !m_notify)
+    if (id != AppTimer::kPageAnimation || !MayAnimate(m_fling))
         return 0;
-    MUIApp& app = MUIApp::GetInstance();
-    if (!m_page->IsAnimating() || !m_fling.IsStopped() || m_page->HasSideBar() || app.IsSliding() ||
-        m_notify->HasPending())
-        return 0;
-    MDrawContext* screen = app.GetScreenSurface();
+    MDrawContext* screen = MUIApp::GetInstance().GetScreenSurface();
     screen->SetClip(GetRect());
     PaintAnimated(screen, m_page);
     screen->SetClip(nullptr);

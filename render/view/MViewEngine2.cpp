@@ -37,11 +37,7 @@ int MViewEngine2::OnPageTimer(INT_PTR id, UINT interval, INT_PTR parameter)
 {
     if (id == AppTimer::kFling)
         return FlingStep();
-    if (id != AppTimer::kPageAnimation || !m_page || !m_notify)
-        return 0;
-    MUIApp& app = MUIApp::GetInstance();
-    if (!m_page->IsAnimating() || !m_fling.IsStopped() || m_page->HasSideBar() || app.IsSliding() ||
-        m_notify->HasPending())
+    if (id != AppTimer::kPageAnimation || !MayAnimate(m_fling))
         return 0;
     RECT window;
     m_notify->GetClientRect(&window);
@@ -49,7 +45,7 @@ int MViewEngine2::OnPageTimer(INT_PTR id, UINT interval, INT_PTR parameter)
     RECT clip;
     IntersectRect(&clip, &window, GetRect());
     IntersectRect(&clip, &clip, &view);
-    MDrawContext* screen = app.GetScreenSurface();
+    MDrawContext* screen = MUIApp::GetInstance().GetScreenSurface();
     screen->SetClip(&clip);
     PaintAnimated(screen, m_page);
     screen->SetClip(nullptr);
