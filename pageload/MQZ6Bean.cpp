@@ -82,12 +82,6 @@ ILoadBean* CreateProxyBean()
     return new MQZ6Bean();
 }
 
-ILoadBean* CreateDirectBean()
-{
-    // FIXME: the direct road has no loader yet.
-    return nullptr;
-}
-
 MQZ6Bean::MQZ6Bean() : m_reader(std::make_unique<MQZ6Parser>(nullptr, nullptr, this)) {}
 
 MQZ6Bean::~MQZ6Bean()

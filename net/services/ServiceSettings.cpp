@@ -12,7 +12,8 @@
 namespace
 {
 
-constexpr const char* kServerKeys[] = {"proxy", "dispatch", "update", "stats", "upload", "tunnel", "portal"};
+constexpr const char* kServerKeys[] = {"proxy",  "dispatch", "update", "stats",
+                                       "upload", "tunnel",   "portal", "search"};
 
 std::string HostOf(const std::string& hostPort)
 {
@@ -75,6 +76,12 @@ CString GetStatsServerUrl()
 {
     const std::string server = GetDeviceSetting("servers", "stats");
     return server.empty() ? CString() : Utf8ToString("http://" + server + "/?dataver=m8");
+}
+
+CString GetSearchServiceUrl()
+{
+    const std::string server = GetDeviceSetting("servers", "search");
+    return server.empty() ? CString() : Utf8ToString("http://" + server + "/s?e=g&ua=tovix&q=");
 }
 
 bool IsMakerServerUrl(const CString& url)

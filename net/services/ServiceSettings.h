@@ -20,6 +20,9 @@
 std::vector<CString> GetDispatchServerUrls();
 // "http://host:port/?dataver=m8" of the statistics server; empty when the profile names none.
 CString GetStatsServerUrl();
+// "http://host:port/s?e=g&ua=tovix&q=" of the search service, for a search text to follow; empty when the
+// profile names none.
+CString GetSearchServiceUrl();
 // True for an http or https URL whose host is that of one of the maker's servers, or one of the maker's sites
 // (or a host under one, IsMakerSiteUrl).
 bool IsMakerServerUrl(const CString& url);

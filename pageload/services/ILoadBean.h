@@ -21,5 +21,5 @@ public:
 
 // A new proxy page loader (the maker's proxy servers, the server page format).
 ILoadBean* CreateProxyBean();
-// A new direct page loader; null until the direct road exists.
+// A new direct page loader (origin servers, the HTTP file cache and local files).
 ILoadBean* CreateDirectBean();

@@ -2,9 +2,12 @@
 """An origin server with scripted answers, for the HTTP client tests; with --cert and --key it is its HTTPS twin.
 
 It listens on 127.0.0.1 (port 0: the system picks one), prints "PORT n" and then one line per event
-("REQUEST n target", "STALLED target") on standard output, and ends when standard input closes (its test
-ended) or on SIGTERM. Every request it receives is written whole, head and body as they arrived, to
-LOG/NNNN.req before the answer goes out; it closes the connection after each answer.
+("REQUEST n target", "STALLED target") on standard output, and after a request's line the form fields it
+carried, checked as a server reads them: "QUERY n name=value" for the query, "FIELD n name=value" for a
+URL-encoded or multipart body, "FILE n name filename content-type bytes" for a multipart file part (a body
+that does not parse prints "BADFORM n"); it ends when standard input closes (its test ended) or on SIGTERM.
+Every request it receives is written whole, head and body as they arrived, to LOG/NNNN.req before the answer
+goes out; it closes the connection after each answer.
 
 The script (JSON) maps request targets to lists of answers, used in turn (the last one repeats); a target is
 looked up with its query first, then without it, then "*". An answer is an object:
@@ -26,6 +29,8 @@ looked up with its query first, then without it, then "*". An answer is an objec
 """
 
 import argparse
+import email.parser
+import email.policy
 import gzip
 import json
 import os
@@ -33,6 +38,7 @@ import socketserver
 import ssl
 import threading
 import time
+import urllib.parse
 
 from peerlib import emit, serve, wait_for_close
 
@@ -131,6 +137,37 @@ def apply_range(answer, headers, body):
     return 206, body[start:end + 1], [("Content-Range", "bytes %d-%d/%d" % (start, end, len(body)))]
 
 
+def form_lines(number, target, headers, body):
+    """The lines that report the form fields of a request, as a server reads them."""
+    lines = []
+    query = target.split("?", 1)[1] if "?" in target else ""
+    for name, value in urllib.parse.parse_qsl(query, keep_blank_values=True):
+        lines.append("QUERY %d %s=%s" % (number, name, value))
+    kind = headers.get("content-type", "")
+    if not body:
+        return lines
+    if kind.startswith("application/x-www-form-urlencoded"):
+        try:
+            pairs = urllib.parse.parse_qsl(body.decode("ascii"), keep_blank_values=True, strict_parsing=True)
+        except (UnicodeDecodeError, ValueError):
+            return lines + ["BADFORM %d" % number]
+        return lines + ["FIELD %d %s=%s" % (number, name, value) for name, value in pairs]
+    if kind.startswith("multipart/form-data"):
+        message = email.parser.BytesParser(policy=email.policy.HTTP).parsebytes(
+            b"Content-Type: " + kind.encode("latin-1") + b"\r\n\r\n" + body)
+        if not message.is_multipart() or message.defects:
+            return lines + ["BADFORM %d" % number]
+        for part in message.iter_parts():
+            name = part.get_param("name", header="content-disposition")
+            filename = part.get_param("filename", header="content-disposition")
+            data = part.get_payload(decode=True) or b""
+            if filename is None:
+                lines.append("FIELD %d %s=%s" % (number, name, data.decode("utf-8", "replace")))
+            else:
+                lines.append("FILE %d %s %s %s %d" % (number, name, filename, part.get_content_type(), len(data)))
+    return lines
+
+
 class Handler(socketserver.BaseRequestHandler):
     def handle(self):
         stream = self.request
@@ -150,6 +187,8 @@ class Handler(socketserver.BaseRequestHandler):
         with open(os.path.join(state.log, "%04d.req" % number), "wb") as log:
             log.write(raw_head + body)
         emit("REQUEST %d %s" % (number, target))
+        for line in form_lines(number, target, headers, body):
+            emit(line)
         try:
             self.answer(stream, target, hit, answer, headers)
         except (OSError, ssl.SSLError):

@@ -3,6 +3,7 @@
 #include "base/TextConversion.h"
 #include "base/UserSettings.h"
 #include "device/DeviceInfo.h"
+#include "net/http/MURL.h"
 #include "net/http/UserAgentProfile.h"
 #include "net/services/MCDData.h"
 #include "net/services/MQZDispatcher.h"
@@ -15,6 +16,7 @@
 #include "tests/support/FakeRunTimeHub.h"
 #include "tests/support/ReleaseAfterThread.h"
 
+#include <cstdint>
 #include <filesystem>
 
 namespace tovix::probe
@@ -23,6 +25,8 @@ namespace
 {
 
 constexpr int kMaxSize = 4096;
+// A local page's folder is copied with it while it holds no more than this.
+constexpr std::uintmax_t kMaxFolderBytes = 32 * 1024 * 1024;
 
 bool ParseSize(const std::string& text, int& out)
 {
@@ -51,6 +55,49 @@ CString AddressOf(const std::string& given)
     std::filesystem::copy_file(given, tovix::profile::RootFolder() + "/My Documents/" + leaf,
                                std::filesystem::copy_options::overwrite_existing, error);
     return error || leaf.empty() ? CString() : Utf8ToString("file://\\My Documents\\" + leaf);
+}
+
+std::uintmax_t FolderBytes(const std::filesystem::path& folder)
+{
+    std::uintmax_t total = 0;
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+    {
+        if (it->is_regular_file(error))
+            total += it->file_size(error);
+        if (total > kMaxFolderBytes)
+            break;
+    }
+    return error ? kMaxFolderBytes + 1 : total;
+}
+
+// The device address of a host file for the direct road: the file, with its folder when that is small
+// enough (so that its style sheets, images and linked pages come along), copied under "My Documents\probe".
+// A file:// URL that names no host file is a device address already. Empty when the copy fails.
+CString LocalAddressOf(const std::string& given)
+{
+    const bool fileUrl = given.rfind("file://", 0) == 0;
+    const std::filesystem::path host(fileUrl ? given.substr(7) : given);
+    std::error_code error;
+    if (fileUrl && !std::filesystem::is_regular_file(host, error))
+        return Utf8ToString(given);
+    const std::filesystem::path target = tovix::profile::RootFolder() + "/My Documents/probe";
+    std::filesystem::remove_all(target, error);
+    std::filesystem::create_directories(target, error);
+    const std::filesystem::path folder = host.parent_path().empty() ? "." : host.parent_path();
+    if (FolderBytes(folder) <= kMaxFolderBytes)
+        std::filesystem::copy(folder, target,
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::overwrite_existing |
+                                  std::filesystem::copy_options::skip_symlinks,
+                              error);
+    else
+        std::filesystem::copy_file(host, target / host.filename(),
+                                   std::filesystem::copy_options::overwrite_existing, error);
+    if (error || !std::filesystem::is_regular_file(target / host.filename(), error))
+        return CString();
+    return Utf8ToString("file:///My Documents/probe/" + host.filename().string());
 }
 
 // What applying the settings gives a load: the page font, the User-Agent, the line spacing, the scroll strip.
@@ -108,6 +155,7 @@ struct PageLoad::Services
 
 bool ParsePageLoadOptions(const std::vector<std::string>& args, bool forRender, PageLoadOptions& options)
 {
+    std::vector<std::string> positional;
     for (size_t i = 0; i < args.size(); ++i)
     {
         const std::string& arg = args[i];
@@ -123,14 +171,23 @@ bool ParsePageLoadOptions(const std::vector<std::string>& args, bool forRender, 
             valid = ParseSize(args[++i], options.height);
         else if (arg == "--proxy" && hasValue)
             options.proxy = args[++i];
-        else if (arg.rfind("--", 0) == 0 || !forRender || !options.out.empty())
+        else if (arg.rfind("--", 0) == 0)
             valid = false;
         else
-            options.out = arg;
+            positional.push_back(arg);
         if (!valid)
             return false;
     }
-    return !options.proxy.empty() && (!forRender || !options.out.empty());
+    if (options.proxy.empty() && !positional.empty())
+    {
+        options.address = positional.front();
+        positional.erase(positional.begin());
+    }
+    if (forRender && positional.size() == 1)
+        options.out = positional.front();
+    else if (!positional.empty())
+        return false;
+    return (!options.proxy.empty() || !options.address.empty()) && (!forRender || !options.out.empty());
 }
 
 PageLoad::PageLoad() = default;
@@ -148,16 +205,29 @@ bool PageLoad::Run(const PageLoadOptions& options, std::string& error)
     ApplySettings();
     MRunEnv::GetInstance().InitDefaultsNow();
     m_services = std::make_unique<Services>();
+    const bool direct = options.proxy.empty();
+    if (direct)
+    {
+        // The probe ends with its page: no read-ahead job may still run on the work pool when it exits.
+        UserSettings& settings = *UserSettings::GetInstance();
+        MLockGuard guard(settings.Lock());
+        settings.preloadOff = 1;
+    }
+    const std::string& given = direct ? options.address : options.proxy;
     MPageRequest request;
-    request.url = AddressOf(options.proxy);
-    request.mode = 1;
+    request.url = !direct                                           ? AddressOf(given)
+                  : IsUrl(given) && !IsFileUrl(Utf8ToString(given)) ? Utf8ToString(given)
+                                                                    : LocalAddressOf(given);
+    // The direct road without a proxy road to hand HTML pages to: every page is read as the server's
+    // request to show it directly.
+    request.mode = direct ? 4 : 1;
     if (request.url.IsEmpty())
     {
-        error = "cannot read " + options.proxy;
+        error = "cannot read " + given;
         return false;
     }
     m_startTick = GetTickCount();
-    ILoadBean* loader = CreateProxyBean();
+    ILoadBean* loader = direct ? CreateDirectBean() : CreateProxyBean();
     loader->Start(&m_window, &request);
     const bool ended = m_window.WaitForEnd();
     if (ended)

@@ -1,8 +1,9 @@
-// tovix-probe regions [--device DIR] [--width W] --proxy URL-OR-FILE: loads the address through the proxy
-// road (the proxy and dispatch servers of the device's profile) with a recording window sink, waits until the
-// load has ended (its images come with it) and prints the page's region dump. A saved page file of the host
-// given as the address is opened as the program opens saved pages. 1 with a one-line message when no page
-// came.
+// tovix-probe regions [--device DIR] [--width W] (--proxy URL-OR-FILE | URL-OR-FILE): loads the address
+// through the proxy road (the proxy and dispatch servers of the device's profile) or, without --proxy,
+// through the direct road (an http or https address from its server, a host file or file:// URL as a local
+// file) with a recording window sink, waits until the load has ended (its images come with it) and prints
+// the page's region dump. A saved page file of the host given with --proxy is opened as the program opens
+// saved pages. 1 with a one-line message when no page came.
 
 #include "render/page/MQZPage.h"
 #include "base/TextConversion.h"
@@ -12,7 +13,7 @@
 namespace
 {
 
-constexpr const char* kUsage = "regions [--device DIR] [--width W] --proxy URL-OR-FILE";
+constexpr const char* kUsage = "regions [--device DIR] [--width W] (--proxy URL-OR-FILE | URL-OR-FILE)";
 
 int Run(const std::vector<std::string>& args)
 {

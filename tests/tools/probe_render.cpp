@@ -1,8 +1,8 @@
-// tovix-probe render [--device DIR] [--width W] [--height H] [--overview] --proxy URL-OR-FILE OUT.png: the
-// load of regions, then the view engine paints the page's first screen into a view of W x H on the headless
-// screen, and what the view shows is written to OUT.png. Prints "title T" and "paint MS", the milliseconds
-// from the start of the load to the end of the first full paint. 1 with a one-line message when no page came
-// or the picture cannot be written.
+// tovix-probe render [--device DIR] [--width W] [--height H] [--overview] (--proxy URL-OR-FILE | URL-OR-FILE)
+// OUT.png: the load of regions (through either road), then the view engine paints the page's first screen
+// into a view of W x H on the headless screen, and what the view shows is written to OUT.png. Prints "title
+// T" and "paint MS", the milliseconds from the start of the load to the end of the first full paint. 1 with a
+// one-line message when no page came or the picture cannot be written.
 
 #include "base/TextConversion.h"
 #include "platform/gdi/detail/PixelSurface.h"
@@ -22,7 +22,7 @@ namespace
 {
 
 constexpr const char* kUsage =
-    "render [--device DIR] [--width W] [--height H] [--overview] --proxy URL-OR-FILE OUT.png";
+    "render [--device DIR] [--width W] [--height H] [--overview] (--proxy URL-OR-FILE | URL-OR-FILE) OUT.png";
 
 // The view of the UI application object: a plain window of W x H on the screen.
 HWND OpenView(int width, int height)

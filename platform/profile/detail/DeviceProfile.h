@@ -12,8 +12,8 @@
 //   [fonts]   files=  default=DejaVu Sans  fallback=DejaVu Sans, WenQuanYi Micro Hei   (platform/gdi/Text.h)
 //   [storage] cards=   (comma-separated folder names under root/, e.g. "Storage Card")
 //   [folders] favorites=\Windows\Favorites
-//   [servers] proxy= dispatch= update= stats= upload= tunnel= portal=   (host:port each; dispatch= three of
-//             them, comma-separated, in the order they are asked)
+//   [servers] proxy= dispatch= update= stats= upload= tunnel= portal= search=   (host:port each;
+//             dispatch= three of them, comma-separated, in the order they are asked)
 //   [statistics] key= check=   (the statistics body's scrambling values; the built-in ones when missing)
 //   [sites]   navigation= download=   (the maker's site domains, comma-separated; empty by default)
 //   [gateway] address=10.0.0.172  cdma_address=10.0.0.200  port=80   (the carriers' WAP gateways)

@@ -1,0 +1,52 @@
+#include "pageload/MImgPageLoader.h"
+
+#include "base/MBinData.h"
+#include "pageload/PageAnswer.h"
+#include "pageload/services/MPageRequest.h"
+#include "render/gfx/ImageFactory.h"
+#include "render/page/MQZPage.h"
+#include "render/typeset/MTypeSet.h"
+#include "ui/services/IUINotify.h"
+
+#include <algorithm>
+#include <memory>
+
+IPageLoader* CreateImagePageLoader()
+{
+    return new MImgPageLoader();
+}
+
+int MImgPageLoader::Load(PageAnswer* answer, IStreamReader* body, IUINotify* sink, MPageRequest* request)
+{
+    IPageLoader::Load(answer, body, sink, request);
+    MBinData bytes;
+    IImageObject* image = nullptr;
+    if (body && ReadBodyUpTo(*body, kMaxImageBytes, bytes) && bytes.GetSize() > 0)
+    {
+        auto copy = std::make_unique<unsigned char[]>(static_cast<size_t>(bytes.GetSize()));
+        std::copy(bytes.GetBuffer(), bytes.GetBuffer() + bytes.GetSize(), copy.get());
+        image = CreateImageObject(std::move(copy), bytes.GetSize());
+    }
+    if (IsCancelled())
+    {
+        delete image;
+        return 1;
+    }
+    auto* page = new MQZPage();
+    page->GetRequest() = *request;
+    page->GetRequest().url = answer->url;
+    {
+        const std::unique_ptr<MTypeSet> typeset(MTypeSet::Create(page));
+        typeset->BeginLink(answer->url, 0, false);
+        typeset->AddImage(answer->url, 0, 0, true, answer->url, false);
+        typeset->EndLink();
+        if (image)
+            typeset->DeliverResource(answer->url + u"#0,0", image);
+        typeset->RelayoutPage();
+    }
+    if (sink)
+        sink->AddPage(page);
+    else
+        page->Release();
+    return 1;
+}

@@ -1,0 +1,490 @@
+#include "pageload/MLocalBeanEx.h"
+
+#include "base/MBufWriter.h"
+#include "base/MFileReader.h"
+#include "base/UrlUtil.h"
+#include "base/UserSettings.h"
+#include "download/services/DownloadRequest.h"
+#include "markup/MStreamDecoderRader.h"
+#include "markup/MTagPasterEx.h"
+#include "markup/MWAPTagRouter.h"
+#include "markup/MWapDeck.h"
+#include "markup/MTagBuider.h"
+#include "net/cache/MCacheEngine.h"
+#include "net/http/ClientIdParams.h"
+#include "net/http/CookieRecord.h"
+#include "net/http/IHttpSession.h"
+#include "net/http/MNetStatistics.h"
+#include "net/services/MRunEnv.h"
+#include "pageload/DirectRequestBody.h"
+#include "pageload/IPageLoader.h"
+#include "pageload/SniffedBodyReader.h"
+#include "pageload/services/MPageRequest.h"
+#include "platform/kernel/Kernel.h"
+#include "render/gfx/MUIApp.h"
+#include "shell/services/ICmdEngine.h"
+#include "ui/services/IUINotify.h"
+
+#include <string>
+
+namespace
+{
+
+constexpr int kSniffLimit = 440;
+constexpr int kCacheWaits = 11;
+constexpr DWORD kCacheWait = 500;
+constexpr int kStatusUnreadableCache = -1404;
+constexpr UINT kNewDownloadCommand = 0xB01;
+constexpr UINT kLargeDownloadCommand = 0xB02;
+
+bool Holds(const CString& text, const WCHAR* part)
+{
+    return text.Find(part) >= 0;
+}
+
+bool IsPageType(const CString& contentType)
+{
+    return Holds(contentType, u"/vnd.wap.wml") || Holds(contentType, u"xhtml+xml") ||
+           Holds(contentType, u"/html") || Holds(contentType, u"image/");
+}
+
+bool IsPending(int status)
+{
+    return status == MCacheInfo::kStatusNew || status == MCacheInfo::kStatusFetching;
+}
+
+bool ServeCachedPagesOnce()
+{
+    UserSettings& settings = *UserSettings::GetInstance();
+    MLockGuard guard(settings.Lock());
+    return settings.cacheServeOnce != 0;
+}
+
+} // namespace
+
+ILoadBean* CreateDirectBean()
+{
+    return MLocalBeanEx::Create();
+}
+
+MLocalBeanEx::MLocalBeanEx() = default;
+
+MLocalBeanEx::~MLocalBeanEx() = default;
+
+void MLocalBeanEx::Start(IUINotify* notify, MPageRequest* request)
+{
+    m_notify = notify;
+    m_request = std::make_unique<MPageRequest>(*request);
+    zentlib::MRefThread::Start();
+}
+
+void MLocalBeanEx::Cancel()
+{
+    m_cancelled = true;
+    MLockGuard guard(&m_lock);
+    if (m_bodyReader)
+        m_bodyReader->Close();
+    if (m_pageLoader)
+        m_pageLoader->Cancel();
+}
+
+int MLocalBeanEx::Run()
+{
+    if (m_notify)
+        m_notify->BeginWait(m_request.get());
+    m_request->pageToken.Empty();
+    m_request->tokenCopy.Empty();
+    const DWORD start = GetTickCount();
+    if (!LoadFromCache())
+    {
+        if (m_request->IsLocalFileGet())
+        {
+            SetStatus(u"Чтение", 100);
+            if (!ReadLocalFile())
+                Cancel();
+        }
+        else
+        {
+            FetchWithStatus();
+        }
+    }
+    if (!IsCancelled())
+        ChooseLoader();
+    CloseBodyReader();
+    if (m_network)
+        MNetStatistics::GetInstance().AddDirectLoad(static_cast<int>(GetTickCount() - start));
+    if (m_notify)
+        m_notify->EndAction(this, m_request.get());
+    return 0;
+}
+
+bool MLocalBeanEx::LoadFromCache()
+{
+    MCacheEngine* cache = GetCacheEngine();
+    MCacheInfo* entry = cache ? cache->UseUrl(m_request->url, true) : nullptr;
+    if (!entry)
+        return false;
+    entry->Touch();
+    for (int wait = 0; IsPending(entry->GetStatus()) && wait < kCacheWaits && !IsCancelled(); ++wait)
+        Sleep(kCacheWait);
+    const int status = entry->GetStatus();
+    const CString contentType = entry->GetContentType();
+    bool served = false;
+    if (status != MCacheInfo::kStatusComplete)
+    {
+        if (!IsPending(status))
+            m_answer.status = status;
+    }
+    else if (IsPageType(contentType))
+    {
+        served = ServeCachedFile(*entry, contentType);
+    }
+    entry->ReleaseUse();
+    return served;
+}
+
+bool MLocalBeanEx::ServeCachedFile(MCacheInfo& entry, const CString& contentType)
+{
+    auto file = std::make_unique<MFileReader>();
+    if (!file->Open(entry.GetFilePath()))
+    {
+        m_answer.status = kStatusUnreadableCache;
+        return false;
+    }
+    m_answer.status = 200;
+    m_markup = 1;
+    SetBodyReader(std::move(file));
+    m_answer.contentLength = entry.GetSize();
+    m_answer.contentType = contentType;
+    const CString url = entry.GetUrl();
+    StripUrlFragment(url, m_answer.url);
+    GetUrlFragment(url, m_answer.fragment);
+    m_answer.charset = CharsetOfContentType(contentType);
+    if (!Holds(contentType, u"image/") && ServeCachedPagesOnce())
+        entry.SetDiscard();
+    return true;
+}
+
+bool MLocalBeanEx::ReadLocalFile()
+{
+    auto file = std::make_unique<MFileReader>();
+    if (!file->Open(m_request->GetLocalPath()))
+    {
+        m_answer.errorText = u"Ошибка открытия файла";
+        return false;
+    }
+    m_markup = 1;
+    m_answer.status = 200;
+    m_answer.url = m_request->GetUrlWithoutFragment();
+    m_answer.fragment = m_request->GetFragment();
+    SetBodyReader(std::move(file));
+    return true;
+}
+
+void MLocalBeanEx::FetchWithStatus()
+{
+    if (IsCancelled())
+        return;
+    SetStatus(u"Соединение*", 0);
+    Fetch();
+}
+
+void MLocalBeanEx::Fetch()
+{
+    MHttpRequest http;
+    http.keepHeaders = true;
+    http.url = m_request->GetUrlWithoutFragment();
+    if (m_request->flags[MPageRequest::kFlagSendReferer])
+        http.referer = m_request->referrer;
+    if (!m_request->noCacheMarker.IsEmpty())
+        MHttpRequest::AddHeader(http.headers, u"Cache-Control: no-cache");
+    MHttpRequest::AddHeader(http.headers, u"Accept-Encoding: gzip;q=1.0,identity;q=0.8");
+    const std::unique_ptr<Ibuf> body(AddBodyHeaders(http));
+    const bool ownClient = m_request->referrer.IsEmpty() || http.url.Find(u"https") == 0 || body;
+    std::unique_ptr<IHttpSession> owned(ownClient ? CreateHttpConSession() : CreateHttpWinNetSession());
+    IHttpSession* session = owned.get();
+    if (m_request->mode == 6)
+        AddIdentityHeaders(http);
+    http.kind = MHttpRequest::KIND_DIRECT_PAGE;
+    m_session = session;
+    SetBodyReader(std::move(owned));
+    MHttpResponse response;
+    const bool answered = !IsCancelled() && session->Execute(m_notify, &http, &response, body.get());
+    m_network = 1;
+    if (m_request->mode == 6 && response.contentType.Find(u"/html") >= 1 && FollowPayMidUrl())
+    {
+        Cancel();
+        return;
+    }
+    if (!answered)
+    {
+        SetBodyReader(nullptr);
+        m_answer.status = -1;
+        return;
+    }
+    OnAnswer(http, response);
+}
+
+Ibuf* MLocalBeanEx::AddBodyHeaders(MHttpRequest& http)
+{
+    if (m_request->encodingType.CompareNoCase(u"multipart/form-data") == 0)
+    {
+        MHttpRequest::AddHeader(http.headers,
+                                CString(u"Content-Type: multipart/form-data; boundary=") + kFormBoundary);
+        return BuildMultipartBody(*m_request);
+    }
+    if (m_request->method.CompareNoCase(u"post") == 0 && m_request->params.GetCount() > 0)
+    {
+        // NOTE: the line is given without its own CR LF; the session ends every line, and a second line end
+        // would end the head there.
+        MHttpRequest::AddHeader(http.headers, u"Content-Type: application/x-www-form-urlencoded");
+        return BuildUrlEncodedBody(*m_request);
+    }
+    return nullptr;
+}
+
+void MLocalBeanEx::AddIdentityHeaders(MHttpRequest& http) const
+{
+    // NOTE: the device's identity goes only to the maker's own sites, never to whatever server a form names,
+    // and its lines are written "name: value" as HTTP wants them.
+    if (!IsMakerSiteUrl(http.url))
+        return;
+    const struct
+    {
+        const WCHAR* header;
+        const WCHAR* value;
+    } lines[] = {{u"imei", u"imei"},     {u"imsi", u"imsi"},   {u"version", u"ver"},
+                 {u"product_id", u"dn"}, {u"vendor", nullptr}, {u"orig_client", u"platform"}};
+    MRunEnv& environment = MRunEnv::GetInstance();
+    for (const auto& line : lines)
+    {
+        CString value = u"TOVIX";
+        if (line.value && !environment.GetCopy(line.value, value))
+            value.Empty();
+        MHttpRequest::AddHeader(http.headers, CString(line.header) + u": " + value);
+    }
+}
+
+bool MLocalBeanEx::FollowPayMidUrl()
+{
+    MWapDeck deck;
+    {
+        std::unique_ptr<IReader> reader(CreateCharReader(m_session, CString()));
+        if (!reader)
+            return false;
+        MWAPTagRouter router(&deck, nullptr);
+        MTagPasterEx(reader.get(), &router).Run();
+    }
+    MWapCard& root = *deck.GetRootCard();
+    for (int i = 0; i < root.GetTagCount(); ++i)
+    {
+        const MTag& tag = *root.GetTag(i);
+        if (tag.GetElementId() != kElementQzf || tag.GetAttribute(u"type") != u"pay_mid_url")
+            continue;
+        const CString& value = tag.GetAttribute(u"value");
+        if (value.IsEmpty())
+            return false;
+        MPageRequest request;
+        request.url = value;
+        request.mode = 1;
+        if (m_notify)
+            m_notify->PostToWindow(&request);
+        return true;
+    }
+    return false;
+}
+
+void MLocalBeanEx::OnAnswer(const MHttpRequest& http, const MHttpResponse& response)
+{
+    const int status = response.status;
+    if (status == 413)
+    {
+        Cancel();
+        DownloadRequest download;
+        download.cookie = GetCookiesForUrl(http.url);
+        download.referrer = http.referer;
+        download.url = http.url;
+        if (m_notify)
+            m_notify->SendCommand(kLargeDownloadCommand, reinterpret_cast<UINT_PTR>(&download));
+    }
+    else if (status == 200 || status == 302 || status == 206)
+    {
+        TestContent(http, response);
+    }
+    else if (status < -1)
+    {
+        Cancel();
+    }
+    if (!IsCancelled())
+        FillAnswer(http, response);
+}
+
+void MLocalBeanEx::TestContent(const MHttpRequest& http, const MHttpResponse& response)
+{
+    CString type = response.contentType;
+    type.MakeLower();
+    if (Holds(type, u"application/vnd.wap.wmlc"))
+    {
+        MUIApp::GetInstance().PostUrl(u"ext:cmd:msgbox:TOVIX пока еще поддерживает страницу");
+        Cancel();
+    }
+    else if (Holds(type, u"/vnd.wap.wml") || Holds(type, u"image/"))
+    {
+        m_markup = 1;
+    }
+    else if (Holds(type, u"/xhtml+html") || Holds(type, u"application/xhtml+xml") ||
+             Holds(type, u"/vnd.wap.xhtml+xml") || (m_request->mode == 4 && Holds(type, u"text/html")))
+    {
+        SniffBody(response);
+    }
+    else if (Holds(type, u"/html") || Holds(type, u"/xhtml+xml") ||
+             Holds(type, u"application/vnd.wap.xhtml+xml"))
+    {
+        HandToProxyRoad();
+    }
+    else
+    {
+        HandToDownloads(http, response);
+    }
+}
+
+void MLocalBeanEx::SniffBody(const MHttpResponse& response)
+{
+    std::string head;
+    bool markup = false;
+    while (!markup && static_cast<int>(head.size()) < kSniffLimit && !IsCancelled())
+    {
+        unsigned char byte = 0;
+        if (m_session->Read(&byte, 1) != 1)
+            break;
+        head.push_back(static_cast<char>(byte));
+        if (byte != '>')
+            continue;
+        const size_t encoding = head.find("encoding");
+        if (encoding != std::string::npos && encoding >= 1 &&
+            (head.find("gbk", encoding) != std::string::npos ||
+             head.find("gb2312", encoding) != std::string::npos))
+            m_sniffedCharset = u"gbk";
+        markup = head.find("<?") != std::string::npos || head.find("xhtml-mobile10.dtd") != std::string::npos;
+    }
+    if (!markup && m_request->mode != 4)
+    {
+        HandToProxyRoad();
+        return;
+    }
+    m_markup = 1;
+    // NOTE: the bytes read here are handed on in front of the rest of the body, and so is what they told of
+    // the charset: the page reader sees the whole document, and no second sniffing eats its first tag.
+    if (m_sniffedCharset.IsEmpty() && response.charset.IsEmpty() && head.find("<?") == std::string::npos)
+        m_sniffedCharset = u"utf-8";
+    std::unique_ptr<IStreamReader> session;
+    {
+        MLockGuard guard(&m_lock);
+        session = std::move(m_bodyReader);
+    }
+    SetBodyReader(std::make_unique<SniffedBodyReader>(std::move(session),
+                                                      reinterpret_cast<const unsigned char*>(head.data()),
+                                                      static_cast<int>(head.size())));
+}
+
+void MLocalBeanEx::HandToProxyRoad()
+{
+    Cancel();
+    m_request->mode = 3;
+    if (m_notify)
+        m_notify->PostToWindow(m_request.get());
+}
+
+void MLocalBeanEx::HandToDownloads(const MHttpRequest& http, const MHttpResponse& response)
+{
+    m_request->flags[MPageRequest::kFlagServerCommand] = 1;
+    Cancel();
+    DownloadRequest download;
+    download.cookie = GetCookiesForUrl(response.finalUrl);
+    download.referrer = http.referer;
+    download.url = response.finalUrl;
+    MHttpResponse::GetAttachmentFileName(response, download.fileName);
+    download.mimeType = response.contentType;
+    if (m_notify)
+        OfferCommand(kNewDownloadCommand, reinterpret_cast<UINT_PTR>(&download), m_notify);
+}
+
+void MLocalBeanEx::FillAnswer(const MHttpRequest& http, const MHttpResponse& response)
+{
+    if (response.finalUrl == http.url)
+    {
+        m_answer.fragment = m_request->GetFragment();
+        m_answer.url = http.url;
+    }
+    else
+    {
+        m_answer.url = response.finalUrl;
+    }
+    m_answer.maxAge = MHttpResponse::GetMaxAge(response);
+    m_answer.charset = m_sniffedCharset.IsEmpty() ? response.charset : m_sniffedCharset;
+    m_answer.contentLength = response.contentLength;
+    m_answer.contentType = response.contentType;
+    m_answer.contentType.MakeLower();
+    m_answer.status = response.status;
+}
+
+void MLocalBeanEx::ChooseLoader()
+{
+    const int status = m_answer.status;
+    if (status < 0)
+        return;
+    const CString& type = m_answer.contentType;
+    IStreamReader* body = nullptr;
+    std::unique_ptr<IPageLoader> loader;
+    {
+        MLockGuard guard(&m_lock);
+        body = m_bodyReader.get();
+    }
+    if (status == 200 && body && !m_request->flags[MPageRequest::kFlagErrorPage])
+    {
+        if (Holds(type, u"image/"))
+            loader.reset(CreateImagePageLoader());
+        else if (m_markup == 1 || Holds(type, u"/vnd.wap.wml") || type.Find(u"/html") >= 1)
+            loader.reset(CreateMarkupPageLoader());
+        else
+            loader.reset(CreateErrorPageLoader());
+    }
+    else
+    {
+        loader.reset(CreateErrorPageLoader());
+    }
+    IPageLoader* running = loader.get();
+    {
+        MLockGuard guard(&m_lock);
+        m_pageLoader = std::move(loader);
+    }
+    if (!IsCancelled())
+        running->Load(&m_answer, body, m_notify, m_request.get());
+}
+
+void MLocalBeanEx::SetBodyReader(std::unique_ptr<IStreamReader> reader)
+{
+    std::unique_ptr<IStreamReader> old;
+    MLockGuard guard(&m_lock);
+    old = std::move(m_bodyReader);
+    m_bodyReader = std::move(reader);
+    if (!m_bodyReader)
+        m_session = nullptr;
+    if (m_cancelled && m_bodyReader)
+        m_bodyReader->Close();
+}
+
+void MLocalBeanEx::CloseBodyReader()
+{
+    MLockGuard guard(&m_lock);
+    if (m_bodyReader)
+        m_bodyReader->Close();
+}
+
+void MLocalBeanEx::SetStatus(const WCHAR* text, int progress) const
+{
+    if (!m_notify)
+        return;
+    m_notify->SetText(text);
+    m_notify->SetProgress(progress);
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "pageload/PageAnswer.h"
+#include "pageload/services/ILoadBean.h"
+
+#include "base/MLock.h"
+
+#include <atomic>
+#include <memory>
+
+class Ibuf;
+class IHttpSession;
+class IPageLoader;
+class IStreamReader;
+class MCacheInfo;
+class MHttpRequest;
+class MHttpResponse;
+class MPageRequest;
+
+// The direct page loader: on its own thread it finds the answer for one page request in the HTTP file cache,
+// in a local file (a "file://" address without parameters) or from the origin server, decides whether the
+// answer is a page of the direct road (WML, XHTML, images; an HTML page only on the server's request), hands
+// an HTML page to the proxy road and anything else to the downloads, and runs the page loader that the status
+// and the content type choose.
+//
+// Threads: Run is the loading thread; Cancel comes from any thread. The body reader and the page loader are
+// set, closed and deleted only under one lock that Cancel takes too.
+class MLocalBeanEx : public ILoadBean
+{
+public:
+    MLocalBeanEx();
+    ~MLocalBeanEx() override;
+
+    static MLocalBeanEx* Create() { return new MLocalBeanEx(); }
+
+    // Keeps the sink, copies the request and starts the thread.
+    void Start(IUINotify* notify, MPageRequest* request) override;
+    int Run() override;
+    // Sets the cancel flag, closes the body reader and cancels the page loader.
+    void Cancel() override;
+
+    const PageAnswer& GetAnswer() const { return m_answer; }
+
+private:
+    bool IsCancelled() const { return m_cancelled.load(); }
+    bool LoadFromCache();
+    bool ServeCachedFile(MCacheInfo& entry, const CString& contentType);
+    bool ReadLocalFile();
+    void FetchWithStatus();
+    void Fetch();
+    // The lines and the body of a form's request; null without a body.
+    Ibuf* AddBodyHeaders(MHttpRequest& http);
+    void AddIdentityHeaders(MHttpRequest& http) const;
+    // A server page's form answer that names the page to pay through: that page goes to the proxy road.
+    bool FollowPayMidUrl();
+    void OnAnswer(const MHttpRequest& http, const MHttpResponse& response);
+    void TestContent(const MHttpRequest& http, const MHttpResponse& response);
+    // Reads the first bytes of an XHTML or HTML answer to tell whether it is markup of the direct road.
+    void SniffBody(const MHttpResponse& response);
+    void HandToProxyRoad();
+    void HandToDownloads(const MHttpRequest& http, const MHttpResponse& response);
+    void FillAnswer(const MHttpRequest& http, const MHttpResponse& response);
+    void ChooseLoader();
+    // Takes the body reader under the lock (null lets it go); a reader set after a cancel is closed at once.
+    void SetBodyReader(std::unique_ptr<IStreamReader> reader);
+    void CloseBodyReader();
+    void SetStatus(const WCHAR* text, int progress) const;
+
+    BYTE m_network = 0;
+    int m_markup = 0;
+    IUINotify* m_notify = nullptr;
+    std::unique_ptr<MPageRequest> m_request;
+    std::atomic<bool> m_cancelled{false};
+    zentlib::MLock m_lock; // the body reader and the page loader against Cancel
+    std::unique_ptr<IPageLoader> m_pageLoader;
+    std::unique_ptr<IStreamReader> m_bodyReader;
+    IHttpSession* m_session = nullptr; // the body reader while it is the fetch's session
+    CString m_sniffedCharset;
+    PageAnswer m_answer;
+};

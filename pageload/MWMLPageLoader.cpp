@@ -1,0 +1,329 @@
+#include "pageload/MWMLPageLoader.h"
+
+#include "base/ExtUrlParts.h"
+#include "base/IStreamReader.h"
+#include "base/MWorkCompany.h"
+#include "base/UserSettings.h"
+#include "localpages/services/MHistoryInfoList.h"
+#include "markup/MCSSParser.h"
+#include "markup/MStreamDecoderRader.h"
+#include "markup/MStringReader.h"
+#include "markup/MTagBuider.h"
+#include "markup/MTagPasterEx.h"
+#include "markup/MWAPTagRouter.h"
+#include "markup/MWapDeck.h"
+#include "markup/MWapScriptAction.h"
+#include "markup/MWapSession.h"
+#include "pageload/MCSSLinkRequest.h"
+#include "pageload/MImgRequest.h"
+#include "pageload/PreRead.h"
+#include "pageload/PageAnswer.h"
+#include "pageload/PageDirectives.h"
+#include "pageload/services/MPageRequest.h"
+#include "platform/kernel/Kernel.h"
+#include "render/gfx/IImageObject.h"
+#include "render/gfx/MUIApp.h"
+#include "render/page/MQZPage.h"
+#include "render/typeset/MTypeSet.h"
+#include "shell/services/IRunTimeHub.h"
+#include "ui/services/IUINotify.h"
+
+namespace
+{
+
+constexpr DWORD kPollInterval = 200;
+constexpr DWORD kSheetTimeLimit = 30000;
+constexpr int kVgaScreenMode = 1;
+constexpr int kVgaSmallImageWidth = 220;
+
+bool IsWmlContent(const CString& contentType)
+{
+    return contentType.Find(u"/vnd.wap.wml") >= 1;
+}
+
+int PictureQuality()
+{
+    UserSettings& settings = *UserSettings::GetInstance();
+    MLockGuard guard(settings.Lock());
+    return settings.GetPictureQuality();
+}
+
+// Waits until the request is done or the time has passed; true when it is done.
+bool WaitUntilDone(const MFileDataResourceRequest& request, DWORD limit, const IPageLoader& loader)
+{
+    const DWORD start = GetTickCount();
+    while (request.GetState() != MFileDataResourceRequest::kDone)
+    {
+        if (loader.IsCancelled() || GetTickCount() - start > limit)
+            return false;
+        Sleep(kPollInterval);
+    }
+    return true;
+}
+
+} // namespace
+
+IPageLoader* CreateMarkupPageLoader()
+{
+    return new MWMLPageLoader();
+}
+
+void MWMLPageLoader::Release::operator()(MFileDataResourceRequest* request) const
+{
+    request->Cancel();
+    request->Release();
+}
+
+MWMLPageLoader::MWMLPageLoader() = default;
+
+MWMLPageLoader::~MWMLPageLoader()
+{
+    m_images.clear();
+    m_sheets.clear();
+    if (m_page)
+        m_page->Release();
+}
+
+int MWMLPageLoader::Load(PageAnswer* answer, IStreamReader* body, IUINotify* sink, MPageRequest* request)
+{
+    IPageLoader::Load(answer, body, sink, request);
+    SetStatus(u"Чтение данных");
+    if (!IsCancelled() && !OpenReader())
+        Cancel();
+    if (!IsCancelled() && !ParseDeck())
+        Cancel();
+    if (!IsCancelled())
+        LoadStyleSheets();
+    if (!IsCancelled())
+        ApplyWapSession();
+    if (!IsCancelled())
+        BuildPage();
+    if (!IsCancelled())
+    {
+        TypesetDeck();
+        if (m_sink)
+            m_sink->Redraw(0, -1, 0);
+    }
+    if (!IsCancelled())
+    {
+        m_page->UpdateContentSize(0);
+        LoadImages();
+        m_page->UpdateContentSize(1);
+    }
+    m_typeset.reset();
+    m_reader.reset();
+    if (m_deck)
+    {
+        PreReadLinks(PreReadWalker{false, true, IsCancelled() ? nullptr : m_page}, *m_deck, 0);
+        m_deck.reset();
+    }
+    return IsCancelled() ? 1 : 0;
+}
+
+bool MWMLPageLoader::OpenReader()
+{
+    m_reader.reset(CreateCharReader(m_body, m_answer->charset));
+    return m_reader != nullptr;
+}
+
+bool MWMLPageLoader::ParseDeck()
+{
+    m_deck = std::make_unique<MWapDeck>();
+    m_deck->SetUrl(m_answer->url);
+    GetBaseUrl().Parse(m_answer->url);
+    MWAPTagRouter router(m_deck.get(), nullptr);
+    const bool read = MTagPasterEx(m_reader.get(), &router).Run() != 0;
+    if (read && !m_answer->fragment.IsEmpty())
+        m_deck->SelectCard(m_answer->fragment);
+    if (m_body)
+        m_body->Close();
+    return read;
+}
+
+void MWMLPageLoader::LoadStyleSheets()
+{
+    MWapCard& root = *m_deck->GetRootCard();
+    for (int i = 0; i < root.GetTagCount(); ++i)
+    {
+        const MTag& tag = *root.GetTag(i);
+        if (tag.GetElementId() == kElementLink && tag.GetKind() == kTagStart &&
+            tag.GetAttribute(u"rel").CompareNoCase(u"stylesheet") == 0 &&
+            !tag.GetAttribute(u"href").IsEmpty())
+            RequestStyleSheet(GetBaseUrl().ResolveLink(tag.GetAttribute(u"href")));
+    }
+    const DWORD start = GetTickCount();
+    for (;;)
+    {
+        bool pending = false;
+        for (Held<MCSSLinkRequest>& request : m_sheets)
+        {
+            if (!request || request->GetState() != MFileDataResourceRequest::kDone)
+            {
+                pending = pending || request;
+                continue;
+            }
+            ParseSheet(request->GetText(), this);
+            request.reset();
+        }
+        if (!pending || IsCancelled() || GetTickCount() - start > kSheetTimeLimit)
+            return;
+        Sleep(kPollInterval);
+    }
+}
+
+void MWMLPageLoader::RequestStyleSheet(const CString& url)
+{
+    Queue(url, m_sheets);
+}
+
+template <class Request> Request* MWMLPageLoader::Queue(const CString& url, std::vector<Held<Request>>& list)
+{
+    auto* request = new Request();
+    request->SetUrl(url, CString());
+    list.emplace_back(request);
+    if (zentlib::MWorkCompany* pool = zentlib::MWorkCompany::GetInstance())
+        pool->AddWork(request);
+    return request;
+}
+
+void MWMLPageLoader::ParseSheet(const CString& text, ICSSParserEventListner* listener)
+{
+    if (text.IsEmpty())
+        return;
+    MStringReader reader(text, text.GetLength());
+    MCSSParser(listener).ParseSheet(reader, m_deck->GetStyleSheet());
+}
+
+void MWMLPageLoader::OnImport(const CString& href)
+{
+    if (!m_deck)
+        return;
+    std::vector<Held<MCSSLinkRequest>> imported;
+    MCSSLinkRequest* request = Queue(GetBaseUrl().ResolveLink(href), imported);
+    if (WaitUntilDone(*request, kSheetTimeLimit, *this))
+        ParseSheet(request->GetText(), nullptr);
+}
+
+void MWMLPageLoader::ApplyWapSession()
+{
+    MWapCard& card = *m_deck->GetCurrentCard();
+    NameValueList variables;
+    if (CopyWapVariables(MWapSessionRegistry::GetInstance(), m_answer->url, variables))
+        for (int i = 0; i < variables.GetCount(); ++i)
+            card.ReplaceVariable(variables.NameAt(i), variables.ValueAt(i));
+    card.StripUnresolvedVariables();
+}
+
+void MWMLPageLoader::BuildPage()
+{
+    m_page = new MQZPage();
+    m_typeset.reset(MTypeSet::Create(m_page));
+    m_scriptAction = CreateWapScriptAction(m_page, m_sink);
+    MPageRequest& request = m_page->GetRequest();
+    request = *m_request;
+    request.params = NameValueList();
+    request.numberedValues = NameValueList();
+    request.url = m_answer->url;
+    request.linkMode = IsWmlContent(m_answer->contentType) ? 1 : 0;
+    if (!m_request->commandText.IsEmpty())
+    {
+        const ExtUrlParts parts(m_request->commandText);
+        if (parts.group == u"asb")
+        {
+            const CString value = u"ext:lp:" + parts.command;
+            ShowSiteBar(PageDirectiveRecord{m_typeset.get(), m_sink}, u"sl_side_bar", value);
+            if (IRunTimeHub* hub = GetRunTimeHub())
+                hub->PutPage(value, m_page);
+        }
+    }
+    if (m_answer->maxAge > 0)
+    {
+        request.expiryTick = GetTickCount() + static_cast<DWORD>(m_answer->maxAge) * 1000;
+        request.flags[MPageRequest::kFlagExpiry] = 1;
+    }
+    m_typeset->SetPageScriptAction(m_scriptAction);
+    request.title = m_deck->GetCurrentCard()->GetTitle();
+    if (MHistoryInfoList* history = MHistoryInfoList::GetInstance())
+        history->AddFromRequest(request);
+    if (m_sink)
+    {
+        m_page->AddRef(); // the window's
+        m_sink->AddPage(m_page);
+    }
+    SetStatus(u"Перекомпановка");
+}
+
+void MWMLPageLoader::TypesetDeck()
+{
+    BeginTypeset(m_typeset.get(), m_page, &m_deck->GetStyleSheet(), m_scriptAction);
+    TypesetCard(*m_deck->GetRootCard(), kElementMeta);
+    if (MWapCard* templateCard = m_deck->FindCard(u"template"))
+    {
+        TypesetCard(*templateCard, -1);
+        m_typeset->AddHorizontalRule(0, 2);
+    }
+    TypesetCard(*m_deck->GetCurrentCard(), -1);
+    EndTypeset();
+    m_scriptAction = nullptr;
+    m_typeset->RelayoutPage();
+}
+
+void MWMLPageLoader::TypesetCard(MWapCard& card, int onlyElement)
+{
+    for (int i = 0; i < card.GetTagCount() && !IsCancelled(); ++i)
+    {
+        MTag& tag = *card.GetTag(i);
+        if (onlyElement < 0 || tag.GetElementId() == onlyElement)
+            OnTag(tag);
+    }
+}
+
+void MWMLPageLoader::RequestImage(const CString& url)
+{
+    for (const Held<MImgRequest>& request : m_images)
+        if (request && request->GetUrl() == url)
+            return;
+    Queue(url, m_images);
+}
+
+void MWMLPageLoader::LoadImages()
+{
+    if (PictureQuality() == 0)
+        return;
+    const int total = static_cast<int>(m_images.size());
+    int pending = total;
+    while (pending > 0 && !IsCancelled())
+    {
+        CString status;
+        status.Format(u"Загрузка картинок(%d/%d)", total - pending, total);
+        SetStatus(status);
+        for (Held<MImgRequest>& request : m_images)
+        {
+            if (!request || request->GetState() != MFileDataResourceRequest::kDone)
+                continue;
+            PlaceImage(*request);
+            m_page->UpdateContentSize(1);
+            request.reset();
+            --pending;
+        }
+        if (pending > 0)
+            Sleep(kPollInterval);
+    }
+    m_typeset->RelayoutPage();
+}
+
+void MWMLPageLoader::PlaceImage(MImgRequest& request)
+{
+    IImageObject* image = request.TakeImage();
+    if (!image)
+        return;
+    if (MUIApp::GetInstance().GetScreenMode() == kVgaScreenMode)
+    {
+        SIZE size{};
+        image->GetSize(size);
+        if (size.cx <= kVgaSmallImageWidth || (size.cy + 3) * 2 < m_page->GetViewWidth())
+            image->SetScale(200);
+    }
+    m_typeset->DeliverResource(request.GetUrl() + u"#0,0", image);
+    m_typeset->RelayoutPage();
+}

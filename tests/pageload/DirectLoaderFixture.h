@@ -1,0 +1,119 @@
+#pragma once
+
+// The direct loader's tests: the proxy loader's fixture (device folder, fonts, a 240 x 320 view, a runtime
+// hub and a history) with an empty HTTP file cache, and the origin test server serving the documents of
+// golden/site/ with their content types, codings, statuses and cache headers.
+
+#include "net/cache/MCacheEngine.h"
+#include "pageload/services/ILoadBean.h"
+#include "tests/pageload/ProxyLoaderFixture.h"
+#include "tests/support/Golden.h"
+
+#include <string>
+
+namespace tovix::test
+{
+
+// The origin server's routes: the site's documents and the answers around them. "{site}" stands for the
+// folder of the documents.
+inline constexpr const char* kSiteRoutes = R"({"routes": {
+  "/mp.xhtml": [{"file": "{site}/mp.xhtml", "headers": [["Content-Type", "application/xhtml+xml; charset=utf-8"],
+                                                       ["Set-Cookie", "sid=42; Path=/"]]}],
+  "/mp.css": [{"file": "{site}/mp.css", "headers": [["Content-Type", "text/css"], ["Cache-Control", "max-age=600"]]}],
+  "/logo.png": [{"file": "{site}/logo.png", "headers": [["Content-Type", "image/png"], ["Cache-Control", "max-age=600"]]}],
+  "/icon.png": [{"file": "{site}/icon.png", "headers": [["Content-Type", "image/png"], ["Pragma", "no-cache"]]}],
+  "/mp2.xhtml": [{"file": "{site}/mp2.xhtml", "headers": [["Content-Type", "application/vnd.wap.xhtml+xml"]]}],
+  "/packed.xhtml": [{"file": "{site}/mp.xhtml", "gzip": true, "chunked": true, "chunk_size": 100,
+                     "headers": [["Content-Type", "application/xhtml+xml; charset=utf-8"]]}],
+  "/deck.wml": [{"file": "{site}/deck.wml", "headers": [["Content-Type", "text/vnd.wap.wml; charset=utf-8"]]}],
+  "/moved": [{"status": 302, "headers": [["Location", "/deck.wml?from=moved#second"]]}],
+  "/gbk.html": [{"file": "{site}/gbk.html", "headers": [["Content-Type", "text/html; charset=gbk"]]}],
+  "/tables.html": [{"file": "{site}/tables.html", "headers": [["Content-Type", "text/html"]]}],
+  "/missing": [{"status": 404, "body": "Nothing here\r\nat all", "headers": [["Content-Type", "text/plain"]]}],
+  "/teapot": [{"status": 418, "body": ""}],
+  "/large": [{"status": 413, "body": ""}],
+  "/tool.zip": [{"body_size": 3000, "headers": [["Content-Type", "application/zip"],
+                                                ["Content-Disposition", "attachment; filename=\"tool.zip\""]]}],
+  "/stall.xhtml": [{"file": "{site}/mp.xhtml", "stall": "body",
+                    "headers": [["Content-Type", "application/xhtml+xml"]]}],
+  "*": [{"body": "<?xml version=\"1.0\"?><wml><card id=\"done\"><p>done</p></card></wml>",
+         "headers": [["Content-Type", "text/vnd.wap.wml"]]}]
+}})";
+
+class DirectLoaderFixture : public ProxyLoaderFixture
+{
+protected:
+    void SetUp() override
+    {
+        ProxyLoaderFixture::SetUp();
+        GetCacheEngine()->PurgeAll();
+        // Read-ahead only where a test waits for it, so that no job of the work pool outlives its test.
+        UserSettings::GetInstance()->preloadOff = 1;
+        std::string script = kSiteRoutes;
+        const std::string site = GoldenPath("site");
+        for (size_t at = script.find("{site}"); at != std::string::npos; at = script.find("{site}"))
+            script.replace(at, 6, site);
+        ASSERT_TRUE(origin.Start(script));
+    }
+
+    // A request of the direct road for the path of the origin server.
+    MPageRequest Direct(const std::string& path, int mode = 2) const
+    {
+        MPageRequest request;
+        request.url = Wide(origin.Url(path));
+        request.mode = mode;
+        return request;
+    }
+
+    // A direct loader started on the request with the window; the test holds a reference until FinishLoad.
+    ILoadBean* StartDirect(MPageRequest request)
+    {
+        ILoadBean* loader = CreateDirectBean();
+        loader->Start(&window, &request);
+        return loader;
+    }
+
+    // The page the window got from the direct load, or null.
+    MQZPage* LoadDirect(const MPageRequest& request)
+    {
+        const size_t before = window.Pages().size();
+        FinishLoad(StartDirect(request));
+        return window.Pages().size() > before ? window.LastPage() : nullptr;
+    }
+
+    // The page's regions, then its title and address; the origin server's port reads "PORT".
+    std::string DumpPage(MQZPage* page) const
+    {
+        if (!page)
+            return "<no page>\n";
+        std::string dump = Dump(page) + "title \"" + Utf8(page->GetTitle()) + "\"\nurl " +
+                           Utf8(page->GetRequest().url) + "\n";
+        const std::string port = ":" + std::to_string(origin.Port());
+        for (size_t at = dump.find(port); at != std::string::npos; at = dump.find(port, at))
+            dump.replace(at, port.size(), ":PORT");
+        return dump;
+    }
+
+    // The number of the origin server's first request for the path, "0" when none came.
+    std::string RequestNumber(const std::string& path)
+    {
+        for (const std::string& line : origin.Process().Lines())
+            if (line.rfind("REQUEST ", 0) == 0 && line.substr(line.find(' ', 8) + 1) == path)
+                return line.substr(8, line.find(' ', 8) - 8);
+        return "0";
+    }
+
+    // The number of requests the origin server has had for the path.
+    int RequestsFor(const std::string& path)
+    {
+        int count = 0;
+        for (const std::string& line : origin.Process().Lines())
+            if (line.rfind("REQUEST ", 0) == 0 && line.substr(line.find(' ', 8) + 1) == path)
+                ++count;
+        return count;
+    }
+
+    OriginPeer origin;
+};
+
+} // namespace tovix::test

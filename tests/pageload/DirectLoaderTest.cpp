@@ -1,0 +1,232 @@
+#include "tests/pageload/DirectLoaderFixture.h"
+
+#include "base/CoarseTime.h"
+#include "base/FileUtil.h"
+#include "download/services/DownloadRequest.h"
+#include "localpages/services/IScriptAction.h"
+#include "render/page/MQZPage.h"
+#include "tests/support/RecordingCmdEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace tovix::test
+{
+namespace
+{
+
+class DirectLoaderTest : public DirectLoaderFixture
+{
+protected:
+    // Whether the window's calls hold the line.
+    bool Called(const std::string& line)
+    {
+        const std::vector<std::string> calls = window.Calls();
+        return std::find(calls.begin(), calls.end(), line) != calls.end();
+    }
+};
+
+// Real documents through the origin server into pages, with their style sheets and images in place.
+TEST_F(DirectLoaderTest, DocumentsBecomePagesAsTheirGoldenDumps)
+{
+    const struct
+    {
+        const char* path;
+        int mode;
+        const char* golden;
+    } rows[] = {
+        {"/mp.xhtml", 2, "direct-xhtml-mp.txt"},
+        {"/deck.wml", 2, "direct-wml-deck.txt"},
+        {"/deck.wml#second", 2, "direct-wml-second-card.txt"},
+        // A redirect keeps no fragment of its own address: the first card shows.
+        {"/moved", 2, "direct-wml-redirected.txt"},
+        {"/gbk.html", 4, "direct-html-gbk.txt"},
+        {"/tables.html", 4, "direct-html-tables.txt"},
+        {"/missing", 2, "direct-error-404.txt"},
+        {"/teapot", 2, "direct-error-418.txt"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.path);
+        GetCacheEngine()->PurgeAll();
+        EXPECT_TRUE(MatchesGoldenText(DumpPage(LoadDirect(Direct(row.path, row.mode))), row.golden));
+    }
+}
+
+TEST_F(DirectLoaderTest, AGzipCodedChunkedBodyGivesTheSamePage)
+{
+    std::string plain = DumpPage(LoadDirect(Direct("/mp.xhtml")));
+    GetCacheEngine()->PurgeAll();
+    const std::string packed = DumpPage(LoadDirect(Direct("/packed.xhtml")));
+    plain.replace(plain.rfind("/mp.xhtml"), 9, "/packed.xhtml");
+    EXPECT_EQ(packed, plain);
+}
+
+TEST_F(DirectLoaderTest, AnswersThatAreNoPagesGoWhereTheyBelong)
+{
+    RecordingCmdEngine commands;
+    CString offeredName;
+    commands.onCommand = [&](UINT command, UINT_PTR argument)
+    {
+        if (command == 0xB01)
+            offeredName = reinterpret_cast<DownloadRequest*>(argument)->fileName;
+    };
+    // An HTML page the direct road does not take goes to the proxy road.
+    EXPECT_EQ(LoadDirect(Direct("/tables.html")), nullptr);
+    ASSERT_EQ(window.Posted().size(), 1u);
+    EXPECT_EQ(window.Posted()[0].mode, 3);
+    // A binary answer is a download of the command chain, under the name the server gave.
+    EXPECT_EQ(LoadDirect(Direct("/tool.zip")), nullptr);
+    EXPECT_EQ(commands.Commands(), std::vector<UINT>{0xB01});
+    EXPECT_EQ(Utf8(offeredName), "tool.zip");
+    // Too large for a page: the address goes to the downloads through the window.
+    EXPECT_EQ(LoadDirect(Direct("/large")), nullptr);
+    const std::vector<std::string> calls = window.Calls();
+    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(),
+                            [](const std::string& call)
+                            { return call.rfind("SendCommand 0xB02 ", 0) == 0; }));
+    EXPECT_EQ(window.Ends(), 3);
+}
+
+TEST_F(DirectLoaderTest, FormsArriveAsTheServerReadsThem)
+{
+    ASSERT_NE(LoadDirect(Direct("/mp.xhtml")), nullptr);
+    const std::string photo = "\\My Documents\\photo.jpg";
+    ASSERT_TRUE(WriteFileData(Wide(photo), "JPEGDATA", 8));
+
+    MPageRequest post = Direct("/post");
+    post.method = u"POST";
+    post.AddParam(u"city", u"Санкт-Петербург");
+    post.AddParam(u"a&b", u"1 2");
+    LoadDirect(post);
+    MPageRequest multipart = Direct("/send");
+    multipart.method = u"post";
+    multipart.encodingType = u"Multipart/Form-Data";
+    multipart.AddParam(u"text", u"Привет");
+    multipart.fileParts.Add(u"photo", Wide(photo));
+    multipart.fileParts.Add(u"gone", u"\\My Documents\\missing.jpg");
+    LoadDirect(multipart);
+    MPageRequest empty = Direct("/empty");
+    empty.method = u"post";
+    LoadDirect(empty);
+
+    const std::vector<std::string> lines = origin.Process().Lines();
+    const std::string posted = RequestNumber("/post");
+    const std::string sent = RequestNumber("/send");
+    const std::vector<std::string> fields = {"FIELD " + posted + " city=Санкт-Петербург",
+                                             "FIELD " + posted + " a&b=1 2", "FIELD " + sent + " text=Привет",
+                                             "FILE " + sent + " photo photo.jpg image/gif 8"};
+    std::vector<std::string> received;
+    std::copy_if(lines.begin(), lines.end(), std::back_inserter(received),
+                 [](const std::string& line) {
+                     return line.rfind("FIELD ", 0) == 0 || line.rfind("FILE ", 0) == 0 ||
+                            line.rfind("BAD", 0) == 0;
+                 });
+    EXPECT_EQ(received, fields);
+    const std::vector<std::string> requests = origin.Requests();
+    const std::string& postHead = requests[std::stoul(posted) - 1];
+    const std::string& none = requests[std::stoul(RequestNumber("/empty")) - 1];
+    // The page's cookie comes back; a post without parameters has no body and no Content-Type.
+    EXPECT_EQ(RequestHeader(postHead, "Cookie"), "sid=42");
+    EXPECT_EQ(RequestHead(none).rfind("GET /empty ", 0), 0u) << none;
+    EXPECT_EQ(RequestHeader(none, "Content-Type"), "<none>");
+}
+
+// The image and the style sheet that may be kept serve a second load from the cache; an image that said
+// no-cache expires at once.
+TEST_F(DirectLoaderTest, TheCacheServesTheResourcesOfASecondLoad)
+{
+    const std::string first = DumpPage(LoadDirect(Direct("/mp.xhtml")));
+    const int now = ApproxSecondsNow();
+    MCacheInfo* logo = GetCacheEngine()->FindUrl(Wide(origin.Url("/logo.png")), false);
+    MCacheInfo* icon = GetCacheEngine()->FindUrl(Wide(origin.Url("/icon.png")), false);
+    ASSERT_TRUE(logo && icon);
+    EXPECT_NEAR(logo->GetExpiry() - now, 600, 2);
+    EXPECT_LE(icon->GetExpiry() - now, 0);
+    EXPECT_EQ(DumpPage(LoadDirect(Direct("/mp.xhtml"))), first);
+    EXPECT_EQ(RequestsFor("/mp.xhtml"), 2);
+    EXPECT_EQ(RequestsFor("/mp.css"), 1);
+    EXPECT_EQ(RequestsFor("/logo.png"), 1);
+}
+
+// The ">" link of a page is read ahead into the cache; following it then needs no network, once.
+TEST_F(DirectLoaderTest, TheNextPageIsReadAheadAndServedFromTheCache)
+{
+    UserSettings::GetInstance()->preloadOff = 0;
+    ASSERT_NE(LoadDirect(Direct("/mp.xhtml")), nullptr);
+    ASSERT_TRUE(origin.Process().WaitForLine("REQUEST 5 /mp2.xhtml"));
+    const CString next = Wide(origin.Url("/mp2.xhtml"));
+    for (int look = 0; look < 600; ++look)
+    {
+        const MCacheInfo* entry = GetCacheEngine()->FindUrl(next, true);
+        if (entry && entry->GetStatus() == MCacheInfo::kStatusComplete)
+            break;
+        Sleep(10);
+    }
+    const std::string served = DumpPage(LoadDirect(Direct("/mp2.xhtml")));
+    EXPECT_TRUE(MatchesGoldenText(served, "direct-read-ahead.txt"));
+    EXPECT_EQ(RequestsFor("/mp2.xhtml"), 1);
+    // Served once: the next load asks the server again.
+    EXPECT_EQ(DumpPage(LoadDirect(Direct("/mp2.xhtml"))), served);
+    EXPECT_EQ(RequestsFor("/mp2.xhtml"), 2);
+}
+
+TEST_F(DirectLoaderTest, ReadAheadOffQueuesNothing)
+{
+    ASSERT_NE(LoadDirect(Direct("/mp.xhtml")), nullptr);
+    LoadDirect(Direct("/deck.wml"));
+    EXPECT_EQ(RequestsFor("/mp2.xhtml"), 0);
+}
+
+// The card's timer fires once, after its 3000 ms of the window's ticks, and opens the card's ontimer address.
+TEST_F(DirectLoaderTest, AWmlTimerFiresOnceOnTheWindowsTicks)
+{
+    MQZPage* page = LoadDirect(Direct("/deck.wml#second"));
+    ASSERT_NE(page, nullptr);
+    IScriptAction* action = page->GetScriptAction();
+    ASSERT_NE(action, nullptr);
+    const std::string opened = "ExecuteUrl ext:go:local:" + origin.Url("/timeout.wml");
+    for (int tick = 1; tick <= 5; ++tick)
+    {
+        SCOPED_TRACE(tick);
+        action->OnEvent(1000, &window);
+        const std::vector<std::string> calls = window.Calls();
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), opened), tick >= 3 ? 1 : 0);
+    }
+}
+
+TEST_F(DirectLoaderTest, LocalFilesAreReadAsPages)
+{
+    const std::string copy = "\\My Documents\\deck.wml";
+    std::ifstream source(GoldenPath("site/deck.wml"), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(WriteFileData(Wide(copy), bytes.data(), static_cast<int>(bytes.size())));
+    MPageRequest request;
+    request.url = Wide("file://" + copy);
+    request.mode = 2;
+    MQZPage* page = LoadDirect(request);
+    EXPECT_TRUE(MatchesGoldenText(DumpPage(page), "direct-local-deck.txt"));
+    request.url = u"file://\\My Documents\\none.wml";
+    EXPECT_EQ(LoadDirect(request), nullptr);
+}
+
+class DirectLoaderThreads : public DirectLoaderTest
+{
+};
+
+// A cancel from the test's thread while the body is on its way ends the load at once.
+TEST_F(DirectLoaderThreads, ACancelDuringTheBodyEndsTheLoad)
+{
+    ILoadBean* loader = StartDirect(Direct("/stall.xhtml"));
+    ASSERT_TRUE(origin.Process().WaitForLine("STALLED /stall.xhtml"));
+    loader->Cancel();
+    FinishLoad(loader);
+    EXPECT_EQ(window.Ends(), 1);
+}
+
+} // namespace
+} // namespace tovix::test
