@@ -27,6 +27,7 @@ inline constexpr const char* kSiteRoutes = R"({"routes": {
                      "headers": [["Content-Type", "application/xhtml+xml; charset=utf-8"]]}],
   "/deck.wml": [{"file": "{site}/deck.wml", "headers": [["Content-Type", "text/vnd.wap.wml; charset=utf-8"]]}],
   "/moved": [{"status": 302, "headers": [["Location", "/deck.wml?from=moved#second"]]}],
+  "/gb2312.xhtml": [{"file": "{site}/gb2312.xhtml", "headers": [["Content-Type", "application/xhtml+xml"]]}],
   "/gbk.html": [{"file": "{site}/gbk.html", "headers": [["Content-Type", "text/html; charset=gbk"]]}],
   "/tables.html": [{"file": "{site}/tables.html", "headers": [["Content-Type", "text/html"]]}],
   "/missing": [{"status": 404, "body": "Nothing here\r\nat all", "headers": [["Content-Type", "text/plain"]]}],

@@ -44,6 +44,9 @@ TEST_F(DirectLoaderTest, DocumentsBecomePagesAsTheirGoldenDumps)
         {"/deck.wml#second", 2, "direct-wml-second-card.txt"},
         // A redirect keeps no fragment of its own address: the first card shows.
         {"/moved", 2, "direct-wml-redirected.txt"},
+        // The charset comes from the XML declaration, which stays out of the page as every tag after it stays
+        // in.
+        {"/gb2312.xhtml", 2, "direct-xhtml-gb2312.txt"},
         {"/gbk.html", 4, "direct-html-gbk.txt"},
         {"/tables.html", 4, "direct-html-tables.txt"},
         {"/missing", 2, "direct-error-404.txt"},
@@ -134,6 +137,30 @@ TEST_F(DirectLoaderTest, FormsArriveAsTheServerReadsThem)
     EXPECT_EQ(RequestHeader(postHead, "Cookie"), "sid=42");
     EXPECT_EQ(RequestHead(none).rfind("GET /empty ", 0), 0u) << none;
     EXPECT_EQ(RequestHeader(none, "Content-Type"), "<none>");
+}
+
+// The device's identity goes with a server page's form post (mode 6) to the maker's sites only.
+TEST_F(DirectLoaderTest, IdentityLinesGoToTheMakersSitesOnly)
+{
+    const struct
+    {
+        const char* sites;
+        const char* imei;
+        const char* vendor;
+    } rows[] = {{"127.0.0.1", "3521", "TOVIX"}, {"", "<none>", "<none>"}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.sites);
+        Profile("sites", "navigation", row.sites);
+        MPageRequest post = Direct("/pay", 6);
+        post.method = u"post";
+        post.AddParam(u"sum", u"10");
+        LoadDirect(post);
+        const std::vector<std::string> requests = origin.Requests();
+        ASSERT_FALSE(requests.empty());
+        EXPECT_EQ(RequestHeader(requests.back(), "imei"), row.imei);
+        EXPECT_EQ(RequestHeader(requests.back(), "vendor"), row.vendor);
+    }
 }
 
 // The image and the style sheet that may be kept serve a second load from the cache; an image that said
