@@ -1,0 +1,152 @@
+// Loading a page from a local file through the direct road, typesetting it and painting its first screen at
+// 240 x 320: a 200 KB XHTML page and a 1 MB HTML page, timed from the start of the load to the end of the
+// first full paint, with the process's peak memory and how much the loads added to what the process held
+// before its first load (goal for the XHTML page: under 0.3 s and 20 MB).
+#include "bench/BenchPage.h"
+#include "bench/FrameSink.h"
+
+#include "base/FileUtil.h"
+#include "pageload/services/ILoadBean.h"
+#include "pageload/services/MPageRequest.h"
+#include "render/view/MViewEngine2.h"
+#include "tests/support/ReleaseAfterThread.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <string>
+
+namespace
+{
+
+constexpr int kWidth = 240;
+constexpr int kHeight = 320;
+
+// A document of about `bytes`: sections of a heading, paragraphs with links and inline styles, a list and a
+// small table; XHTML with its declaration, or plain HTML.
+std::string BuildDocument(size_t bytes, bool xhtml)
+{
+    std::string text =
+        xhtml ? "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE html PUBLIC \"-//WAPFORUM//"
+                "DTD XHTML Mobile 1.0//EN\" \"http://www.wapforum.org/DTD/xhtml-mobile10.dtd\">\n"
+                "<html xmlns=\"http://www.w3.org/1999/xhtml\">"
+              : "<!DOCTYPE html>\n<html>";
+    text +=
+        "<head><title>Новости</title><style>h2 { color: #990000 } .note { font-style: italic }</style></head>"
+        "<body>\n";
+    for (int section = 0; text.size() < bytes; ++section)
+    {
+        const std::string n = std::to_string(section);
+        text += "<h2>Раздел " + n + ": новости дня</h2>\n";
+        for (int paragraph = 0; paragraph < 4; ++paragraph)
+            text +=
+                "<p>The quick brown fox jumps over the lazy dog while the city wakes up, <a href=\"/news/" +
+                n +
+                "\">read the whole story</a> or go on to the next one, <b>which speaks</b> of the weather in "
+                "Moscow и о рынках.</p>\n";
+        text += "<p class=\"note\">Примечание к разделу " + n +
+                ".</p>\n<ul><li>Первый пункт</li><li><a href=\"/"
+                "item/" +
+                n + "\">Второй пункт</a></li></ul>\n<table><tr><td>Курс</td><td>" + n +
+                "</td></tr><tr><td>Погода</td><td>+21</td></tr></table>\n";
+    }
+    return text + "</body></html>\n";
+}
+
+// The window: it keeps the page the loader hands over and tells when the load has ended.
+class LoadSink : public tovix::bench::FrameSink
+{
+public:
+    LoadSink(IViewEngine* engine, MDrawContext* surface) : FrameSink(nullptr, engine, surface) {}
+    ~LoadSink() override { Drop(); }
+
+    void AddPage(MQZPage* page) override
+    {
+        std::lock_guard guard(m_lock);
+        Drop();
+        SetPage(page);
+    }
+    void EndAction(ILoadBean*, MPageRequest*) override
+    {
+        std::lock_guard guard(m_lock);
+        m_ended = true;
+        m_end.notify_all();
+    }
+    void WaitForEnd()
+    {
+        std::unique_lock guard(m_lock);
+        m_end.wait(guard, [this] { return m_ended; });
+        m_ended = false;
+    }
+    void Drop()
+    {
+        if (MQZPage* page = GetPage())
+            page->Release();
+        SetPage(nullptr);
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_end;
+    bool m_ended = false;
+};
+
+long PeakKilobytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+void LoadAndPaint(benchmark::State& state, size_t bytes, bool xhtml)
+{
+    tovix::bench::Prepare();
+    MUIApp::GetInstance().SetViewSize(kWidth, kHeight);
+    const CString path = xhtml ? u"\\My Documents\\bench.xhtml" : u"\\My Documents\\bench.html";
+    const std::string document = BuildDocument(bytes, xhtml);
+    if (!WriteFileData(path, document.data(), static_cast<int>(document.size())))
+        std::abort();
+    MDrawContext surface(RECT{0, 0, kWidth, kHeight});
+    auto* engine = new MViewEngine2();
+    LoadSink sink(engine, &surface);
+    engine->Bind(&sink);
+    // What the process held before its first load.
+    static const long before = PeakKilobytes();
+    for (auto _ : state)
+    {
+        MPageRequest request;
+        request.url = u"file://" + path;
+        request.mode = 2;
+        ILoadBean* loader = CreateDirectBean();
+        loader->Start(&sink, &request);
+        sink.WaitForEnd();
+        engine->Layout(RECT{0, 0, kWidth, kHeight}, true);
+        engine->PaintView(&surface);
+        benchmark::ClobberMemory();
+        state.PauseTiming();
+        tovix::test::ReleaseAfterThread(loader);
+        sink.Drop();
+        state.ResumeTiming();
+    }
+    state.counters["peak_MB"] = static_cast<double>(PeakKilobytes()) / 1024.0;
+    state.counters["load_MB"] = static_cast<double>(PeakKilobytes() - before) / 1024.0;
+    state.SetLabel(std::to_string(document.size() / 1024) + " KB at 240x320");
+    engine->Release();
+}
+
+void BM_LoadXhtmlPage200K(benchmark::State& state)
+{
+    LoadAndPaint(state, 200 * 1024, true);
+}
+BENCHMARK(BM_LoadXhtmlPage200K)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LoadHtmlPage1M(benchmark::State& state)
+{
+    LoadAndPaint(state, 1024 * 1024, false);
+}
+BENCHMARK(BM_LoadHtmlPage1M)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
