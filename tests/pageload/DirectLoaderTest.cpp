@@ -4,6 +4,7 @@
 #include "base/FileUtil.h"
 #include "download/services/DownloadRequest.h"
 #include "localpages/services/IScriptAction.h"
+#include "render/page/MHtmlControl.h"
 #include "render/page/MQZPage.h"
 #include "tests/support/RecordingCmdEngine.h"
 
@@ -224,6 +225,27 @@ TEST_F(DirectLoaderTest, AWmlTimerFiresOnceOnTheWindowsTicks)
         const std::vector<std::string> calls = window.Calls();
         EXPECT_EQ(std::count(calls.begin(), calls.end(), opened), tick >= 3 ? 1 : 0);
     }
+}
+
+// The deck's go task posts its postfields with the text the user typed, and that text and its setvar reach
+// the next deck of the site.
+TEST_F(DirectLoaderTest, AWmlGoTaskPostsItsFieldsAndSetsItsVariables)
+{
+    MQZPage* page = LoadDirect(Direct("/deck.wml"));
+    ASSERT_NE(page, nullptr);
+    MHtmlControl* user = page->FindFieldByName(u"user", false, nullptr);
+    ASSERT_NE(user, nullptr);
+    user->SetValue(u"Иван");
+    page->GetScriptAction()->Execute(u"ext:script:cardfirst:task2", &window);
+    const std::vector<MPageRequest> posted = window.Posted();
+    ASSERT_EQ(posted.size(), 1u);
+    LoadDirect(posted[0]);
+    const std::string login = RequestNumber("/login");
+    const std::vector<std::string> lines = origin.Process().Lines();
+    for (const std::string& field : {"FIELD " + login + " user=Иван", "FIELD " + login + " lang=ru"})
+        EXPECT_NE(std::find(lines.begin(), lines.end(), field), lines.end()) << field;
+    EXPECT_TRUE(
+        MatchesGoldenText(DumpPage(LoadDirect(Direct("/deck.wml#second"))), "direct-wml-variables.txt"));
 }
 
 TEST_F(DirectLoaderTest, LocalFilesAreReadAsPages)
