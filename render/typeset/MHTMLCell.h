@@ -24,8 +24,6 @@ public:
     int GetFrameColor() const { return m_frameColour; }
 
 protected:
-    void PaintFill(MDrawContext* surface);
-    void PaintFrame(MDrawContext* surface);
     // " fill #RRGGBB" and " frame #RRGGBB" for the colours set.
     void DumpColours(CString& out) const;
     // " width 120px" or " width 50%"; nothing for an unset width.
@@ -34,6 +32,9 @@ protected:
     static int PercentOf(int percent, int of);
 
 private:
+    void PaintFill(MDrawContext* surface);
+    void PaintFrame(MDrawContext* surface);
+
     int m_fillColour;
     int m_frameColour;
     // Made at the first paint that needs them.

@@ -61,12 +61,6 @@ void MHTMLTD::Layout(MTypeSetInfo& info)
     SetPosition(info.boxLeft, info.cursorY - kCellAboveCursor);
 }
 
-void MHTMLTD::Paint(MDrawContext* surface, MRegionPaintInfo&)
-{
-    if (GetWidth() > 0 && GetHeight() > 0)
-        PaintFrame(surface);
-}
-
 void MHTMLTD::DumpDetails(CString& out) const
 {
     out.AppendFormat(u" at %d,%d", m_row, m_column);
@@ -77,8 +71,7 @@ void MHTMLTD::DumpDetails(CString& out) const
     out.AppendFormat(u" content %dx%d", m_contentWidth, m_contentHeight);
 }
 
-// The fill is the end marker's; its cell paints only the frame.
-MHTMLTDEnd::MHTMLTDEnd(MHTMLTD* cell) : MHTMLCell(cell->GetFillColor(), -1), m_cell(cell)
+MHTMLTDEnd::MHTMLTDEnd(MHTMLTD* cell) : MHTMLCell(-1, -1), m_cell(cell)
 {
     cell->SetEnd(this);
 }

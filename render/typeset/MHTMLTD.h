@@ -8,8 +8,8 @@ class MHTMLTDEnd;
 
 // The start of a table cell. Its content follows it in the page's regions, up to its MHTMLTDEnd, and is
 // typeset in a box of its own at the cell's row top and column left; the table's end gives the cells of a row
-// one bottom and the cells of a column one right edge. The cell paints its frame over its content; its end
-// marker paints the fill under it.
+// one bottom and the cells of a column one right edge. The cell paints its fill and frame; a page with tables
+// is painted from its first region to its last, so they lie under the cell's content.
 class MHTMLTD : public MHTMLCell
 {
 public:
@@ -24,7 +24,6 @@ public:
     int GetKind() const override { return kTableCell; }
     // Starts the cell's box at its row top and column left (hidden as a mark in a hidden table).
     void Layout(MTypeSetInfo& info) override;
-    void Paint(MDrawContext* surface, MRegionPaintInfo& info) override;
 
     const char16_t* GetClassName() const override { return u"MHTMLTD"; }
     void DumpDetails(CString& out) const override;
@@ -70,10 +69,8 @@ private:
 };
 
 // The end of a cell: it measures the cell's content (the widest extent of the cell's box and the bottom of
-// its last line) and covers the cell, so that the cell's fill lies under the content. NOTE: the original
-// painted the fill with the cell's start, and since a page paints its regions from the last to the first, a
-// cell's fill covered its own text; the end marker comes after the content and is painted before it. To be
-// painted whenever the cell is in view, the marker takes the cell's rectangle instead of a zero size.
+// its last line) and takes the cell's rectangle. It paints nothing: painted after the content, a fill of its
+// own would cover the cell's text.
 class MHTMLTDEnd : public MHTMLCell
 {
 public:

@@ -22,7 +22,8 @@
 namespace tovix::test
 {
 
-// Paints the page's view onto the surface; searchText (when not empty) is highlighted.
+// Paints the page's view onto the surface in the view engines' order (a page with tables from its first
+// region to its last, others the other way round); searchText (when not empty) is highlighted.
 inline void PaintPage(MDrawContext& surface, MQZPage& page, const CString& searchText)
 {
     MLockGuard guard(page.GetLock());
@@ -44,8 +45,10 @@ inline void PaintPage(MDrawContext& surface, MQZPage& page, const CString& searc
     int last = -1;
     page.FindRegionsInBand(info.clipTop, info.clipBottom - info.clipTop, first, last);
     const MSelectionRange& selection = page.GetSelection();
-    for (int i = last; i >= first; i--)
+    const bool forward = page.HasTables();
+    for (int step = 0; step <= last - first; step++)
     {
+        const int i = forward ? first + step : last - step;
         info.selectionStart = info.selectionEnd = -1;
         if (selection.IsValid() && i >= selection.startIndex && i <= selection.endIndex)
         {
