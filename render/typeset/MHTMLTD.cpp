@@ -56,7 +56,7 @@ void MHTMLTD::Layout(MTypeSetInfo& info)
         m_firstContent = info.pageRegions ? static_cast<int>(info.pageRegions->size()) : 0;
     const int top = m_table->GetRowTop(m_row);
     m_layoutLeft = m_table->GetColumnLeft(m_column);
-    m_table->OnCellLaidOut(*this);
+    m_table->OnCellLaidOut(*this, info.lineBottom);
     info.StartBox(m_layoutLeft, top, m_table->GetCellBoxWidth(m_column, m_colSpan), kCellGap, kCellSpacing);
     SetPosition(info.boxLeft, info.cursorY - kCellAboveCursor);
 }

@@ -37,6 +37,8 @@ void MHTMLTable::Layout(MTypeSetInfo& info)
     m_savedBoxWidth = info.boxWidth;
     m_savedPaddingLeft = info.paddingLeft;
     m_savedWidestExtent = info.widestExtent;
+    m_startLineBottom = info.lineBottom;
+    m_looseBottom = GetY();
     SetPosition(info.boxLeft, GetY());
     m_extents.ClearRows();
     RefreshPreferences();
@@ -108,8 +110,11 @@ void MHTMLTable::RefreshPreferences()
         SetCellExtents(*cell);
 }
 
-void MHTMLTable::OnCellLaidOut(const MHTMLTD& cell)
+void MHTMLTable::OnCellLaidOut(const MHTMLTD& cell, int lineBottom)
 {
+    // The first cell finds the line the table started on; only what came after it counts.
+    if (lineBottom > m_startLineBottom)
+        m_looseBottom = std::max(m_looseBottom, lineBottom);
     SetCellExtents(cell);
 }
 
@@ -197,9 +202,11 @@ void MHTMLTable::EqualiseCells(MTypeSetInfo& info)
         if (cell->GetEnd())
             cell->GetEnd()->Cover();
     }
-    const int bottom = GetRowTop(GetRowCount());
+    // NOTE: content the markup put in the table outside its cells is laid out in the box the last cell left,
+    // where no row measures it; the table ends below it too, so that what follows does not cover it.
+    const int bottom = std::max({GetRowTop(GetRowCount()), m_looseBottom, info.lineBottom});
     info.lineTop = info.cursorY = bottom;
-    info.lineBottom = std::max(info.lineBottom, bottom);
+    info.lineBottom = bottom;
 }
 
 void MHTMLTable::RestoreBox(MTypeSetInfo& info, int top)

@@ -40,8 +40,9 @@ public:
     // The width recorded for the column; -1 when none is.
     int GetColumnWidth(int column) const;
 
-    // A cell moved or measured its content: its extents are read anew.
-    void OnCellLaidOut(const MHTMLTD& cell);
+    // A cell moved or measured its content: its extents are read anew. lineBottom is how far the line
+    // reached before the cell's box started (below the rows when content outside the cells came first).
+    void OnCellLaidOut(const MHTMLTD& cell, int lineBottom);
     void OnCellMeasured(const MHTMLTD& cell);
 
     // What the cells' layout reads (over the cells placed so far).
@@ -66,7 +67,8 @@ public:
     int GetCellBoxWidth(int column, int span) const;
 
     // The end's layout, before its marker: the cells of a row take one bottom and the cells of a column one
-    // right edge, and the line reaches the table's bottom.
+    // right edge, and the line reaches the table's bottom (or the bottom of what lies in it outside the
+    // cells).
     void EqualiseCells(MTypeSetInfo& info);
     // After the marker: the saved box starts again at top, with the table in its widest extent.
     void RestoreBox(MTypeSetInfo& info, int top);
@@ -96,6 +98,9 @@ private:
     // NOTE: the box's widest extent before the table, so that a table in a cell counts toward the cell's
     // measured width (the original's restarted box forgot it, and the next column overlapped the table).
     int m_savedWidestExtent = 0;
+    // The line's bottom when the table started, and the lowest bottom below it met at a cell's start since.
+    int m_startLineBottom = 0;
+    int m_looseBottom = 0;
     // The row-zero share and what it, and the cells' extents, were worked out for.
     int m_share = -1;
     int m_preferencesWidth = -1;

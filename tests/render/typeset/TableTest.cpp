@@ -269,6 +269,30 @@ TEST_F(TableTest, CellsOfARowShareABottomAndTheBoxRestartsBelowTheTallestLastRow
     EXPECT_EQ(after->GetY(), cells[1]->GetBottom() + 3);
 }
 
+TEST_F(TableTest, WhatFollowsATableStartsBelowTextOutsideItsCells)
+{
+    // Text between two cells (a header the markup makes no cell of) wraps in the narrow box the first cell
+    // left, below the row's bottom.
+    PagePtr page = Build(240,
+                         [](MTypeSet& t)
+                         {
+                             t.BeginTable(kUnset, -1, -1);
+                             t.BeginTableRow();
+                             TextCell(t, u"a", Pixels(20));
+                             t.AddText(u"words between the cells");
+                             TextCell(t, u"b", Pixels(20));
+                             t.EndTableRow();
+                             t.EndTable();
+                             t.AddText(u"after");
+                         });
+    const MRegion* loose = TextRegion(*page, u"words between the cells");
+    const MRegion* after = TextRegion(*page, u"after");
+    ASSERT_NE(loose, nullptr);
+    ASSERT_NE(after, nullptr);
+    ASSERT_GT(loose->GetBottom(), Cells(*page).front()->GetBottom());
+    EXPECT_GE(after->GetY(), loose->GetBottom());
+}
+
 TEST_F(TableTest, ATableInACellCountsTowardTheCellsWidth)
 {
     PagePtr page = Build(480,
