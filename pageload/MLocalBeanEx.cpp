@@ -16,6 +16,7 @@
 #include "net/http/IHttpSession.h"
 #include "net/http/MNetStatistics.h"
 #include "net/services/MRunEnv.h"
+#include "net/services/MWapCounter.h"
 #include "pageload/DirectRequestBody.h"
 #include "pageload/IPageLoader.h"
 #include "pageload/SniffedBodyReader.h"
@@ -23,6 +24,7 @@
 #include "platform/kernel/Kernel.h"
 #include "render/gfx/MUIApp.h"
 #include "shell/services/ICmdEngine.h"
+#include "shell/services/IRunTimeHub.h"
 #include "ui/services/IUINotify.h"
 
 #include <string>
@@ -105,6 +107,8 @@ int MLocalBeanEx::Run()
         }
         else
         {
+            if (IRunTimeHub* hub = GetRunTimeHub(); hub && hub->GetWapCounter())
+                hub->GetWapCounter()->RecordHost(m_request->url);
             FetchWithStatus();
         }
     }

@@ -4,6 +4,7 @@
 #include "base/FileUtil.h"
 #include "download/services/DownloadRequest.h"
 #include "localpages/services/IScriptAction.h"
+#include "net/services/MWapCounter.h"
 #include "render/page/MHtmlControl.h"
 #include "render/page/MQZPage.h"
 #include "tests/support/RecordingCmdEngine.h"
@@ -257,10 +258,17 @@ TEST_F(DirectLoaderTest, LocalFilesAreReadAsPages)
     MPageRequest request;
     request.url = Wide("file://" + copy);
     request.mode = 2;
+    MWapCounter counter;
+    hub.wapCounter = &counter;
     MQZPage* page = LoadDirect(request);
     EXPECT_TRUE(MatchesGoldenText(DumpPage(page), "direct-local-deck.txt"));
     request.url = u"file://\\My Documents\\none.wml";
     EXPECT_EQ(LoadDirect(request), nullptr);
+    // Only a fetch counts its host in the usage statistics.
+    EXPECT_EQ(counter.GetHostCount(u"127.0.0.1"), 0);
+    LoadDirect(Direct("/deck.wml"));
+    EXPECT_EQ(counter.GetHostCount(u"127.0.0.1"), 1);
+    hub.wapCounter = nullptr;
 }
 
 class DirectLoaderThreads : public DirectLoaderTest
