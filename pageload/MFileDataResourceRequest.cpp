@@ -208,8 +208,8 @@ void MFileDataResourceRequest::Download()
 {
     if (!m_entry && !AddEntry())
         return;
-    m_url = m_entry->GetUrl();
-    m_referrer = m_entry->GetReferrer();
+    // The entry was made for this request's address and referrer, so they are not read back from it: the
+    // loader that queued the request reads the address meanwhile.
     const std::unique_ptr<IHttpSession> session(CreateSessionFor(m_url));
     if (!session)
     {
