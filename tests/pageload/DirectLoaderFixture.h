@@ -95,23 +95,31 @@ protected:
         return dump;
     }
 
-    // The number of the origin server's first request for the path, "0" when none came.
+    // The number of the origin server's first request for the path (its query aside), "0" when none came.
     std::string RequestNumber(const std::string& path)
     {
         for (const std::string& line : origin.Process().Lines())
-            if (line.rfind("REQUEST ", 0) == 0 && line.substr(line.find(' ', 8) + 1) == path)
+            if (IsRequestFor(line, path))
                 return line.substr(8, line.find(' ', 8) - 8);
         return "0";
     }
 
-    // The number of requests the origin server has had for the path.
+    // The number of requests the origin server has had for the path (its query aside).
     int RequestsFor(const std::string& path)
     {
         int count = 0;
         for (const std::string& line : origin.Process().Lines())
-            if (line.rfind("REQUEST ", 0) == 0 && line.substr(line.find(' ', 8) + 1) == path)
-                ++count;
+            count += IsRequestFor(line, path) ? 1 : 0;
         return count;
+    }
+
+    // A "REQUEST n target" line of the origin server for the path.
+    static bool IsRequestFor(const std::string& line, const std::string& path)
+    {
+        if (line.rfind("REQUEST ", 0) != 0)
+            return false;
+        const std::string target = line.substr(line.find(' ', 8) + 1);
+        return target.substr(0, target.find('?')) == path;
     }
 
     OriginPeer origin;

@@ -228,6 +228,46 @@ TEST_F(DirectLoaderTest, AWmlTimerFiresOnceOnTheWindowsTicks)
     }
 }
 
+// The page's forms submitted as the user submits them: the GET form's fields in the query, the multipart
+// form's text, its checked box and the file the user chose.
+TEST_F(DirectLoaderTest, APagesFormsReachTheServerWithTheirFields)
+{
+    MQZPage* page = LoadDirect(Direct("/mp.xhtml"));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(WriteFileData(u"\\My Documents\\sky.png", "PNGDATA", 7));
+    MHtmlControl* photo = page->FindFieldByName(u"photo", false, nullptr);
+    ASSERT_NE(photo, nullptr);
+    photo->SetValue(u"\\My Documents\\sky.png");
+    for (const WCHAR* field : {u"city", u"text"})
+    {
+        CString handle;
+        page->FindFieldByName(field, false, nullptr)->GetHandleString(handle);
+        page->GetScriptAction()->Execute(u"ext:script:clientaction:" + handle, &window);
+    }
+    const std::vector<std::string> calls = window.Calls();
+    const std::string goLocal = "ExecuteUrl ext:go:local:";
+    const auto get = std::find_if(calls.begin(), calls.end(),
+                                  [&](const std::string& call) { return call.rfind(goLocal, 0) == 0; });
+    ASSERT_NE(get, calls.end());
+    MPageRequest search;
+    search.url = Wide(get->substr(goLocal.size()));
+    search.mode = 2;
+    LoadDirect(search);
+    const std::vector<MPageRequest> posted = window.Posted();
+    ASSERT_EQ(posted.size(), 1u);
+    LoadDirect(posted[0]);
+
+    const std::string searched = RequestNumber("/search");
+    const std::string sent = RequestNumber("/send");
+    const std::vector<std::string> expected = {"QUERY " + searched + " city=Москва",
+                                               "QUERY " + searched + " days=3",
+                                               "FIELD " + sent + " text=Привет", "FIELD " + sent + " copy=on",
+                                               "FILE " + sent + " photo sky.png image/gif 7"};
+    const std::vector<std::string> lines = origin.Process().Lines();
+    for (const std::string& line : expected)
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+}
+
 // The deck's go task posts its postfields with the text the user typed, and that text and its setvar reach
 // the next deck of the site.
 TEST_F(DirectLoaderTest, AWmlGoTaskPostsItsFieldsAndSetsItsVariables)
