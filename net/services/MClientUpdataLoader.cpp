@@ -71,9 +71,13 @@ int PostXmlQuery(const CString& url, const CString& tag, const NameValueList& pa
 MClientUpdataLoader::MClientUpdataLoader(int product, bool automatic)
     : m_product(product), m_automatic(automatic)
 {
+    ++s_inFlight;
 }
 
-MClientUpdataLoader::~MClientUpdataLoader() = default;
+MClientUpdataLoader::~MClientUpdataLoader()
+{
+    --s_inFlight;
+}
 
 void MClientUpdataLoader::Start(IUINotify* notify, MPageRequest* request)
 {

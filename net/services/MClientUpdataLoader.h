@@ -33,6 +33,9 @@ public:
     // Offers the update the answer names, or says that there is none (only to a user who asked).
     void HandleOutcome(const NameValueList& answer);
 
+    // Checks made and not yet ended (their threads may still run).
+    static int InFlight() { return s_inFlight.load(); }
+
 private:
     // For an automatic check: waits in steps of 1000 ms while the current window has a pending action.
     void WaitWhileBusy();
@@ -42,6 +45,7 @@ private:
     int m_product;
     bool m_automatic;
     std::unique_ptr<MPageRequest> m_request;
+    static inline std::atomic<int> s_inFlight{0};
 };
 
 // The text "<tag name="value" .../>" of the pairs (values percent-encoded) posted as UTF-8 through a WinInet

@@ -268,6 +268,10 @@ TEST_F(UpdateCheckTest, TheDayRuleOnTheTestClock)
             EXPECT_TRUE(server.Process().WaitForLine("UPDATE"));
         }
     }
+    // The automatic checks run on threads of their own, which end before the clock and the items they use.
+    for (int i = 0; i < 3000 && MClientUpdataLoader::InFlight() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(MClientUpdataLoader::InFlight(), 0);
     hub.contentItems = nullptr;
 }
 
