@@ -325,5 +325,15 @@ TEST_F(DirectLoaderThreads, ACancelDuringTheBodyEndsTheLoad)
     EXPECT_EQ(window.Ends(), 1);
 }
 
+// A cancel while the page loader waits for a style sheet ends the wait, and no page comes.
+TEST_F(DirectLoaderThreads, ACancelWhileASheetIsAwaitedEndsTheLoad)
+{
+    ILoadBean* loader = StartDirect(Direct("/held.xhtml"));
+    ASSERT_TRUE(origin.Process().WaitForLine("HELD /held.css"));
+    loader->Cancel();
+    FinishLoad(loader);
+    EXPECT_TRUE(window.Pages().empty());
+}
+
 } // namespace
 } // namespace tovix::test
