@@ -494,19 +494,15 @@ void MWMLTagHandler::StartHeading(const MTag& tag)
 
 void MWMLTagHandler::EndHeading(const MTag& tag)
 {
+    // NOTE: the heading's line ends before its style closes, as a paragraph's does, so that the alignment it
+    // asked for ("align" or "text-align") is still in force for its line; the original closed the style
+    // first, and no heading was ever centred.
     MTypeSet& t = *m_typeset;
+    t.AddLineEnd();
     PopTagStyle(tag, true, true);
+    t.PopFont();
     if (tag.GetElementId() <= kElementH2)
-    {
         t.PopFont();
-        t.PopFont();
-        t.AddLineEnd();
-    }
-    else
-    {
-        t.AddLineEnd();
-        t.PopFont();
-    }
 }
 
 void MWMLTagHandler::StartList(const MTag& tag)

@@ -233,6 +233,41 @@ TEST_F(TagHandler, AStyleClosesOnlyAtAnEndTagOfItsOwnElement)
     EXPECT_TRUE(Contains(dump, "\"plain\" 14px\n")) << dump;
 }
 
+TEST_F(TagHandler, HeadingsAreAlignedAsTheyAsk)
+{
+    const struct
+    {
+        const char* markup;
+        int align; // 0 centred, 1 to the right
+    } cases[] = {
+        {"<h1 align=\"center\">Heading</h1>", 0},
+        {"<h2 style=\"text-align: right\">Heading</h2>", 1},
+        {"<h3 align=\"center\">Heading</h3>", 0},
+        {"<h6 style=\"text-align: right\">Heading</h6>", 1},
+    };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.markup);
+        PagePtr page = TypesetDocument(row.markup);
+        const MRegion* heading = nullptr;
+        for (const MRegion* region : page->GetRegions())
+            if (region->GetKind() == MRegion::kText && region->GetText() == u"Heading")
+                heading = region;
+        ASSERT_NE(heading, nullptr) << Dump(*page);
+        // The body's box runs from 3 to 237.
+        const int left = heading->GetX() - 3;
+        const int right = 237 - heading->GetRight();
+        if (row.align == 0)
+        {
+            EXPECT_NEAR(left, right, 1) << Dump(*page);
+        }
+        else
+        {
+            EXPECT_EQ(right, 0) << Dump(*page);
+        }
+    }
+}
+
 TEST_F(TagHandler, ImagesAreAskedForOnceTheyArePlacedAndScriptIsNeverShown)
 {
     PagePtr page =
