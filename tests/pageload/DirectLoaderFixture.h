@@ -5,6 +5,7 @@
 // golden/site/ with their content types, codings, statuses and cache headers.
 
 #include "net/cache/MCacheEngine.h"
+#include "net/http/CookieRecord.h"
 #include "pageload/services/ILoadBean.h"
 #include "tests/pageload/ProxyLoaderFixture.h"
 #include "tests/support/Golden.h"
@@ -58,6 +59,13 @@ protected:
         for (size_t at = script.find("{site}"); at != std::string::npos; at = script.find("{site}"))
             script.replace(at, 6, site);
         ASSERT_TRUE(origin.Start(script));
+    }
+
+    // The page's cookie leaves the process's jar with its test.
+    void TearDown() override
+    {
+        StoreSetCookie(u"http://127.0.0.1/", u"sid=; Max-Age=0; Path=/");
+        ProxyLoaderFixture::TearDown();
     }
 
     // A request of the direct road for the path of the origin server.
