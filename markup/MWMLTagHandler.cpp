@@ -507,15 +507,18 @@ void MWMLTagHandler::EndHeading(const MTag& tag)
 
 void MWMLTagHandler::StartList(const MTag& tag)
 {
+    // NOTE: a list without a "type" has the markers every browser gives it, bullets or numbers (a style
+    // sheet's "list-style: none" still takes them away); the original showed no marker then.
     const CString& type = tag.GetAttribute(u"type");
     if (tag.GetElementId() == kElementUl)
     {
-        m_typeset->BeginList(LookupNoCase(kBulletStyles, type), 0);
+        m_typeset->BeginList(type.IsEmpty() ? MTypeSet::kListDisc : LookupNoCase(kBulletStyles, type), 0);
     }
     else
     {
         const CString& start = tag.GetAttribute(u"start");
-        m_typeset->BeginList(Lookup(kNumberStyles, type), start.IsEmpty() ? 1 : ParseDecimal(start));
+        m_typeset->BeginList(type.IsEmpty() ? MTypeSet::kListDecimal : Lookup(kNumberStyles, type),
+                             start.IsEmpty() ? 1 : ParseDecimal(start));
     }
     ApplyTagStyle(tag, true, true);
 }
