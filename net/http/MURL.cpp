@@ -211,10 +211,15 @@ CString MURL::SchemeHostPort() const
 
 CString MURL::GetPathAndQuery() const
 {
+    // NOTE: a fragment never goes to a server, also the one that the parse keeps in a path without a query
+    // (a redirect's Location can carry one).
+    CString path = m_path;
+    if (const int hash = m_query.IsEmpty() ? path.Find(u'#') : -1; hash >= 0)
+        path = path.Left(hash);
     // NOTE: a query without a path still needs the "/" of a request target.
-    if (m_path.IsEmpty())
+    if (path.IsEmpty())
         return u'/' + m_query;
-    return m_path + m_query;
+    return path + m_query;
 }
 
 CString MURL::GetAbsoluteTarget() const

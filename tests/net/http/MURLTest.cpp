@@ -33,8 +33,8 @@ TEST(MURL, ParseAndNormalise)
         {u"http://host:x/", u"http://host:0/", u"http", u"host", 0, u"/", u"", u"", u"/"},
         {u"http://host:99999999999/", u"http://host:2147483647/", u"http", u"host", 2147483647, u"/", u"",
          u"", u"/"},
-        // "#" counts only inside the query.
-        {u"http://h/p#frag", u"http://h/p#frag", u"http", u"h", 80, u"/p#frag", u"", u"", u"/p#frag"},
+        // "#" counts only inside the query, but a request target never carries a fragment.
+        {u"http://h/p#frag", u"http://h/p#frag", u"http", u"h", 80, u"/p#frag", u"", u"", u"/p"},
         {u"http://h/p?a#frag", u"http://h/p?a#frag", u"http", u"h", 80, u"/p", u"?a", u"frag", u"/p?a"},
         {u"http://h/p?a#b#c", u"http://h/p?a#b#c", u"http", u"h", 80, u"/p", u"?a#b", u"c", u"/p?a#b"},
         // A query straight after the host still makes a request target and a url text with a "/".
@@ -74,7 +74,7 @@ TEST(MURL, AbsoluteTargetForAProxy)
         {u"HTTPS://Host/x?a#f", u"HTTPS://Host/x?a", true},
         {u"https://host:443", u"https://host/", true},
         {u"site.example", u"http://site.example/", false},
-        {u"http://h/p#frag", u"http://h/p#frag", false}, // "#" counts only inside the query
+        {u"http://h/p#frag", u"http://h/p", false},
     };
     for (const Row& row : rows)
     {
