@@ -107,6 +107,10 @@ void MTypeSet::AddLineBreak()
 
 void MTypeSet::AddParagraphBreak()
 {
+    // NOTE: pages write an item's text as a paragraph ("<li><p>"); the original broke the line after the
+    // marker, which then stood alone on it.
+    if (m_listMarker && GetLastRegion() == m_listMarker && m_page->GetRegionCount() == m_regionsAtMarker)
+        return;
     AddTypesetCommand(kParagraph, 0);
     if (cursorY >= 801)
         m_page->SetContentHeight(cursorY);

@@ -97,7 +97,8 @@ public:
     void AddTypesetCommand(int kind, int value);
     // A line break; the page's content height := the cursor y.
     void AddLineBreak();
-    // A paragraph; the page's content height := the cursor y once it is 801 or more.
+    // A paragraph; the page's content height := the cursor y once it is 801 or more. Right after a list
+    // marker nothing: the item's first paragraph begins on the marker's line.
     void AddParagraphBreak();
     void AddLineEnd();
     void AddIndent();
@@ -308,4 +309,7 @@ private:
     BYTE m_plainLinks = 0;
     int m_listStyle = kListCircle;
     int m_listCounter = 1;
+    // The marker AddListMarker added last (not owned; only compared) and the page's region count after it.
+    const MRegion* m_listMarker = nullptr;
+    int m_regionsAtMarker = -1;
 };

@@ -216,6 +216,8 @@ void MTypeSet::BeginList(int style, int start)
 
 void MTypeSet::AddListMarker()
 {
+    // An item that follows an empty one starts a line of its own.
+    m_listMarker = nullptr;
     AddParagraphBreak();
     CString marker;
     switch (m_listStyle)
@@ -242,7 +244,11 @@ void MTypeSet::AddListMarker()
         break;
     }
     if (!marker.IsEmpty())
+    {
         AddText(marker);
+        m_listMarker = GetLastRegion();
+        m_regionsAtMarker = m_page->GetRegionCount();
+    }
     m_listCounter++;
 }
 

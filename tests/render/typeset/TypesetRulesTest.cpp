@@ -88,6 +88,34 @@ TEST_F(TypesetRules, ALineBreakAtTheLineStartDoesNothing)
     EXPECT_EQ(afterSecond, afterFirst);
 }
 
+TEST_F(TypesetRules, AnItemsFirstParagraphBeginsOnItsMarkersLine)
+{
+    PagePtr page = Typeset(240,
+                           [](MTypeSet& t)
+                           {
+                               t.BeginList(MTypeSet::kListDisc, 0);
+                               t.AddListMarker();
+                               t.AddParagraphBreak();
+                               t.AddText(u"first");
+                               t.AddListMarker(); // an empty item
+                               t.AddListMarker();
+                               t.AddParagraphBreak();
+                               t.AddParagraphBreak();
+                               t.AddText(u"third");
+                           });
+    std::vector<const MRegion*> texts;
+    for (const MRegion* region : page->GetRegions())
+        if (region->GetKind() == MRegion::kText)
+            texts.push_back(region);
+    ASSERT_EQ(texts.size(), 5u) << Utf8(page->DumpRegions());
+    EXPECT_EQ(texts[1]->GetY(), texts[0]->GetY());
+    EXPECT_GT(texts[1]->GetX(), texts[0]->GetX());
+    // The empty item's marker and the next one stand on lines of their own; an empty paragraph takes none.
+    EXPECT_GT(texts[2]->GetY(), texts[1]->GetY());
+    EXPECT_GT(texts[3]->GetY(), texts[2]->GetY());
+    EXPECT_EQ(texts[4]->GetY(), texts[3]->GetY());
+}
+
 TEST_F(TypesetRules, AlignmentCodesSetTheirGroupOnly)
 {
     struct Row
