@@ -81,6 +81,8 @@ TEST_F(TagHandler, DocumentsBecomeTheirPages)
         {"handler-css.html", u""},
         {"handler-malformed.html", u""},
         {"xhtml-mp.html", u"body { margin: 2px } .hl { background-color: #ffffcc } td { color: #00f }"},
+        // A real page: nested layout tables with fills, link lists, images, a search form.
+        {"libxslt-index.html", u""},
     };
     for (const auto& row : cases)
     {
