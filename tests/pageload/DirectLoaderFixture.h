@@ -41,6 +41,15 @@ inline constexpr const char* kSiteRoutes = R"({"routes": {
   "/held.css": [{"gate": "{site}/never-there", "body": "p { color: red }", "headers": [["Content-Type", "text/css"]]}],
   "/stall.xhtml": [{"file": "{site}/mp.xhtml", "stall": "body",
                     "headers": [["Content-Type", "application/xhtml+xml"]]}],
+  "/deck.wmlc": [{"body": "\u0003\u0001j\u0000", "headers": [["Content-Type", "Application/VND.WAP.WMLC"]]}],
+  "/pay.html": [{"body": "<html><body><p>pay</p><qzf type=\"pay_mid_url\" value=\"http://pay.example/next?id=7\"/></body></html>",
+                 "headers": [["Content-Type", "text/html; charset=utf-8"]]}],
+  "/pay-upper.html": [{"body": "<html><body><qzf type=\"pay_mid_url\" value=\"http://pay.example/next?id=8\"/></body></html>",
+                       "headers": [["Content-Type", "Text/HTML"]]}],
+  "/pay-empty.html": [{"body": "<html><body><qzf type=\"pay_mid_url\" value=\"\"/><qzf type=\"pay_mid_url\" value=\"http://pay.example/late\"/></body></html>",
+                       "headers": [["Content-Type", "text/html"]]}],
+  "/pay-other.html": [{"body": "<html><body><qzf type=\"pay_mid_urls\" value=\"http://pay.example/other\"/></body></html>",
+                       "headers": [["Content-Type", "text/html"]]}],
   "*": [{"body": "<?xml version=\"1.0\"?><wml><card id=\"done\"><p>done</p></card></wml>",
          "headers": [["Content-Type", "text/vnd.wap.wml"]]}]
 }})";

@@ -4,10 +4,13 @@
 #include "base/FileUtil.h"
 #include "download/services/DownloadRequest.h"
 #include "localpages/services/IScriptAction.h"
+#include "net/cache/MCacheInfo.h"
 #include "net/services/MWapCounter.h"
+#include "platform/kernel/detail/Clock.h"
 #include "render/page/MHtmlControl.h"
 #include "render/page/MQZPage.h"
 #include "tests/support/RecordingCmdEngine.h"
+#include "tests/support/UIAppView.h"
 
 #include <gtest/gtest.h>
 
@@ -309,6 +312,103 @@ TEST_F(DirectLoaderTest, LocalFilesAreReadAsPages)
     LoadDirect(Direct("/deck.wml"));
     EXPECT_EQ(counter.GetHostCount(u"127.0.0.1"), 1);
     hub.wapCounter = nullptr;
+}
+
+// A compiled deck is no page of this browser: the user is told so, and nothing loads.
+TEST_F(DirectLoaderTest, ACompiledDeckShowsTheMessageBoxOnly)
+{
+    UIAppView view;
+    std::vector<std::string> opened;
+    view.onUrl = [&](LPCWSTR text, LPARAM)
+    {
+        opened.push_back(Utf8(CString(text)));
+        return LRESULT{1};
+    };
+    EXPECT_EQ(LoadDirect(Direct("/deck.wmlc")), nullptr);
+    UIAppView::Pump();
+    EXPECT_EQ(opened, std::vector<std::string>{"ext:cmd:msgbox:TOVIX пока еще поддерживает страницу"});
+    EXPECT_TRUE(window.Posted().empty());
+    EXPECT_EQ(window.Ends(), 1);
+}
+
+// A server page's form post (mode 6) answered by HTML goes on to the address of its first pay_mid_url
+// element by the proxy road; without one, the page itself goes to the proxy road.
+TEST_F(DirectLoaderTest, APayMidUrlInTheAnswerDecidesWhereAServerPagePostGoes)
+{
+    const struct
+    {
+        const char* path;
+        const char* posted;
+        int mode;
+    } rows[] = {
+        {"/pay.html", "http://pay.example/next?id=7", 1},
+        {"/pay-upper.html", "http://pay.example/next?id=8", 1},
+        // The first element decides, also when its value is empty.
+        {"/pay-empty.html", "/pay-empty.html", 3},
+        {"/pay-other.html", "/pay-other.html", 3},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.path);
+        const size_t before = window.Posted().size();
+        MPageRequest post = Direct(row.path, 6);
+        post.method = u"post";
+        post.AddParam(u"sum", u"10");
+        EXPECT_EQ(LoadDirect(post), nullptr);
+        const std::vector<MPageRequest> posted = window.Posted();
+        ASSERT_EQ(posted.size(), before + 1);
+        const std::string expected = row.posted[0] == '/' ? origin.Url(row.posted) : row.posted;
+        EXPECT_EQ(Utf8(posted.back().url), expected);
+        EXPECT_EQ(posted.back().mode, row.mode);
+    }
+}
+
+// A cache entry another load is still fetching is waited on 11 times 500 ms of the clock, then the page is
+// fetched.
+TEST_F(DirectLoaderTest, AnEntryStillBeingFetchedIsWaitedOnThenFetchedAnew)
+{
+    const CString url = Wide(origin.Url("/pending.wml"));
+    auto* entry = new MCacheInfo(1);
+    entry->SetUrl(url);
+    entry->SetStatus(MCacheInfo::kStatusFetching);
+    entry->SetContentType(u"text/vnd.wap.wml");
+    GetCacheEngine()->Add(entry);
+    tovix::kernel::TestClock clock;
+    tovix::kernel::ScopedClock scoped(clock);
+    const ULONGLONG before = clock.Ticks();
+    EXPECT_NE(LoadDirect(Direct("/pending.wml")), nullptr);
+    EXPECT_EQ(clock.Ticks() - before, 11u * 500u);
+    EXPECT_EQ(RequestsFor("/pending.wml"), 1);
+    entry->SetStatus(404);
+    GetCacheEngine()->PurgeAll();
+}
+
+// The error page's search looks up what its field holds at the search service; its other script texts are
+// taken and do nothing.
+TEST_F(DirectLoaderTest, TheErrorPagesSearchOpensTheSearchServiceWithTheField)
+{
+    Profile("servers", "search", "search.example");
+    UIAppView view;
+    std::vector<std::string> opened;
+    view.onUrl = [&](LPCWSTR text, LPARAM)
+    {
+        opened.push_back(Utf8(CString(text)));
+        return LRESULT{1};
+    };
+    MQZPage* page = LoadDirect(Direct("/missing"));
+    ASSERT_NE(page, nullptr);
+    IScriptAction* action = page->GetScriptAction();
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->DoUrl(u"ext:script:search", &window), 1);
+    MHtmlControl* field = page->FindFieldByName(u"sc", false, nullptr);
+    ASSERT_NE(field, nullptr);
+    field->SetValue(u"море & sun");
+    EXPECT_EQ(action->DoUrl(u"ext:script:search", &window), 1);
+    EXPECT_EQ(action->DoUrl(u"ext:script:other", &window), 1);
+    const std::string search = "ext:a:http://search.example/s?e=g&ua=tovix&q=";
+    EXPECT_EQ(opened, (std::vector<std::string>{search + "http%3a%2f%2f127.0.0.1%3a" +
+                                                    std::to_string(origin.Port()) + "%2fmissing",
+                                                search + "%d0%bc%d0%be%d1%80%d0%b5%20%26%20sun"}));
 }
 
 class DirectLoaderThreads : public DirectLoaderTest
