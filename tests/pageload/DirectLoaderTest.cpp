@@ -2,6 +2,8 @@
 
 #include "base/CoarseTime.h"
 #include "base/FileUtil.h"
+#include "base/MWorkCompany.h"
+#include "base/MWorker.h"
 #include "download/services/DownloadRequest.h"
 #include "localpages/services/IScriptAction.h"
 #include "net/cache/MCacheInfo.h"
@@ -15,9 +17,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 
 namespace tovix::test
 {
@@ -433,6 +437,16 @@ TEST_F(DirectLoaderThreads, ACancelWhileASheetIsAwaitedEndsTheLoad)
     loader->Cancel();
     FinishLoad(loader);
     EXPECT_TRUE(window.Pages().empty());
+    // The held sheet's request is a job of the process's work pool and outlives the load: it must end, once
+    // the server has gone, before the test's device folder does.
+    origin.Process().Stop();
+    zentlib::MWorkCompany* pool = zentlib::MWorkCompany::GetInstance();
+    for (int index = 0; index < pool->WorkerCount(); ++index)
+    {
+        for (int waits = 0; waits < 6000 && !pool->Worker(index)->IsIdle(); ++waits)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_TRUE(pool->Worker(index)->IsIdle());
+    }
 }
 
 } // namespace
