@@ -341,6 +341,8 @@ MDivRegion* MQZPage::FindDivMarker(const CString& id)
 
 bool MQZPage::ShowDivBlock(const CString& id, bool show)
 {
+    // The loading thread may lay the page out meanwhile: the block's state changes under the page's lock.
+    MLockGuard guard(&m_lock);
     MDivRegion* marker = FindDivMarker(id);
     if (!marker)
         return false;
@@ -351,6 +353,7 @@ bool MQZPage::ShowDivBlock(const CString& id, bool show)
 
 bool MQZPage::ToggleDivBlock(const CString& id)
 {
+    MLockGuard guard(&m_lock);
     MDivRegion* marker = FindDivMarker(id);
     return marker && ShowDivBlock(id, marker->IsCollapsed());
 }
