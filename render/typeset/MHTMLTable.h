@@ -59,7 +59,7 @@ public:
     int GetColumnCount() const { return static_cast<int>(m_columnWidths.size()); }
     // -1 unset, the pixels, or the percentage of the saved box width.
     int GetTableWidth() const;
-    // -1 for no preference (MHTMLTD's width spec, its column's recorded width, or a share of what the pixel
+    // -1 for no preference (the cell's own width, its column's recorded width, or a share of what the pixel
     // cells of row 0 leave of the table width).
     int GetPreferredWidth(const MHTMLTD& cell) const;
     // The width of the cells of the columns column..column+span-1 when the column has a preferred width and

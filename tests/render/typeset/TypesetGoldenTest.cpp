@@ -22,16 +22,16 @@ const CString kProse =
 // A one-colour GIF of the size, as an image object.
 IImageObject* SolidImage(int width, int height)
 {
-    GifLayout spec;
-    spec.width = width;
-    spec.height = height;
-    spec.globalPalette = {0x336699, 0xFFFFFF};
+    GifLayout layout;
+    layout.width = width;
+    layout.height = height;
+    layout.globalPalette = {0x336699, 0xFFFFFF};
     GifFrameLayout frame;
     frame.width = width;
     frame.height = height;
     frame.indices.assign(static_cast<size_t>(width * height), 0);
-    spec.frames.push_back(frame);
-    return MakeImage(EncodeGif(spec)).release();
+    layout.frames.push_back(frame);
+    return MakeImage(EncodeGif(layout)).release();
 }
 
 const GoldenCase kCases[] = {
