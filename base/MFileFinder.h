@@ -2,7 +2,7 @@
 
 #include "platform/mfc/CString.h"
 #include "platform/win/WinTypes.h"
-#include "shell/services/FileItem.h"
+#include "shell/interfaces/FileItem.h"
 
 #include <vector>
 

@@ -8,7 +8,7 @@
 #include "render/page/MQZPage.h"
 
 #include "render/gfx/MDrawContext.h"
-#include "ui/services/IUINotify.h"
+#include "ui/interfaces/IUINotify.h"
 
 namespace tovix::bench
 {

@@ -6,8 +6,8 @@
 #include "bench/FrameSink.h"
 
 #include "base/FileUtil.h"
-#include "pageload/services/ILoadBean.h"
-#include "pageload/services/MPageRequest.h"
+#include "pageload/interfaces/ILoadBean.h"
+#include "pageload/interfaces/MPageRequest.h"
 #include "render/view/MViewEngine2.h"
 #include "tests/support/ReleaseAfterThread.h"
 

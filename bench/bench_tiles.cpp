@@ -7,7 +7,7 @@
 #include "render/view/MPartViewEngine.h"
 #include "render/view/MPartZoomViewEngine.h"
 
-#include "ui/skin/MSkinImageTable.h"
+#include "render/skin/MSkinImageTable.h"
 
 #include "bench/BenchPage.h"
 #include "bench/FrameSink.h"

@@ -4,7 +4,7 @@
 // its subfolders, and the browser's registry list.
 
 #include "device/FavoriteRecord.h"
-#include "shell/services/FileItem.h"
+#include "shell/interfaces/FileItem.h"
 
 #include <vector>
 

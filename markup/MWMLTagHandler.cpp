@@ -17,7 +17,7 @@
 #include "base/MLock.h"
 #include "base/TextEscapes.h"
 #include "base/TextSearch.h"
-#include "localpages/services/MAutoFormMan.h"
+#include "localpages/interfaces/MAutoFormMan.h"
 #include "render/page/MQZPage.h"
 #include "render/page/MRegion.h"
 #include "platform/kernel/Kernel.h"

@@ -6,16 +6,16 @@
 #include "base/TextSearch.h"
 #include "base/UrlUtil.h"
 #include "base/WmlVariableText.h"
-#include "localpages/services/MAutoFormMan.h"
+#include "localpages/interfaces/MAutoFormMan.h"
 #include "markup/IScriptTask.h"
 #include "markup/MWapSession.h"
-#include "pageload/services/MPageRequest.h"
+#include "pageload/interfaces/MPageRequest.h"
 #include "render/page/MHtmlControl.h"
 #include "render/page/MHtmlForm.h"
 #include "render/page/MHtmlSelect.h"
 #include "render/page/MQZPage.h"
 #include "render/page/PageCommandRule.h"
-#include "ui/services/IUINotify.h"
+#include "ui/interfaces/IUINotify.h"
 
 #include <algorithm>
 #include <cstdint>

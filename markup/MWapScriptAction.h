@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/MLock.h"
-#include "localpages/services/IScriptAction.h"
+#include "localpages/interfaces/IScriptAction.h"
 #include "platform/mfc/CString.h"
 
 #include <memory>

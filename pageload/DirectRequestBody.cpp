@@ -3,7 +3,7 @@
 #include "base/MBufWriter.h"
 #include "base/MFileReader.h"
 #include "base/TextEscapes.h"
-#include "pageload/services/MPageRequest.h"
+#include "pageload/interfaces/MPageRequest.h"
 
 #include <climits>
 

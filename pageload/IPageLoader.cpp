@@ -2,7 +2,7 @@
 
 #include "base/IStreamReader.h"
 #include "base/MBinData.h"
-#include "ui/services/IUINotify.h"
+#include "ui/interfaces/IUINotify.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "render/gfx/MBrush.h"
 #include "render/gfx/MDrawContext.h"
-#include "ui/skin/MSkin.h"
+#include "render/skin/MSkin.h"
 
 MCellRegion::MCellRegion(int colour, int border) : m_border(border), m_colour(colour) {}
 

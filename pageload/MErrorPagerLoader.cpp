@@ -6,11 +6,11 @@
 #include "base/TextEscapes.h"
 #include "net/services/ServiceSettings.h"
 #include "pageload/PageAnswer.h"
-#include "pageload/services/MPageRequest.h"
+#include "pageload/interfaces/MPageRequest.h"
 #include "render/gfx/MUIApp.h"
 #include "render/page/MQZPage.h"
 #include "render/typeset/MTypeSet.h"
-#include "ui/services/IUINotify.h"
+#include "ui/interfaces/IUINotify.h"
 
 #include <memory>
 #include <string_view>

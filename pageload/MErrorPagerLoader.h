@@ -2,7 +2,7 @@
 
 #include "pageload/IPageLoader.h"
 
-#include "localpages/services/IScriptAction.h"
+#include "localpages/interfaces/IScriptAction.h"
 
 class MQZPage;
 class MTypeSet;

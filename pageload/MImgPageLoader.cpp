@@ -2,11 +2,11 @@
 
 #include "base/MBinData.h"
 #include "pageload/PageAnswer.h"
-#include "pageload/services/MPageRequest.h"
+#include "pageload/interfaces/MPageRequest.h"
 #include "render/gfx/ImageFactory.h"
 #include "render/page/MQZPage.h"
 #include "render/typeset/MTypeSet.h"
-#include "ui/services/IUINotify.h"
+#include "ui/interfaces/IUINotify.h"
 
 #include <algorithm>
 #include <memory>

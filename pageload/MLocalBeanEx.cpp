@@ -4,7 +4,7 @@
 #include "base/MFileReader.h"
 #include "base/UrlUtil.h"
 #include "base/UserSettings.h"
-#include "download/services/DownloadRequest.h"
+#include "download/interfaces/DownloadRequest.h"
 #include "markup/MStreamDecoderRader.h"
 #include "markup/MTagPasterEx.h"
 #include "markup/MWAPTagRouter.h"
@@ -20,12 +20,12 @@
 #include "pageload/DirectRequestBody.h"
 #include "pageload/IPageLoader.h"
 #include "pageload/SniffedBodyReader.h"
-#include "pageload/services/MPageRequest.h"
+#include "pageload/interfaces/MPageRequest.h"
 #include "platform/kernel/Kernel.h"
 #include "render/gfx/MUIApp.h"
-#include "shell/services/ICmdEngine.h"
-#include "shell/services/IRunTimeHub.h"
-#include "ui/services/IUINotify.h"
+#include "shell/interfaces/ICmdEngine.h"
+#include "shell/interfaces/IRunTimeHub.h"
+#include "ui/interfaces/IUINotify.h"
 
 #include <string>
 

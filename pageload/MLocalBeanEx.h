@@ -1,7 +1,7 @@
 #pragma once
 
 #include "pageload/PageAnswer.h"
-#include "pageload/services/ILoadBean.h"
+#include "pageload/interfaces/ILoadBean.h"
 
 #include "base/MLock.h"
 

@@ -1,4 +1,4 @@
-#include "pageload/services/MPageRequest.h"
+#include "pageload/interfaces/MPageRequest.h"
 
 #include "net/http/MURL.h"
 

@@ -11,7 +11,7 @@
 #include "net/cache/MCacheInfo.h"
 #include "net/services/MWapCounter.h"
 #include "pageload/PreReadSettings.h"
-#include "shell/services/IRunTimeHub.h"
+#include "shell/interfaces/IRunTimeHub.h"
 
 #include <memory>
 #include <new>

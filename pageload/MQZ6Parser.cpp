@@ -6,7 +6,7 @@
 #include "base/MBufInputStream.h"
 #include "net/http/MURL.h"
 #include "net/services/MCDData.h"
-#include "shell/services/IRunTimeHub.h"
+#include "shell/interfaces/IRunTimeHub.h"
 #include "net/http/MDataInputStream.h"
 
 namespace

@@ -6,7 +6,7 @@
 
 #include "base/IStreamReader.h"
 #include "base/MBufReader.h"
-#include "localpages/services/MAutoFormMan.h"
+#include "localpages/interfaces/MAutoFormMan.h"
 #include "render/gfx/MBrush.h"
 #include "render/gfx/MFont.h"
 #include "render/gfx/MUIApp.h"

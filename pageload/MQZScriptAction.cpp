@@ -4,15 +4,15 @@
 #include "base/TextSearch.h"
 #include "base/UrlUtil.h"
 #include "base/WmlVariableText.h"
-#include "localpages/services/MAutoFormMan.h"
-#include "pageload/services/MPageRequest.h"
+#include "localpages/interfaces/MAutoFormMan.h"
+#include "pageload/interfaces/MPageRequest.h"
 #include "render/gfx/MUIApp.h"
 #include "render/page/MControl.h"
 #include "render/page/MHtmlControl.h"
 #include "render/page/MHtmlForm.h"
 #include "render/page/MHtmlSelect.h"
 #include "render/page/MQZPage.h"
-#include "ui/services/IUINotify.h"
+#include "ui/interfaces/IUINotify.h"
 
 #include <vector>
 

@@ -10,7 +10,7 @@
 #include "render/gfx/ImageFactory.h"
 #include "render/page/MQZPage.h"
 #include "render/typeset/MTypeSet.h"
-#include "ui/services/INotify.h"
+#include "ui/interfaces/INotify.h"
 
 #include <algorithm>
 #include <new>

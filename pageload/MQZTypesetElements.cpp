@@ -3,7 +3,7 @@
 #include "pageload/IQZTypesetListener.h"
 #include "pageload/MQZElement.h"
 
-#include "localpages/services/MAutoFormMan.h"
+#include "localpages/interfaces/MAutoFormMan.h"
 #include "render/page/MHtmlControl.h"
 #include "render/typeset/MTypeSet.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "localpages/services/IScriptAction.h"
+#include "localpages/interfaces/IScriptAction.h"
 
 #include <deque>
 #include <memory>

@@ -3,7 +3,7 @@
 #include "render/gfx/MUIApp.h"
 #include "render/page/MQZPage.h"
 #include "render/page/PageCommandRule.h"
-#include "ui/services/IUINotify.h"
+#include "ui/interfaces/IUINotify.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -4,7 +4,7 @@
 #include "base/IStreamReader.h"
 #include "base/MWorkCompany.h"
 #include "base/UserSettings.h"
-#include "localpages/services/MHistoryInfoList.h"
+#include "localpages/interfaces/MHistoryInfoList.h"
 #include "markup/MCSSParser.h"
 #include "markup/MStreamDecoderRader.h"
 #include "markup/MStringReader.h"
@@ -19,14 +19,14 @@
 #include "pageload/PreRead.h"
 #include "pageload/PageAnswer.h"
 #include "pageload/PageDirectives.h"
-#include "pageload/services/MPageRequest.h"
+#include "pageload/interfaces/MPageRequest.h"
 #include "platform/kernel/Kernel.h"
 #include "render/gfx/IImageObject.h"
 #include "render/gfx/MUIApp.h"
 #include "render/page/MQZPage.h"
 #include "render/typeset/MTypeSet.h"
-#include "shell/services/IRunTimeHub.h"
-#include "ui/services/IUINotify.h"
+#include "shell/interfaces/IRunTimeHub.h"
+#include "ui/interfaces/IUINotify.h"
 
 namespace
 {

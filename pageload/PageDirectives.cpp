@@ -6,11 +6,11 @@
 #include "base/CharClasses.h"
 #include "base/ExtUrlParts.h"
 #include "base/TextSearch.h"
-#include "localpages/services/IScriptAction.h"
+#include "localpages/interfaces/IScriptAction.h"
 #include "render/page/MQZPage.h"
 #include "render/page/PageCommandRule.h"
 #include "render/typeset/MTypeSet.h"
-#include "ui/services/IUINotify.h"
+#include "ui/interfaces/IUINotify.h"
 
 namespace
 {

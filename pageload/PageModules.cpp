@@ -1,10 +1,10 @@
 #include "pageload/PageDirectives.h"
 
-#include "localpages/services/ILocalPageControls.h"
+#include "localpages/interfaces/ILocalPageControls.h"
 #include "net/services/CDAdList.h"
 #include "net/services/CDLinkList.h"
 #include "net/services/MCDData.h"
-#include "localpages/services/MHistoryInfoList.h"
+#include "localpages/interfaces/MHistoryInfoList.h"
 #include "render/gfx/IImageObject.h"
 #include "render/gfx/ImageFactory.h"
 #include "render/gfx/MFont.h"
@@ -13,8 +13,8 @@
 #include "render/page/MControl.h"
 #include "render/page/MQZPage.h"
 #include "render/typeset/MTypeSet.h"
-#include "shell/services/IRunTimeHub.h"
-#include "ui/skin/MSkinImageTable.h"
+#include "shell/interfaces/IRunTimeHub.h"
+#include "render/skin/MSkinImageTable.h"
 
 #include <memory>
 

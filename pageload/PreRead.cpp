@@ -9,7 +9,7 @@
 #include "pageload/MPerReadRequest.h"
 #include "pageload/PreReadSettings.h"
 #include "render/gfx/MUIApp.h"
-#include "shell/services/PreReadReady.h"
+#include "shell/interfaces/PreReadReady.h"
 
 #include <new>
 

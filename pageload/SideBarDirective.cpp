@@ -8,8 +8,8 @@
 #include "render/page/MQZPage.h"
 #include "render/typeset/MTypeSet.h"
 #include "render/zone/IDisplayZone.h"
-#include "shell/services/IRunTimeHub.h"
-#include "ui/services/ISideBarWindows.h"
+#include "shell/interfaces/IRunTimeHub.h"
+#include "ui/interfaces/ISideBarWindows.h"
 
 namespace
 {

@@ -13,9 +13,9 @@
 #include "net/services/MCDData.h"
 #include "net/services/MQZDispatcher.h"
 #include "net/services/MRunEnv.h"
-#include "pageload/services/MPageRequest.h"
+#include "pageload/interfaces/MPageRequest.h"
 #include "render/gfx/MUIApp.h"
-#include "shell/services/IRunTimeHub.h"
+#include "shell/interfaces/IRunTimeHub.h"
 
 #include <random>
 #include <vector>

@@ -11,7 +11,7 @@
 #include "net/http/MURL.h"
 #include "platform/fs/FileSystem.h"
 #include "render/gfx/MUIApp.h"
-#include "ui/services/WindowCommands.h"
+#include "ui/interfaces/WindowCommands.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -6,7 +6,7 @@
 #include "net/http/MNetStatistics.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/profile/DeviceSettings.h"
-#include "ui/services/INotify.h"
+#include "ui/interfaces/INotify.h"
 
 #include <cstdint>
 #include <memory>

@@ -8,7 +8,7 @@
 #include "net/http/CookieRecord.h"
 #include "net/http/UserAgentProfile.h"
 #include "platform/kernel/Kernel.h"
-#include "ui/services/INotify.h"
+#include "ui/interfaces/INotify.h"
 
 #include <algorithm>
 #include <new>

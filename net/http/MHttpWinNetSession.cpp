@@ -3,7 +3,7 @@
 #include "base/UrlUtil.h"
 #include "net/conn/WapProxySetting.h"
 #include "net/http/UserAgentProfile.h"
-#include "ui/services/INotify.h"
+#include "ui/interfaces/INotify.h"
 
 #include <new>
 

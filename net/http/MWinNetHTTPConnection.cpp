@@ -10,7 +10,7 @@
 #include "net/http/MURL.h"
 #include "platform/kernel/CodePage.h"
 #include "platform/kernel/Kernel.h"
-#include "ui/services/INotify.h"
+#include "ui/interfaces/INotify.h"
 
 #include <algorithm>
 #include <map>

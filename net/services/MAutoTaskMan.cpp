@@ -4,8 +4,8 @@
 #include "net/services/MCDData.h"
 #include "render/gfx/MUIApp.h"
 #include "render/page/MQZPage.h"
-#include "ui/services/AppTimers.h"
-#include "ui/services/IUINotify.h"
+#include "ui/interfaces/AppTimers.h"
+#include "ui/interfaces/IUINotify.h"
 
 #include <algorithm>
 

@@ -9,8 +9,8 @@
 #include "net/services/CDLinkList.h"
 #include "net/services/CDNameValueParse.h"
 #include "render/gfx/MUIApp.h"
-#include "shell/services/IRunTimeHub.h"
-#include "ui/services/AppTimers.h"
+#include "shell/interfaces/IRunTimeHub.h"
+#include "ui/interfaces/AppTimers.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -11,9 +11,9 @@
 #include "net/services/ServiceSettings.h"
 #include "platform/kernel/Kernel.h"
 #include "render/gfx/MUIApp.h"
-#include "shell/services/CenteredMessageBox.h"
-#include "shell/services/IRunTimeHub.h"
-#include "ui/services/IUINotify.h"
+#include "shell/interfaces/CenteredMessageBox.h"
+#include "shell/interfaces/IRunTimeHub.h"
+#include "ui/interfaces/IUINotify.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/NameValue.h"
-#include "pageload/services/ILoadBean.h"
-#include "pageload/services/MPageRequest.h"
+#include "pageload/interfaces/ILoadBean.h"
+#include "pageload/interfaces/MPageRequest.h"
 
 #include <atomic>
 #include <memory>

@@ -6,7 +6,7 @@
 #include "net/services/MCDData.h"
 #include "net/services/MClientUpdataLoader.h"
 #include "net/services/MQZDispatcher.h"
-#include "shell/services/IRunTimeHub.h"
+#include "shell/interfaces/IRunTimeHub.h"
 
 #include <cstdlib>
 

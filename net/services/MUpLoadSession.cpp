@@ -2,7 +2,7 @@
 
 #include "base/TextConversion.h"
 #include "platform/kernel/Kernel.h"
-#include "ui/services/INotify.h"
+#include "ui/interfaces/INotify.h"
 
 #include <algorithm>
 #include <cstdlib>

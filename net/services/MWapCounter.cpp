@@ -11,7 +11,7 @@
 #include "net/services/MRunEnv.h"
 #include "net/services/ScrambleStatsText.h"
 #include "net/services/WapCountSyner.h"
-#include "shell/services/IRunTimeHub.h"
+#include "shell/interfaces/IRunTimeHub.h"
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 #include "render/page/MHtmlSelect.h"
 
 #include "render/gfx/MUIApp.h"
-#include "shell/services/ChoiceListRequest.h"
+#include "shell/interfaces/ChoiceListRequest.h"
 
 #include <vector>
 

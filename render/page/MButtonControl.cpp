@@ -6,7 +6,7 @@
 #include "base/TextEscapes.h"
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MFont.h"
-#include "ui/skin/MSkin.h"
+#include "render/skin/MSkin.h"
 
 MButtonControl::MButtonControl(const CString& label, MFont* font) : m_font(font), m_label(label) {}
 

@@ -5,7 +5,7 @@
 
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MFont.h"
-#include "ui/skin/MSkin.h"
+#include "render/skin/MSkin.h"
 
 MCheckControl::MCheckControl(MFont* font) : m_font(font) {}
 

@@ -7,8 +7,8 @@
 #include "base/TextEscapes.h"
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MUIApp.h"
-#include "ui/skin/MSkin.h"
-#include "ui/services/IUINotify.h"
+#include "render/skin/MSkin.h"
+#include "ui/interfaces/IUINotify.h"
 
 #include <iterator>
 

@@ -6,7 +6,7 @@
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MFont.h"
 #include "render/gfx/MUIApp.h"
-#include "ui/skin/MSkin.h"
+#include "render/skin/MSkin.h"
 
 MDivControl::MDivControl(MDivRegion* start, MDivRegion* end) : m_start(start), m_end(end) {}
 

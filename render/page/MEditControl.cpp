@@ -10,7 +10,7 @@
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MFont.h"
 #include "render/gfx/MUIApp.h"
-#include "ui/skin/MSkin.h"
+#include "render/skin/MSkin.h"
 
 #include <algorithm>
 

@@ -6,9 +6,9 @@
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MFont.h"
 #include "render/gfx/MUIApp.h"
-#include "shell/services/FileChooserRequest.h"
-#include "ui/services/IUINotify.h"
-#include "ui/skin/MSkin.h"
+#include "shell/interfaces/FileChooserRequest.h"
+#include "ui/interfaces/IUINotify.h"
+#include "render/skin/MSkin.h"
 
 namespace
 {

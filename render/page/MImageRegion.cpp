@@ -9,7 +9,7 @@
 #include "render/gfx/MFont.h"
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MUIApp.h"
-#include "ui/skin/MSkin.h"
+#include "render/skin/MSkin.h"
 
 MImageRegion::MImageRegion(const CString& key, int width, int height, const CString& alt, bool centred)
     : m_alt(alt), m_key(key), m_centred(centred)

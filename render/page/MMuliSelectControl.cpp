@@ -6,7 +6,7 @@
 
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MFont.h"
-#include "ui/skin/MSkin.h"
+#include "render/skin/MSkin.h"
 
 #include <algorithm>
 

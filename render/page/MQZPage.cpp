@@ -7,12 +7,12 @@
 #include "render/page/MRegion.h"
 
 #include "base/MBinData.h"
-#include "localpages/services/IScriptAction.h"
+#include "localpages/interfaces/IScriptAction.h"
 #include "render/gfx/IImageObject.h"
 #include "render/gfx/MBrush.h"
 #include "render/gfx/MUIApp.h"
 #include "render/zone/MBtnBar.h"
-#include "ui/services/MMenuItemList.h"
+#include "ui/interfaces/MMenuItemList.h"
 
 #include <algorithm>
 #include <climits>

@@ -3,7 +3,7 @@
 #include "render/page/MSelectionRange.h"
 
 #include "base/MLock.h"
-#include "pageload/services/MPageRequest.h"
+#include "pageload/interfaces/MPageRequest.h"
 #include "render/zone/MZoneView.h"
 #include "platform/mfc/CString.h"
 #include "platform/win/WinTypes.h"

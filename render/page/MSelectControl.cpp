@@ -11,8 +11,8 @@
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MFont.h"
 #include "render/gfx/MUIApp.h"
-#include "ui/services/IUINotify.h"
-#include "ui/skin/MSkin.h"
+#include "ui/interfaces/IUINotify.h"
+#include "render/skin/MSkin.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "base/ExtUrlParts.h"
 #include "base/TextSearch.h"
-#include "pageload/services/MPageRequest.h"
+#include "pageload/interfaces/MPageRequest.h"
 
 #include <atomic>
 

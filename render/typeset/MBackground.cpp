@@ -6,7 +6,7 @@
 #include "render/gfx/IImageObject.h"
 #include "render/gfx/MBrush.h"
 #include "render/gfx/MDrawContext.h"
-#include "ui/skin/MSkin.h"
+#include "render/skin/MSkin.h"
 
 #include <algorithm>
 

@@ -9,9 +9,9 @@
 #include "render/gfx/MUIApp.h"
 #include "render/view/MFlingScroller.h"
 #include "render/view/MPenTracker.h"
-#include "ui/services/AppTimers.h"
-#include "ui/services/IUINotify.h"
-#include "ui/skin/MSkin.h"
+#include "ui/interfaces/AppTimers.h"
+#include "ui/interfaces/IUINotify.h"
+#include "render/skin/MSkin.h"
 
 namespace
 {

@@ -13,8 +13,8 @@
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MUIApp.h"
 #include "render/view/ViewScale.h"
-#include "ui/services/AppTimers.h"
-#include "ui/services/IUINotify.h"
+#include "ui/interfaces/AppTimers.h"
+#include "ui/interfaces/IUINotify.h"
 
 #include <algorithm>
 #include <cmath>

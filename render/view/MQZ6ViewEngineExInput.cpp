@@ -9,8 +9,8 @@
 #include "platform/win/WinMessages.h"
 #include "render/gfx/MUIApp.h"
 #include "render/view/ScrollCommand.h"
-#include "ui/services/AppTimers.h"
-#include "ui/services/IUINotify.h"
+#include "ui/interfaces/AppTimers.h"
+#include "ui/interfaces/IUINotify.h"
 
 #include <algorithm>
 #include <climits>

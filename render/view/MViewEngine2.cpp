@@ -7,8 +7,8 @@
 #include "platform/gdi/Rects.h"
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MUIApp.h"
-#include "ui/services/AppTimers.h"
-#include "ui/services/IUINotify.h"
+#include "ui/interfaces/AppTimers.h"
+#include "ui/interfaces/IUINotify.h"
 
 #include <cmath>
 

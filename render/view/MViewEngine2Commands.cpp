@@ -8,7 +8,7 @@
 #include "platform/win/WinMessages.h"
 #include "render/gfx/MUIApp.h"
 #include "render/view/ScrollCommand.h"
-#include "ui/services/IUINotify.h"
+#include "ui/interfaces/IUINotify.h"
 
 namespace
 {

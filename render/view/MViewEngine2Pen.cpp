@@ -6,8 +6,8 @@
 #include "render/page/MSelectionRange.h"
 
 #include "render/gfx/MUIApp.h"
-#include "ui/services/AppTimers.h"
-#include "ui/services/IUINotify.h"
+#include "ui/interfaces/AppTimers.h"
+#include "ui/interfaces/IUINotify.h"
 
 #include <cstdlib>
 

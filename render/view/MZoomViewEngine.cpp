@@ -11,8 +11,8 @@
 #include "render/gfx/MUIApp.h"
 #include "render/view/ScrollCommand.h"
 #include "render/view/ViewScale.h"
-#include "ui/services/IUINotify.h"
-#include "ui/skin/MSkin.h"
+#include "ui/interfaces/IUINotify.h"
+#include "render/skin/MSkin.h"
 
 #include <algorithm>
 #include <climits>

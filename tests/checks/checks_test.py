@@ -21,12 +21,12 @@ def dot(nodes, edges):
 NODES = [(name, "octagon") for name in ("tovix_base", "tovix_device", "tovix_platform_kernel",
                                         "tovix_platform_fs", "tovix_net_http", "tovix_shell",
                                         "tovix_test_support")]
-NODES += [("tovix_platform_win", "pentagon"), ("tovix_ui_services", "pentagon"),
-          ("tovix_static_services", "octagon"), ("SQLite::SQLite3", "septagon"), ("tovix-probe", "egg")]
+NODES += [("tovix_platform_win", "pentagon"), ("tovix_ui_interfaces", "pentagon"),
+          ("tovix_static_interfaces", "octagon"), ("SQLite::SQLite3", "septagon"), ("tovix-probe", "egg")]
 SOUND = [("tovix_base", "tovix_platform_fs", ""), ("tovix_platform_fs", "tovix_platform_kernel", ""),
          ("tovix_platform_kernel", "tovix_platform_win", ""),
          ("tovix_platform_fs", "SQLite::SQLite3", "[ style = dotted ]"),
-         ("tovix_device", "tovix_base", ""), ("tovix_device", "tovix_ui_services", ""),
+         ("tovix_device", "tovix_base", ""), ("tovix_device", "tovix_ui_interfaces", ""),
          ("tovix_net_http", "tovix_device", ""), ("tovix_shell", "tovix_net_http", ""),
          ("tovix-probe", "tovix_shell", ""), ("tovix_test_support", "tovix_shell", "")]
 
@@ -49,13 +49,13 @@ class LibraryGraphTest(unittest.TestCase):
               "the foundation links above itself: tovix_device -> tovix_base -> tovix_shell",
               "the foundation links above itself: tovix_device -> tovix_base -> tovix_shell -> tovix_net_http",
               "cycle: tovix_base <-> tovix_device <-> tovix_net_http <-> tovix_shell"]),
-            ("services that are not header-only", [("tovix_device", "tovix_static_services", "")],
-             ["the foundation links above itself: tovix_device -> tovix_static_services"]),
-            ("services that link above", [("tovix_ui_services", "tovix_shell", "")],
-             ["the foundation links above itself: tovix_device -> tovix_ui_services -> tovix_shell",
-              "the foundation links above itself: tovix_device -> tovix_ui_services -> tovix_shell"
+            ("services that are not header-only", [("tovix_device", "tovix_static_interfaces", "")],
+             ["the foundation links above itself: tovix_device -> tovix_static_interfaces"]),
+            ("services that link above", [("tovix_ui_interfaces", "tovix_shell", "")],
+             ["the foundation links above itself: tovix_device -> tovix_ui_interfaces -> tovix_shell",
+              "the foundation links above itself: tovix_device -> tovix_ui_interfaces -> tovix_shell"
               " -> tovix_net_http",
-              "cycle: tovix_device <-> tovix_net_http <-> tovix_shell <-> tovix_ui_services"]),
+              "cycle: tovix_device <-> tovix_net_http <-> tovix_shell <-> tovix_ui_interfaces"]),
         ]
         for what, added, expected in rows:
             with self.subTest(what):

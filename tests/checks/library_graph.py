@@ -5,7 +5,7 @@ Configures the tree in a scratch build folder with `cmake --graphviz` and fails 
 - the graph has a cycle;
 - a platform library (tovix_platform_*) links a library of the program;
 - the foundation (tovix_base, tovix_device) reaches, directly or through what it links, a library of the
-  program above itself other than a header-only services library (an interface library tovix_*_services).
+  program above itself other than a header-only interfaces library (an interface library tovix_*_interfaces).
 
 usage: library_graph.py --cmake CMAKE --source DIR --work DIR [-- CMAKE-ARGS...]
        library_graph.py --dot FILE
@@ -65,7 +65,7 @@ def is_program_library(graph, name):
 
 
 def is_header_only_services(graph, name):
-    return name.endswith("_services") and graph.shapes.get(name) == INTERFACE_SHAPE
+    return name.endswith("_interfaces") and graph.shapes.get(name) == INTERFACE_SHAPE
 
 
 def cycles(graph):

@@ -5,7 +5,7 @@
 #include "base/TextConversion.h"
 #include "base/UrlQueryReader.h"
 #include "base/UrlUtil.h"
-#include "localpages/services/MPageSession.h"
+#include "localpages/interfaces/MPageSession.h"
 
 #include <cstddef>
 #include <cstdint>

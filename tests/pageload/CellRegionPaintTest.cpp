@@ -8,7 +8,7 @@
 #include "render/gfx/MBrush.h"
 #include "render/gfx/MDrawContext.h"
 #include "tests/render/gfx/ViewFixture.h"
-#include "ui/skin/MSkin.h"
+#include "render/skin/MSkin.h"
 
 #include <cstdint>
 #include <vector>

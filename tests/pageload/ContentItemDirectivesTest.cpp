@@ -18,7 +18,7 @@
 #include "tests/support/RecordingPageWidgets.h"
 #include "tests/support/RecordingSideBarWindows.h"
 #include "tests/support/ServerPages.h"
-#include "ui/skin/MSkinImageTable.h"
+#include "render/skin/MSkinImageTable.h"
 
 #include <thread>
 #include <vector>

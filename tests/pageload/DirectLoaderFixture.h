@@ -6,7 +6,7 @@
 
 #include "net/cache/MCacheEngine.h"
 #include "net/http/CookieRecord.h"
-#include "pageload/services/ILoadBean.h"
+#include "pageload/interfaces/ILoadBean.h"
 #include "tests/pageload/ProxyLoaderFixture.h"
 #include "tests/support/Golden.h"
 

@@ -1,4 +1,4 @@
-#include "pageload/services/MPageRequest.h"
+#include "pageload/interfaces/MPageRequest.h"
 
 #include "base/TextConversion.h"
 #include "base/UrlUtil.h"

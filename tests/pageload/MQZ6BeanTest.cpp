@@ -2,8 +2,8 @@
 
 #include "base/MBinData.h"
 #include "base/MBufInputStream.h"
-#include "download/services/DownloadRequest.h"
-#include "localpages/services/IScriptAction.h"
+#include "download/interfaces/DownloadRequest.h"
+#include "localpages/interfaces/IScriptAction.h"
 #include "net/http/CookieRecord.h"
 #include "render/page/MHtmlControl.h"
 #include "tests/pageload/ProxyLoaderFixture.h"

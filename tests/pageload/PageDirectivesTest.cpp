@@ -13,7 +13,7 @@
 #include "tests/support/Golden.h"
 #include "tests/support/RecordingAppTimers.h"
 #include "tests/support/RecordingLocalPages.h"
-#include "ui/services/AppTimers.h"
+#include "ui/interfaces/AppTimers.h"
 
 #include <string>
 #include <vector>

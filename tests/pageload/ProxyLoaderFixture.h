@@ -6,12 +6,12 @@
 // is its own dispatch server; and loads run through a proxy loader into a recording window until the loader
 // is let go.
 
-#include "pageload/services/ILoadBean.h"
+#include "pageload/interfaces/ILoadBean.h"
 
 #include "net/http/UserAgentProfile.h"
 #include "net/services/MCDData.h"
 #include "net/services/MQZDispatcher.h"
-#include "pageload/services/MPageRequest.h"
+#include "pageload/interfaces/MPageRequest.h"
 #include "platform/gdi/detail/FontSet.h"
 #include "render/gfx/MFont.h"
 #include "render/gfx/MUIApp.h"

@@ -18,7 +18,7 @@
 #include "tests/render/page/PageFixture.h"
 #include "tests/support/RecordingAutoFormMan.h"
 #include "tests/support/ServerPages.h"
-#include "ui/services/INotify.h"
+#include "ui/interfaces/INotify.h"
 
 #include <cstring>
 #include <memory>

@@ -5,11 +5,11 @@
 // a reference on each until it goes) it is handed, and is the process's hub while it exists. Header only: the
 // test programs that use it link the shell services and the page model through the libraries they test.
 
-#include "shell/services/IRunTimeHub.h"
+#include "shell/interfaces/IRunTimeHub.h"
 
 #include "render/page/MQZPage.h"
 #include "tests/support/Utf8Text.h"
-#include "userdata/services/MFavoriteItem.h"
+#include "userdata/interfaces/MFavoriteItem.h"
 
 #include <mutex>
 #include <string>

@@ -3,7 +3,7 @@
 // A saved-login store that fills and keeps nothing and records what it was asked to fill ("form ACTION",
 // "page") and to keep ("form ACTION", "page N params"); it registers itself while it lives. Header only.
 
-#include "localpages/services/MAutoFormMan.h"
+#include "localpages/interfaces/MAutoFormMan.h"
 
 #include "base/NameValue.h"
 #include "render/page/MHtmlForm.h"

@@ -5,9 +5,9 @@
 // test fills. Each registers itself while it exists. Header only: the test programs that use them link the
 // page model through the libraries they test.
 
-#include "localpages/services/ILocalPageControls.h"
-#include "localpages/services/MHistoryInfoList.h"
-#include "pageload/services/MPageRequest.h"
+#include "localpages/interfaces/ILocalPageControls.h"
+#include "localpages/interfaces/MHistoryInfoList.h"
+#include "pageload/interfaces/MPageRequest.h"
 
 #include "render/page/MControl.h"
 #include "render/typeset/MTypeSet.h"

@@ -6,7 +6,7 @@
 // PumpUntil). Header only: the test programs that use it link the drawing layer through the libraries they
 // test.
 
-#include "shell/services/PreReadReady.h"
+#include "shell/interfaces/PreReadReady.h"
 #include "tests/support/UIAppView.h"
 #include "tests/support/Utf8Text.h"
 

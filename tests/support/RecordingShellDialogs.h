@@ -16,8 +16,8 @@
 #include "render/page/MHtmlSelect.h"
 #include "render/page/MSelectControl.h"
 
-#include "shell/services/ChoiceListRequest.h"
-#include "shell/services/FileChooserRequest.h"
+#include "shell/interfaces/ChoiceListRequest.h"
+#include "shell/interfaces/FileChooserRequest.h"
 #include "tests/support/Utf8Text.h"
 
 #include <string>

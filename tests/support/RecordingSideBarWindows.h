@@ -6,7 +6,7 @@
 // bar the test switches on. It registers itself while it exists. Header only: the test programs that use it
 // link the zones through the libraries they test.
 
-#include "ui/services/ISideBarWindows.h"
+#include "ui/interfaces/ISideBarWindows.h"
 
 #include "net/services/CDLinkList.h"
 #include "render/zone/IDisplayZone.h"

@@ -8,7 +8,7 @@
 #include "net/services/MCDData.h"
 #include "net/services/MQZDispatcher.h"
 #include "net/services/MRunEnv.h"
-#include "pageload/services/ILoadBean.h"
+#include "pageload/interfaces/ILoadBean.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/profile/detail/DeviceProfile.h"
 #include "render/gfx/MFont.h"

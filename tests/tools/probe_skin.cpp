@@ -1,5 +1,5 @@
-#include "ui/skin/MSkin.h"
-#include "ui/skin/MSkinImageTable.h"
+#include "render/skin/MSkin.h"
+#include "render/skin/MSkinImageTable.h"
 #include "render/gfx/IImageObject.h"
 #include "render/gfx/ImageFactory.h"
 #include "render/gfx/MBrush.h"

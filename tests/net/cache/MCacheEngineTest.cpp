@@ -9,7 +9,7 @@
 #include "tests/support/NarrowText.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UIAppView.h"
-#include "ui/services/WindowCommands.h"
+#include "ui/interfaces/WindowCommands.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "platform/kernel/detail/Clock.h"
 #include "tests/net/conn/ConnectionFixture.h"
-#include "ui/services/AppTimers.h"
+#include "ui/interfaces/AppTimers.h"
 
 #include <gtest/gtest.h>
 

@@ -20,7 +20,7 @@
 #include "tests/support/RecordingAppTimers.h"
 #include "tests/support/RecordingUINotify.h"
 #include "tests/support/TestView.h"
-#include "ui/services/AppTimers.h"
+#include "ui/interfaces/AppTimers.h"
 
 #include <gtest/gtest.h>
 

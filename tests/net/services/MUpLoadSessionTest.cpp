@@ -6,7 +6,7 @@
 #include "tests/net/services/TransferTest.h"
 #include "tests/support/TestPeer.h"
 #include "tests/support/Utf8Text.h"
-#include "ui/services/INotify.h"
+#include "ui/interfaces/INotify.h"
 
 #include <gtest/gtest.h>
 

@@ -22,7 +22,7 @@
 #include "platform/gdi/detail/PixelSurface.h"
 #include "platform/kernel/detail/Clock.h"
 #include "render/gfx/ImageFactory.h"
-#include "shell/services/ChoiceListRequest.h"
+#include "shell/interfaces/ChoiceListRequest.h"
 #include "tests/support/RecordingUINotify.h"
 
 #include <cstdlib>

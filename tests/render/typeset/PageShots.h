@@ -15,7 +15,7 @@
 #include "render/gfx/MUIApp.h"
 #include "tests/support/Golden.h"
 #include "tests/support/TempDir.h"
-#include "ui/skin/MSkin.h"
+#include "render/skin/MSkin.h"
 
 #include <string>
 

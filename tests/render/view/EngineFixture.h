@@ -17,7 +17,7 @@
 #include "tests/render/typeset/TypesetFixture.h"
 #include "tests/support/RecordingAppTimers.h"
 #include "tests/support/RecordingUINotify.h"
-#include "ui/services/AppTimers.h"
+#include "ui/interfaces/AppTimers.h"
 
 #include <memory>
 #include <string>

@@ -17,8 +17,8 @@
 #include "render/gfx/ImageFactory.h"
 #include "tests/render/gfx/ImageTestUtil.h"
 #include "tests/support/GifWriter.h"
-#include "ui/skin/MSkin.h"
-#include "ui/skin/MSkinImageTable.h"
+#include "render/skin/MSkin.h"
+#include "render/skin/MSkinImageTable.h"
 
 #include <memory>
 
