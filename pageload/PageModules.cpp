@@ -171,10 +171,10 @@ int ShowAd(PageDirectiveRecord record, const CString& itemName, int interval)
         interval = items->GetParam(kAdItem, fromServer) ? fromServer : 0;
     if (interval <= 0)
         interval = kDefaultAdInterval;
-    auto ads = std::make_unique<CDAdList>();
-    if (!items->LoadAdList(itemName.IsEmpty() ? CString(kAdItem) : itemName, *ads) || ads->GetCount() == 0)
+    CDAdList ads;
+    if (!items->LoadAdList(itemName.IsEmpty() ? CString(kAdItem) : itemName, ads) || ads.GetCount() == 0)
         return 0;
-    MControl* strip = widgets->CreateAdStrip(ads.release(), interval);
+    MControl* strip = widgets->CreateAdStrip(ads.TakeEntries(), interval);
     if (!strip)
         return 0;
     record.typesetter->AddControl(strip);

@@ -1,21 +1,11 @@
 #pragma once
 
-#include "base/MBinData.h"
-#include "platform/mfc/CString.h"
+#include "render/page/CDAdEntry.h"
 
+#include <utility>
 #include <vector>
 
 class IStreamReader;
-
-// One entry of a content item's advertisement list: three texts and an image, whose meaning their readers
-// give.
-struct CDAdEntry
-{
-    CString firstText;
-    CString secondText;
-    CString thirdText;
-    MBinData image;
-};
 
 // A content item of the advertisement form (download advertisements).
 class CDAdList
@@ -29,6 +19,8 @@ public:
     void Clear() { m_entries.clear(); }
     int GetCount() const { return static_cast<int>(m_entries.size()); }
     const CDAdEntry& GetAt(int index) const { return m_entries[static_cast<size_t>(index)]; }
+    // The entries, for the advertisement strip; the list is empty after.
+    std::vector<CDAdEntry> TakeEntries() { return std::exchange(m_entries, {}); }
 
 private:
     std::vector<CDAdEntry> m_entries;

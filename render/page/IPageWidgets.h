@@ -1,10 +1,12 @@
 #pragma once
 
+#include "render/page/CDAdEntry.h"
+
 #include "platform/mfc/CString.h"
 
 #include <atomic>
+#include <vector>
 
-class CDAdList;
 class IImageObject;
 class MControl;
 class MFont;
@@ -17,9 +19,9 @@ class IPageWidgets
 public:
     virtual ~IPageWidgets() = default;
 
-    // The rotating advertisement strip (MADControl) over the list (taken over; it has entries), changing
-    // every interval seconds.
-    virtual MControl* CreateAdStrip(CDAdList* list, int interval) = 0;
+    // The rotating advertisement strip (MADControl) over the entries of an advertisement list (not empty),
+    // changing every interval seconds.
+    virtual MControl* CreateAdStrip(std::vector<CDAdEntry> ads, int interval) = 0;
     // The file search row of the download pages (MDownSearchButtonControl): an empty title, the command text,
     // the font, the icon (a resource of the page) and the row value.
     virtual MControl* CreateDownSearchButton(const CString& command, MFont* font, IImageObject* icon,

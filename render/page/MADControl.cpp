@@ -2,7 +2,6 @@
 
 #include "base/MRsBuf.h"
 #include "base/TextEscapes.h"
-#include "net/services/CDAdList.h"
 #include "platform/kernel/Kernel.h"
 #include "render/gfx/IImageObject.h"
 #include "render/gfx/ImageFactory.h"
@@ -32,29 +31,32 @@ MADControl::MADControl()
 
 MADControl::~MADControl() = default;
 
-void MADControl::SetAds(CDAdList* list, int interval)
+void MADControl::SetAds(std::vector<CDAdEntry> ads, int interval)
 {
-    m_ads.reset(list);
+    m_ads = std::move(ads);
     m_interval = interval;
     // NOTE: an empty list starts nowhere rather than dividing by its count of 0.
-    if (m_ads && m_ads->GetCount() > 0)
-        m_index = std::rand() % m_ads->GetCount();
+    if (!m_ads.empty())
+        m_index = std::rand() % GetCount();
     NextAd();
+}
+
+int MADControl::GetCount() const
+{
+    return static_cast<int>(m_ads.size());
 }
 
 void MADControl::NextAd()
 {
-    if (!m_ads)
-        return;
-    m_index++;
-    if (m_index >= m_ads->GetCount())
-        m_index = 0;
-    if (m_index >= m_ads->GetCount())
+    if (m_ads.empty())
     {
         m_caption.Empty();
         return;
     }
-    const CDAdEntry& entry = m_ads->GetAt(m_index);
+    m_index++;
+    if (m_index >= GetCount())
+        m_index = 0;
+    const CDAdEntry& entry = m_ads[static_cast<size_t>(m_index)];
     m_caption = entry.thirdText;
     m_image.reset(CreateImageFromEntry(MRsBuf(entry.image.GetBuffer(), entry.image.GetSize()), 100));
 }
@@ -106,9 +108,9 @@ void MADControl::Paint(MDrawContext* surface, const RECT& rect, bool focused)
 
 void MADControl::Activate(IUINotify* notify)
 {
-    if (!m_ads || m_index < 0 || m_index >= m_ads->GetCount())
+    if (m_index < 0 || m_index >= GetCount())
         return;
-    const CDAdEntry& entry = m_ads->GetAt(m_index);
+    const CDAdEntry& entry = m_ads[static_cast<size_t>(m_index)];
     const CString& link = entry.firstText;
     if (link.Find(u"ext:") == 0)
         RunCommandText(link, notify);
@@ -119,6 +121,6 @@ void MADControl::Activate(IUINotify* notify)
 void MADControl::DumpDetails(CString& out) const
 {
     MControl::DumpDetails(out);
-    out.AppendFormat(u" ad %d of %d every %d s \"%s\"", m_index, m_ads ? m_ads->GetCount() : 0, m_interval,
+    out.AppendFormat(u" ad %d of %d every %d s \"%s\"", m_index, GetCount(), m_interval,
                      EscapeLineEnds(m_caption));
 }

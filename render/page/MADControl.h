@@ -1,12 +1,13 @@
 #pragma once
 
+#include "render/page/CDAdEntry.h"
 #include "render/page/MControl.h"
 
 #include "render/gfx/MBrush.h"
 
 #include <memory>
+#include <vector>
 
-class CDAdList;
 class IImageObject;
 class MFont;
 
@@ -37,9 +38,9 @@ public:
     int PaintAnimation(MDrawContext* surface, const RECT& rect, bool focused) override;
     void DumpDetails(CString& out) const override;
 
-    // Takes over the list (not empty) and shows the entry after a random one of it; the entries change every
-    // interval seconds.
-    void SetAds(CDAdList* list, int interval);
+    // Takes the entries of an advertisement list (not empty) and shows the entry after a random one of them;
+    // the entries change every interval seconds.
+    void SetAds(std::vector<CDAdEntry> ads, int interval);
     // The next entry, after the last back to the first: its caption and its image become the strip's.
     void NextAd();
 
@@ -49,6 +50,7 @@ public:
 
 private:
     SIZE GetImageSize() const;
+    int GetCount() const;
 
     MBrush m_normalBrush;
     MBrush m_focusedBrush;
@@ -56,7 +58,7 @@ private:
     DWORD m_normalTextColour = 0x2F4457;
     DWORD m_focusedTextColour = 0x26489A;
     DWORD m_lastRotation;
-    std::unique_ptr<CDAdList> m_ads;
+    std::vector<CDAdEntry> m_ads;
     int m_interval = kDefaultInterval;
     int m_index = -1;
     CString m_caption;

@@ -14,10 +14,10 @@ MPageWidgets::~MPageWidgets()
         SetInstance(nullptr);
 }
 
-MControl* MPageWidgets::CreateAdStrip(CDAdList* list, int interval)
+MControl* MPageWidgets::CreateAdStrip(std::vector<CDAdEntry> ads, int interval)
 {
     auto* strip = new MADControl();
-    strip->SetAds(list, interval);
+    strip->SetAds(std::move(ads), interval);
     return strip;
 }
 

@@ -19,16 +19,23 @@ def dot(nodes, edges):
 
 
 NODES = [(name, "octagon") for name in ("tovix_base", "tovix_device", "tovix_platform_kernel",
-                                        "tovix_platform_fs", "tovix_net_http", "tovix_shell",
-                                        "tovix_test_support")]
+                                        "tovix_platform_fs", "tovix_render_gfx", "tovix_render_zone",
+                                        "tovix_render_page", "tovix_net_http", "tovix_net_cache", "tovix_pageload",
+                                        "tovix_shell", "tovix_app", "tovix_test_support")]
 NODES += [("tovix_platform_win", "pentagon"), ("tovix_ui_interfaces", "pentagon"),
-          ("tovix_static_interfaces", "octagon"), ("SQLite::SQLite3", "septagon"), ("tovix-probe", "egg")]
+          ("tovix_shell_interfaces", "pentagon"), ("tovix_userdata_interfaces", "octagon"),
+          ("SQLite::SQLite3", "septagon"), ("tovix-probe", "egg")]
 SOUND = [("tovix_base", "tovix_platform_fs", ""), ("tovix_platform_fs", "tovix_platform_kernel", ""),
          ("tovix_platform_kernel", "tovix_platform_win", ""),
          ("tovix_platform_fs", "SQLite::SQLite3", "[ style = dotted ]"),
+         ("tovix_base", "tovix_shell_interfaces", ""), ("tovix_shell_interfaces", "tovix_platform_win", ""),
          ("tovix_device", "tovix_base", ""), ("tovix_device", "tovix_ui_interfaces", ""),
-         ("tovix_net_http", "tovix_device", ""), ("tovix_shell", "tovix_net_http", ""),
-         ("tovix-probe", "tovix_shell", ""), ("tovix_test_support", "tovix_shell", "")]
+         ("tovix_ui_interfaces", "tovix_base", ""), ("tovix_render_gfx", "tovix_device", ""),
+         ("tovix_render_page", "tovix_render_gfx", ""), ("tovix_render_page", "tovix_shell_interfaces", ""),
+         ("tovix_net_http", "tovix_render_page", ""), ("tovix_pageload", "tovix_net_http", ""),
+         ("tovix_shell", "tovix_pageload", ""),
+         ("tovix_app", "tovix_shell", ""), ("tovix-probe", "tovix_shell", ""),
+         ("tovix_test_support", "tovix_shell", "")]
 
 
 class LibraryGraphTest(unittest.TestCase):
@@ -37,29 +44,31 @@ class LibraryGraphTest(unittest.TestCase):
             ("sound graph", [], []),
             ("cycle", [("tovix_platform_kernel", "tovix_platform_fs", "")],
              ["cycle: tovix_platform_fs <-> tovix_platform_kernel"]),
-            ("platform links the program", [("tovix_platform_fs", "tovix_net_http", "[ style = dotted ]")],
-             ["cycle: tovix_base <-> tovix_device <-> tovix_net_http <-> tovix_platform_fs",
-              "platform links the program: tovix_platform_fs -> tovix_net_http",
-              "the foundation links above itself: tovix_base -> tovix_platform_fs -> tovix_net_http",
-              "the foundation links above itself: tovix_device -> tovix_base -> tovix_platform_fs"
-              " -> tovix_net_http"]),
-            ("foundation links a later library", [("tovix_base", "tovix_shell", "")],
-             ["the foundation links above itself: tovix_base -> tovix_shell",
-              "the foundation links above itself: tovix_base -> tovix_shell -> tovix_net_http",
-              "the foundation links above itself: tovix_device -> tovix_base -> tovix_shell",
-              "the foundation links above itself: tovix_device -> tovix_base -> tovix_shell -> tovix_net_http",
-              "cycle: tovix_base <-> tovix_device <-> tovix_net_http <-> tovix_shell"]),
-            ("services that are not header-only", [("tovix_device", "tovix_static_interfaces", "")],
-             ["the foundation links above itself: tovix_device -> tovix_static_interfaces"]),
-            ("services that link above", [("tovix_ui_interfaces", "tovix_shell", "")],
-             ["the foundation links above itself: tovix_device -> tovix_ui_interfaces -> tovix_shell",
-              "the foundation links above itself: tovix_device -> tovix_ui_interfaces -> tovix_shell"
-              " -> tovix_net_http",
-              "cycle: tovix_device <-> tovix_net_http <-> tovix_shell <-> tovix_ui_interfaces"]),
+            ("platform links the program", [("tovix_platform_kernel", "tovix_net_cache", "[ style = dotted ]")],
+             ["platform links the program: tovix_platform_kernel -> tovix_net_cache"]),
+            ("platform links an interfaces library", [("tovix_platform_kernel", "tovix_ui_interfaces", "")],
+             ["platform links the program: tovix_platform_kernel -> tovix_ui_interfaces",
+              "cycle: tovix_base <-> tovix_platform_fs <-> tovix_platform_kernel <-> tovix_ui_interfaces"]),
+            ("foundation links a later subsystem", [("tovix_device", "tovix_net_cache", "")],
+             ["links a later layer: tovix_device -> tovix_net_cache"]),
+            ("render reaches the network", [("tovix_render_page", "tovix_net_cache", "")],
+             ["links a later layer: tovix_render_page -> tovix_net_cache"]),
+            ("a back link makes a cycle too", [("tovix_render_gfx", "tovix_pageload", "")],
+             ["links a later layer: tovix_render_gfx -> tovix_pageload",
+              "cycle: tovix_net_http <-> tovix_pageload <-> tovix_render_gfx <-> tovix_render_page"]),
+            ("render's own order", [("tovix_render_gfx", "tovix_render_zone", "")],
+             ["links a later layer: tovix_render_gfx -> tovix_render_zone"]),
+            ("interfaces that are not header-only", [("tovix_device", "tovix_userdata_interfaces", "")],
+             ["links a later layer: tovix_device -> tovix_userdata_interfaces"]),
+            ("interfaces that link above their users", [("tovix_ui_interfaces", "tovix_net_cache", "")],
+             ["links a later layer: tovix_device -> tovix_ui_interfaces -> tovix_net_cache"]),
+            ("a library outside the order", [("tovix_shell", "tovix_widgets", "")],
+             ["outside the layer order: tovix_widgets"]),
         ]
         for what, added, expected in rows:
             with self.subTest(what):
-                graph = library_graph.read_dot(dot(NODES, SOUND + added))
+                nodes = NODES + [("tovix_widgets", "octagon")] if what == "a library outside the order" else NODES
+                graph = library_graph.read_dot(dot(nodes, SOUND + added))
                 self.assertEqual(sorted(library_graph.faults(graph)), sorted(expected))
 
 
@@ -95,6 +104,46 @@ class ProgramIncludesTest(unittest.TestCase):
                         self.assertEqual(len(found), 1)
                         self.assertTrue(found[0].startswith("base/B.cpp:2: "), found[0])
                         self.assertIn(why, found[0])
+
+
+    def test_layers(self):
+        rows = [
+            ("render/page/B.cpp", "render/gfx/A.h", None),
+            ("net/http/B.cpp", "render/page/A.h", None),
+            ("base/B.cpp", "platform/kernel/Kernel.h", None),
+            ("base/B.cpp", "shell/interfaces/A.h", None),
+            ("shell/interfaces/B.h", "shell/A.h", None),
+            ("app/B.cpp", "download/A.h", None),
+            ("render/page/B.cpp", "net/services/A.h", "a header of a later layer"),
+            ("render/gfx/B.cpp", "render/page/A.h", "a header of a later layer"),
+            ("base/B.cpp", "shell/A.h", "a header of a later layer"),
+            ("render/page/B.cpp", "shell/interfaces/Up.h", "a header of a later layer (through it, net/services/A.h)"),
+            ("base/B.cpp", "tools/A.h", "a header outside the layer order"),
+            ("tools/B.cpp", "base/A.h", "outside the layer order"),
+            ("render/B.cpp", "base/A.h", "outside the layer order"),
+        ]
+        with tempfile.TemporaryDirectory() as top:
+            source = Path(top)
+            headers = {"base/A.h": "", "platform/kernel/Kernel.h": "", "render/gfx/A.h": "", "render/page/A.h": "",
+                       "net/services/A.h": "", "shell/A.h": "", "shell/interfaces/A.h": '#include "base/A.h"\n',
+                       "shell/interfaces/Up.h": '#include "shell/interfaces/A.h"\n#include "net/services/A.h"\n',
+                       "download/A.h": "", "tools/A.h": ""}
+            for header, text in headers.items():
+                (source / header).parent.mkdir(parents=True, exist_ok=True)
+                (source / header).write_text("#pragma once\n" + text)
+            for user, header, why in rows:
+                with self.subTest(f"{user} includes {header}"):
+                    path = source / user
+                    path.parent.mkdir(parents=True, exist_ok=True)
+                    path.write_text(f'// a program file\n#include "{header}"\n')
+                    found = program_includes.file_faults(source, path)
+                    path.unlink()
+                    if why is None:
+                        self.assertEqual(found, [])
+                    else:
+                        self.assertEqual(len(found), 1, found)
+                        self.assertTrue(found[0].startswith(user + ":"), found[0])
+                        self.assertTrue(found[0].endswith(why), found[0])
 
 
 if __name__ == "__main__":

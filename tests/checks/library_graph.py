@@ -4,8 +4,10 @@
 Configures the tree in a scratch build folder with `cmake --graphviz` and fails when
 - the graph has a cycle;
 - a platform library (tovix_platform_*) links a library of the program;
-- the foundation (tovix_base, tovix_device) reaches, directly or through what it links, a library of the
-  program above itself other than a header-only interfaces library (an interface library tovix_*_interfaces).
+- a library of the program is outside the layer order (layers.py);
+- a library of the program links a library of a later subsystem (or, inside render/, a later folder) other than
+  a header-only interfaces library (an interface library tovix_*_interfaces), or reaches one through such an
+  interfaces library, which may link only what its users may.
 
 usage: library_graph.py --cmake CMAKE --source DIR --work DIR [-- CMAKE-ARGS...]
        library_graph.py --dot FILE
@@ -18,11 +20,12 @@ import subprocess
 import sys
 from pathlib import Path
 
+import layers
+
 NODE = re.compile(r'^\s*"(\w+)"\s*\[\s*label\s*=\s*"([^"]*)"\s*,\s*shape\s*=\s*(\w+)')
 EDGE = re.compile(r'^\s*"(\w+)"\s*->\s*"(\w+)"')
 EXECUTABLE_SHAPE = "egg"
 INTERFACE_SHAPE = "pentagon"
-FOUNDATION = ("tovix_base", "tovix_device")
 
 
 class Graph:
@@ -100,17 +103,29 @@ def cycles(graph):
     return found
 
 
-def reached_through(graph, start):
-    """Every name that start links, directly or through others, with the path that leads there."""
-    paths = {start: [start]}
-    pending = [start]
+def library_rank(name):
+    """The layer rank of a program library, from the folder it is named after (tovix_render_page)."""
+    return layers.rank(name[len("tovix_"):].split("_"))
+
+
+def layer_faults(graph, start):
+    """The libraries of a later layer that start links, directly or through interfaces libraries."""
+    own = library_rank(start)
+    if own is None:
+        return [f"outside the layer order: {start}"]
+    found, paths, pending = [], {start: [start]}, [start]
     while pending:
         name = pending.pop()
         for used in sorted(graph.links[name]):
-            if used not in paths:
-                paths[used] = paths[name] + [used]
-                pending.append(used)
-    return paths
+            used_rank = library_rank(used) if is_program_library(graph, used) else None
+            if used in paths or used_rank is None:
+                continue
+            paths[used] = paths[name] + [used]
+            if not layers.may_use(own, used_rank, is_header_only_services(graph, used)):
+                found.append("links a later layer: " + " -> ".join(paths[used]))
+            elif used_rank[0] > own[0]:
+                pending.append(used)  # what an interfaces library links, its users link
+    return found
 
 
 def faults(graph):
@@ -122,14 +137,8 @@ def faults(graph):
             for used in sorted(graph.links[name]):
                 if is_program_library(graph, used):
                     found.append(f"platform links the program: {name} -> {used}")
-    for start in FOUNDATION:
-        if start not in graph.links:
-            continue
-        for name, path in sorted(reached_through(graph, start).items()):
-            if name in FOUNDATION or not is_program_library(graph, name):
-                continue
-            if not is_header_only_services(graph, name):
-                found.append("the foundation links above itself: " + " -> ".join(path))
+        elif is_program_library(graph, name):
+            found += layer_faults(graph, name)
     return found
 
 
@@ -161,7 +170,7 @@ def main():
         print(fault)
     if found:
         sys.exit(1)
-    print(f"library graph: {len(graph.links)} targets, no cycle, platform and foundation point down")
+    print(f"library graph: {len(graph.links)} targets, no cycle, every library links only down the layers")
 
 
 if __name__ == "__main__":

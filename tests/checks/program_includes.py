@@ -4,7 +4,9 @@
 Fails on an include, in a program folder, of a header outside the C++ standard library (POSIX, Linux, a
 library such as SQLite or curl), of the standard library's threads and locks (the program's are the phone's:
 MThread, MLock, MEvent), of a platform internal (platform/<service>/detail/), or of a test or benchmark
-header.
+header; on a program file outside the layer order (layers.py); and on an include of a header of a later layer
+than the file's own other than of a later subsystem's interfaces/, or of one that such an interfaces header
+includes (its includers include it too), so that an include without its link is found.
 
 usage: program_includes.py --source DIR FOLDER...
 """
@@ -13,6 +15,8 @@ import argparse
 import re
 import sys
 from pathlib import Path
+
+import layers
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 SOURCE_SUFFIXES = {".h", ".hpp", ".cpp", ".cc", ".inc"}
@@ -47,20 +51,60 @@ def fault(source, header, quoted):
     return None
 
 
+def includes(path):
+    """(line number, header, quoted) of each include of a file."""
+    lines = path.read_text(encoding="utf-8", errors="replace").splitlines()
+    for number, line in enumerate(lines, 1):
+        include = INCLUDE.match(line)
+        if include:
+            yield number, include.group(2), include.group(1) == '"'
+
+
+def is_interfaces(header):
+    return header.split("/")[1:2] == ["interfaces"]
+
+
+def layer_fault(source, own, header):
+    """What is wrong with the layer of a header included from a file of rank own, or of a header that it
+    brings in through later interfaces headers (their includers include it too); None if nothing."""
+    seen, pending = {header}, [header]
+    while pending:
+        name = pending.pop()
+        if not (source / name).is_file():
+            continue
+        used = layers.rank(name.split("/"))
+        through = "" if name == header else f" (through it, {name})"
+        if used is None:
+            return "a header outside the layer order" + through
+        if not layers.may_use(own, used, is_interfaces(name)):
+            return "a header of a later layer" + through
+        if used[0] > own[0]:
+            for _, inner, quoted in includes(source / name):
+                if quoted and inner not in seen:
+                    seen.add(inner)
+                    pending.append(inner)
+    return None
+
+
+def file_faults(source, path):
+    relative = path.relative_to(source)
+    own = layers.rank(relative.parts)
+    if own is None:
+        return [f"{relative}: outside the layer order"]
+    found = []
+    for number, header, quoted in includes(path):
+        why = fault(source, header, quoted) or (layer_fault(source, own, header) if quoted else None)
+        if why:
+            found.append(f"{relative}:{number}: {header}: {why}")
+    return found
+
+
 def faults(source, folders):
     found = []
     for folder in folders:
         for path in sorted((source / folder).rglob("*")):
-            if path.suffix not in SOURCE_SUFFIXES or not path.is_file():
-                continue
-            lines = path.read_text(encoding="utf-8", errors="replace").splitlines()
-            for number, line in enumerate(lines, 1):
-                include = INCLUDE.match(line)
-                if not include:
-                    continue
-                why = fault(source, include.group(2), include.group(1) == '"')
-                if why:
-                    found.append(f"{path.relative_to(source)}:{number}: {include.group(2)}: {why}")
+            if path.suffix in SOURCE_SUFFIXES and path.is_file():
+                found += file_faults(source, path)
     return found
 
 
@@ -75,7 +119,8 @@ def main():
         print(line)
     if found:
         sys.exit(1)
-    print(f"program includes: {', '.join(args.folders)} include only the standard library and the tree")
+    print(f"program includes: {', '.join(args.folders)} include only the standard library and the tree, "
+          "down the layers")
 
 
 if __name__ == "__main__":

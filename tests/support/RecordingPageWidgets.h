@@ -2,16 +2,15 @@
 
 // The page widgets that the directives place, for tests: an advertisement strip and a file search row as
 // plain controls whose dump says what they were made with; they register themselves while they exist. Header
-// only: the test programs that use them link the page model and the content items through the libraries they
-// test.
+// only: the test programs that use them link the page model through the libraries they test.
 
 #include "render/page/IPageWidgets.h"
 
-#include "net/services/CDAdList.h"
 #include "render/gfx/IImageObject.h"
 #include "tests/support/RecordingLocalPages.h"
 
-#include <memory>
+#include <utility>
+#include <vector>
 
 namespace tovix::test
 {
@@ -20,17 +19,17 @@ namespace tovix::test
 class RecordedAdStrip : public MControl
 {
 public:
-    RecordedAdStrip(CDAdList* ads, int interval) : m_ads(ads), m_interval(interval) {}
+    RecordedAdStrip(std::vector<CDAdEntry> ads, int interval) : m_ads(std::move(ads)), m_interval(interval) {}
     void GetPreferredSize(SIZE& out) const override { out = SIZE{-1, 20}; }
     void DumpDetails(CString& out) const override
     {
         out.AppendFormat(u" ads every %d s:", m_interval);
-        for (int index = 0; index < m_ads->GetCount(); ++index)
-            out.AppendFormat(u" \"%s\"", m_ads->GetAt(index).thirdText);
+        for (const CDAdEntry& ad : m_ads)
+            out.AppendFormat(u" \"%s\"", ad.thirdText);
     }
 
 private:
-    std::unique_ptr<CDAdList> m_ads;
+    std::vector<CDAdEntry> m_ads;
     int m_interval;
 };
 
@@ -42,9 +41,9 @@ public:
     RecordingPageWidgets(const RecordingPageWidgets&) = delete;
     RecordingPageWidgets& operator=(const RecordingPageWidgets&) = delete;
 
-    MControl* CreateAdStrip(CDAdList* list, int interval) override
+    MControl* CreateAdStrip(std::vector<CDAdEntry> ads, int interval) override
     {
-        return new RecordedAdStrip(list, interval);
+        return new RecordedAdStrip(std::move(ads), interval);
     }
     // The row's dump names the icon by its size.
     MControl* CreateDownSearchButton(const CString& command, MFont*, IImageObject* icon, int value) override

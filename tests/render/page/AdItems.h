@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -68,7 +67,7 @@ class AdItems
 public:
     AdItems() { m_items.SetFolder(GetProgramDir() + u"\\CDDATA\\"); }
 
-    CDAdList* StoreAndLoad(const std::vector<Ad>& ads)
+    std::vector<CDAdEntry> StoreAndLoad(const std::vector<Ad>& ads)
     {
         const std::string data = AdItem(ads);
         CString name;
@@ -76,9 +75,9 @@ public:
         EXPECT_TRUE(MCDData::WriteItemFile(m_items.GetFolder() + name, u"a1",
                                            reinterpret_cast<const unsigned char*>(data.data()),
                                            static_cast<int>(data.size())));
-        auto list = std::make_unique<CDAdList>();
-        EXPECT_TRUE(m_items.LoadAdList(name, *list));
-        return list.release();
+        CDAdList list;
+        EXPECT_TRUE(m_items.LoadAdList(name, list));
+        return list.TakeEntries();
     }
 
 private:

@@ -18,7 +18,6 @@
 #include "render/page/MProgressControl.h"
 #include "render/page/MTxtControl.h"
 
-#include "net/services/CDAdList.h"
 #include "platform/gdi/detail/PixelSurface.h"
 #include "platform/kernel/detail/Clock.h"
 #include "render/gfx/ImageFactory.h"
@@ -81,7 +80,7 @@ protected:
         TypesetFixture::TearDown();
     }
 
-    CDAdList* StoreAndLoadAds(const std::vector<Ad>& ads) { return m_ads->StoreAndLoad(ads); }
+    std::vector<CDAdEntry> StoreAndLoadAds(const std::vector<Ad>& ads) { return m_ads->StoreAndLoad(ads); }
 
     // A strip over the stored advertisements; the rotation starts from the first.
     std::unique_ptr<MADControl> Strip(const std::vector<Ad>& ads, int interval)
@@ -289,7 +288,7 @@ TEST_F(PageWidgetsTest, TheFirstAdFollowsARandomOne)
     EXPECT_TRUE(startedFromTheLast);
 
     MADControl empty;
-    empty.SetAds(new CDAdList(), 10);
+    empty.SetAds({}, 10);
     EXPECT_TRUE(empty.GetCaption().IsEmpty());
     empty.Activate(nullptr);
     EXPECT_TRUE(urls.empty());
