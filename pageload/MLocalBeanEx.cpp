@@ -107,7 +107,7 @@ int MLocalBeanEx::Run()
         }
         else
         {
-            if (IRunTimeHub* hub = GetRunTimeHub(); hub && hub->GetWapCounter())
+            if (IRunTimeHub* hub = ServiceSlot<IRunTimeHub>::Get(); hub && hub->GetWapCounter())
                 hub->GetWapCounter()->RecordHost(m_request->url);
             FetchWithStatus();
         }

@@ -64,7 +64,7 @@ int MPerReadRequest::OnDone()
 {
     if (GetFilePath().IsEmpty() || GetUrl().IsEmpty())
         return 0;
-    if (IRunTimeHub* hub = GetRunTimeHub(); hub && hub->GetWapCounter())
+    if (IRunTimeHub* hub = ServiceSlot<IRunTimeHub>::Get(); hub && hub->GetWapCounter())
         hub->GetWapCounter()->RecordHost(GetUrl());
     if (m_page)
         SendPreReadReady(m_page, GetUrl());

@@ -57,13 +57,13 @@ bool WebAccelerationOn()
 
 MQZDispatcher* Dispatcher()
 {
-    IRunTimeHub* hub = GetRunTimeHub();
+    IRunTimeHub* hub = ServiceSlot<IRunTimeHub>::Get();
     return hub ? hub->GetDispatcher() : nullptr;
 }
 
 MCDData* ContentItems()
 {
-    IRunTimeHub* hub = GetRunTimeHub();
+    IRunTimeHub* hub = ServiceSlot<IRunTimeHub>::Get();
     return hub ? hub->GetContentItems() : nullptr;
 }
 
@@ -181,7 +181,7 @@ void MQZ6Bean::FinishPage()
     if (!m_request->viewPos.controlName.IsEmpty() && m_page->GetRequest().pageToken == m_request->tokenCopy)
         m_page->RestoreFocus(m_request->viewPos);
     KeepSourceBytes();
-    if (MHistoryInfoList* history = MHistoryInfoList::GetInstance())
+    if (MHistoryInfoList* history = ServiceSlot<MHistoryInfoList>::Get())
         history->AddFromRequest(m_page->GetRequest());
 }
 
@@ -200,7 +200,7 @@ void MQZ6Bean::KeepSourceBytes()
 bool MQZ6Bean::UploadFiles()
 {
     m_request->encodingType = u"multipart/form-data";
-    IRunTimeHub* hub = GetRunTimeHub();
+    IRunTimeHub* hub = ServiceSlot<IRunTimeHub>::Get();
     auto upload = std::make_unique<MUpLoadSession>(m_notify, hub ? hub->GetSn() : CString(),
                                                    hub ? hub->GetUploadAddress() : CString());
     upload->SetFileFields(m_request->fileParts);
@@ -252,7 +252,7 @@ void MQZ6Bean::LoadPage()
     if (!IsCancelled())
         m_bodyReader->ReadToEnd();
     if (m_page && !m_page->GetCacheName().IsEmpty())
-        if (IRunTimeHub* hub = GetRunTimeHub())
+        if (IRunTimeHub* hub = ServiceSlot<IRunTimeHub>::Get())
             hub->PutPage(m_page->GetCacheName(), m_page);
 }
 
@@ -391,7 +391,7 @@ bool MQZ6Bean::ReadPageHeader(IStreamReader& stream)
 
 void MQZ6Bean::ApplyHeaderPair(const CString& name, const CString& value)
 {
-    IRunTimeHub* hub = GetRunTimeHub();
+    IRunTimeHub* hub = ServiceSlot<IRunTimeHub>::Get();
     if (name.IsEmpty())
         return;
     if (name.Find(u"ext") >= 0)
@@ -461,7 +461,7 @@ void MQZ6Bean::ApplyStringRecord(int type, const CString& text)
     }
     else if (type == 1)
     {
-        IRunTimeHub* hub = GetRunTimeHub();
+        IRunTimeHub* hub = ServiceSlot<IRunTimeHub>::Get();
         if (text.GetLength() > 5 && hub)
             hub->SetSn(text);
     }
@@ -476,7 +476,7 @@ void MQZ6Bean::ApplyStringRecord(int type, const CString& text)
 int MQZ6Bean::OnPragma(CString& name, const CString& value)
 {
     name.MakeLower();
-    IRunTimeHub* hub = GetRunTimeHub();
+    IRunTimeHub* hub = ServiceSlot<IRunTimeHub>::Get();
     if (name == u"pragma")
     {
         (m_page ? m_page->GetRequest() : *m_request).flags[MPageRequest::kFlagExpiry] = 1;

@@ -232,7 +232,7 @@ void MWMLPageLoader::BuildPage()
         {
             const CString value = u"ext:lp:" + parts.command;
             ShowSiteBar(PageDirectiveRecord{m_typeset.get(), m_sink}, u"sl_side_bar", value);
-            if (IRunTimeHub* hub = GetRunTimeHub())
+            if (IRunTimeHub* hub = ServiceSlot<IRunTimeHub>::Get())
                 hub->PutPage(value, m_page);
         }
     }
@@ -243,7 +243,7 @@ void MWMLPageLoader::BuildPage()
     }
     m_typeset->SetPageScriptAction(m_scriptAction);
     request.title = m_deck->GetCurrentCard()->GetTitle();
-    if (MHistoryInfoList* history = MHistoryInfoList::GetInstance())
+    if (MHistoryInfoList* history = ServiceSlot<MHistoryInfoList>::Get())
         history->AddFromRequest(request);
     if (m_sink)
     {

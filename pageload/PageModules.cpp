@@ -40,7 +40,7 @@ void AddFramedControl(MTypeSet& typesetter, MControl* control)
 
 void AddAddressBox(MTypeSet& typesetter)
 {
-    ILocalPageControls* controls = ILocalPageControls::GetInstance();
+    ILocalPageControls* controls = ServiceSlot<ILocalPageControls>::Get();
     if (!controls)
         return;
     IImageObject* icon = CreateImageFromEntry(MSkinImageTable::GetInstance().GetEntry(kAddressIcon), 100);
@@ -53,7 +53,7 @@ void AddAddressBox(MTypeSet& typesetter)
 
 void AddSearchBox(MTypeSet& typesetter)
 {
-    if (ILocalPageControls* controls = ILocalPageControls::GetInstance())
+    if (ILocalPageControls* controls = ServiceSlot<ILocalPageControls>::Get())
         AddFramedControl(typesetter,
                          controls->CreateSearchButton(u"Поиск", u"ext:page:search",
                                                       typesetter.GetBaseFontOfPage(), kButtonValue));
@@ -102,8 +102,8 @@ int AddHistoryModule(PageDirectiveRecord record)
     if (!typesetter)
         return 0;
     typesetter->AddParagraphBreak();
-    ILocalPageControls* controls = ILocalPageControls::GetInstance();
-    MHistoryInfoList* history = MHistoryInfoList::GetInstance();
+    ILocalPageControls* controls = ServiceSlot<ILocalPageControls>::Get();
+    MHistoryInfoList* history = ServiceSlot<MHistoryInfoList>::Get();
     if (!controls || !history)
         return 1;
     const int count = history->GetCount();
@@ -145,7 +145,7 @@ int AddFavouritesModule(PageDirectiveRecord record)
 {
     MQZPage* page = record.typesetter ? record.typesetter->GetPage() : nullptr;
     IScriptAction* pageAction = page ? page->GetScriptAction() : nullptr;
-    ILocalPageControls* controls = ILocalPageControls::GetInstance();
+    ILocalPageControls* controls = ServiceSlot<ILocalPageControls>::Get();
     if (!pageAction || !controls)
         return 0;
     MSubLocalPage* favourites = controls->CreateFavouritesAction(pageAction->GetSession(), page);
@@ -162,7 +162,7 @@ int AddFavouritesModule(PageDirectiveRecord record)
 int ShowAd(PageDirectiveRecord record, const CString& itemName, int interval)
 {
     MCDData* items = GetRunTimeContentItems();
-    IPageWidgets* widgets = IPageWidgets::GetInstance();
+    IPageWidgets* widgets = ServiceSlot<IPageWidgets>::Get();
     if (!record.typesetter || !items || !widgets)
         return 0;
     // NOTE: an interval of 0 is taken from the server too (the Part's own example), as a negative one is.
@@ -184,7 +184,7 @@ int ShowAd(PageDirectiveRecord record, const CString& itemName, int interval)
 int AddDownSearchBox(PageDirectiveRecord record, const CString& itemName)
 {
     MTypeSet* typesetter = record.typesetter;
-    IPageWidgets* widgets = IPageWidgets::GetInstance();
+    IPageWidgets* widgets = ServiceSlot<IPageWidgets>::Get();
     if (!typesetter || !widgets)
         return 0;
     CDLinkList links;

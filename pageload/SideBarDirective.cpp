@@ -120,7 +120,7 @@ int ShowSiteBar(PageDirectiveRecord record, const CString& itemName, const CStri
     typesetter->SetPlainLinks(true);
     CString version;
     items->ReadItemVersion(itemName, version);
-    if (ISideBarWindows* windows = ISideBarWindows::GetInstance())
+    if (ISideBarWindows* windows = ServiceSlot<ISideBarWindows>::Get())
         if (ISideBar* bar = SideBarState::Get().TakeBar(*windows, version, links, value))
         {
             AddBarZones(*typesetter, *windows, *bar);

@@ -244,7 +244,7 @@ short TextLimitKB(int index)
 
 MBufWriter* WriteBeanRequest(MPageRequest& request, bool withRandom)
 {
-    IRunTimeHub* hub = GetRunTimeHub();
+    IRunTimeHub* hub = ServiceSlot<IRunTimeHub>::Get();
     const SettingsBytes settings = ReadSettings();
     auto* body = new MBufWriter(kMaximumSize);
     WriteClientPart(*body, hub, settings);

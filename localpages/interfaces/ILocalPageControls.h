@@ -2,9 +2,8 @@
 
 #include "localpages/interfaces/IScriptAction.h"
 
+#include "base/ServiceSlot.h"
 #include "platform/mfc/CString.h"
-
-#include <atomic>
 
 class IImageObject;
 class MControl;
@@ -29,8 +28,9 @@ protected:
 };
 
 // The controls and actions of the program's own pages that server start pages embed (built with the local
-// pages, which register them while they exist). Each control made is the caller's, to hand to a typesetter;
-// fonts and icons are not the control's (the icon is a resource of the page).
+// pages, which register them in ServiceSlot<ILocalPageControls> while they exist). Each control made is the
+// caller's, to hand to a typesetter; fonts and icons are not the control's (the icon is a resource of the
+// page).
 class ILocalPageControls
 {
 public:
@@ -47,19 +47,4 @@ public:
                                              int value, const CString& id) = 0;
     // The favourites module (MFavScriptAction) bound to the session and the page; the caller's.
     virtual MSubLocalPage* CreateFavouritesAction(MPageSession* session, MQZPage* page) = 0;
-
-    // The controls while they exist, else null.
-    static ILocalPageControls* GetInstance() { return Slot().load(std::memory_order_acquire); }
-    // Registers them (null when they end); they must outlive their registration.
-    static void SetInstance(ILocalPageControls* controls)
-    {
-        Slot().store(controls, std::memory_order_release);
-    }
-
-private:
-    static std::atomic<ILocalPageControls*>& Slot()
-    {
-        static std::atomic<ILocalPageControls*> controls{nullptr};
-        return controls;
-    }
 };

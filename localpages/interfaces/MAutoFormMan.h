@@ -1,14 +1,14 @@
 #pragma once
 
-#include <atomic>
+#include "base/ServiceSlot.h"
 
 class MHtmlForm;
 class MQZPage;
 class NameValueList;
 
 // The saved login forms (built with the personal data): filled into a just-closed form or a whole page, and
-// captured before a form is submitted. The store registers itself while it exists; without one nothing is
-// filled or captured. Its operations may be called from loading threads.
+// captured before a form is submitted. The store registers itself (ServiceSlot<MAutoFormMan>) while it
+// exists; without one nothing is filled or captured. Its operations may be called from loading threads.
 class MAutoFormMan
 {
 public:
@@ -24,40 +24,28 @@ public:
     // Before a WML task leaves the page with the parameters: keeps the login values of a page with exactly
     // one password input; not for "https:" pages.
     virtual void CapturePage(MQZPage* page, const NameValueList& params) = 0;
-
-    // The store while it exists, else null.
-    static MAutoFormMan* GetInstance() { return Slot().load(std::memory_order_acquire); }
-    // Registers the store (null when it ends); it must outlive its registration.
-    static void SetInstance(MAutoFormMan* store) { Slot().store(store, std::memory_order_release); }
-
-private:
-    static std::atomic<MAutoFormMan*>& Slot()
-    {
-        static std::atomic<MAutoFormMan*> store{nullptr};
-        return store;
-    }
 };
 
 // What a loader calls as a form or a page of fields ends; nothing without a store or a form.
 inline void FillSavedForm(MHtmlForm* form)
 {
-    if (MAutoFormMan* store = MAutoFormMan::GetInstance(); store && form)
+    if (MAutoFormMan* store = ServiceSlot<MAutoFormMan>::Get(); store && form)
         store->FillForm(form);
 }
 inline void FillSavedPage(MQZPage* page)
 {
-    if (MAutoFormMan* store = MAutoFormMan::GetInstance(); store && page)
+    if (MAutoFormMan* store = ServiceSlot<MAutoFormMan>::Get(); store && page)
         store->FillPage(page);
 }
 
 // What a script action calls before a form or a page's fields leave; nothing without a store or a form.
 inline void CaptureSavedForm(MHtmlForm* form)
 {
-    if (MAutoFormMan* store = MAutoFormMan::GetInstance(); store && form)
+    if (MAutoFormMan* store = ServiceSlot<MAutoFormMan>::Get(); store && form)
         store->CaptureForm(form);
 }
 inline void CaptureSavedPage(MQZPage* page, const NameValueList& params)
 {
-    if (MAutoFormMan* store = MAutoFormMan::GetInstance(); store && page)
+    if (MAutoFormMan* store = ServiceSlot<MAutoFormMan>::Get(); store && page)
         store->CapturePage(page, params);
 }

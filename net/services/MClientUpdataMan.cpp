@@ -12,7 +12,7 @@
 
 bool MClientUpdataMan::CheckForUpdate()
 {
-    IRunTimeHub* hub = GetRunTimeHub();
+    IRunTimeHub* hub = ServiceSlot<IRunTimeHub>::Get();
     if (!hub || hub->GetSn().IsEmpty())
         return false;
     MCDData* items = hub->GetContentItems();

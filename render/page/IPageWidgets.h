@@ -2,9 +2,9 @@
 
 #include "render/page/CDAdEntry.h"
 
+#include "base/ServiceSlot.h"
 #include "platform/mfc/CString.h"
 
-#include <atomic>
 #include <vector>
 
 class IImageObject;
@@ -12,8 +12,8 @@ class MControl;
 class MFont;
 
 // The page widgets that the page directives place on start pages (made by the widgets' code, which registers
-// them while the program runs; without them the directives place none). Each control made is the caller's,
-// to hand to a typesetter.
+// them in ServiceSlot<IPageWidgets> while the program runs; without them the directives place none). Each
+// control made is the caller's, to hand to a typesetter.
 class IPageWidgets
 {
 public:
@@ -26,16 +26,4 @@ public:
     // the font, the icon (a resource of the page) and the row value.
     virtual MControl* CreateDownSearchButton(const CString& command, MFont* font, IImageObject* icon,
                                              int value) = 0;
-
-    // The widgets while they are registered, else null.
-    static IPageWidgets* GetInstance() { return Slot().load(std::memory_order_acquire); }
-    // Registers them (null when they end); they must outlive their registration.
-    static void SetInstance(IPageWidgets* widgets) { Slot().store(widgets, std::memory_order_release); }
-
-private:
-    static std::atomic<IPageWidgets*>& Slot()
-    {
-        static std::atomic<IPageWidgets*> widgets{nullptr};
-        return widgets;
-    }
 };

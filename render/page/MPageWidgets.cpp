@@ -5,13 +5,13 @@
 
 MPageWidgets::MPageWidgets()
 {
-    SetInstance(this);
+    ServiceSlot<IPageWidgets>::Set(this);
 }
 
 MPageWidgets::~MPageWidgets()
 {
-    if (GetInstance() == this)
-        SetInstance(nullptr);
+    if (ServiceSlot<IPageWidgets>::Get() == this)
+        ServiceSlot<IPageWidgets>::Set(nullptr);
 }
 
 MControl* MPageWidgets::CreateAdStrip(std::vector<CDAdEntry> ads, int interval)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/interfaces/ServiceSlot.h"
+#include "base/ServiceSlot.h"
 #include "platform/win/WinTypes.h"
 
 // Message-box flags and answers of the program's questions.
@@ -11,7 +11,7 @@ constexpr int kMessageBoxAnswerYes = 6;
 constexpr int kMessageBoxAnswerNo = 7;
 
 // The shell's modal message box, centred on the screen: shown from any thread, owned by the top window or
-// the program's main window. The shell registers it at start-up.
+// the program's main window. The shell registers it at start-up, in ServiceSlot<IMessageBoxes>.
 class IMessageBoxes
 {
 public:
@@ -21,12 +21,6 @@ public:
     // button pressed.
     virtual int CenteredMessageBox(LPCWSTR text, LPCWSTR caption, UINT flags) = 0;
 };
-
-// Registers the message boxes (null when they end); they must outlive their registration.
-inline void SetMessageBoxes(IMessageBoxes* boxes)
-{
-    ServiceSlot<IMessageBoxes>::Set(boxes);
-}
 
 // The registered message box's answer; 0 (nothing pressed, never Yes) while none is registered.
 inline int CenteredMessageBox(LPCWSTR text, LPCWSTR caption, UINT flags)

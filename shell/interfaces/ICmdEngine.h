@@ -1,13 +1,13 @@
 #pragma once
 
-#include "shell/interfaces/ServiceSlot.h"
+#include "base/ServiceSlot.h"
 #include "platform/win/WinTypes.h"
 
 class IUINotify;
 
 // What the lower subsystems reach of the shell's command chain (MCmdEngine): a command with its argument
-// offered to the ordered chain of command listeners. The engine registers itself at start-up; it accepts the
-// call from any thread (handing the work to the UI thread where needed).
+// offered to the ordered chain of command listeners. The engine registers itself in ServiceSlot<ICmdEngine>
+// at start-up; it accepts the call from any thread (handing the work to the UI thread where needed).
 class ICmdEngine
 {
 public:
@@ -16,12 +16,6 @@ public:
     // The first listener's answer other than -1; -1 when none takes the command.
     virtual LRESULT OnCommand(UINT command, UINT_PTR argument, IUINotify* notify) = 0;
 };
-
-// Registers the engine (null when it ends); it must outlive its registration.
-inline void SetCmdEngine(ICmdEngine* engine)
-{
-    ServiceSlot<ICmdEngine>::Set(engine);
-}
 
 // Offers the command to the registered chain; -1 while there is none.
 inline LRESULT OfferCommand(UINT command, UINT_PTR argument, IUINotify* notify)

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "base/ServiceSlot.h"
 #include "platform/mfc/CString.h"
-
-#include <atomic>
 
 class MCDData;
 class MQZDispatcher;
@@ -11,8 +10,9 @@ class MWapCounter;
 struct MFavoriteItem;
 
 // What the lower subsystems read and write of the runtime hub (MQZRunTime, built with the shell). The hub
-// registers itself while it exists, between the start and stop broadcasts; its operations may be called from
-// any thread (loading threads read and set its values while the UI thread does).
+// registers itself (ServiceSlot<IRunTimeHub>) while it exists, between the start and stop broadcasts; its
+// operations may be called from any thread (loading threads read and set its values while the UI thread
+// does).
 class IRunTimeHub
 {
 public:
@@ -48,37 +48,16 @@ public:
     virtual void PutPage(const CString& key, MQZPage* page) = 0;
 };
 
-namespace runtime_hub_detail
-{
-inline std::atomic<IRunTimeHub*>& Slot()
-{
-    static std::atomic<IRunTimeHub*> hub{nullptr};
-    return hub;
-}
-} // namespace runtime_hub_detail
-
-// The hub while it exists, else null.
-inline IRunTimeHub* GetRunTimeHub()
-{
-    return runtime_hub_detail::Slot().load(std::memory_order_acquire);
-}
-
-// Registers the hub (null when it ends); it must outlive its registration.
-inline void SetRunTimeHub(IRunTimeHub* hub)
-{
-    runtime_hub_detail::Slot().store(hub, std::memory_order_release);
-}
-
 // The hub's sn, or empty without a hub.
 inline CString GetRunTimeSn()
 {
-    IRunTimeHub* hub = GetRunTimeHub();
+    IRunTimeHub* hub = ServiceSlot<IRunTimeHub>::Get();
     return hub ? hub->GetSn() : CString();
 }
 
 // The hub's content items, or null without a hub or items.
 inline MCDData* GetRunTimeContentItems()
 {
-    IRunTimeHub* hub = GetRunTimeHub();
+    IRunTimeHub* hub = ServiceSlot<IRunTimeHub>::Get();
     return hub ? hub->GetContentItems() : nullptr;
 }

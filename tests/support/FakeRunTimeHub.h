@@ -22,10 +22,10 @@ namespace tovix::test
 class FakeRunTimeHub : public IRunTimeHub
 {
 public:
-    explicit FakeRunTimeHub(const CString& sn = CString()) : m_sn(sn) { SetRunTimeHub(this); }
+    explicit FakeRunTimeHub(const CString& sn = CString()) : m_sn(sn) { ServiceSlot<IRunTimeHub>::Set(this); }
     ~FakeRunTimeHub() override
     {
-        SetRunTimeHub(nullptr);
+        ServiceSlot<IRunTimeHub>::Set(nullptr);
         for (auto& [key, page] : m_cached)
             page->Release();
     }

@@ -19,8 +19,8 @@ namespace tovix::test
 class RecordingAutoFormMan : public MAutoFormMan
 {
 public:
-    RecordingAutoFormMan() { SetInstance(this); }
-    ~RecordingAutoFormMan() override { SetInstance(nullptr); }
+    RecordingAutoFormMan() { ServiceSlot<MAutoFormMan>::Set(this); }
+    ~RecordingAutoFormMan() override { ServiceSlot<MAutoFormMan>::Set(nullptr); }
 
     void FillForm(MHtmlForm* form) override { Record("form " + Utf8(form->GetAction())); }
     void FillPage(MQZPage*) override { Record("page"); }

@@ -16,8 +16,8 @@ namespace tovix::test
 class RecordingCmdEngine : public ICmdEngine
 {
 public:
-    RecordingCmdEngine() { SetCmdEngine(this); }
-    ~RecordingCmdEngine() override { SetCmdEngine(nullptr); }
+    RecordingCmdEngine() { ServiceSlot<ICmdEngine>::Set(this); }
+    ~RecordingCmdEngine() override { ServiceSlot<ICmdEngine>::Set(nullptr); }
     RecordingCmdEngine(const RecordingCmdEngine&) = delete;
     RecordingCmdEngine& operator=(const RecordingCmdEngine&) = delete;
 

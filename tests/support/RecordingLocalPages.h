@@ -71,8 +71,8 @@ private:
 class RecordingLocalPageControls : public ILocalPageControls
 {
 public:
-    RecordingLocalPageControls() { SetInstance(this); }
-    ~RecordingLocalPageControls() override { SetInstance(nullptr); }
+    RecordingLocalPageControls() { ServiceSlot<ILocalPageControls>::Set(this); }
+    ~RecordingLocalPageControls() override { ServiceSlot<ILocalPageControls>::Set(nullptr); }
     RecordingLocalPageControls(const RecordingLocalPageControls&) = delete;
     RecordingLocalPageControls& operator=(const RecordingLocalPageControls&) = delete;
 
@@ -103,8 +103,8 @@ public:
 class FakeHistory : public MHistoryInfoList
 {
 public:
-    FakeHistory() { SetInstance(this); }
-    ~FakeHistory() override { SetInstance(nullptr); }
+    FakeHistory() { ServiceSlot<MHistoryInfoList>::Set(this); }
+    ~FakeHistory() override { ServiceSlot<MHistoryInfoList>::Set(nullptr); }
     FakeHistory(const FakeHistory&) = delete;
     FakeHistory& operator=(const FakeHistory&) = delete;
 

@@ -36,8 +36,8 @@ private:
 class RecordingPageWidgets : public IPageWidgets
 {
 public:
-    RecordingPageWidgets() { SetInstance(this); }
-    ~RecordingPageWidgets() override { SetInstance(nullptr); }
+    RecordingPageWidgets() { ServiceSlot<IPageWidgets>::Set(this); }
+    ~RecordingPageWidgets() override { ServiceSlot<IPageWidgets>::Set(nullptr); }
     RecordingPageWidgets(const RecordingPageWidgets&) = delete;
     RecordingPageWidgets& operator=(const RecordingPageWidgets&) = delete;
 

@@ -103,10 +103,10 @@ private:
 class RecordingSideBarWindows : public ISideBarWindows
 {
 public:
-    RecordingSideBarWindows() { SetInstance(this); }
+    RecordingSideBarWindows() { ServiceSlot<ISideBarWindows>::Set(this); }
     ~RecordingSideBarWindows() override
     {
-        SetInstance(nullptr);
+        ServiceSlot<ISideBarWindows>::Set(nullptr);
         for (RecordedSideBar* bar : m_bars)
             if (bar->References() == 0)
                 delete bar;

@@ -20,9 +20,9 @@ class ScriptedMessageBoxes : public IMessageBoxes
 public:
     explicit ScriptedMessageBoxes(std::vector<int> answers = {}) : m_answers(std::move(answers))
     {
-        SetMessageBoxes(this);
+        ServiceSlot<IMessageBoxes>::Set(this);
     }
-    ~ScriptedMessageBoxes() override { SetMessageBoxes(nullptr); }
+    ~ScriptedMessageBoxes() override { ServiceSlot<IMessageBoxes>::Set(nullptr); }
     ScriptedMessageBoxes(const ScriptedMessageBoxes&) = delete;
     ScriptedMessageBoxes& operator=(const ScriptedMessageBoxes&) = delete;
 

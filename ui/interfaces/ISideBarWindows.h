@@ -1,9 +1,8 @@
 #pragma once
 
+#include "base/ServiceSlot.h"
 #include "platform/mfc/CString.h"
 #include "platform/win/WinTypes.h"
-
-#include <atomic>
 
 class CDLinkList;
 class IDisplayZone;
@@ -29,8 +28,8 @@ protected:
 };
 
 // What the page directives make of the window toolkit (built with the browser windows, which register it
-// while they exist). Called on the thread that typesets a page, the bar's making and filling under the
-// directives' lock: none of them waits for the UI thread.
+// in ServiceSlot<ISideBarWindows> while they exist). Called on the thread that typesets a page, the bar's
+// making and filling under the directives' lock: none of them waits for the UI thread.
 class ISideBarWindows
 {
 public:
@@ -45,16 +44,4 @@ public:
     virtual IDisplayZone* CreateViewScroll(int side) = 0;
     // The shared window tab bar (MWinTagBarWin) exists and is active.
     virtual bool IsTabBarActive() = 0;
-
-    // The toolkit while it exists, else null.
-    static ISideBarWindows* GetInstance() { return Slot().load(std::memory_order_acquire); }
-    // Registers the toolkit (null when it ends); it must outlive its registration.
-    static void SetInstance(ISideBarWindows* windows) { Slot().store(windows, std::memory_order_release); }
-
-private:
-    static std::atomic<ISideBarWindows*>& Slot()
-    {
-        static std::atomic<ISideBarWindows*> windows{nullptr};
-        return windows;
-    }
 };

@@ -414,11 +414,11 @@ TEST_F(PageWidgetsTest, AnActionAreaAndTheSearchRowRunTheirTexts)
 // What the page directives ask of the widgets while they are registered.
 TEST_F(PageWidgetsTest, TheRegisteredWidgetsMakeTheStripAndTheSearchRow)
 {
-    EXPECT_EQ(IPageWidgets::GetInstance(), nullptr);
+    EXPECT_EQ(ServiceSlot<IPageWidgets>::Get(), nullptr);
     {
         MPageWidgets widgets;
-        ASSERT_EQ(IPageWidgets::GetInstance(), &widgets);
-        std::unique_ptr<MControl> strip(IPageWidgets::GetInstance()->CreateAdStrip(
+        ASSERT_EQ(ServiceSlot<IPageWidgets>::Get(), &widgets);
+        std::unique_ptr<MControl> strip(ServiceSlot<IPageWidgets>::Get()->CreateAdStrip(
             StoreAndLoadAds({{"ext:page:home", "", "One", ""}, {"ext:page:back", "", "Two", ""}}), 15));
         CString details;
         strip->DumpDetails(details);
@@ -428,7 +428,7 @@ TEST_F(PageWidgetsTest, TheRegisteredWidgetsMakeTheStripAndTheSearchRow)
         ASSERT_EQ(notify.Calls().size(), 1u);
         EXPECT_EQ(notify.Calls()[0].rfind("ExecuteUrl ext:page:", 0), 0u);
 
-        std::unique_ptr<MControl> row(IPageWidgets::GetInstance()->CreateDownSearchButton(
+        std::unique_ptr<MControl> row(ServiceSlot<IPageWidgets>::Get()->CreateDownSearchButton(
             u"ext:page:search:?cdkey=sl_down_search", MUIApp::GetInstance().GetSmallFont(), nullptr, 20));
         SIZE size = {};
         row->GetPreferredSize(size);
@@ -436,7 +436,7 @@ TEST_F(PageWidgetsTest, TheRegisteredWidgetsMakeTheStripAndTheSearchRow)
         EXPECT_EQ(size.cy, 28);
         EXPECT_EQ(Utf8(CString(row->GetCommand())), "ext:page:search:?cdkey=sl_down_search");
     }
-    EXPECT_EQ(IPageWidgets::GetInstance(), nullptr);
+    EXPECT_EQ(ServiceSlot<IPageWidgets>::Get(), nullptr);
 }
 
 } // namespace

@@ -2,8 +2,9 @@
 
 #include <atomic>
 
-// Where the shell registers the one object through which the lower subsystems reach one of its services
-// (the command chain, the message boxes): set while the object exists, read from any thread.
+// Where a subsystem publishes the one object through which the others reach one of its services (the command
+// chain, the runtime hub, the saved forms, the page widgets...): set while the object exists, read from any
+// thread. Every service is published this way, whichever layer implements it.
 template <class Service> class ServiceSlot
 {
 public:
