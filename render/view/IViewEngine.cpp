@@ -95,6 +95,19 @@ void IViewEngine::PaintPass(MDrawContext* surface, MQZPage& page,
     ArmAnimationTimer();
 }
 
+MTilePass IViewEngine::StartTilePass(MDrawContext* surface, MQZPage* page)
+{
+    MPageTileCache::GetInstance().EnsureForRect(GetOuterRect());
+    MTilePass pass;
+    pass.surface = surface;
+    pass.clip = page->GetViewRect();
+    pass.page = page;
+    pass.engine = this;
+    pass.render = [this, page](MDrawContext& tile, const RECT& tileRect)
+    { PaintTile(&tile, page, tileRect); };
+    return pass;
+}
+
 void IViewEngine::ArmAnimationTimer()
 {
     MUIApp::GetInstance().PostTimer(AppTimer::kPageAnimation, kAnimationInterval, GetTimerParameter());

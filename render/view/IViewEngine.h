@@ -4,6 +4,8 @@
 
 #include "render/page/MRegion.h"
 
+#include "render/view/MPageTileCache.h"
+
 #include <functional>
 
 class IUINotify;
@@ -105,6 +107,13 @@ protected:
     // armed) or not.
     void PaintPass(MDrawContext* surface, MQZPage& page,
                    const std::function<bool(MRegionPaintInfo& info)>& paintRegions);
+    // The tiled painters' pass over the page onto the surface, the tile cache first made ready for the
+    // engine's rectangle: clipped to the page's view rectangle, stale tiles rendered by PaintTile. The area,
+    // origin, order and zoom are the caller's.
+    MTilePass StartTilePass(MDrawContext* surface, MQZPage* page);
+    // Renders a tile of the page (the rectangle in tile pixels); here nothing, an engine without tiles has
+    // none.
+    virtual void PaintTile(MDrawContext* tile, MQZPage* page, const RECT& tileRect) {}
 
     // A stroke begins at the point on the page: the old selection goes (repainted at once), then the tracker
     // starts and the selection notes the stroke's start and the page's scroll; a focused text input's popup

@@ -20,23 +20,16 @@ void MPartQZ6ViewEngine::PaintPage(MDrawContext* surface, MQZPage* page)
         return;
     }
     MPageTileCache& cache = MPageTileCache::GetInstance();
-    cache.EnsureForRect(GetOuterRect());
+    MTilePass pass = StartTilePass(surface, page);
     RECT visible;
     GetVisibleRect(visible, page);
     const RECT view = page->GetViewRect();
     const RECT area = ToTileRect(visible);
-    MTilePass pass;
-    pass.surface = surface;
     pass.area =
         RECT{area.left, area.top, area.left + view.right - view.left, area.top + view.bottom - view.top};
     pass.origin = POINT{view.left - area.left, view.top - area.top};
-    pass.clip = view;
     pass.byColumn = true;
-    pass.page = page;
-    pass.engine = this;
     pass.zoom = GetTileZoom(*page);
-    pass.render = [this, page](MDrawContext& tile, const RECT& tileRect)
-    { PaintTile(&tile, page, tileRect); };
     FillPageBackground(surface, *page, GetClientRect());
     page->StopAnimating();
     if (!cache.Paint(pass))

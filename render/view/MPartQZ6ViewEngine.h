@@ -19,7 +19,7 @@ public:
 
     // Renders the tile of the rectangle (view pixels of the reduced page): the background, then every
     // background region and every region of the page rectangle it shows, reduced, without the focus.
-    void PaintTile(MDrawContext* tile, MQZPage* page, const RECT& tileRect);
+    void PaintTile(MDrawContext* tile, MQZPage* page, const RECT& tileRect) override;
     // The focused control's lines painted again over the tiles as the direct painter paints them, with the
     // focus, then the cursor.
     void PaintForeground(MDrawContext* surface, MQZPage* page, const RECT& visible);

@@ -54,20 +54,12 @@ void MPartViewEngine::PaintTiled(MDrawContext* surface, MQZPage* page)
         return;
     }
     MPageTileCache& cache = MPageTileCache::GetInstance();
-    cache.EnsureForRect(GetOuterRect());
+    MTilePass pass = StartTilePass(surface, page);
     RECT visible;
     GetVisibleRect(visible, page);
-    const RECT view = page->GetViewRect();
-    MTilePass pass;
-    pass.surface = surface;
     pass.area = visible;
-    pass.origin = POINT{-visible.left, view.top - visible.top};
-    pass.clip = view;
+    pass.origin = POINT{-visible.left, pass.clip.top - visible.top};
     pass.byColumn = LooksUpByColumn(*page, visible);
-    pass.page = page;
-    pass.engine = this;
-    pass.render = [this, page](MDrawContext& tile, const RECT& tileRect)
-    { PaintTile(&tile, page, tileRect); };
     page->StopAnimating();
     // NOTE: when the tiles cannot serve (no tile, or one without a surface) the page is painted directly,
     // rather than the frame left half painted.
@@ -100,10 +92,9 @@ void MPartViewEngine::PaintTile(MDrawContext* tile, MQZPage* page, const RECT& t
 void MPartViewEngine::PaintForeground(MDrawContext* surface, MQZPage* page)
 {
     RECT visible;
-    GetVisibleRect(visible, page);
     int first = 0;
     int last = -1;
-    if (!FindShownRegions(*page, visible.top, visible.bottom, first, last))
+    if (!FindVisibleRegions(page, visible, first, last))
         return;
     RECT area;
     if (!GetFocusArea(*page, visible, kFocusReach, area))

@@ -32,7 +32,7 @@ public:
     void PaintTiled(MDrawContext* surface, MQZPage* page);
     // Renders the tile of the page rectangle: the background, the background regions, then the regions as
     // the normal painter orders them, without the focus.
-    void PaintTile(MDrawContext* tile, MQZPage* page, const RECT& tileRect);
+    void PaintTile(MDrawContext* tile, MQZPage* page, const RECT& tileRect) override;
     // The focused control's area of the view painted again over the tiles, with the focus; the focused
     // control's popup closed when no region is in view.
     // NOTE: the area is painted as the normal painter paints it (background, background regions, then every

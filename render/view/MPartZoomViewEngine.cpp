@@ -14,19 +14,12 @@ void MPartZoomViewEngine::PaintPage(MDrawContext* surface, MQZPage* page)
         return;
     MLockGuard guard(page->GetLock());
     MPageTileCache& cache = MPageTileCache::GetInstance();
-    cache.EnsureForRect(GetOuterRect());
+    MTilePass pass = StartTilePass(surface, page);
     ClampFrame(*page);
     const RECT view = page->GetViewRect();
     const int top = ToOverview(page->GetZoom().frameY);
-    MTilePass pass;
-    pass.surface = surface;
     pass.area = RECT{0, top, view.right - view.left, top + view.bottom - view.top};
     pass.origin = POINT{view.left, view.top - top};
-    pass.clip = view;
-    pass.page = page;
-    pass.engine = this;
-    pass.render = [this, page](MDrawContext& tile, const RECT& tileRect)
-    { PaintTile(&tile, page, tileRect); };
     FillPageBackground(surface, *page, view);
     if (!cache.Paint(pass))
         MZoomViewEngine::PaintPage(surface, page);

@@ -20,5 +20,5 @@ public:
 
     // Renders the tile of the overview rectangle (overview pixels): the background, then every background
     // region and every region of the page rectangle it shows, reduced.
-    void PaintTile(MDrawContext* tile, MQZPage* page, const RECT& tileRect);
+    void PaintTile(MDrawContext* tile, MQZPage* page, const RECT& tileRect) override;
 };

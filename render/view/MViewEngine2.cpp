@@ -128,10 +128,9 @@ void MViewEngine2::PaintAnimated(MDrawContext* surface, MQZPage* page)
     MLockGuard guard(page->GetLock());
     page->StopAnimating();
     RECT visible;
-    GetVisibleRect(visible, page);
     int first = 0;
     int last = -1;
-    if (!FindShownRegions(*page, visible.top, visible.bottom, first, last))
+    if (!FindVisibleRegions(page, visible, first, last))
         return;
     MRegionPaintInfo info = MakePaintInfo(*page, visible);
     const RECT view = page->GetViewRect();
@@ -162,6 +161,12 @@ bool MViewEngine2::FindShownRegions(MQZPage& page, int top, int bottom, int& fir
         return true;
     page.CloseFocusPopup();
     return false;
+}
+
+bool MViewEngine2::FindVisibleRegions(MQZPage* page, RECT& visible, int& first, int& last)
+{
+    GetVisibleRect(visible, page);
+    return FindShownRegions(*page, visible.top, visible.bottom, first, last);
 }
 
 int MViewEngine2::FlingStep()

@@ -99,6 +99,8 @@ protected:
     // The regions of the page in the band from top to bottom (first to last); with none the answer is false
     // and the focus's popup closes, as its control is out of view.
     static bool FindShownRegions(MQZPage& page, int top, int bottom, int& first, int& last);
+    // The visible page rectangle and, as FindShownRegions, the regions shown in it.
+    bool FindVisibleRegions(MQZPage* page, RECT& visible, int& first, int& last);
     // An animated region painted its next frame over the page rectangle: the tiles under it are stale. Here
     // nothing, the normal engine paints without tiles.
     virtual void OnRegionAnimated(const RECT& pageRect) {}

@@ -66,6 +66,19 @@ def wait_for_close(stream):
         pass
 
 
+class RequestHandler(socketserver.BaseRequestHandler):
+    """A connection that carries one request: serve_request(stream, target, headers, body) once it is read
+    whole; a client that sends nothing whole, or goes away meanwhile, is left."""
+
+    def handle(self):
+        try:
+            request = read_request(self.request)
+            if request is not None:
+                self.serve_request(self.request, *request)
+        except OSError:
+            pass
+
+
 class Server(socketserver.ThreadingTCPServer):
     daemon_threads = True
     allow_reuse_address = True

@@ -22,10 +22,9 @@ A file that is not there gets 404.
 
 import argparse
 import os
-import socketserver
 import threading
 
-from peerlib import emit, read_request, serve, wait_for_close
+from peerlib import RequestHandler, emit, serve, wait_for_close
 
 MODES_WITH_COUNT = ("short", "cut", "stall", "empty", "shifted", "wholecut")
 
@@ -70,24 +69,16 @@ def send_file_part(stream, source, start, count):
         stream.sendfile(source, start, count)
 
 
-class Handler(socketserver.BaseRequestHandler):
-    def handle(self):
-        stream = self.request
-        try:
-            request = read_request(stream)
-            if request is None:
-                return
-            path, headers, _ = request
-            with self.server.lock:
-                self.server.count += 1
-                number = self.server.count
-            wanted = headers.get("range", "")
-            emit("REQUEST %d %s %s" % (number, path, wanted or "-"))
-            if self.answer(stream, path, wanted):
-                emit("STALLED %d" % number)
-                wait_for_close(stream)
-        except OSError:
-            pass
+class Handler(RequestHandler):
+    def serve_request(self, stream, path, headers, _):
+        with self.server.lock:
+            self.server.count += 1
+            number = self.server.count
+        wanted = headers.get("range", "")
+        emit("REQUEST %d %s %s" % (number, path, wanted or "-"))
+        if self.answer(stream, path, wanted):
+            emit("STALLED %d" % number)
+            wait_for_close(stream)
 
     def answer(self, stream, path, wanted):
         """True when the answer is to stall."""

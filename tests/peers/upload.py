@@ -23,12 +23,11 @@ u16 name length, the name in UTF-8, all big-endian), the file's bytes and "\r\n"
 
 import argparse
 import os
-import socketserver
 import struct
 import threading
 import urllib.parse
 
-from peerlib import emit, read_request, serve, wait_for_close
+from peerlib import RequestHandler, emit, serve, wait_for_close
 
 
 def split_files(stream, boundary):
@@ -106,25 +105,17 @@ class Uploads:
         emit("DONE %s %d" % (session, len(files)))
 
 
-class Handler(socketserver.BaseRequestHandler):
-    def handle(self):
-        stream = self.request
-        try:
-            request = read_request(stream)
-            if request is None:
-                return
-            target, _, body = request
-            query = dict(urllib.parse.parse_qsl(urllib.parse.urlsplit(target).query))
-            uploads = self.server.uploads
-            if int(query.get("seq", "-1")) == uploads.stall:
-                emit("STALLED %s" % query.get("seq"))
-                wait_for_close(stream)
-                return
-            taken = uploads.take(query, body)
-            answer = "HTTP/1.1 200 OK\r\nupload_rst: %d\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"
-            stream.sendall((answer % (0 if taken else 1)).encode("latin-1"))
-        except OSError:
-            pass
+class Handler(RequestHandler):
+    def serve_request(self, stream, target, _, body):
+        query = dict(urllib.parse.parse_qsl(urllib.parse.urlsplit(target).query))
+        uploads = self.server.uploads
+        if int(query.get("seq", "-1")) == uploads.stall:
+            emit("STALLED %s" % query.get("seq"))
+            wait_for_close(stream)
+            return
+        taken = uploads.take(query, body)
+        answer = "HTTP/1.1 200 OK\r\nupload_rst: %d\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"
+        stream.sendall((answer % (0 if taken else 1)).encode("latin-1"))
 
 
 def main():

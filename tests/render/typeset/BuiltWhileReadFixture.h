@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <thread>
 
 namespace tovix::test
@@ -21,6 +22,23 @@ using ReadPass = std::function<bool(int passes)>;
 class BuiltWhileReadFixture : public TypesetFixture
 {
 protected:
+    // The page the loader builds, its view the size of the surface the passes paint on; the skin is made
+    // first, as the UI thread has it before any page.
+    void SetUp() override
+    {
+        TypesetFixture::SetUp();
+        MSkin::GetCurrent();
+        page = NewPage(240, 320);
+        surface = std::make_unique<MDrawContext>(RECT{0, 0, 240, 320});
+    }
+
+    void TearDown() override
+    {
+        surface.reset();
+        page.reset();
+        TypesetFixture::TearDown();
+    }
+
     // The steps typeset the page on a loading thread while the pass runs again and again; answers the count
     // of passes.
     static int TypesetWhileRead(MQZPage& page, const TypesetSteps& steps, const ReadPass& pass)
@@ -58,6 +76,9 @@ protected:
         const int height = page.GetContentHeight();
         page.SetScrollY(height > 0 ? (passes * stride) % height : 0);
     }
+
+    PagePtr page;
+    std::unique_ptr<MDrawContext> surface;
 };
 
 } // namespace tovix::test

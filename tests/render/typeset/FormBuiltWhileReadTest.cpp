@@ -49,12 +49,9 @@ class FormBuiltWhileRead : public BuiltWhileReadFixture
 
 TEST_F(FormBuiltWhileRead, PaintedTappedAndItsBlocksToggledWhileItGrows)
 {
-    MSkin::GetCurrent();
-    PagePtr page = NewPage(240, 320);
-    MDrawContext surface(RECT{0, 0, 240, 320});
     const ReadPass pass = [&](int done)
     {
-        PaintAndScroll(surface, *page, CString(), done, 83);
+        PaintAndScroll(*surface, *page, CString(), done, 83);
         page->FindControlRegionAt(POINT{60, page->GetScrollY() + 40});
         if (done % 4 == 0)
             page->ToggleDivBlock(u"shown");

@@ -87,9 +87,6 @@ protected:
 
 TEST_F(PageBuiltWhileRead, PaintedTappedAndScrolledWhileItGrows)
 {
-    MSkin::GetCurrent();
-    PagePtr page = NewPage(240, 320);
-    MDrawContext surface(RECT{0, 0, 240, 320});
     const CString search = u"fox";
     int painted = -1;
     const ReadPass pass = [&](int done)
@@ -101,7 +98,7 @@ TEST_F(PageBuiltWhileRead, PaintedTappedAndScrolledWhileItGrows)
             return false;
         }
         painted = page->GetRevision();
-        PaintAndScroll(surface, *page, search, done, 97);
+        PaintAndScroll(*surface, *page, search, done, 97);
         page->FindControlRegionAt(POINT{40, page->GetScrollY() + 30});
         int first = 0;
         int last = -1;
@@ -109,7 +106,7 @@ TEST_F(PageBuiltWhileRead, PaintedTappedAndScrolledWhileItGrows)
         return true;
     };
     const int passes = TypesetWhileRead(*page, BuildLongPage, pass);
-    PaintPage(surface, *page, search);
+    PaintPage(*surface, *page, search);
     EXPECT_GT(passes, 1);
     EXPECT_GT(page->GetRegionCount(), 4 * kParagraphs);
 

@@ -53,12 +53,9 @@ class TableBuiltWhileRead : public BuiltWhileReadFixture
 
 TEST_F(TableBuiltWhileRead, PaintedTappedAndLaidOutAgainWhileItGrows)
 {
-    MSkin::GetCurrent();
-    PagePtr page = NewPage(240, 320);
-    MDrawContext surface(RECT{0, 0, 240, 320});
     const ReadPass pass = [&](int done)
     {
-        PaintAndScroll(surface, *page, CString(), done, 89);
+        PaintAndScroll(*surface, *page, CString(), done, 89);
         page->FindRegionAt(POINT{60, page->GetScrollY() + 40}, MRegion::kTableCell);
         if (done % 8 == 0)
             page->Relayout();
