@@ -4,16 +4,6 @@
 #include "base/WmlVariableText.h"
 #include "markup/MTag.h"
 
-namespace
-{
-
-bool IsReference(const CString& text)
-{
-    return text.GetLength() > 1 && text[0] == u'$';
-}
-
-} // namespace
-
 void IScriptTask::ReplaceText(const CString& from, const CString& to)
 {
     for (NameValueList* list : GetLists())
@@ -28,21 +18,6 @@ void IScriptTask::ReplaceText(const CString& from, const CString& to)
             replaced.Add(entry.name, entry.value);
         }
         *list = std::move(replaced);
-    }
-}
-
-void IScriptTask::StripUnresolved()
-{
-    for (NameValueList* list : GetLists())
-    {
-        NameValueList stripped;
-        for (int i = 0; i < list->GetCount(); i++)
-        {
-            const NameValue& entry = list->GetAt(i);
-            stripped.Add(IsReference(entry.name) ? CString() : entry.name,
-                         IsReference(entry.value) ? CString() : entry.value);
-        }
-        *list = std::move(stripped);
     }
 }
 

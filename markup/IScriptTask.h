@@ -25,8 +25,6 @@ public:
     virtual int SubstituteVariables(const NameValueList* variables) { return 1; }
     // Every name and value equal to from (exactly) that does not begin with "$" becomes to.
     virtual void ReplaceText(const CString& from, const CString& to);
-    // Every name and value that begins with "$" and is longer than one character is emptied.
-    virtual void StripUnresolved();
     // The first reference in every name and value replaced by its value in variables (empty when unset).
     virtual void SubstituteWmlVariables(const NameValueList& variables);
     // A new copy of the same kind, owned by the caller; null when memory runs out.

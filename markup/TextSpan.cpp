@@ -20,20 +20,10 @@ bool TextSpan::EndsWithChar(WCHAR ch) const
     return false;
 }
 
-void TextSpan::ToString(CString& out) const
-{
-    out = CString(chars, length);
-}
-
 TextSpan CharBufferToSpan(CharBuffer& buffer)
 {
     // std::u16string keeps a zero after its characters already.
     return TextSpan{buffer.c_str(), static_cast<int>(buffer.size())};
-}
-
-void CharBufferToString(const CharBuffer& buffer, CString& out)
-{
-    out = CString(std::u16string_view(buffer));
 }
 
 void CharBufferToStringTrimmed(const CharBuffer& buffer, CString& out)

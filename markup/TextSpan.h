@@ -18,11 +18,9 @@ struct TextSpan
     // True when the last character that is not a space is ch; index 0 is never examined, so a span of one
     // character answers false.
     bool EndsWithChar(WCHAR ch) const;
-    void ToString(CString& out) const;
 };
 
 // A span over the buffer, which gets a terminating zero after its characters for readers that look for one.
 TextSpan CharBufferToSpan(CharBuffer& buffer);
-void CharBufferToString(const CharBuffer& buffer, CString& out);
 // The buffer without its trailing spaces (U+0020 only).
 void CharBufferToStringTrimmed(const CharBuffer& buffer, CString& out);

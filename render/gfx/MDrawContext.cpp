@@ -120,11 +120,6 @@ void MDrawContext::UnscaleRect(RECT& out, const RECT& in) const
     out = {unscale(in.left), unscale(in.top), unscale(in.right), unscale(in.bottom)};
 }
 
-POINT MDrawContext::ScalePoint(int x, int y) const
-{
-    return {ScaleValue(x), ScaleValue(y)};
-}
-
 void MDrawContext::SetTextColor(DWORD colour)
 {
     if (colour == m_textColour)

@@ -147,7 +147,6 @@ public:
 
 private:
     void SaveState();
-    POINT ScalePoint(int x, int y) const;
     void Polyline(const POINT* points, int count);
     void FillGradient(const RECT& rect, MBrush* brush, ULONG mode);
     void FillPattern(const RECT& rect, MBrush* brush);

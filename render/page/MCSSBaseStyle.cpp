@@ -28,17 +28,7 @@ void MCSSMarginPaddingStyle::Overlay(const MCSSMarginPaddingStyle& source)
     OverlaySet(borderLeft, source.borderLeft);
 }
 
-void MCSSMarginPaddingStyle::SetPadding(int value)
-{
-    paddingTop = paddingRight = paddingBottom = paddingLeft = value;
-}
-
 void MCSSMarginPaddingStyle::SetMargin(int value)
 {
     marginTop = marginRight = marginBottom = marginLeft = value;
-}
-
-void MCSSMarginPaddingStyle::SetBorderWidths(int value)
-{
-    borderTop = borderRight = borderBottom = borderLeft = value;
 }

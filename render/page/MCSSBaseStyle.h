@@ -34,7 +34,5 @@ public:
 
     // enter := the source's; every value of the source that is 0 or more replaces this one's.
     void Overlay(const MCSSMarginPaddingStyle& source);
-    void SetPadding(int value);
     void SetMargin(int value);
-    void SetBorderWidths(int value);
 };
