@@ -538,7 +538,7 @@ void MQZPage::Relayout()
     if (!m_scalable)
     {
         MReTypeset relayout(this);
-        if (m_request.mode == 1)
+        if (m_request.mode == MPageRequest::kModeProxy)
             relayout.fitImages = 1;
         relayout.Run();
         UpdateContentSize(1);
