@@ -495,8 +495,7 @@ void MWMLTagHandler::StartHeading(const MTag& tag)
 void MWMLTagHandler::EndHeading(const MTag& tag)
 {
     // NOTE: the heading's line ends before its style closes, as a paragraph's does, so that the alignment it
-    // asked for ("align" or "text-align") is still in force for its line; the original closed the style
-    // first, and no heading was ever centred.
+    // asked for ("align" or "text-align") is still in force for its line and a centred heading is centred.
     MTypeSet& t = *m_typeset;
     t.AddLineEnd();
     PopTagStyle(tag, true, true);
@@ -508,7 +507,7 @@ void MWMLTagHandler::EndHeading(const MTag& tag)
 void MWMLTagHandler::StartList(const MTag& tag)
 {
     // NOTE: a list without a "type" has the markers every browser gives it, bullets or numbers (a style
-    // sheet's "list-style: none" still takes them away); the original showed no marker then.
+    // sheet's "list-style: none" still takes them away).
     const CString& type = tag.GetAttribute(u"type");
     if (tag.GetElementId() == kElementUl)
     {
