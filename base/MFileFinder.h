@@ -39,6 +39,6 @@ void ListDirectoryEntries(const CString& directory, std::vector<FileItem>& entri
 
 // The file listed before (or, with next, after) the given one in its folder, names compared without case:
 // true and the path (empty for the first file when the one before is asked); false when the file is not
-// listed or is the last when the next is asked. NOTE: the path keeps the listed name's case, where the
-// original lowered it.
+// listed or is the last when the next is asked. NOTE: the path keeps the listed name's case, so that the
+// file is shown and opened under its own name.
 bool FindAdjacentFile(CString& out, const CString& filePath, bool next);

@@ -2,6 +2,7 @@
 
 #include "markup/MCSSUnit.h"
 
+#include "render/page/MTypeSetInfo.h"
 #include "render/typeset/MCSSBoxStyle.h"
 
 #include "base/CharClasses.h"
@@ -17,10 +18,10 @@ const LookupEntry kFontSizeKeywords[] = {
     {u"large", 100}, {u"x-large", 100}, {u"xx-large", 120}, {u"larger", 120}, {nullptr, 0}};
 
 const LookupEntry kTextAligns[] = {{u"", 0},
-                                   {u"left", MCSSTextStyle::kAlignLeft},
-                                   {u"justify", MCSSTextStyle::kAlignJustify},
-                                   {u"right", MCSSTextStyle::kAlignRight},
-                                   {u"center", MCSSTextStyle::kAlignCenter},
+                                   {u"left", MTypeSetInfo::kAlignLeft},
+                                   {u"justify", MTypeSetInfo::kAlignJustify},
+                                   {u"right", MTypeSetInfo::kAlignRight},
+                                   {u"center", MTypeSetInfo::kAlignCentre},
                                    {nullptr, 0}};
 
 bool IsItalicWord(const CString& word)

@@ -17,14 +17,10 @@ class MCSSUnit;
 // The text properties of an element; the caller sets the initial values.
 struct MCSSTextStyle
 {
-    static constexpr int kAlignLeft = 0x10000001;
-    static constexpr int kAlignJustify = 0x10000002;
-    static constexpr int kAlignRight = 0x10000004;
-    static constexpr int kAlignCenter = 0x10000008;
     static constexpr int kUnitPixels = 0;
     static constexpr int kUnitPercent = 1;
 
-    int align = 0;
+    int align = 0; // an MTypeSetInfo alignment, 0 for none
     int colour = -1;
     int weight = -1;
     int size = -1;

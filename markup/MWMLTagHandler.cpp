@@ -186,10 +186,8 @@ void MWMLTagHandler::OnTag(MTag& tag)
         KeepSpace();
     if (tag.GetKind() == kTagText)
         OnTextTag(tag);
-    else if (tag.GetKind() == kTagStart)
-        OnStartTag(tag);
     else
-        OnEndTag(tag);
+        OnElementTag(tag, tag.GetKind() == kTagStart);
 }
 
 void MWMLTagHandler::KeepSpace()
@@ -220,220 +218,149 @@ void MWMLTagHandler::OnTextTag(const MTag& tag)
         m_typeset->AddText(tag.GetText());
 }
 
-void MWMLTagHandler::OnStartTag(const MTag& tag)
+const MWMLTagHandler::ElementSteps* MWMLTagHandler::FindElementSteps(int elementId)
 {
-    MTypeSet& t = *m_typeset;
-    switch (tag.GetElementId())
+    using H = MWMLTagHandler;
+    constexpr TagStep popStyle = [](H& h, const MTag& tag) { h.PopTagStyle(tag, true, true); };
+    constexpr TagStep popFont = [](H& h, const MTag&) { h.m_typeset->PopFont(); };
+    constexpr TagStep styled = [](H& h, const MTag& tag) { h.ApplyTagStyle(tag, true, true); };
+    constexpr TagStep quote = [](H& h, const MTag&) { h.m_typeset->AddTextChars(u"\""); };
+    constexpr TagStep endLink = [](H& h, const MTag&) { h.m_typeset->EndLink(); };
+    constexpr TagStep startParagraph = [](H& h, const MTag& tag)
     {
-    case kElementA:
-        StartLink(tag);
-        break;
-    case kElementImg:
-        AddImage(tag);
-        break;
-    case kElementB:
-        t.BeginBold();
-        break;
-    case kElementU:
-        t.BeginUnderline();
-        break;
-    case kElementI:
-        t.BeginItalic();
-        break;
-    case kElementBig:
-        t.BeginBigFont();
-        break;
-    case kElementSmall:
-        t.BeginSmallFont();
-        break;
-    case kElementFont:
-        StartFont(tag);
-        break;
-    case kElementBr:
-        t.AddLineBreak();
-        break;
-    case kElementP:
-    case kElementDiv:
-        t.AddParagraphBreak();
-        ApplyTagStyle(tag, true, true);
-        break;
-    case kElementSpan:
-        ApplyTagStyle(tag, true, true);
-        break;
-    case kElementH1:
-    case kElementH2:
-    case kElementH3:
-    case kElementH4:
-    case kElementH5:
-    case kElementH6:
-        StartHeading(tag);
-        break;
-    case kElementQ:
-        t.AddTextChars(u"\"");
-        break;
-    case kElementHr:
-        t.AddHorizontalRule(tag.GetColorAttribute(u"color"), 2);
-        break;
-    case kElementUl:
-    case kElementOl:
-        StartList(tag);
-        break;
-    case kElementLi:
-        t.AddParagraphBreak();
-        ApplyTagStyle(tag, true, true);
-        t.AddListMarker();
-        break;
-    case kElementBody:
-        StartBody(tag);
-        break;
-    case kElementBase:
-        m_baseUrl.Parse(Resolve(tag.GetAttribute(u"href")));
-        break;
-    case kElementTitle:
-        m_inTitle = 1;
-        break;
-    case kElementStyle:
-        m_inStyle = 1;
-        break;
-    case kElementMeta:
-        OnMeta(tag);
-        break;
-    case kElementForm:
-        StartForm(tag);
-        break;
-    case kElementInput:
-        OnInput(tag);
-        break;
-    case kElementSelect:
-        StartSelect(tag);
-        break;
-    case kElementOption:
-        StartOption(tag);
-        break;
-    case kElementTextArea:
-        // NOTE: the rows come from "rows", the attribute pages write.
-        t.BeginTextArea(tag.GetName(), CString(), CString(), tag.GetIntAttribute(u"rows"), -1, false);
-        m_inField = 1;
-        break;
-    case kElementTable:
-        StartTable(tag);
-        break;
-    case kElementTr:
-        t.BeginTableRow();
-        break;
-    case kElementTd:
-        StartCell(tag);
-        break;
-    case kElementAnchor:
-        t.BeginLink(tag.GetAttribute(u"TaskID"), 1, true);
-        break;
-    case kElementDo:
-        t.BeginLink(tag.GetAttribute(u"TaskID"), 1, true);
-        t.AddText(tag.GetAttribute(u"label"));
-        break;
-    case kElementCard:
-        StartCard(tag);
-        break;
-    case kElementOnEvent:
-        if (m_scriptAction)
-            m_scriptAction->SetEvent(tag.GetAttribute(u"type"), tag.GetAttribute(u"TaskID"));
-        break;
-    case kElementTimer:
-        if (m_scriptAction)
-            m_scriptAction->SetTimer(tag.GetName(), tag.GetIntAttribute(u"value"));
-        break;
-    case kElementScriptTask:
-        OnTaskTag(tag);
-        break;
-    default:
-        break;
-    }
+        h.m_typeset->AddParagraphBreak();
+        h.ApplyTagStyle(tag, true, true);
+    };
+    constexpr TagStep endParagraph = [](H& h, const MTag& tag)
+    {
+        h.m_typeset->AddLineEnd();
+        h.PopTagStyle(tag, true, true);
+    };
+    constexpr TagStep startHeading = [](H& h, const MTag& tag) { h.StartHeading(tag); };
+    constexpr TagStep endHeading = [](H& h, const MTag& tag) { h.EndHeading(tag); };
+    constexpr TagStep startList = [](H& h, const MTag& tag) { h.StartList(tag); };
+    constexpr TagStep startTaskLink = [](H& h, const MTag& tag)
+    { h.m_typeset->BeginLink(tag.GetAttribute(u"TaskID"), 1, true); };
+
+    static constexpr ElementSteps kElements[] = {
+        {kElementA, [](H& h, const MTag& tag) { h.StartLink(tag); },
+         [](H& h, const MTag& tag)
+         {
+             h.PopTagStyle(tag, true, true);
+             h.m_typeset->EndLink();
+         }},
+        {kElementImg, [](H& h, const MTag& tag) { h.AddImage(tag); }, nullptr},
+        {kElementB, [](H& h, const MTag&) { h.m_typeset->BeginBold(); }, popFont},
+        {kElementU, [](H& h, const MTag&) { h.m_typeset->BeginUnderline(); }, popFont},
+        {kElementI, [](H& h, const MTag&) { h.m_typeset->BeginItalic(); }, popFont},
+        {kElementBig, [](H& h, const MTag&) { h.m_typeset->BeginBigFont(); }, popFont},
+        {kElementSmall, [](H& h, const MTag&) { h.m_typeset->BeginSmallFont(); }, popFont},
+        {kElementFont, [](H& h, const MTag& tag) { h.StartFont(tag); },
+         [](H& h, const MTag&)
+         {
+             h.m_typeset->PopFont();
+             h.m_typeset->PopColor(false);
+         }},
+        {kElementBr, [](H& h, const MTag&) { h.m_typeset->AddLineBreak(); }, nullptr},
+        {kElementP, startParagraph, endParagraph},
+        {kElementDiv, startParagraph, endParagraph},
+        {kElementSpan, styled, popStyle},
+        {kElementH1, startHeading, endHeading},
+        {kElementH2, startHeading, endHeading},
+        {kElementH3, startHeading, endHeading},
+        {kElementH4, startHeading, endHeading},
+        {kElementH5, startHeading, endHeading},
+        {kElementH6, startHeading, endHeading},
+        {kElementQ, quote, quote},
+        {kElementHr,
+         [](H& h, const MTag& tag) { h.m_typeset->AddHorizontalRule(tag.GetColorAttribute(u"color"), 2); },
+         nullptr},
+        {kElementUl, startList, popStyle},
+        {kElementOl, startList, popStyle},
+        {kElementLi,
+         [](H& h, const MTag& tag)
+         {
+             h.m_typeset->AddParagraphBreak();
+             h.ApplyTagStyle(tag, true, true);
+             h.m_typeset->AddListMarker();
+         },
+         popStyle},
+        {kElementBody, [](H& h, const MTag& tag) { h.StartBody(tag); },
+         [](H& h, const MTag& tag)
+         {
+             h.PopTagStyle(tag, true, true);
+             h.m_typeset->EndCSSMarginPadding();
+         }},
+        {kElementBase, [](H& h, const MTag& tag) { h.m_baseUrl.Parse(h.Resolve(tag.GetAttribute(u"href"))); },
+         nullptr},
+        {kElementTitle, [](H& h, const MTag&) { h.m_inTitle = 1; },
+         [](H& h, const MTag&) { h.m_inTitle = 0; }},
+        {kElementStyle, [](H& h, const MTag&) { h.m_inStyle = 1; }, [](H& h, const MTag&) { h.EndStyle(); }},
+        {kElementMeta, [](H& h, const MTag& tag) { h.OnMeta(tag); }, nullptr},
+        {kElementForm, [](H& h, const MTag& tag) { h.StartForm(tag); },
+         [](H& h, const MTag&) { h.EndForm(); }},
+        {kElementInput, [](H& h, const MTag& tag) { h.OnInput(tag); }, nullptr},
+        {kElementSelect, [](H& h, const MTag& tag) { h.StartSelect(tag); },
+         [](H& h, const MTag&) { h.EndSelect(); }},
+        {kElementOption, [](H& h, const MTag& tag) { h.StartOption(tag); },
+         [](H& h, const MTag&) { h.m_typeset->EndOption(); }},
+        {kElementTextArea,
+         [](H& h, const MTag& tag)
+         {
+             // NOTE: the rows come from "rows", the attribute pages write.
+             h.m_typeset->BeginTextArea(tag.GetName(), CString(), CString(), tag.GetIntAttribute(u"rows"), -1,
+                                        false);
+             h.m_inField = 1;
+         },
+         [](H& h, const MTag&)
+         {
+             h.m_typeset->EndTextArea();
+             h.m_inField = 0;
+         }},
+        {kElementTable, [](H& h, const MTag& tag) { h.StartTable(tag); },
+         [](H& h, const MTag&) { h.m_typeset->EndTable(); }},
+        {kElementTr, [](H& h, const MTag&) { h.m_typeset->BeginTableRow(); },
+         [](H& h, const MTag&) { h.m_typeset->EndTableRow(); }},
+        {kElementTd, [](H& h, const MTag& tag) { h.StartCell(tag); },
+         [](H& h, const MTag&) { h.m_typeset->EndCell(); }},
+        {kElementAnchor, startTaskLink, endLink},
+        {kElementDo,
+         [](H& h, const MTag& tag)
+         {
+             h.m_typeset->BeginLink(tag.GetAttribute(u"TaskID"), 1, true);
+             h.m_typeset->AddText(tag.GetAttribute(u"label"));
+         },
+         endLink},
+        {kElementCard, [](H& h, const MTag& tag) { h.StartCard(tag); },
+         [](H& h, const MTag&) { FillSavedPage(h.m_page); }},
+        {kElementOnEvent,
+         [](H& h, const MTag& tag)
+         {
+             if (h.m_scriptAction)
+                 h.m_scriptAction->SetEvent(tag.GetAttribute(u"type"), tag.GetAttribute(u"TaskID"));
+         },
+         nullptr},
+        {kElementTimer,
+         [](H& h, const MTag& tag)
+         {
+             if (h.m_scriptAction)
+                 h.m_scriptAction->SetTimer(tag.GetName(), tag.GetIntAttribute(u"value"));
+         },
+         nullptr},
+        {kElementScriptTask, [](H& h, const MTag& tag) { h.OnTaskTag(tag); }, nullptr},
+    };
+    const auto* found =
+        std::find_if(std::begin(kElements), std::end(kElements),
+                     [elementId](const ElementSteps& row) { return row.elementId == elementId; });
+    return found == std::end(kElements) ? nullptr : found;
 }
 
-void MWMLTagHandler::OnEndTag(const MTag& tag)
+void MWMLTagHandler::OnElementTag(const MTag& tag, bool start)
 {
-    MTypeSet& t = *m_typeset;
-    switch (tag.GetElementId())
-    {
-    case kElementA:
-        PopTagStyle(tag, true, true);
-        t.EndLink();
-        break;
-    case kElementB:
-    case kElementU:
-    case kElementI:
-    case kElementBig:
-    case kElementSmall:
-        t.PopFont();
-        break;
-    case kElementFont:
-        t.PopFont();
-        t.PopColor(false);
-        break;
-    case kElementP:
-    case kElementDiv:
-        t.AddLineEnd();
-        PopTagStyle(tag, true, true);
-        break;
-    case kElementSpan:
-    case kElementUl:
-    case kElementOl:
-    case kElementLi:
-        PopTagStyle(tag, true, true);
-        break;
-    case kElementH1:
-    case kElementH2:
-    case kElementH3:
-    case kElementH4:
-    case kElementH5:
-    case kElementH6:
-        EndHeading(tag);
-        break;
-    case kElementQ:
-        t.AddTextChars(u"\"");
-        break;
-    case kElementBody:
-        PopTagStyle(tag, true, true);
-        t.EndCSSMarginPadding();
-        break;
-    case kElementTitle:
-        m_inTitle = 0;
-        break;
-    case kElementStyle:
-        EndStyle();
-        break;
-    case kElementForm:
-        EndForm();
-        break;
-    case kElementSelect:
-        EndSelect();
-        break;
-    case kElementOption:
-        t.EndOption();
-        break;
-    case kElementTextArea:
-        t.EndTextArea();
-        m_inField = 0;
-        break;
-    case kElementTable:
-        t.EndTable();
-        break;
-    case kElementTr:
-        t.EndTableRow();
-        break;
-    case kElementTd:
-        t.EndCell();
-        break;
-    case kElementAnchor:
-    case kElementDo:
-        t.EndLink();
-        break;
-    case kElementCard:
-        FillSavedPage(m_page);
-        break;
-    default:
-        break;
-    }
+    const ElementSteps* steps = FindElementSteps(tag.GetElementId());
+    const TagStep step = steps ? (start ? steps->start : steps->end) : nullptr;
+    if (step)
+        step(*this, tag);
 }
 
 void MWMLTagHandler::StartLink(const MTag& tag)
@@ -495,8 +422,7 @@ void MWMLTagHandler::StartHeading(const MTag& tag)
 void MWMLTagHandler::EndHeading(const MTag& tag)
 {
     // NOTE: the heading's line ends before its style closes, as a paragraph's does, so that the alignment it
-    // asked for ("align" or "text-align") is still in force for its line; the original closed the style
-    // first, and no heading was ever centred.
+    // asked for ("align" or "text-align") is still in force for its line and a centred heading is centred.
     MTypeSet& t = *m_typeset;
     t.AddLineEnd();
     PopTagStyle(tag, true, true);
@@ -508,7 +434,7 @@ void MWMLTagHandler::EndHeading(const MTag& tag)
 void MWMLTagHandler::StartList(const MTag& tag)
 {
     // NOTE: a list without a "type" has the markers every browser gives it, bullets or numbers (a style
-    // sheet's "list-style: none" still takes them away); the original showed no marker then.
+    // sheet's "list-style: none" still takes them away).
     const CString& type = tag.GetAttribute(u"type");
     if (tag.GetElementId() == kElementUl)
     {

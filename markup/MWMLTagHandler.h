@@ -79,8 +79,18 @@ private:
     void OnTextTag(const MTag& tag);
     // The white space that stood before a tag, as one blank after text.
     void KeepSpace();
-    void OnStartTag(const MTag& tag);
-    void OnEndTag(const MTag& tag);
+    // What the start tag and the end tag of one element do; a null step does nothing.
+    using TagStep = void (*)(MWMLTagHandler& handler, const MTag& tag);
+    struct ElementSteps
+    {
+        int elementId;
+        TagStep start;
+        TagStep end;
+    };
+    // The element's steps; null for an element that takes none.
+    static const ElementSteps* FindElementSteps(int elementId);
+    // Runs the start (start true) or end step of the tag's element.
+    void OnElementTag(const MTag& tag, bool start);
     void StartLink(const MTag& tag);
     void AddImage(const MTag& tag);
     void StartFont(const MTag& tag);

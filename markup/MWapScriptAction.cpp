@@ -16,6 +16,7 @@
 #include "render/page/MQZPage.h"
 #include "render/page/PageCommandRule.h"
 #include "ui/interfaces/IUINotify.h"
+#include "ui/interfaces/WindowCommands.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -24,8 +25,6 @@ namespace
 {
 
 constexpr int kMinimumTimerInterval = 2000;
-constexpr UINT kBackCommand = 0x207;
-constexpr LRESULT kDialogYes = 0xF04;
 const WCHAR* const kGoLocal = u"ext:go:local:";
 const WCHAR* const kClientAction = u"ext:script:clientaction:";
 
@@ -281,7 +280,7 @@ void MWapScriptAction::RunGoTask(const MWAPGoTask& task, Trigger trigger, IUINot
     }
 
     MPageRequest request;
-    request.mode = 2;
+    request.mode = MPageRequest::kModeDirect;
     request.flags[MPageRequest::kFlagRecordInHistory] = 1;
     request.flags[MPageRequest::kFlagFirst] = 0;
     request.method = task.GetMethod();
@@ -355,7 +354,7 @@ void MWapScriptAction::RunPrevTask(const IScriptTask& task, IUINotify* sink)
     const CString& referrer = m_page ? m_page->GetRequest().referrer : CString();
     if (task.GetSetVars().GetCount() == 0)
     {
-        sink->SendCommand(kBackCommand, 0);
+        sink->SendCommand(WindowCommand::kBack, 0);
         return;
     }
     SetWapVariables(m_sessions, GetPageUrl(), task.GetSetVars());
@@ -363,12 +362,12 @@ void MWapScriptAction::RunPrevTask(const IScriptTask& task, IUINotify* sink)
     // does, rather than asking for an empty address.
     if (referrer.IsEmpty())
     {
-        sink->SendCommand(kBackCommand, 0);
+        sink->SendCommand(WindowCommand::kBack, 0);
         return;
     }
     MPageRequest request;
     request.url = referrer;
-    request.mode = 2;
+    request.mode = MPageRequest::kModeDirect;
     request.flags[MPageRequest::kFlagFirst] = 0;
     request.flags[MPageRequest::kFlagRecordInHistory] = 1;
     sink->PostToWindow(&request);
@@ -433,7 +432,7 @@ void MWapScriptAction::RunClientAction(MHtmlForm* form, IUINotify* sink)
     request.flags[MPageRequest::kFlagRecordInHistory] = 1;
     request.flags[MPageRequest::kFlagExpiry] = 1;
     request.flags[MPageRequest::kFlagFirst] = 0;
-    request.mode = 2;
+    request.mode = MPageRequest::kModeDirect;
     request.formCharset = form->GetCharset();
     request.encodingType = form->GetEncodingType();
     request.method = form->GetMethod();
@@ -460,7 +459,7 @@ bool MWapScriptAction::ConfirmHandOff(const CString& question, IUINotify* sink)
     CString dialog = u"ext:dlg:yesno:";
     AppendUrlParam(dialog, u"title", u"Сведения", true);
     AppendUrlParam(dialog, u"msg", question, false);
-    return sink->ExecuteUrl(dialog) == kDialogYes;
+    return sink->ExecuteUrl(dialog) == DialogAnswer::kYes;
 }
 
 const CString& MWapScriptAction::GetPageUrl() const

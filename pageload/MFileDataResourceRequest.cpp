@@ -168,7 +168,8 @@ void MFileDataResourceRequest::FailEntry(int status)
 {
     m_entry->DeleteFile();
     m_entry->SetStatus(status);
-    // NOTE: the original left the failed entry to be found until the cache's next clean.
+    // NOTE: the failed entry is marked for discarding, so that no request finds it before the cache's next
+    // clean.
     m_entry->SetDiscard();
 }
 

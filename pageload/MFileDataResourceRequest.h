@@ -65,7 +65,7 @@ protected:
     // The file is there; answers 1 in the base.
     virtual int OnDone();
     // NOTE: a body is streamed to its file and taken only up to this size; a larger one fails the request,
-    // where the original allocated whatever Content-Length the server named.
+    // so the Content-Length a server names never decides how much memory is taken.
     virtual int GetMaxBytes() const;
 
     // An entry (holding a use for the request) that the download fills; before the job is queued.

@@ -36,8 +36,6 @@ constexpr int kSniffLimit = 440;
 constexpr int kCacheWaits = 11;
 constexpr DWORD kCacheWait = 500;
 constexpr int kStatusUnreadableCache = -1404;
-constexpr UINT kNewDownloadCommand = 0xB01;
-constexpr UINT kLargeDownloadCommand = 0xB02;
 
 bool Holds(const CString& text, const WCHAR* part)
 {
@@ -207,7 +205,7 @@ void MLocalBeanEx::Fetch()
     const bool ownClient = m_request->referrer.IsEmpty() || http.url.Find(u"https") == 0 || body;
     std::unique_ptr<IHttpSession> owned(ownClient ? CreateHttpConSession() : CreateHttpWinNetSession());
     IHttpSession* session = owned.get();
-    if (m_request->mode == 6)
+    if (m_request->mode == MPageRequest::kModeDirectServerForm)
         AddIdentityHeaders(http);
     http.kind = MHttpRequest::KIND_DIRECT_PAGE;
     m_session = session;
@@ -215,7 +213,8 @@ void MLocalBeanEx::Fetch()
     MHttpResponse response;
     const bool answered = !IsCancelled() && session->Execute(m_notify, &http, &response, body.get());
     m_network = 1;
-    if (m_request->mode == 6 && response.contentType.Find(u"/html") >= 1 && FollowPayMidUrl())
+    if (m_request->mode == MPageRequest::kModeDirectServerForm && response.contentType.Find(u"/html") >= 1 &&
+        FollowPayMidUrl())
     {
         Cancel();
         return;
@@ -290,7 +289,7 @@ bool MLocalBeanEx::FollowPayMidUrl()
             return false;
         MPageRequest request;
         request.url = value;
-        request.mode = 1;
+        request.mode = MPageRequest::kModeProxy;
         if (m_notify)
             m_notify->PostToWindow(&request);
         return true;
@@ -309,7 +308,7 @@ void MLocalBeanEx::OnAnswer(const MHttpRequest& http, const MHttpResponse& respo
         download.referrer = http.referer;
         download.url = http.url;
         if (m_notify)
-            m_notify->SendCommand(kLargeDownloadCommand, reinterpret_cast<UINT_PTR>(&download));
+            m_notify->SendCommand(DownloadCommand::kLarge, reinterpret_cast<UINT_PTR>(&download));
     }
     else if (status == 200 || status == 302 || status == 206)
     {
@@ -337,7 +336,8 @@ void MLocalBeanEx::TestContent(const MHttpRequest& http, const MHttpResponse& re
         m_markup = 1;
     }
     else if (Holds(type, u"/xhtml+html") || Holds(type, u"application/xhtml+xml") ||
-             Holds(type, u"/vnd.wap.xhtml+xml") || (m_request->mode == 4 && Holds(type, u"text/html")))
+             Holds(type, u"/vnd.wap.xhtml+xml") ||
+             (m_request->mode == MPageRequest::kModeDirectByServer && Holds(type, u"text/html")))
     {
         SniffBody(response);
     }
@@ -371,7 +371,7 @@ void MLocalBeanEx::SniffBody(const MHttpResponse& response)
             m_sniffedCharset = u"gbk";
         markup = head.find("<?") != std::string::npos || head.find("xhtml-mobile10.dtd") != std::string::npos;
     }
-    if (!markup && m_request->mode != 4)
+    if (!markup && m_request->mode != MPageRequest::kModeDirectByServer)
     {
         HandToProxyRoad();
         return;
@@ -394,7 +394,7 @@ void MLocalBeanEx::SniffBody(const MHttpResponse& response)
 void MLocalBeanEx::HandToProxyRoad()
 {
     Cancel();
-    m_request->mode = 3;
+    m_request->mode = MPageRequest::kModeProxyForDirect;
     if (m_notify)
         m_notify->PostToWindow(m_request.get());
 }
@@ -410,7 +410,7 @@ void MLocalBeanEx::HandToDownloads(const MHttpRequest& http, const MHttpResponse
     MHttpResponse::GetAttachmentFileName(response, download.fileName);
     download.mimeType = response.contentType;
     if (m_notify)
-        OfferCommand(kNewDownloadCommand, reinterpret_cast<UINT_PTR>(&download), m_notify);
+        OfferCommand(DownloadCommand::kNew, reinterpret_cast<UINT_PTR>(&download), m_notify);
 }
 
 void MLocalBeanEx::FillAnswer(const MHttpRequest& http, const MHttpResponse& response)

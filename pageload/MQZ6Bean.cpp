@@ -36,7 +36,6 @@ namespace
 {
 
 constexpr int kMaxHeaderPairs = 52;
-constexpr UINT kNewDownloadCommand = 0xB01;
 // NOTE: a download block's data is read piece by piece, and a block announcing more than this fails the
 // page before anything is kept for it.
 constexpr int kMaxDownloadBytes = 8 * 1024 * 1024;
@@ -149,7 +148,7 @@ int MQZ6Bean::Run()
         SetProgress(0);
         LoadPage();
         if (!IsCancelled() && m_download)
-            OfferCommand(kNewDownloadCommand, reinterpret_cast<UINT_PTR>(m_download.get()), m_notify);
+            OfferCommand(DownloadCommand::kNew, reinterpret_cast<UINT_PTR>(m_download.get()), m_notify);
     }
     FinishPage();
     if (m_notify)
@@ -357,7 +356,7 @@ void MQZ6Bean::ParsePage(MDataInputStream& stream)
 void MQZ6Bean::ReloadDirect()
 {
     Cancel();
-    m_request->mode = 4;
+    m_request->mode = MPageRequest::kModeDirectByServer;
     m_request->url = CString(m_request->GetSourceUrl());
     if (m_notify)
         m_notify->PostToWindow(m_request.get());

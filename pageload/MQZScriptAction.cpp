@@ -24,10 +24,6 @@ constexpr const WCHAR* kAreaVerb = u"ext:script:area:";
 constexpr const WCHAR* kWmlVerb = u"ext:script:wml:";
 constexpr const WCHAR* kClientActionParam = u"clientAction";
 
-constexpr int kProxyMode = 1;
-constexpr int kDirectMode = 2;
-constexpr int kPaidFormMode = 6;
-
 bool IsMultipleSelect(const MHtmlControl& field)
 {
     return field.GetType() == MHtmlControl::kSelect && static_cast<const MHtmlSelect&>(field).IsMultiple();
@@ -171,7 +167,7 @@ void MQZScriptAction::PostProxyForm(MHtmlForm& form, IUINotify* notify)
             request.AddParam(kClientActionParam, actionKey + u".blur");
         field->ClearActivation();
     }
-    TakeFormTarget(request, form, kProxyMode);
+    TakeFormTarget(request, form, MPageRequest::kModeProxy);
     request.flags[MPageRequest::kFlagExpiry] = 1;
     Post(request, notify);
 }
@@ -191,7 +187,7 @@ void MQZScriptAction::PostDirectForm(MHtmlForm& form, IUINotify* notify)
         else if (field->GetType() != MHtmlControl::kFile) // NOTE: the direct road carries no files, and the
             request.AddParam(key, field->GetValue());     // path of the user's file is not the server's
     }
-    TakeFormTarget(request, form, kPaidFormMode);
+    TakeFormTarget(request, form, MPageRequest::kModeDirectServerForm);
     request.flags[MPageRequest::kFlagExpiry] = 1;
     Post(request, notify);
 }
@@ -202,7 +198,9 @@ void MQZScriptAction::RunWmlForm(MHtmlForm& form, IUINotify* notify)
     if (!page)
         return;
     MPageRequest request;
-    TakeFormTarget(request, form, page->GetRequest().mode == kDirectMode ? kDirectMode : kProxyMode);
+    TakeFormTarget(request, form,
+                   page->GetRequest().mode == MPageRequest::kModeDirect ? MPageRequest::kModeDirect
+                                                                        : MPageRequest::kModeProxy);
     int passwordFills = 0;
     for (int index = 0; index < form.GetFieldCount(); ++index)
         if (const MHtmlControl* field = form.GetFieldAt(index))
@@ -210,7 +208,7 @@ void MQZScriptAction::RunWmlForm(MHtmlForm& form, IUINotify* notify)
                 passwordFills++;
     if (passwordFills == 1)
         CaptureSavedPage(page, request.params);
-    if (request.mode != kDirectMode || form.GetMethod() == u"post")
+    if (request.mode != MPageRequest::kModeDirect || form.GetMethod() == u"post")
     {
         Post(request, notify);
         return;
@@ -272,7 +270,7 @@ MPageRequest MQZScriptAction::NewPageRequest() const
 {
     MPageRequest request;
     request.url = GetPage()->GetRequest().GetSourceUrl();
-    request.mode = kProxyMode;
+    request.mode = MPageRequest::kModeProxy;
     return request;
 }
 

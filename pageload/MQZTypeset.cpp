@@ -198,7 +198,7 @@ int MQZTypeset::ReadTextBlock(MDataInputStream& stream, int code)
         MQZPage* page = m_typesetter->GetPage();
         if (code == kTextNewMode || code == kGzipTextNewMode)
         {
-            page->GetRequest().mode = 2;
+            page->GetRequest().mode = MPageRequest::kModeDirect;
             page->GetRequest().linkMode = 1;
         }
         page->UpdateContentSize(0);

@@ -165,7 +165,8 @@ int ShowAd(PageDirectiveRecord record, const CString& itemName, int interval)
     IPageWidgets* widgets = ServiceSlot<IPageWidgets>::Get();
     if (!record.typesetter || !items || !widgets)
         return 0;
-    // NOTE: an interval of 0 is taken from the server too (the Part's own example), as a negative one is.
+    // NOTE: an interval of 0 is taken from the server too, as a negative one is: a page that writes 0 names
+    // no interval of its own.
     int fromServer = 0;
     if (interval <= 0)
         interval = items->GetParam(kAdItem, fromServer) ? fromServer : 0;

@@ -158,7 +158,7 @@ void WritePagePart(MBufWriter& body, const MPageRequest& request)
         WriteTaggedByte(body, 0x43, 1);
     if (!request.formCharset.IsEmpty())
         WriteTagged(body, 0x44, request.formCharset);
-    if (request.mode == 3)
+    if (request.mode == MPageRequest::kModeProxyForDirect)
         WriteCookies(body, request.url);
     for (int i = 0; i < request.numberedValues.GetCount(); ++i)
     {

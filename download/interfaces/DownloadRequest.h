@@ -5,8 +5,15 @@
 
 #include <memory>
 
-// A download to add, built by a loader when an answer is not a page and handed over synchronously (command
-// 0xB01 to the command chain, or 0xB02 through the window sink); the receiver copies what it keeps.
+// The commands that hand a download to the download manager (argument: a DownloadRequest).
+namespace DownloadCommand
+{
+constexpr UINT kNew = 0xB01;   // offered to the command chain
+constexpr UINT kLarge = 0xB02; // sent through the window sink
+} // namespace DownloadCommand
+
+// A download to add, built by a loader when an answer is not a page and handed over synchronously (one of
+// the DownloadCommand numbers); the receiver copies what it keeps.
 struct DownloadRequest
 {
     CString cookie; // name=value pairs the page's connection held for the URL

@@ -40,6 +40,19 @@ public:
         kFlagCount = 10
     };
 
+    // The road a request takes (mode). The proxy modes go to the proxy loader, the direct ones to the direct
+    // loader.
+    enum Mode : std::int32_t
+    {
+        kModeOfCurrentPage = 0,
+        kModeProxy = 1,
+        kModeDirect = 2,
+        kModeProxyForDirect = 3,  // an answer of the direct road that only the proxy road renders
+        kModeDirectByServer = 4,  // direct at the server's request
+        kModeProxyOther = 5,      // a proxy mode, as 1
+        kModeDirectServerForm = 6 // direct for a form of a server page
+    };
+
     MPageRequest() { flags[kFlagRecordInHistory] = 1; }
     MPageRequest(const MPageRequest& other) = default;
     MPageRequest& operator=(const MPageRequest& other) = default;
@@ -103,10 +116,8 @@ public:
     CString formCharset;
     CString referrer;
     CString commandText; // the "ext:" text that opened the request
-    // The road: 0 the mode of the current page; 1 and 5 proxy; 2 direct; 3 proxy for an answer of the direct
-    // road that only the proxy road renders; 4 direct at the server's request; 6 direct for a form of a
-    // server page. 1, 3 and 5 go to the proxy loader, 2, 4 and 6 to the direct loader.
-    std::int32_t mode = 0;
+    // The road, a Mode.
+    std::int32_t mode = kModeOfCurrentPage;
     std::int32_t linkMode = 0; // 1: links go to the page's own script first
     std::uint32_t expiryTick = 0;
     std::int32_t extra = 0;

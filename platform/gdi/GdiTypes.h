@@ -1,7 +1,8 @@
 #pragma once
 
-// The drawing layer's handles, records and constants, with their documented values. Colours are COLORREF
-// 0x00BBGGRR; the pixels behind every device context are 32-bit words 0x00RRGGBB, rows top-down.
+// The drawing layer's handles, records and constants. Each constant has the phone's own number (SRCCOPY is
+// 0x00CC0020), as the program passes them on unchanged. Colours are COLORREF 0x00BBGGRR; the pixels behind
+// every device context are 32-bit words 0x00RRGGBB, rows top-down.
 
 #include "platform/win/WinTypes.h"
 

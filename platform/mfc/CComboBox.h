@@ -8,9 +8,8 @@
 // Dropped, the box has the keyboard focus and the pen capture:
 // - a tap on an item chooses it: CBN_SELCHANGE (when the selection changed), CBN_SELENDOK, CBN_CLOSEUP;
 // - Up and Down move the highlight, Return chooses the highlighted item (the same notifications);
-// - Esc, a tap on the field or outside the box, the focus going elsewhere, or CB_SHOWDROPDOWN with FALSE
-// close
-//   it without a choice: CBN_SELENDCANCEL, CBN_CLOSEUP.
+// - Esc, a tap on the field or outside the box, the focus going elsewhere, or CB_SHOWDROPDOWN with
+//   FALSE close it without a choice: CBN_SELENDCANCEL, CBN_CLOSEUP.
 // A tap on the closed field, Return or F4 drop it down (CBN_DROPDOWN). The object may be deleted by the
 // handler of any of these notifications; the box then does nothing more.
 

@@ -196,9 +196,9 @@ constexpr DWORD SSL_FLAG_DEFER_HANDSHAKE = 0x0008;
 // WSAIoctl controls of a secure socket:
 // - SO_SSL_SET_VALIDATE_CERT_HOOK (in: SSLVALIDATECERTHOOK): the hook. Without one, a certificate is accepted
 //   only when every check passed.
-// - SO_SSL_SET_FLAGS (in: DWORD) and SO_SSL_GET_FLAGS (out: DWORD): SSL_FLAG_DEFER_HANDSHAKE lets connect
-// leave
-//   the handshake to SO_SSL_PERFORM_HANDSHAKE, so that a proxy tunnel can be opened in clear first.
+// - SO_SSL_SET_FLAGS (in: DWORD) and SO_SSL_GET_FLAGS (out: DWORD): SSL_FLAG_DEFER_HANDSHAKE lets
+//   connect leave the handshake to SO_SSL_PERFORM_HANDSHAKE, so that a proxy tunnel can be opened in clear
+//   first.
 // - SO_SSL_SET_PEERNAME (in: the host name, 8-bit, zero-terminated): the name sent in the handshake and that
 //   the certificate must carry.
 // - SO_SSL_PERFORM_HANDSHAKE (in: the host name as for SO_SSL_SET_PEERNAME, or nothing to keep the one set):

@@ -1,6 +1,7 @@
 #pragma once
 
-// The phone's window messages, their parameters and the virtual keys, with their documented values.
+// The phone's window messages, their parameters and the virtual keys. Each has the phone's own number
+// (WM_PAINT is 0x000F, VK_F1 0x70), as the program's messages and key commands carry them.
 
 #include "platform/win/WinTypes.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 
-// The phone's basic types and constants, with their documented values. Text is UTF-16 (char16_t);
+// The phone's basic types and constants. Each constant has the phone's own number (INFINITE is 0xFFFFFFFF,
+// ERROR_SUCCESS 0), as the program stores and compares them. Text is UTF-16 (char16_t);
 // WPARAM, LPARAM and LRESULT are pointer-sized because the program passes object addresses through them.
 
 #include <cstdint>

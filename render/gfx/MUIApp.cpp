@@ -8,7 +8,9 @@
 #include "platform/window/Paint.h"
 #include "platform/window/SystemMetrics.h"
 #include "platform/window/Window.h"
+#include "ui/interfaces/AppTimers.h"
 #include "ui/interfaces/IUINotify.h"
+#include "ui/interfaces/WindowCommands.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -237,7 +239,7 @@ void MUIApp::StartSlide(int offset)
     if (change != 0)
         m_slideDirection = change;
     if (offset != 0)
-        SetTimer(kSlideTimer, kSlideInterval, 0);
+        SetTimer(AppTimer::kPageSlide, kSlideInterval, 0);
     m_slideOffset = offset;
 }
 
@@ -263,9 +265,9 @@ int MUIApp::StepSlideAnimation()
     const int step = m_viewWidth / 10;
     const int edge = m_slideArea.right - m_slideArea.left;
     if (m_slideOffset > 0)
-        m_slideOffset = StepOffset(m_slideOffset, step, edge, kSlideEndLeft);
+        m_slideOffset = StepOffset(m_slideOffset, step, edge, WindowCommand::kSlideEndLeft);
     else if (m_slideOffset < 0)
-        m_slideOffset = StepOffset(m_slideOffset, step, edge, kSlideEndRight);
+        m_slideOffset = StepOffset(m_slideOffset, step, edge, WindowCommand::kSlideEndRight);
     if (m_dragOffset > 0)
         m_dragOffset = std::max(m_dragOffset - step, 0);
     else if (m_dragOffset < 0)
@@ -273,7 +275,7 @@ int MUIApp::StepSlideAnimation()
     if (m_slideOffset == 0 && m_dragOffset == 0)
     {
         m_slideState = 0;
-        KillTimer(kSlideTimer);
+        KillTimer(AppTimer::kPageSlide);
     }
     FlushScreen(nullptr);
     return 1;

@@ -44,9 +44,6 @@ public:
     static constexpr UINT kPostedMessage = WM_USER + 108;  // wParam: a page request
     static constexpr UINT kTimerMessage =
         WM_USER + 109; // no arguments: timer arms wait for the view's thread
-    static constexpr INT_PTR kSlideTimer = 0x6B;
-    static constexpr UINT kSlideEndLeft = 0x1201;
-    static constexpr UINT kSlideEndRight = 0x1202;
     static constexpr int kPostRecords = 10;
 
     // Made on first use, when the screen's size, resolution and the platform are known; never destroyed.
@@ -126,8 +123,9 @@ public:
     // strip; a non-zero offset arms the slide timer (10 ms). The direction follows whether the offset grows.
     void StartSlide(int offset);
     // One tick: moves the offsets a tenth of the view's width on (away from 0, or back towards it), posts
-    // kSlideEndLeft / kSlideEndRight at every tick while held at the area's edge, ends the timer when both
-    // offsets are back at 0, and shows the frame. Answers 0 when there was nothing to slide (the timer ends).
+    // WindowCommand::kSlideEndLeft / kSlideEndRight at every tick while held at the area's edge, ends the
+    // timer when both offsets are back at 0, and shows the frame. Answers 0 when there was nothing to slide
+    // (the timer ends).
     int StepSlideAnimation();
     // Null: the whole view.
     void SetSlideArea(const RECT* rect);

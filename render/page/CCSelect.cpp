@@ -1,8 +1,9 @@
 #include "render/page/CCSelect.h"
 
-#include "render/page/ControlKeys.h"
 #include "render/page/MHtmlSelect.h"
 #include "render/page/MSelectControl.h"
+
+#include "platform/win/WinMessages.h"
 
 CCSelect::CCSelect(MHtmlSelect* select) : m_select(select) {}
 
@@ -41,8 +42,7 @@ void CCSelect::OnCloseUp()
 
 BOOL CCSelect::PreTranslateMessage(MSG* message)
 {
-    if (message->message == WM_KEYUP &&
-        (message->wParam == VK_ESCAPE || message->wParam == ControlKey::kRightSoftKey))
+    if (message->message == WM_KEYUP && (message->wParam == VK_ESCAPE || message->wParam == VK_F2))
     {
         ShowDropDown(FALSE);
         return TRUE;

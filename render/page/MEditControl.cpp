@@ -1,15 +1,16 @@
 #include "render/page/MEditControl.h"
 
-#include "render/page/ControlKeys.h"
 #include "render/page/MEditBoxRequest.h"
 #include "render/page/MHtmlControl.h"
 #include "render/page/MQZPage.h"
 #include "render/page/MRegion.h"
 
 #include "base/TextEscapes.h"
+#include "platform/win/WinMessages.h"
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MFont.h"
 #include "render/gfx/MUIApp.h"
+#include "render/zone/IDisplayZone.h"
 #include "render/skin/MSkin.h"
 
 #include <algorithm>
@@ -136,11 +137,11 @@ void MEditControl::SetTextAndEdit(const CString& text)
 
 int MEditControl::OnCommand(UINT command, UINT_PTR argument, IUINotify* notify)
 {
-    if ((command == ControlKey::kUp || command == ControlKey::kDown) && m_editing)
+    if ((command == IDisplayZone::kKeyUp || command == IDisplayZone::kKeyDown) && m_editing)
     {
-        if (argument == ControlKey::kLeftSoftKey)
+        if (argument == VK_F1)
             return -1;
-        if (argument == ControlKey::kRightSoftKey)
+        if (argument == VK_F2)
             Activate(notify);
         return 0;
     }

@@ -413,8 +413,8 @@ void MQZPage::ScreenToPage(POINT& out, POINT point)
     const RECT view = GetViewRect();
     if (HasReduction())
     {
-        // NOTE: the view's left is taken away here as PageToScreen adds it (the original added it twice), so
-        // this is the inverse.
+        // NOTE: the view's left is taken away once here, as PageToScreen adds it once, so this is its
+        // inverse.
         const int scale = m_zoom.denominator - m_zoom.reduction;
         out.x = m_scrollX + (point.x - view.left) * m_zoom.denominator / scale;
         out.y = m_scrollY + (point.y - view.top) * m_zoom.denominator / scale;
@@ -524,8 +524,8 @@ bool MQZPage::EnterOverviewIfWide()
 
 int MQZPage::FitReduction()
 {
-    // NOTE: the view width is fitted to the content width (the original divided by the content height, which
-    // reduced long pages to nothing), and a page without content allows no reduction.
+    // NOTE: the view width is fitted to the content width, whatever the page's height, so a long page is
+    // not reduced to nothing; a page without content allows no reduction.
     const int content = GetContentWidth();
     if (content <= 0)
         return 0;
@@ -538,7 +538,7 @@ void MQZPage::Relayout()
     if (!m_scalable)
     {
         MReTypeset relayout(this);
-        if (m_request.mode == 1)
+        if (m_request.mode == MPageRequest::kModeProxy)
             relayout.fitImages = 1;
         relayout.Run();
         UpdateContentSize(1);

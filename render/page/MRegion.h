@@ -30,8 +30,7 @@ struct MRegionPaintInfo
 // One rectangle of page content in page coordinates. The page keeps its regions in document order; each lays
 // itself out against the typesetter's line state when it is added and on every relayout, paints itself, and
 // carries the control it belongs to, so that a link or field made of several regions acts as one control.
-// NOTE: position and size are 32-bit (the original kept 16-bit sizes and x), so very long or tall pages keep
-// their geometry.
+// NOTE: position and size are 32-bit, so very long or tall pages keep their geometry.
 class MRegion
 {
 public:

@@ -2,15 +2,16 @@
 
 #include "render/page/CCSelect.h"
 #include "render/page/ChoiceListSender.h"
-#include "render/page/ControlKeys.h"
 #include "render/page/MHtmlSelect.h"
 #include "render/page/MQZPage.h"
 #include "render/page/MRegion.h"
 
 #include "base/TextEscapes.h"
+#include "platform/win/WinMessages.h"
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MFont.h"
 #include "render/gfx/MUIApp.h"
+#include "render/zone/IDisplayZone.h"
 #include "ui/interfaces/IUINotify.h"
 #include "render/skin/MSkin.h"
 
@@ -157,9 +158,9 @@ void MSelectControl::PaintBox(MDrawContext* surface, const RECT& rect, bool focu
 
 int MSelectControl::OnCommand(UINT command, UINT_PTR argument, IUINotify* notify)
 {
-    if (!m_editing || (command != ControlKey::kUp && command != ControlKey::kDown))
+    if (!m_editing || (command != IDisplayZone::kKeyUp && command != IDisplayZone::kKeyDown))
         return -1;
-    if (argument == ControlKey::kRightSoftKey)
+    if (argument == VK_F2)
         Activate(notify);
     return 0;
 }

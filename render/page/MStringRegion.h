@@ -75,8 +75,8 @@ protected:
     int m_rightLimit = 0;
     int m_lastRight = 0;
     int m_lineSpacing = 0;
-    // NOTE: 32-bit end offsets (the original kept 16-bit ones), so runs longer than 65535 characters keep
-    // their lines. Empty for a run on one line.
+    // NOTE: 32-bit end offsets, so runs longer than 65535 characters keep their lines. Empty for a run on
+    // one line.
     std::vector<int> m_lineEnds;
 
 private:

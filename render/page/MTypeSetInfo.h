@@ -13,6 +13,9 @@ class MRegion;
 class MTypeSetInfo : public MCSSMarginPaddingStyle
 {
 public:
+    // Text alignments, as the style sheets give them too.
+    static constexpr int kAlignLeft = 0x10000001;
+    static constexpr int kAlignJustify = 0x10000002;
     static constexpr int kAlignRight = 0x10000004;
     static constexpr int kAlignCentre = 0x10000008;
     static constexpr int kControlAlignRight = 0x20000004;

@@ -36,7 +36,8 @@ PageOrigin GetPageOrigin(const MPageRequest& request)
 {
     if (request.IsInternal())
         return PageOrigin::Program;
-    if (request.mode == 1 || request.mode == 3 || request.mode == 5)
+    if (request.mode == MPageRequest::kModeProxy || request.mode == MPageRequest::kModeProxyForDirect ||
+        request.mode == MPageRequest::kModeProxyOther)
         return PageOrigin::ProxyRoad;
     const MakerSiteTest test = g_makerSiteTest.load();
     if (test && test(request.GetSourceUrl()))

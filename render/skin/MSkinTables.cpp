@@ -4,10 +4,10 @@
 #include <cstddef>
 #include <initializer_list>
 
-// The four colour tables, each laid out from the few colours that make its skin. The layout below writes the
-// sections in their fields' order (MSkinElements.h); the comments name the fields, two words for a gradient
-// or a pair. Text colours are chosen against every brush they are drawn on (the skin test checks the
-// contrast), and the bar colours agree with the inks of the bar pictures (BuiltInImages.py).
+// The four colour tables, each laid out from the few colours that make its skin. The sections below list
+// their fields in order (MSkinElements.h); the comments name the fields, two words for a gradient or a pair.
+// Text colours are chosen against every brush they are drawn on (the skin test checks the contrast), and the
+// bar colours agree with the inks of the bar pictures (BuiltInImages.py).
 
 namespace
 {
@@ -72,161 +72,192 @@ constexpr DWORD Mix(DWORD a, DWORD b, int percent)
 
 struct TableWriter
 {
-    constexpr void Section(DWORD tag, std::initializer_list<DWORD> fields)
-    {
-        words[at++] = tag;
-        for (DWORD field : fields)
-            words[at++] = field;
-    }
-
     std::array<DWORD, kWords> words = {};
     std::size_t at = 0;
 };
 
-constexpr TableWriter Layout(const SkinPalette& p)
+// The palette and the shades the sections mix from it.
+struct SkinColours : SkinPalette
 {
-    const DWORD barMiddle = Mix(p.barTop, p.barBottom, 50);
-    const DWORD accentMiddle = Mix(p.accentTop, p.accentBottom, 50);
-    const DWORD buttonMiddle = Mix(p.buttonTop, p.buttonBottom, 50);
-    const DWORD softFrame = Mix(p.frame, p.page, 50);
-    const DWORD accentLight = Mix(p.accentTop, 0xFFFFFF, 40);
-    const DWORD accentDark = Mix(p.accentBottom, 0x000000, 30);
-    const DWORD progressMiddle = Mix(p.progressTop, p.progressBottom, 50);
-    const DWORD selectLower = Mix(p.input, p.frame, 18);
-    const DWORD focusedSelectLower = Mix(p.inputFocused, p.accentTop, 18);
+    DWORD key = kKeyColor;
+    DWORD barMiddle = 0;
+    DWORD accentMiddle = 0;
+    DWORD buttonMiddle = 0;
+    DWORD progressMiddle = 0;
+    DWORD softFrame = 0;
+    DWORD accentLight = 0;
+    DWORD accentDark = 0;
+    DWORD selectLower = 0;
+    DWORD focusedSelectLower = 0;
     // Focused buttons whose one text colour serves both states: the button tinted with the accent.
-    const DWORD tintTop = Mix(p.buttonTop, p.accentTop, 30);
-    const DWORD tintBottom = Mix(p.buttonBottom, p.accentTop, 40);
+    DWORD tintTop = 0;
+    DWORD tintBottom = 0;
+    DWORD scrollTrack = 0;
+    DWORD listRow = 0;   // the lower end of a download list row
+    DWORD focusTint = 0; // the focus a little toward the accent
+    DWORD searchHint = 0;
+    DWORD dialogTitleLine = 0;
+    DWORD sectionHeader = 0;
+    DWORD none = 0; // a reserved word
+};
 
-    TableWriter t;
-    t.words[t.at++] = p.flagA;
-    t.words[t.at++] = p.flagB;
+constexpr SkinColours Shades(const SkinPalette& p)
+{
+    SkinColours c{p};
+    c.barMiddle = Mix(p.barTop, p.barBottom, 50);
+    c.accentMiddle = Mix(p.accentTop, p.accentBottom, 50);
+    c.buttonMiddle = Mix(p.buttonTop, p.buttonBottom, 50);
+    c.progressMiddle = Mix(p.progressTop, p.progressBottom, 50);
+    c.softFrame = Mix(p.frame, p.page, 50);
+    c.accentLight = Mix(p.accentTop, 0xFFFFFF, 40);
+    c.accentDark = Mix(p.accentBottom, 0x000000, 30);
+    c.selectLower = Mix(p.input, p.frame, 18);
+    c.focusedSelectLower = Mix(p.inputFocused, p.accentTop, 18);
+    c.tintTop = Mix(p.buttonTop, p.accentTop, 30);
+    c.tintBottom = Mix(p.buttonBottom, p.accentTop, 40);
+    c.scrollTrack = Mix(p.panel, p.panelLine, 60);
+    c.listRow = Mix(p.page, p.frame, 10);
+    c.focusTint = Mix(p.focus, p.accentTop, 15);
+    c.searchHint = Mix(p.pageText, p.input, 25);
+    c.dialogTitleLine = Mix(p.dialogPage, p.panelLine, 50);
+    c.sectionHeader = Mix(p.dialogPage, p.accentTop, 18);
+    return c;
+}
+
+using C = SkinColours;
+
+// One section of a table: its tag, then its fields, each a colour of the skin.
+struct SectionLayout
+{
+    DWORD tag;
+    std::initializer_list<DWORD C::*> fields;
+};
+
+constexpr SectionLayout kSections[] = {
     // general: key, page background colour, overview pens, control background, empty page, page brush
-    t.Section(0xFF000001,
-              {kKeyColor, p.page, p.accentBottom, accentLight, p.controlBackground, p.emptyPage, p.page});
+    {0xFF000001,
+     {&C::key, &C::page, &C::accentBottom, &C::accentLight, &C::controlBackground, &C::emptyPage, &C::page}},
     // text: control text, page text, link states 1 to 3, focus brush, selection brush
-    t.Section(0xFF000002,
-              {p.controlText, p.pageText, p.link, p.visitedLink, p.activeLink, p.focus, p.selection});
+    {0xFF000002,
+     {&C::controlText, &C::pageText, &C::link, &C::visitedLink, &C::activeLink, &C::focus, &C::selection}},
     // edit: focus text; select fill, select frame (V V), focus pen; the same focused and the outer focus pen;
     // select arrows (V V), arrow box inner and outer pens, input focused, control frame pen, focused check
     // pen, input editing, input
-    t.Section(0xFF000003, {p.focusText,    p.input,        p.input,        p.input,        selectLower,
-                           p.accentBottom, p.inputFocused, p.inputFocused, p.inputFocused, focusedSelectLower,
-                           accentLight,    p.buttonTop,    p.buttonBottom, p.accentTop,    p.accentBottom,
-                           p.frame,        softFrame,      p.inputFocused, p.frame,        p.accentBottom,
-                           p.inputEditing, p.input});
+    {0xFF000003,
+     {&C::focusText,    &C::input,        &C::input,        &C::input,        &C::selectLower,
+      &C::accentBottom, &C::inputFocused, &C::inputFocused, &C::inputFocused, &C::focusedSelectLower,
+      &C::accentLight,  &C::buttonTop,    &C::buttonBottom, &C::accentTop,    &C::accentBottom,
+      &C::frame,        &C::softFrame,    &C::inputFocused, &C::frame,        &C::accentBottom,
+      &C::inputEditing, &C::input}},
     // home rows: {fill, brush, frame pen, text} normal, then focused
-    t.Section(0xFF000004,
-              {p.page, p.page, softFrame, p.pageText, p.focus, p.focus, p.accentBottom, p.focusText});
+    {0xFF000004,
+     {&C::page, &C::page, &C::softFrame, &C::pageText, &C::focus, &C::focus, &C::accentBottom,
+      &C::focusText}},
     // radio: dot brush, dot pen
-    t.Section(0xFF000005, {p.controlText, p.controlText});
+    {0xFF000005, {&C::controlText, &C::controlText}},
     // status: upper progress, lower progress, background (V V V), edge pen, front pen, text
-    t.Section(0xFF000006, {p.progressTop, progressMiddle, progressMiddle, p.progressBottom, p.barTop,
-                           p.barBottom, p.barEdge, p.barShade, p.barText});
+    {0xFF000006,
+     {&C::progressTop, &C::progressMiddle, &C::progressMiddle, &C::progressBottom, &C::barTop, &C::barBottom,
+      &C::barEdge, &C::barShade, &C::barText}},
     // scroll: indicator (A), horizontal track (V), vertical track (H), thumb frame, thumb inner and grip
     // pens, horizontal thumb (H), vertical thumb (V), arrow frame and inner pens, horizontal arrow (H),
     // vertical arrow (V), arrow glyph pen
-    t.Section(0xFF000007,
-              {p.accentBottom, p.panel, Mix(p.panel, p.panelLine, 60), p.panel, Mix(p.panel, p.panelLine, 60),
-               p.barShade, p.barEdge, p.barText, p.barTop, p.barBottom, p.barTop, p.barBottom, p.barShade,
-               p.barEdge, p.barTop, p.barBottom, p.barTop, p.barBottom, p.barText});
+    {0xFF000007,
+     {&C::accentBottom, &C::panel, &C::scrollTrack, &C::panel, &C::scrollTrack, &C::barShade, &C::barEdge,
+      &C::barText, &C::barTop, &C::barBottom, &C::barTop, &C::barBottom, &C::barShade, &C::barEdge,
+      &C::barTop, &C::barBottom, &C::barTop, &C::barBottom, &C::barText}},
     // blocks: {bar (V), arrow box (V), pen, outer pen, title} normal, then focused; box, box focus pen, box
     // frame pen, arrow pen. The box is filled in the control text colour, so that its plus or minus, drawn
     // in the control background colour, shows.
-    t.Section(0xFF000008, {p.buttonTop, p.buttonBottom, p.accentTop, p.accentBottom, p.frame, softFrame,
-                           p.buttonText, p.accentTop, p.accentBottom, p.accentTop, p.accentBottom, accentDark,
-                           accentLight, p.accentText, p.controlText, p.accentBottom, p.frame, p.accentText});
+    {0xFF000008,
+     {&C::buttonTop, &C::buttonBottom, &C::accentTop, &C::accentBottom, &C::frame, &C::softFrame,
+      &C::buttonText, &C::accentTop, &C::accentBottom, &C::accentTop, &C::accentBottom, &C::accentDark,
+      &C::accentLight, &C::accentText, &C::controlText, &C::accentBottom, &C::frame, &C::accentText}},
     // command bar: background top and bottom (V V), edge pens, text, highlight (V), light and dark pens
-    t.Section(0xFF000009, {p.barTop, barMiddle, barMiddle, p.barBottom, p.barEdge, p.barShade, p.barText,
-                           p.accentTop, p.accentBottom, accentLight, accentDark});
+    {0xFF000009,
+     {&C::barTop, &C::barMiddle, &C::barMiddle, &C::barBottom, &C::barEdge, &C::barShade, &C::barText,
+      &C::accentTop, &C::accentBottom, &C::accentLight, &C::accentDark}},
     // tab bar: background (V V), title, three gradients; four tabs {fill top and bottom (V V), text, inner
     // and outer pens}: current of an inactive bar, current of an active bar, loading, idle; a gradient, two
     // pens, the two bottom-line pens, the strip-row pen
-    t.Section(0xFF00000A,
-              {p.barTop,     barMiddle,      barMiddle,      p.barBottom,    p.barText,      p.barTop,
-               p.barBottom,  p.accentTop,    p.accentBottom, p.buttonTop,    p.buttonBottom, p.buttonTop,
-               buttonMiddle, buttonMiddle,   p.buttonBottom, p.buttonText,   p.barEdge,      p.barShade,
-               p.accentTop,  accentMiddle,   accentMiddle,   p.accentBottom, p.accentText,   accentLight,
-               accentDark,   p.barTop,       barMiddle,      barMiddle,      p.barBottom,    p.barText,
-               p.barEdge,    p.barShade,     p.barTop,       barMiddle,      barMiddle,      p.barBottom,
-               p.barText,    p.barEdge,      p.barShade,     p.accentTop,    p.accentBottom, p.barEdge,
-               p.barShade,   p.accentBottom, p.barShade,     p.barShade});
+    {0xFF00000A, {&C::barTop,       &C::barMiddle,    &C::barMiddle,    &C::barBottom,    &C::barText,
+                  &C::barTop,       &C::barBottom,    &C::accentTop,    &C::accentBottom, &C::buttonTop,
+                  &C::buttonBottom, &C::buttonTop,    &C::buttonMiddle, &C::buttonMiddle, &C::buttonBottom,
+                  &C::buttonText,   &C::barEdge,      &C::barShade,     &C::accentTop,    &C::accentMiddle,
+                  &C::accentMiddle, &C::accentBottom, &C::accentText,   &C::accentLight,  &C::accentDark,
+                  &C::barTop,       &C::barMiddle,    &C::barMiddle,    &C::barBottom,    &C::barText,
+                  &C::barEdge,      &C::barShade,     &C::barTop,       &C::barMiddle,    &C::barMiddle,
+                  &C::barBottom,    &C::barText,      &C::barEdge,      &C::barShade,     &C::accentTop,
+                  &C::accentBottom, &C::barEdge,      &C::barShade,     &C::accentBottom, &C::barShade,
+                  &C::barShade}},
     // side bar: {top, bottom (V V), outer and inner pens} inactive, then active; vertical bar (V), pen,
     // horizontal bar (V), bottom-line pen
-    t.Section(0xFF00000B, {p.barTop, barMiddle, barMiddle, p.barBottom, p.barShade, p.barEdge, p.accentTop,
-                           accentMiddle, accentMiddle, p.accentBottom, accentDark, accentLight, p.barTop,
-                           p.barBottom, p.barShade, p.barTop, p.barBottom, p.barShade});
+    {0xFF00000B,
+     {&C::barTop, &C::barMiddle, &C::barMiddle, &C::barBottom, &C::barShade, &C::barEdge, &C::accentTop,
+      &C::accentMiddle, &C::accentMiddle, &C::accentBottom, &C::accentDark, &C::accentLight, &C::barTop,
+      &C::barBottom, &C::barShade, &C::barTop, &C::barBottom, &C::barShade}},
     // downloads: plain frame pen, search box, a spare brush, disabled, CSS border; header and focused header
     // (V V each), header pen, header texts; row and focused row; progress and focused progress (Q Q each; the
     // first pair differs, so all four are gradients); row separator pen, row texts; list rows (V V), search
     // hint, search box pen
-    t.Section(0xFF00000C, {p.frame,
-                           p.input,
-                           p.panel,
-                           p.disabled,
-                           p.pageText,
-                           p.buttonTop,
-                           buttonMiddle,
-                           buttonMiddle,
-                           p.buttonBottom,
-                           p.accentTop,
-                           accentMiddle,
-                           accentMiddle,
-                           p.accentBottom,
-                           softFrame,
-                           p.buttonText,
-                           p.accentText,
-                           p.page,
-                           p.focus,
-                           p.progressTop,
-                           progressMiddle,
-                           progressMiddle,
-                           p.progressBottom,
-                           accentLight,
-                           p.accentTop,
-                           p.accentTop,
-                           p.accentBottom,
-                           softFrame,
-                           p.pageText,
-                           p.focusText,
-                           p.page,
-                           Mix(p.page, p.frame, 10),
-                           p.focus,
-                           Mix(p.focus, p.accentTop, 15),
-                           Mix(p.pageText, p.input, 25),
-                           p.frame});
+    {0xFF00000C,
+     {&C::frame,          &C::input,          &C::panel,        &C::disabled,     &C::pageText,
+      &C::buttonTop,      &C::buttonMiddle,   &C::buttonMiddle, &C::buttonBottom, &C::accentTop,
+      &C::accentMiddle,   &C::accentMiddle,   &C::accentBottom, &C::softFrame,    &C::buttonText,
+      &C::accentText,     &C::page,           &C::focus,        &C::progressTop,  &C::progressMiddle,
+      &C::progressMiddle, &C::progressBottom, &C::accentLight,  &C::accentTop,    &C::accentTop,
+      &C::accentBottom,   &C::softFrame,      &C::pageText,     &C::focusText,    &C::page,
+      &C::listRow,        &C::focus,          &C::focusTint,    &C::searchHint,   &C::frame}},
     // dialogs: title (V), background (V), title pens, title text, text, background colour, button pen;
     // button (V V), button text; focused button (V V), focused button pen
-    t.Section(0xFF00000D, {p.accentTop,  p.accentBottom, p.dialogPage, Mix(p.dialogPage, p.panelLine, 50),
-                           accentLight,  accentDark,     p.accentText, p.dialogText,
-                           p.dialogPage, p.frame,        p.buttonTop,  buttonMiddle,
-                           buttonMiddle, p.buttonBottom, p.buttonText, tintTop,
-                           tintBottom,   tintTop,        tintBottom,   accentDark});
+    {0xFF00000D, {&C::accentTop,  &C::accentBottom, &C::dialogPage,   &C::dialogTitleLine, &C::accentLight,
+                  &C::accentDark, &C::accentText,   &C::dialogText,   &C::dialogPage,      &C::frame,
+                  &C::buttonTop,  &C::buttonMiddle, &C::buttonMiddle, &C::buttonBottom,    &C::buttonText,
+                  &C::tintTop,    &C::tintBottom,   &C::tintTop,      &C::tintBottom,      &C::accentDark}},
     // local pages: settings background, section header fill and border, rule, label
-    t.Section(0xFF00000E,
-              {p.dialogPage, Mix(p.dialogPage, p.accentTop, 18), p.accentBottom, p.frame, p.dialogText});
+    {0xFF00000E, {&C::dialogPage, &C::sectionHeader, &C::accentBottom, &C::frame, &C::dialogText}},
     // search bar: background (V), top pens, edit pen, edit brush, button pen, button brush
-    t.Section(0xFF00000F,
-              {p.barTop, p.barBottom, p.barEdge, p.barShade, p.frame, p.input, p.barShade, p.buttonTop});
+    {0xFF00000F,
+     {&C::barTop, &C::barBottom, &C::barEdge, &C::barShade, &C::frame, &C::input, &C::barShade,
+      &C::buttonTop}},
     // menus: selected top and bottom (V V), normal top and bottom, selected text, text, mark pens, separator
-    t.Section(0xFF000010, {p.accentTop, accentMiddle, accentMiddle, p.accentBottom, p.panel, p.panel,
-                           p.accentText, p.panelText, p.panelText, p.accentText, p.panelLine});
+    {0xFF000010,
+     {&C::accentTop, &C::accentMiddle, &C::accentMiddle, &C::accentBottom, &C::panel, &C::panel,
+      &C::accentText, &C::panelText, &C::panelText, &C::accentText, &C::panelLine}},
     // window list: background, title gradients (V V), row text, row separator (dotted), highlight (V V),
     // highlighted text
-    t.Section(0xFF000012, {p.panel, p.barTop, barMiddle, barMiddle, p.barBottom, p.panelText, p.panelLine,
-                           p.accentTop, accentMiddle, accentMiddle, p.accentBottom, p.accentText});
+    {0xFF000012,
+     {&C::panel, &C::barTop, &C::barMiddle, &C::barMiddle, &C::barBottom, &C::panelText, &C::panelLine,
+      &C::accentTop, &C::accentMiddle, &C::accentMiddle, &C::accentBottom, &C::accentText}},
     // last row and page buttons: {fill (V), second (V), outer pen, inner pen, text} normal, then highlighted
-    t.Section(0xFF000013,
-              {p.buttonTop, p.buttonBottom, p.buttonBottom, p.buttonTop, p.frame, p.buttonTop, p.buttonText,
-               p.accentTop, p.accentBottom, tintTop, tintBottom, accentDark, accentLight, p.accentText});
+    {0xFF000013,
+     {&C::buttonTop, &C::buttonBottom, &C::buttonBottom, &C::buttonTop, &C::frame, &C::buttonTop,
+      &C::buttonText, &C::accentTop, &C::accentBottom, &C::tintTop, &C::tintBottom, &C::accentDark,
+      &C::accentLight, &C::accentText}},
     // native controls: seven pens, band (V), list text, pressed (V), scroll pen, list brush, caption (H)
-    t.Section(0xFF000014, {p.barShade, p.barShade, p.barEdge, p.barEdge, p.barEdge, p.barShade, p.frame,
-                           p.barTop, p.barBottom, p.dialogText, p.accentTop, p.accentBottom, p.frame,
-                           p.dialogPage, p.accentTop, p.accentBottom});
+    {0xFF000014,
+     {&C::barShade, &C::barShade, &C::barEdge, &C::barEdge, &C::barEdge, &C::barShade, &C::frame, &C::barTop,
+      &C::barBottom, &C::dialogText, &C::accentTop, &C::accentBottom, &C::frame, &C::dialogPage,
+      &C::accentTop, &C::accentBottom}},
     // search choice: focused fill (V), fill, focused text, text, border pens (dotted), ring pen, ring brush,
     // dot pen, dot brush, reserved
-    t.Section(0xFF000015, {p.focus, Mix(p.focus, p.accentTop, 15), p.page, p.focusText, p.pageText,
-                           p.accentBottom, p.frame, p.frame, p.input, p.controlText, p.controlText, 0});
+    {0xFF000015,
+     {&C::focus, &C::focusTint, &C::page, &C::focusText, &C::pageText, &C::accentBottom, &C::frame, &C::frame,
+      &C::input, &C::controlText, &C::controlText, &C::none}},
+};
+
+constexpr TableWriter Layout(const SkinPalette& palette)
+{
+    const SkinColours colours = Shades(palette);
+    TableWriter t;
+    t.words[t.at++] = colours.flagA;
+    t.words[t.at++] = colours.flagB;
+    for (const SectionLayout& section : kSections)
+    {
+        t.words[t.at++] = section.tag;
+        for (DWORD C::*field : section.fields)
+            t.words[t.at++] = colours.*field;
+    }
     return t;
 }
 

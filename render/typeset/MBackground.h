@@ -10,8 +10,7 @@ class IImageObject;
 class MBrush;
 
 // The coloured background of a block: it covers the page's regions start..end-1 across the box.
-// NOTE: the indices are 32-bit (the original kept 16-bit ones, which wrapped on pages of more than 65535
-// regions).
+// NOTE: the indices are 32-bit, so they do not wrap on pages of more than 65535 regions.
 class MBackground : public MRegion
 {
 public:

@@ -21,7 +21,7 @@ public:
     int GetKind() const override { return kTable; }
     // A mark at the box left of a line of its own; the box is saved.
     // NOTE: in hidden content (a collapsed block) the table and all its cells are hidden marks that take no
-    // room; the original laid the cells out and painted their fills there.
+    // room: no cell is laid out there and no fill painted.
     void Layout(MTypeSetInfo& info) override;
 
     const char16_t* GetClassName() const override { return u"MHTMLTable"; }
@@ -48,8 +48,8 @@ public:
     // What the cells' layout reads (over the cells placed so far).
 
     // Below every cell laid out in this layout that ends in an earlier row; at least the table's y.
-    // NOTE: the original took only the cells ending in the row before, so a row whose cells all span further
-    // let the next row start at the table's top, over the first rows.
+    // NOTE: the cells ending in every earlier row count, not only the row before, so that after a row whose
+    // cells all span further the next row does not start at the table's top, over the first rows.
     int GetRowTop(int row);
     // Right of the cells ending in the column before; at least the saved box left.
     int GetColumnLeft(int column) const;
@@ -95,8 +95,8 @@ private:
     int m_savedBoxWidth = 0;
     int m_savedPaddingLeft = 0;
     int m_savedBoxLeft = 0;
-    // NOTE: the box's widest extent before the table, so that a table in a cell counts toward the cell's
-    // measured width (the original's restarted box forgot it, and the next column overlapped the table).
+    // NOTE: the box's widest extent before the table, kept across the table's restarted box, so that a table
+    // in a cell counts toward the cell's measured width and the next column does not overlap the table.
     int m_savedWidestExtent = 0;
     // The line's bottom when the table started, and the lowest bottom below it met at a cell's start since.
     int m_startLineBottom = 0;

@@ -107,8 +107,8 @@ void MTypeSet::AddLineBreak()
 
 void MTypeSet::AddParagraphBreak()
 {
-    // NOTE: pages write an item's text as a paragraph ("<li><p>"); the original broke the line after the
-    // marker, which then stood alone on it.
+    // NOTE: pages write an item's text as a paragraph ("<li><p>"): a paragraph right after the marker breaks
+    // no line, so the item's text stays on the marker's line.
     if (m_listMarker && GetLastRegion() == m_listMarker && m_page->GetRegionCount() == m_regionsAtMarker)
         return;
     AddTypesetCommand(kParagraph, 0);

@@ -295,8 +295,8 @@ void MTypeSet::BeginDiv(const CString& title, int collapsedStyle, const CString&
         else
             button = new MDivControlEx(start, nullptr, title, m_baseFont);
         AddControl(button);
-        // NOTE: the block's own id is its marker's place in the page, negated so that it is not a page's
-        // numeric id (the original formatted the marker's address, which changes from run to run).
+        // NOTE: the block's own id is its marker's place in the page, the same from run to run, negated so
+        // that it is not a page's numeric id.
         CString own;
         own.Format(u"%d", -(m_page->GetRegionCount() + 1));
         start->SetId(own);

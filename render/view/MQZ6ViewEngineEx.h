@@ -21,10 +21,6 @@ class MRsBuf;
 class MQZ6ViewEngineEx : public IViewEngine
 {
 public:
-    // Commands sent to the window.
-    static constexpr UINT kBack = 0x207;
-    static constexpr UINT kForward = 0x208;
-    static constexpr UINT kSwitchDisplayMode = 0x1304;
     // A fling runs on steps this many milliseconds apart, while a paint takes less than kSlowPaint.
     static constexpr UINT kFlingInterval = 3;
     static constexpr int kSlowPaint = 161;

@@ -11,6 +11,7 @@
 #include "render/view/ScrollCommand.h"
 #include "ui/interfaces/AppTimers.h"
 #include "ui/interfaces/IUINotify.h"
+#include "ui/interfaces/WindowCommands.h"
 
 #include <algorithm>
 #include <climits>
@@ -98,7 +99,7 @@ int MQZ6ViewEngineEx::OnPagePenMove(POINT point)
     if (std::abs(dx) >= kSwipeDistance && !IsWiderThanView() && m_tracker.GetLastTime() < kTapTime &&
         std::abs(dx) >= std::abs(dy))
     {
-        m_notify->SendCommand(dx < 1 ? kForward : kBack, 0);
+        m_notify->SendCommand(dx < 1 ? WindowCommand::kForward : WindowCommand::kBack, 0);
         m_tracker.Reset();
         return 1;
     }
@@ -194,7 +195,7 @@ int MQZ6ViewEngineEx::OnPageKey(int virtualKey)
         MoveCursor(0, kCursorStep);
         break;
     case kKeyFive:
-        m_notify->SendCommand(kSwitchDisplayMode, 0);
+        m_notify->SendCommand(WindowCommand::kSwitchDisplayMode, 0);
         return 1;
     case VK_F2:
         if (!m_page->IsWideForOverview())

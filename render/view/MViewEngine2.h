@@ -35,10 +35,6 @@ public:
     static constexpr UINT kPartDown = 0x112;
     static constexpr UINT kPartUp = 0x113;
     static constexpr UINT kTopOrEnd = 0x209;
-    // Commands sent to the window for a swipe.
-    static constexpr UINT kPreparePreview = 0x1200;
-    static constexpr UINT kNeighbourForward = 0x1205;
-    static constexpr UINT kNeighbourBack = 0x1206;
 
     MViewEngine2() = default;
     ~MViewEngine2() override = default;

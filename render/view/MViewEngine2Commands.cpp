@@ -225,7 +225,7 @@ MControl* MViewEngine2::KeepFocusInView(MQZPage& page, int keyMode)
 {
     MLockGuard guard(page.GetLock());
     const int count = page.GetRegionCount();
-    // NOTE: an index past the regions is brought back to the last one (the original lowered it by one only).
+    // NOTE: an index past the regions is brought back to the last one, however far past it is.
     if (page.GetFocusIndex() < 0)
         page.SetFocusIndex(0);
     if (page.GetFocusIndex() > count - 1)

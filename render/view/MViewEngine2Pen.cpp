@@ -8,6 +8,7 @@
 #include "render/gfx/MUIApp.h"
 #include "ui/interfaces/AppTimers.h"
 #include "ui/interfaces/IUINotify.h"
+#include "ui/interfaces/WindowCommands.h"
 
 #include <cstdlib>
 
@@ -109,8 +110,9 @@ void MViewEngine2::DragScroll(POINT point)
 
 void MViewEngine2::Swipe(int dx)
 {
-    m_notify->SendCommand(kPreparePreview, dx >= 1 ? 1 : 0);
-    const LRESULT answer = m_notify->SendCommand(dx < 1 ? kNeighbourForward : kNeighbourBack, 0);
+    m_notify->SendCommand(WindowCommand::kPreparePreview, dx >= 1 ? 1 : 0);
+    const LRESULT answer =
+        m_notify->SendCommand(dx < 1 ? WindowCommand::kNeighbourForward : WindowCommand::kNeighbourBack, 0);
     if (answer == -1 || answer == 0)
         return;
     MUIApp& app = MUIApp::GetInstance();

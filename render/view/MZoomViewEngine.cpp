@@ -12,6 +12,7 @@
 #include "render/view/ScrollCommand.h"
 #include "render/view/ViewScale.h"
 #include "ui/interfaces/IUINotify.h"
+#include "ui/interfaces/WindowCommands.h"
 #include "render/skin/MSkin.h"
 
 #include <algorithm>
@@ -277,7 +278,8 @@ int MZoomViewEngine::OnPagePenMove(POINT point)
     const int dx = m_lastPoint.x - point.x;
     const int dy = m_lastPoint.y - point.y;
     if (std::abs(dx) >= kSwipeDistance && GetTickCount() - m_tapStart < kSwipeTime &&
-        std::abs(dx) >= std::abs(dy) && m_notify->SendCommand(dx < 1 ? kPreviousPage : kNextPage, 0) != -1)
+        std::abs(dx) >= std::abs(dy) &&
+        m_notify->SendCommand(dx < 1 ? WindowCommand::kPreviousPage : WindowCommand::kNextPage, 0) != -1)
     {
         m_penDown = 0;
         return 1;
@@ -330,7 +332,7 @@ int MZoomViewEngine::OnPageKey(int virtualKey)
         LeaveOverview();
         return 1;
     case kKeyFive:
-        m_notify->SendCommand(kSwitchDisplayMode, 0);
+        m_notify->SendCommand(WindowCommand::kSwitchDisplayMode, 0);
         return 1;
     case VK_RIGHT:
         MoveView(1, 0);

@@ -13,11 +13,6 @@ struct MRegionPaintInfo;
 class MZoomViewEngine : public IViewEngine
 {
 public:
-    // Commands sent to the window.
-    static constexpr UINT kNextPage = 0x1203;
-    static constexpr UINT kPreviousPage = 0x1204;
-    static constexpr UINT kSwitchDisplayMode = 0x1304;
-
     MZoomViewEngine();
     ~MZoomViewEngine() override = default;
 

@@ -55,7 +55,7 @@ bool MoveByScrollCommand(UINT command, UINT_PTR argument, const MScrollMetrics& 
     case MViewEngine2::kPartDown:
     case MViewEngine2::kPartUp:
     {
-        // NOTE: a part of 0 moves nothing (the original divided by it).
+        // NOTE: a part of 0 moves nothing.
         const int part = static_cast<int>(argument);
         const int step = part == 0 ? 0 : metrics.viewHeight / part;
         y += command == MViewEngine2::kPartDown ? step : -step;

@@ -9,6 +9,7 @@
 #include "tests/markup/TagHandlerFixture.h"
 #include "tests/support/Golden.h"
 #include "tests/support/RecordingUINotify.h"
+#include "ui/interfaces/WindowCommands.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +55,7 @@ protected:
         handlerOwner = std::make_unique<RecordingTagHandler>();
         PagePtr page = NewPage();
         page->GetRequest().url = kDeckUrl;
-        page->GetRequest().mode = 2;
+        page->GetRequest().mode = MPageRequest::kModeDirect;
         page->GetRequest().referrer = u"http://127.0.0.1:8080/dir/index.wml";
         MTypeSet typeset;
         typeset.Init(page.get(), MUIApp::GetInstance().GetPageFont(), 240, 2);
@@ -130,8 +131,9 @@ TEST_F(WapDeckPage, ThePagesLinksRunTheirTasks)
     EXPECT_EQ(Variables(kDeckUrl), "last=Пётр user=Пётр city=msk");
 
     // The template's soft keys: back, and the page again (its onenterforward then left alone).
-    sink.AnswerCommand(0x207, 1);
-    EXPECT_EQ(Run(*page, u"ext:script:cardtemplate:task0"), std::vector<std::string>{"SendCommand 0x207 0"});
+    sink.AnswerCommand(WindowCommand::kBack, 1);
+    EXPECT_EQ(Run(*page, u"ext:script:cardtemplate:task0"),
+              std::vector<std::string>{RecordingUINotify::SendCommandLine(WindowCommand::kBack, 0)});
     EXPECT_EQ(Run(*page, u"ext:script:cardtemplate:task1"),
               std::vector<std::string>{"PostToWindow http://127.0.0.1:8080/dir/deck-tasks.wml"});
     EXPECT_EQ(Utf8(sink.Posted().back().refreshTaskId), "ext:script:cardtemplate:task1");

@@ -13,6 +13,7 @@
 #include "tests/render/typeset/TypesetFixture.h"
 #include "tests/support/RecordingAutoFormMan.h"
 #include "tests/support/RecordingUINotify.h"
+#include "ui/interfaces/WindowCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +26,6 @@ namespace
 {
 
 constexpr const char16_t* kPageUrl = u"http://127.0.0.1:8080/wml/deck.wml";
-constexpr LRESULT kYes = 0xF04;
-constexpr LRESULT kNo = 0xF05;
 
 MWAPGoTask* GoTask(const CString& id, const CString& href, const CString& method = u"")
 {
@@ -80,7 +79,7 @@ protected:
                          t.EndForm();
                      });
         page->GetRequest().url = kPageUrl;
-        page->GetRequest().mode = 2;
+        page->GetRequest().mode = MPageRequest::kModeDirect;
         page->GetRequest().referrer = u"http://127.0.0.1:8080/wml/index.wml";
         action = std::make_unique<MWapScriptAction>(page.get(), &sink, sessions);
     }
@@ -193,7 +192,7 @@ TEST_F(WapScriptActionTest, GoTasksSendTheirPostfieldsAsTheMethodSays)
         ASSERT_EQ(posted.size(), 1u);
         EXPECT_EQ(Utf8(posted[0].url), row.url);
         EXPECT_EQ(Params(posted[0].params), row.params);
-        EXPECT_EQ(posted[0].mode, 2);
+        EXPECT_EQ(posted[0].mode, MPageRequest::kModeDirect);
         EXPECT_EQ(posted[0].flags[MPageRequest::kFlagRecordInHistory], 1);
     }
 }
@@ -238,13 +237,15 @@ TEST_F(WapScriptActionTest, PrevGoesBackOrLoadsTheReferrerWithItsVariables)
     store->GetSetVars().Add(u"step", u"2");
     action->AddTask(back);
     action->AddTask(store);
-    sink.AnswerCommand(0x207, 1);
-    EXPECT_EQ(Run(u"back"), std::vector<std::string>{"SendCommand 0x207 0"});
+    sink.AnswerCommand(WindowCommand::kBack, 1);
+    EXPECT_EQ(Run(u"back"),
+              std::vector<std::string>{RecordingUINotify::SendCommandLine(WindowCommand::kBack, 0)});
     EXPECT_EQ(Variables(kPageUrl), "(none)");
     EXPECT_EQ(Run(u"store"), std::vector<std::string>{"PostToWindow http://127.0.0.1:8080/wml/index.wml"});
     EXPECT_EQ(Variables(kPageUrl), "step=2");
     page->GetRequest().referrer.Empty();
-    EXPECT_EQ(Run(u"store"), std::vector<std::string>{"SendCommand 0x207 0"});
+    EXPECT_EQ(Run(u"store"),
+              std::vector<std::string>{RecordingUINotify::SendCommandLine(WindowCommand::kBack, 0)});
 }
 
 TEST_F(WapScriptActionTest, RefreshAsksForThePageAgainWithoutEnteringItForward)
@@ -356,11 +357,11 @@ TEST_F(WapScriptActionTest, CallsAndMessagesWithoutTheUserAskFirst)
         EXPECT_EQ(Run(u"call"), std::vector<std::string>{row.handOff});
 
         // On entering the card or on its timer: only after a yes.
-        for (const LRESULT answer : {kNo, kYes})
+        for (const LRESULT answer : {DialogAnswer::kNo, DialogAnswer::kYes})
         {
             for (const char16_t* event : {u"onenterforward", u"ontimer"})
             {
-                SCOPED_TRACE(Utf8(CString(event)) + (answer == kYes ? " yes" : " no"));
+                SCOPED_TRACE(Utf8(CString(event)) + (answer == DialogAnswer::kYes ? " yes" : " no"));
                 action = std::make_unique<MWapScriptAction>(page.get(), &sink, sessions);
                 action->AddTask(GoTask(u"call", row.href));
                 action->SetEvent(event, u"call");
@@ -369,9 +370,9 @@ TEST_F(WapScriptActionTest, CallsAndMessagesWithoutTheUserAskFirst)
                 ClearSink();
                 EXPECT_EQ(TicksUntilCalled(3), event[2] == u'e' ? 1 : 2);
                 const std::vector<std::string> calls = Calls();
-                ASSERT_EQ(calls.size(), answer == kYes ? 2u : 1u);
+                ASSERT_EQ(calls.size(), answer == DialogAnswer::kYes ? 2u : 1u);
                 EXPECT_EQ(calls[0].substr(0, question.size()), question);
-                if (answer == kYes)
+                if (answer == DialogAnswer::kYes)
                 {
                     EXPECT_EQ(calls[1], row.handOff);
                 }

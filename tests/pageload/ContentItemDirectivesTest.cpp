@@ -79,7 +79,8 @@ protected:
     }
 
     // A page typeset with the directive; its answer in *answer.
-    PagePtr PageWith(const char16_t* name, const char16_t* value, int* answer = nullptr, int mode = 1)
+    PagePtr PageWith(const char16_t* name, const char16_t* value, int* answer = nullptr,
+                     int mode = MPageRequest::kModeProxy)
     {
         return BuildPage(
             [&](MTypeSet& t)

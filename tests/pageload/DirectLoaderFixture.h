@@ -78,7 +78,7 @@ protected:
     }
 
     // A request of the direct road for the path of the origin server.
-    MPageRequest Direct(const std::string& path, int mode = 2) const
+    MPageRequest Direct(const std::string& path, int mode = MPageRequest::kModeDirect) const
     {
         MPageRequest request;
         request.url = Wide(origin.Url(path));

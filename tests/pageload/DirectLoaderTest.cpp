@@ -84,23 +84,24 @@ TEST_F(DirectLoaderTest, AnswersThatAreNoPagesGoWhereTheyBelong)
     CString offeredName;
     commands.onCommand = [&](UINT command, UINT_PTR argument)
     {
-        if (command == 0xB01)
+        if (command == DownloadCommand::kNew)
             offeredName = reinterpret_cast<DownloadRequest*>(argument)->fileName;
     };
     // An HTML page the direct road does not take goes to the proxy road.
     EXPECT_EQ(LoadDirect(Direct("/tables.html")), nullptr);
     ASSERT_EQ(window.Posted().size(), 1u);
-    EXPECT_EQ(window.Posted()[0].mode, 3);
+    EXPECT_EQ(window.Posted()[0].mode, MPageRequest::kModeProxyForDirect);
     // A binary answer is a download of the command chain, under the name the server gave.
     EXPECT_EQ(LoadDirect(Direct("/tool.zip")), nullptr);
-    EXPECT_EQ(commands.Commands(), std::vector<UINT>{0xB01});
+    EXPECT_EQ(commands.Commands(), std::vector<UINT>{DownloadCommand::kNew});
     EXPECT_EQ(Utf8(offeredName), "tool.zip");
     // Too large for a page: the address goes to the downloads through the window.
     EXPECT_EQ(LoadDirect(Direct("/large")), nullptr);
     const std::vector<std::string> calls = window.Calls();
-    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(),
-                            [](const std::string& call)
-                            { return call.rfind("SendCommand 0xB02 ", 0) == 0; }));
+    EXPECT_TRUE(std::any_of(
+        calls.begin(), calls.end(),
+        [](const std::string& call)
+        { return call.rfind(RecordingUINotify::SendCommandPrefix(DownloadCommand::kLarge), 0) == 0; }));
     EXPECT_EQ(window.Ends(), 3);
 }
 
@@ -258,7 +259,7 @@ TEST_F(DirectLoaderTest, APagesFormsReachTheServerWithTheirFields)
     ASSERT_NE(get, calls.end());
     MPageRequest search;
     search.url = Wide(get->substr(goLocal.size()));
-    search.mode = 2;
+    search.mode = MPageRequest::kModeDirect;
     LoadDirect(search);
     const std::vector<MPageRequest> posted = window.Posted();
     ASSERT_EQ(posted.size(), 1u);
@@ -304,7 +305,7 @@ TEST_F(DirectLoaderTest, LocalFilesAreReadAsPages)
     ASSERT_TRUE(WriteFileData(Wide(copy), bytes.data(), static_cast<int>(bytes.size())));
     MPageRequest request;
     request.url = Wide("file://" + copy);
-    request.mode = 2;
+    request.mode = MPageRequest::kModeDirect;
     MWapCounter counter;
     hub.wapCounter = &counter;
     MQZPage* page = LoadDirect(request);

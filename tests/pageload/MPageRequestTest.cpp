@@ -17,7 +17,7 @@ MPageRequest FormPost()
     request.method = u"post";
     request.encodingType = u"multipart/form-data";
     request.formCharset = u"utf-8";
-    request.mode = 2;
+    request.mode = MPageRequest::kModeDirect;
     request.AddParam(u"a", u"1");
     request.AddParam(u"b", u"2");
     return request;
@@ -30,7 +30,7 @@ TEST(MPageRequest, FreshRecord)
     EXPECT_TRUE(request.IsInternal());
     for (int flag = 0; flag < MPageRequest::kFlagCount; flag++)
         EXPECT_EQ(request.flags[flag], flag == MPageRequest::kFlagRecordInHistory ? 1 : 0) << "flag " << flag;
-    EXPECT_EQ(request.mode, 0);
+    EXPECT_EQ(request.mode, MPageRequest::kModeOfCurrentPage);
     EXPECT_EQ(request.expiryTick, 0u);
     EXPECT_EQ(request.viewPos.scrollY, 0);
     EXPECT_EQ(request.params.GetCount(), 0);
@@ -106,7 +106,7 @@ TEST(MPageRequest, SameRequest)
         {"method case", [](MPageRequest& r) { r.method = u"POST"; }, false},
         {"encoding", [](MPageRequest& r) { r.encodingType = u""; }, false},
         {"charset", [](MPageRequest& r) { r.formCharset = u"gbk"; }, false},
-        {"mode", [](MPageRequest& r) { r.mode = 1; }, false},
+        {"mode", [](MPageRequest& r) { r.mode = MPageRequest::kModeProxy; }, false},
         {"parameter order",
          [](MPageRequest& r)
          {

@@ -151,7 +151,7 @@ TEST_F(ProxyLoaderTest, PagesTheServerAsksToTreatApart)
     MQZPage* direct = Load(ProxyRequest(u"http://127.0.0.1/direct"));
     ASSERT_NE(direct, nullptr);
     ASSERT_EQ(window.Posted().size(), 1u);
-    EXPECT_EQ(window.Posted()[0].mode, 4);
+    EXPECT_EQ(window.Posted()[0].mode, MPageRequest::kModeDirectByServer);
     EXPECT_EQ(Utf8(window.Posted()[0].url), "http://127.0.0.1/direct.wml");
 
     MQZPage* fresh = Load(ProxyRequest(u"http://127.0.0.1/fresh"));

@@ -36,7 +36,7 @@ inline MPageRequest ProxyRequest(const CString& url)
 {
     MPageRequest request;
     request.url = url;
-    request.mode = 1;
+    request.mode = MPageRequest::kModeProxy;
     return request;
 }
 

@@ -76,7 +76,7 @@ protected:
     using Steps = std::function<void(MTypeSet&)>;
 
     // A page of the road's mode at kPageUrl with the loader's action, built by the steps.
-    PagePtr BuildPage(const Steps& steps, int mode = 1)
+    PagePtr BuildPage(const Steps& steps, int mode = MPageRequest::kModeProxy)
     {
         PagePtr page = NewPage(240, 320);
         page->GetRequest().url = kPageUrl;

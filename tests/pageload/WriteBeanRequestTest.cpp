@@ -80,7 +80,7 @@ TEST_F(WriteBeanRequestTest, GoldenBodies)
         {"cookies",
          [&](MPageRequest& request)
          {
-             request.mode = 3;
+             request.mode = MPageRequest::kModeProxyForDirect;
              request.url = u"http://cookies.example/c";
              StoreSetCookie(u"http://cookies.example/c", u"a=1");
              StoreSetCookie(u"http://cookies.example/c", u"b=2");
@@ -151,7 +151,7 @@ TEST_F(WriteBeanRequestTest, NoCookieOfAnHttpsAddressTravelsInThePlainBody)
 {
     StoreSetCookie(u"https://secure.example/s", u"s=1");
     MPageRequest request = ProxyRequest(u"https://secure.example/s");
-    request.mode = 3;
+    request.mode = MPageRequest::kModeProxyForDirect;
     const std::string fields = ProxyBodyDump(Write(request));
     EXPECT_EQ(fields.find("0x46"), std::string::npos) << fields;
     EXPECT_NE(fields.find("0x41 \"https://secure.example/s\""), std::string::npos) << fields;

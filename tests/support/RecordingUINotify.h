@@ -59,13 +59,22 @@ public:
     // Answers what AnswerCommand set for the command, else -1.
     LRESULT SendCommand(UINT command, UINT_PTR argument) override
     {
-        char line[64];
-        std::snprintf(line, sizeof line, "SendCommand 0x%X %llu", command,
-                      static_cast<unsigned long long>(argument));
-        Record(line);
+        Record(SendCommandLine(command, argument));
         std::lock_guard<std::mutex> guard(m_lock);
         const auto answer = m_commandAnswers.find(command);
         return answer == m_commandAnswers.end() ? -1 : answer->second;
+    }
+
+    // The line a SendCommand records, "SendCommand 0x207 0", and its start up to the argument.
+    static std::string SendCommandLine(UINT command, UINT_PTR argument)
+    {
+        return SendCommandPrefix(command) + std::to_string(static_cast<unsigned long long>(argument));
+    }
+    static std::string SendCommandPrefix(UINT command)
+    {
+        char prefix[32];
+        std::snprintf(prefix, sizeof prefix, "SendCommand 0x%X ", command);
+        return prefix;
     }
 
     // As the window manager: this sink is the current window's.

@@ -220,7 +220,7 @@ bool PageLoad::Run(const PageLoadOptions& options, std::string& error)
                                                                     : LocalAddressOf(given);
     // The direct road without a proxy road to hand HTML pages to: every page is read as the server's
     // request to show it directly.
-    request.mode = direct ? 4 : 1;
+    request.mode = direct ? MPageRequest::kModeDirectByServer : MPageRequest::kModeProxy;
     if (request.url.IsEmpty())
     {
         error = "cannot read " + given;

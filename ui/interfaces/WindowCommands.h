@@ -2,9 +2,34 @@
 
 #include "platform/win/WinTypes.h"
 
-// Commands that the lower subsystems send the browser windows through MUIApp::SendCommand, and their answers.
+// Commands that the lower subsystems send the browser windows through MUIApp::SendCommand or a window's sink,
+// and their answers.
 namespace WindowCommand
 {
+// Back and forward in the window's history.
+constexpr UINT kBack = 0x207;
+constexpr UINT kForward = 0x208;
 // 1 when any browser window has a pending action (a page loading), -1 when none has.
 constexpr UINT kAnyPendingAction = 0xA08;
+// A sideways swipe on the normal view: the neighbouring page is prepared for the slide (argument 1 for a
+// swipe to the right), then the window is asked to go forward or back to it.
+constexpr UINT kPreparePreview = 0x1200;
+constexpr UINT kNeighbourForward = 0x1205;
+constexpr UINT kNeighbourBack = 0x1206;
+// Posted by the slide animation at every tick while the slid surface is held at the area's left or right
+// edge.
+constexpr UINT kSlideEndLeft = 0x1201;
+constexpr UINT kSlideEndRight = 0x1202;
+// A sideways swipe on the overview: the next or previous page.
+constexpr UINT kNextPage = 0x1203;
+constexpr UINT kPreviousPage = 0x1204;
+// The overview and the server-page view switch the window's display mode.
+constexpr UINT kSwitchDisplayMode = 0x1304;
 } // namespace WindowCommand
+
+// What IUINotify::ExecuteUrl answers for an "ext:dlg:yesno:" text.
+namespace DialogAnswer
+{
+constexpr LRESULT kYes = 0xF04;
+constexpr LRESULT kNo = 0xF05;
+} // namespace DialogAnswer

@@ -226,7 +226,8 @@ TEST_F(UpdateCheckTest, AResultPageThatTakesTheAnswerKeepsTheCheckFromActing)
     EXPECT_TRUE(boxes.Shown().empty());
     const Strings calls = window.Calls();
     ASSERT_EQ(calls.size(), 3u);
-    EXPECT_EQ(calls[1].rfind("SendCommand 0xA0E ", 0), 0u);
+    EXPECT_EQ(calls[1].rfind(RecordingUINotify::SendCommandPrefix(MClientUpdataLoader::kResultCommand), 0),
+              0u);
     EXPECT_EQ(calls[2], "EndAction");
 }
 

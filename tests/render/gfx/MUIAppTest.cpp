@@ -8,6 +8,8 @@
 #include "tests/support/NarrowText.h"
 #include "tests/support/RecordingAppTimers.h"
 #include "tests/support/RecordingUINotify.h"
+#include "ui/interfaces/AppTimers.h"
+#include "ui/interfaces/WindowCommands.h"
 
 #include <atomic>
 #include <functional>
@@ -176,7 +178,7 @@ TEST_F(MUIAppTest, ASlideShowsBothSurfacesAndEndsAtItsEdges)
     tovix::kernel::TestClock clock;
     tovix::kernel::ScopedClock scoped(clock);
     RecordingAppTimers timers(app);
-    timers.Route(MUIApp::kSlideTimer, [&app] { return app.StepSlideAnimation(); });
+    timers.Route(AppTimer::kPageSlide, [&app] { return app.StepSlideAnimation(); });
     std::vector<UINT> ends;
     onCommand = [&](MCommandRecord& record, LPARAM)
     {
@@ -197,7 +199,7 @@ TEST_F(MUIAppTest, ASlideShowsBothSurfacesAndEndsAtItsEdges)
 
     app.StartSlide(0); // no slide, no timer
     tick();
-    EXPECT_EQ(timers.CountTicks(MUIApp::kSlideTimer), 0);
+    EXPECT_EQ(timers.CountTicks(AppTimer::kPageSlide), 0);
 
     app.StartSlide(200);
     EXPECT_TRUE(app.IsSliding());
@@ -211,7 +213,7 @@ TEST_F(MUIAppTest, ASlideShowsBothSurfacesAndEndsAtItsEdges)
     tick(); // past 240: held at the edge
     tick();
     EXPECT_EQ(app.GetSlideOffset(), 240);
-    EXPECT_EQ(ends, (std::vector<UINT>{MUIApp::kSlideEndLeft, MUIApp::kSlideEndLeft}));
+    EXPECT_EQ(ends, (std::vector<UINT>{WindowCommand::kSlideEndLeft, WindowCommand::kSlideEndLeft}));
 
     app.StartSlide(100); // smaller: moving back
     for (int i = 0; i < 5; ++i)
@@ -219,20 +221,20 @@ TEST_F(MUIAppTest, ASlideShowsBothSurfacesAndEndsAtItsEdges)
     EXPECT_EQ(app.GetSlideOffset(), 0);
     EXPECT_FALSE(app.IsSliding());
     EXPECT_EQ(app.GetSlideState(), 0);
-    const int ticks = timers.CountTicks(MUIApp::kSlideTimer);
+    const int ticks = timers.CountTicks(AppTimer::kPageSlide);
     tick();
-    EXPECT_EQ(timers.CountTicks(MUIApp::kSlideTimer), ticks); // the timer ended
+    EXPECT_EQ(timers.CountTicks(AppTimer::kPageSlide), ticks); // the timer ended
 
     ends.clear();
     app.StartSlide(-230);
     tick(); // past -240: held there
     tick();
     EXPECT_EQ(app.GetSlideOffset(), -240);
-    EXPECT_EQ(ends, (std::vector<UINT>{MUIApp::kSlideEndRight, MUIApp::kSlideEndRight}));
+    EXPECT_EQ(ends, (std::vector<UINT>{WindowCommand::kSlideEndRight, WindowCommand::kSlideEndRight}));
     app.SetViewSize(240, 320); // the window resets the slide; the timer ends at its next tick
     tick();
     tick();
-    EXPECT_EQ(timers.CountTicks(MUIApp::kSlideTimer), ticks + 3);
+    EXPECT_EQ(timers.CountTicks(AppTimer::kPageSlide), ticks + 3);
     app.FlushScreen(nullptr);
     EXPECT_EQ(ViewAt(15, 10), 0xFF0000u);
 }

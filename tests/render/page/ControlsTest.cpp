@@ -307,7 +307,7 @@ TEST_F(ControlsTest, TheMakersSitesRunTheirCommands)
     SetMakerSiteTest([](const CString& url) { return url.Find(u"://maker.example/") > 0; });
     PagePtr page = NewPage();
     page->GetRequest().url = u"http://maker.example/p";
-    page->GetRequest().mode = 2;
+    page->GetRequest().mode = MPageRequest::kModeDirect;
     EXPECT_EQ(GetPageOrigin(page->GetRequest()), PageOrigin::MakerSite);
     page->GetRequest().url = u"http://other.example/p";
     EXPECT_EQ(GetPageOrigin(page->GetRequest()), PageOrigin::OriginServer);
@@ -320,7 +320,7 @@ TEST_F(ControlsTest, AnOptionsActionIsJudgedAsTheLinksAre)
 {
     PagePtr page = NewPage();
     page->GetRequest().url = u"http://127.0.0.1:8080/p";
-    page->GetRequest().mode = 2;
+    page->GetRequest().mode = MPageRequest::kModeDirect;
     auto* select = new MHtmlSelect(u"s", u"", false);
     select->AddOption(u"go", u"", u"http://127.0.0.1:8080/go", true);
     select->AddOption(u"quit", u"", u"ext:quit", false);

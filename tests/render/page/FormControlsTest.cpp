@@ -5,7 +5,6 @@
 #include "tests/render/page/PageFixture.h"
 
 #include "render/page/CCSelect.h"
-#include "render/page/ControlKeys.h"
 #include "render/page/MButtonControl.h"
 #include "render/page/MCheckControl.h"
 #include "render/page/MControlRegion.h"
@@ -20,7 +19,9 @@
 
 #include "platform/mfc/CWnd.h"
 #include "platform/screen/Screen.h"
+#include "platform/win/WinMessages.h"
 #include "render/gfx/MDrawContext.h"
+#include "render/zone/IDisplayZone.h"
 #include "tests/support/RecordingShellDialogs.h"
 #include "tests/support/RecordingUINotify.h"
 
@@ -30,9 +31,6 @@ namespace tovix::test
 {
 namespace
 {
-
-constexpr UINT kKeyUp = ControlKey::kUp;
-constexpr UINT kKeyDown = ControlKey::kDown;
 
 // The current window's sink: its commands go to the shell's listeners too.
 class DialogNotify : public RecordingUINotify
@@ -225,7 +223,7 @@ TEST_F(FormControlsTest, AnInputThatIsNotFocusedAsksForNoBoxAndStaysIdle)
     Show(new MCheckControl(MFont::Get(kPageFontSize, 0)));
     input->Activate(&notify);
     EXPECT_FALSE(input->IsEditing());
-    EXPECT_EQ(input->OnCommand(kKeyDown, 'A', &notify), -1) << "keys are not swallowed";
+    EXPECT_EQ(input->OnCommand(IDisplayZone::kKeyDown, 'A', &notify), -1) << "keys are not swallowed";
     PaintPage();
     EXPECT_TRUE(dialogs.Take().empty());
 }
@@ -247,10 +245,10 @@ TEST_F(FormControlsTest, KeysAndTypedTextWhileEditing)
     const MEditTextNotice elsewhere{u"other", &other};
     const MEditTextNotice empty{nullptr, input};
     const Row rows[] = {
-        {"idle key", false, kKeyDown, 'A', -1, false},
-        {"left soft key", true, kKeyUp, 0x70, -1, true},
-        {"another key", true, kKeyDown, 'A', 0, true},
-        {"right soft key", true, kKeyUp, 0x71, 0, false},
+        {"idle key", false, IDisplayZone::kKeyDown, 'A', -1, false},
+        {"left soft key", true, IDisplayZone::kKeyUp, VK_F1, -1, true},
+        {"another key", true, IDisplayZone::kKeyDown, 'A', 0, true},
+        {"right soft key", true, IDisplayZone::kKeyUp, VK_F2, 0, false},
         {"typed text", true, EditBoxCommand::kTextChanged, reinterpret_cast<UINT_PTR>(&typed), 1, true},
         {"another input's text", true, EditBoxCommand::kTextChanged, reinterpret_cast<UINT_PTR>(&elsewhere),
          -1, true},
@@ -354,7 +352,7 @@ TEST_F(FormControlsTest, TheRightSoftKeyClosesASelectsListWithoutAChoice)
     control->Activate(&notify);
     PaintPage();
     ASSERT_NE(control->GetPopup(), nullptr);
-    ASSERT_TRUE(tovix::screen::KeyUp(0x71));
+    ASSERT_TRUE(tovix::screen::KeyUp(VK_F2));
     PumpThroughObjects();
     EXPECT_EQ(control->GetPopup(), nullptr);
     EXPECT_FALSE(control->IsEditing());
@@ -369,10 +367,10 @@ TEST_F(FormControlsTest, TheRightSoftKeyClosesASelectsListWithoutAChoice)
     EXPECT_FALSE(control->IsEditing());
 
     control->Activate(&notify);
-    EXPECT_EQ(control->OnCommand(kKeyDown, 'A', &notify), 0) << "swallowed while editing";
-    EXPECT_EQ(control->OnCommand(kKeyUp, 0x71, &notify), 0);
+    EXPECT_EQ(control->OnCommand(IDisplayZone::kKeyDown, 'A', &notify), 0) << "swallowed while editing";
+    EXPECT_EQ(control->OnCommand(IDisplayZone::kKeyUp, VK_F2, &notify), 0);
     EXPECT_FALSE(control->IsEditing());
-    EXPECT_EQ(control->OnCommand(kKeyDown, 'A', &notify), -1);
+    EXPECT_EQ(control->OnCommand(IDisplayZone::kKeyDown, 'A', &notify), -1);
 }
 
 TEST_F(FormControlsTest, ASelectIsAsWideAsItsWidestOption)

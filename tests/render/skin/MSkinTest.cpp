@@ -205,7 +205,8 @@ TEST(MSkinTest, NamesAndThemeCommands)
         int index;
     };
     for (const Row& row :
-         {Row{0x0FFF, -1}, Row{0x1000, 0}, Row{0x1003, 3}, Row{0x1062, 0x62}, Row{0x1063, -1}})
+         {Row{MSkin::kThemeCommand - 1, -1}, Row{MSkin::kThemeCommand, 0}, Row{MSkin::kThemeCommand + 3, 3},
+          Row{MSkin::kLastThemeCommand, 0x62}, Row{MSkin::kLastThemeCommand + 1, -1}})
         EXPECT_EQ(MSkin::GetThemeIndex(row.command), row.index) << std::hex << row.command;
 }
 

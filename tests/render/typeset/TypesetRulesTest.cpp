@@ -444,7 +444,7 @@ TEST_F(TypesetRules, ImagesFitTheBoxBelowTheTopWhenTheRequestAsks)
     {
         SCOPED_TRACE(row.cursorY);
         PagePtr page = NewPage();
-        page->GetRequest().mode = 1;
+        page->GetRequest().mode = MPageRequest::kModeProxy;
         MTypeSet typeset;
         typeset.Init(page.get(), MFont::Get(kPageFontSize, 0), 240, 2);
         typeset.AddVerticalSpace(row.cursorY - typeset.cursorY);

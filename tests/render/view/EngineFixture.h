@@ -18,6 +18,7 @@
 #include "tests/support/RecordingAppTimers.h"
 #include "tests/support/RecordingUINotify.h"
 #include "ui/interfaces/AppTimers.h"
+#include "ui/interfaces/WindowCommands.h"
 
 #include <memory>
 #include <string>
@@ -131,7 +132,7 @@ protected:
         MUIApp& app = MUIApp::GetInstance();
         app.StartSlide(0);
         if (ITimer* running = ITimer::GetManager())
-            running->KillTimer(MUIApp::kSlideTimer);
+            running->KillTimer(AppTimer::kPageSlide);
         app.SetDragOffsetY(0);
         sink.engine = nullptr;
         m_timers.reset();

@@ -308,15 +308,15 @@ TEST_F(ServerPageView, ASidewaysStrokeGoesBackOrForward)
         int d;
         int dx; // view pixels, the pen's way
         DWORD every;
-        const char* command;
+        UINT command; // 0: none
     };
     const Row rows[] = {
-        {0, 14, -40, 20, "SendCommand 0x207 0"}, // the pen to the left: back
-        {0, 14, 40, 20, "SendCommand 0x208 0"},  // to the right: forward
-        {0, 14, -39, 20, nullptr},               // 39 page pixels drag the page
-        {1, 4, -30, 20, "SendCommand 0x207 0"},  // 30 view pixels are 40 page pixels
-        {1, 4, -29, 20, nullptr},
-        {0, 14, -60, 510, nullptr}, // too slow
+        {0, 14, -40, 20, WindowCommand::kBack},   // the pen to the left: back
+        {0, 14, 40, 20, WindowCommand::kForward}, // to the right: forward
+        {0, 14, -39, 20, 0},                      // 39 page pixels drag the page
+        {1, 4, -30, 20, WindowCommand::kBack},    // 30 view pixels are 40 page pixels
+        {1, 4, -29, 20, 0},
+        {0, 14, -60, 510, 0}, // too slow
     };
     for (const Row& row : rows)
     {
@@ -334,7 +334,7 @@ TEST_F(ServerPageView, ASidewaysStrokeGoesBackOrForward)
             continue;
         }
         ASSERT_EQ(sent.size(), before + 1);
-        EXPECT_EQ(sent.back(), row.command);
+        EXPECT_EQ(sent.back(), RecordingUINotify::SendCommandLine(row.command, 0));
     }
 }
 
@@ -351,7 +351,8 @@ TEST_F(ServerPageView, F2ShowsAWidePagesOverview)
     EXPECT_TRUE(page().IsOverviewView());
     page().SetHasSideBar(false);
     EXPECT_EQ(Key('5'), 1);
-    EXPECT_EQ(sink.CallsOf("SendCommand").back(), "SendCommand 0x1304 0");
+    EXPECT_EQ(sink.CallsOf("SendCommand").back(),
+              RecordingUINotify::SendCommandLine(WindowCommand::kSwitchDisplayMode, 0));
 }
 
 TEST_F(ServerPageView, AFlingRunsOnBothAxesEndsAndASlowPaintCutsItShort)
@@ -423,14 +424,16 @@ TEST_F(ServerPageView, TheScrollCommandsMoveInPagePixels)
         int y;
     };
     const Row rows[] = {
-        {0x10D, 560},  {0x10E, 500},         {0x101, 500}, // no focus move
-        {0x102, 500},  {0x106, 500 - f + h}, {0x105, 500},
-        {0x10B, 1000}, {0x209, 0},           {0x209, page().GetMaxScrollY()},
+        {MViewEngine2::kQuarterDown, 560},   {MViewEngine2::kQuarterUp, 500},
+        {MViewEngine2::kFocusNext, 500}, // no focus move
+        {MViewEngine2::kFocusPrevious, 500}, {MViewEngine2::kPageDown, 500 - f + h},
+        {MViewEngine2::kPageUp, 500},        {MViewEngine2::kScrollToY, 1000},
+        {MViewEngine2::kTopOrEnd, 0},        {MViewEngine2::kTopOrEnd, page().GetMaxScrollY()},
     };
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.command);
-        Command(row.command, row.command == 0x10B ? 1000 : 0);
+        Command(row.command, row.command == MViewEngine2::kScrollToY ? 1000 : 0);
         EXPECT_EQ(page().GetScrollY(), row.y);
     }
     EXPECT_EQ(page().GetFocusIndex(), focus);

@@ -173,19 +173,19 @@ TEST_F(Overview, ASwipeAsksForTheNeighbouringPageOnce)
     {
         const char* what;
         int dx;
-        const char* command;
+        UINT command; // 0: none
     };
     const Row rows[] = {
-        {"40 pixels left", -40, "SendCommand 0x1203 0"},
-        {"40 pixels right", 40, "SendCommand 0x1204 0"},
-        {"39 pixels left", -39, nullptr},
+        {"40 pixels left", -40, WindowCommand::kNextPage},
+        {"40 pixels right", 40, WindowCommand::kPreviousPage},
+        {"39 pixels left", -39, 0},
     };
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.what);
         ShowWide();
-        sink.AnswerCommand(MZoomViewEngine::kNextPage, 1);
-        sink.AnswerCommand(MZoomViewEngine::kPreviousPage, 1);
+        sink.AnswerCommand(WindowCommand::kNextPage, 1);
+        sink.AnswerCommand(WindowCommand::kPreviousPage, 1);
         const size_t before = sink.CallsOf("SendCommand").size();
         const int frameY = frame().frameY;
         Down(120, 250);
@@ -201,7 +201,7 @@ TEST_F(Overview, ASwipeAsksForTheNeighbouringPageOnce)
             continue;
         }
         ASSERT_EQ(sent.size(), before + 1);
-        EXPECT_EQ(sent.back(), row.command);
+        EXPECT_EQ(sent.back(), RecordingUINotify::SendCommandLine(row.command, 0));
         EXPECT_EQ(frame().frameY, frameY);
     }
 }

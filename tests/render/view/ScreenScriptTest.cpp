@@ -262,8 +262,8 @@ TEST_F(ScreenScript, TheSameStrokesEndTheSameOnTheHeadlessScreenAndInTheDesktopW
     const auto has = [&headless](const std::string& line)
     { return std::find(headless.begin(), headless.end(), line) != headless.end(); };
     EXPECT_TRUE(has("url http://127.0.0.1:8080/1"));
-    EXPECT_TRUE(has("SendCommand 0x1200 0"));
-    EXPECT_TRUE(has("SendCommand 0x1205 0"));
+    EXPECT_TRUE(has(RecordingUINotify::SendCommandLine(WindowCommand::kPreparePreview, 0)));
+    EXPECT_TRUE(has(RecordingUINotify::SendCommandLine(WindowCommand::kNeighbourForward, 0)));
     EXPECT_GT(page().GetScrollY(), m_liftedAt + 100); // the fling went on
 
     // The desktop window, from a fresh start.

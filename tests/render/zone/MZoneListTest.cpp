@@ -1,6 +1,7 @@
 #include "render/zone/MZoneList.h"
 #include "render/zone/MZoneView.h"
 
+#include "platform/win/WinMessages.h"
 #include "tests/render/zone/ZoneKit.h"
 #include "tests/support/RecordingUINotify.h"
 
@@ -48,7 +49,7 @@ TEST_F(ZoneListTest, EventsGoFirstToLastUntilOneIsTaken)
     };
     const auto pen = [](MZoneList& l, IUINotify* n) { return LRESULT{l.OnPenDown({5, 5}, n)}; };
     const auto command = [](MZoneList& l, IUINotify* n)
-    { return l.OnCommand(IDisplayZone::kKeyDown, 0x28, n); };
+    { return l.OnCommand(IDisplayZone::kKeyDown, VK_DOWN, n); };
     const Row rows[] = {
         {"pen taken by the second", pen, 0, 7, 1, {"a:PenDown", "b:PenDown"}, 1},
         {"pen taken by none", pen, 0, 0, 0, {"a:PenDown", "b:PenDown", "c:PenDown"}, 0},

@@ -1,6 +1,7 @@
 #include "render/zone/MZoneView.h"
 
 #include "base/TextConversion.h"
+#include "platform/win/WinMessages.h"
 #include "tests/render/zone/ZoneKit.h"
 #include "tests/support/Golden.h"
 #include "tests/support/RecordingUINotify.h"
@@ -122,10 +123,10 @@ TEST_F(WindowZones, AKeyGoesToTheFirstZoneThatHandlesIt)
     page->handles = 1;
     status->handles = -1;
     journal.clear();
-    EXPECT_EQ(window.OnCommand(IDisplayZone::kKeyDown, 0x28, &notify), 1);
+    EXPECT_EQ(window.OnCommand(IDisplayZone::kKeyDown, VK_DOWN, &notify), 1);
     EXPECT_EQ(journal, (Journal{"status:Command 2565", "page:Command 2565"}));
     page->handles = -1;
-    EXPECT_EQ(window.OnCommand(IDisplayZone::kKeyUp, 0x70, &notify), -1);
+    EXPECT_EQ(window.OnCommand(IDisplayZone::kKeyUp, VK_F1, &notify), -1);
 }
 
 TEST_F(WindowZones, ClearingAViewReleasesItsZonesAndLeavesAllTheSpaceToTheClient)
