@@ -329,7 +329,7 @@ void MLocalBeanEx::TestContent(const MHttpRequest& http, const MHttpResponse& re
     type.MakeLower();
     if (Holds(type, u"application/vnd.wap.wmlc"))
     {
-        MUIApp::GetInstance().PostUrl(u"ext:cmd:msgbox:TOVIX пока еще поддерживает страницу");
+        MUIApp::GetInstance().PostUrl(u"ext:cmd:msgbox:TOVIX пока еще не поддерживает страницу");
         Cancel();
     }
     else if (Holds(type, u"/vnd.wap.wml") || Holds(type, u"image/"))

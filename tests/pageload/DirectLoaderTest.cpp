@@ -330,7 +330,7 @@ TEST_F(DirectLoaderTest, ACompiledDeckShowsTheMessageBoxOnly)
     };
     EXPECT_EQ(LoadDirect(Direct("/deck.wmlc")), nullptr);
     UIAppView::Pump();
-    EXPECT_EQ(opened, std::vector<std::string>{"ext:cmd:msgbox:TOVIX пока еще поддерживает страницу"});
+    EXPECT_EQ(opened, std::vector<std::string>{"ext:cmd:msgbox:TOVIX пока еще не поддерживает страницу"});
     EXPECT_TRUE(window.Posted().empty());
     EXPECT_EQ(window.Ends(), 1);
 }
