@@ -160,9 +160,10 @@ bool MLocalBeanEx::ServeCachedFile(MCacheInfo& entry, const CString& contentType
     SetBodyReader(std::move(file));
     m_answer.contentLength = entry.GetSize();
     m_answer.contentType = contentType;
-    const CString url = entry.GetUrl();
-    StripUrlFragment(url, m_answer.url);
-    GetUrlFragment(url, m_answer.fragment);
+    // NOTE: the page keeps the address it was asked for, which found the entry: an entry read from the cache
+    // index knows no address, and a page without one would pass for the program's own.
+    m_answer.url = m_request->GetUrlWithoutFragment();
+    m_answer.fragment = m_request->GetFragment();
     m_answer.charset = CharsetOfContentType(contentType);
     if (!Holds(contentType, u"image/") && ServeCachedPagesOnce())
         entry.SetDiscard();

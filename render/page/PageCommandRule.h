@@ -9,7 +9,7 @@ class MPageRequest;
 // a page fetched directly from any other origin server is held to the safe subset (MayRunPageCommand).
 enum class PageOrigin
 {
-    Program,     // a local page (no address, an "ext:" address or an internal request)
+    Program,     // a local page (an "ext:" address or an internal request)
     ProxyRoad,   // modes 1, 3 and 5
     MakerSite,   // a direct fetch of the maker's sites
     OriginServer // any other direct fetch

@@ -50,6 +50,10 @@ inline constexpr const char* kSiteRoutes = R"({"routes": {
                        "headers": [["Content-Type", "text/html"]]}],
   "/pay-other.html": [{"body": "<html><body><qzf type=\"pay_mid_urls\" value=\"http://pay.example/other\"/></body></html>",
                        "headers": [["Content-Type", "text/html"]]}],
+  "/stores.xhtml": [{"body": "<?xml version=\"1.0\"?><html><body><p><img src=\"/stored.wml\"/></p></body></html>",
+                      "headers": [["Content-Type", "application/xhtml+xml"]]}],
+  "/stored.wml": [{"body": "<?xml version=\"1.0\"?><wml><card id=\"c\"><p><a href=\"next.wml\">next</a></p></card></wml>",
+                   "headers": [["Content-Type", "text/vnd.wap.wml"], ["Cache-Control", "max-age=600"]]}],
   "*": [{"body": "<?xml version=\"1.0\"?><wml><card id=\"done\"><p>done</p></card></wml>",
          "headers": [["Content-Type", "text/vnd.wap.wml"]]}]
 }})";
