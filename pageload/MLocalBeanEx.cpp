@@ -50,6 +50,14 @@ bool IsPageType(const CString& contentType)
            Holds(contentType, u"/html") || Holds(contentType, u"image/");
 }
 
+bool IsWebAddress(const CString& text)
+{
+    for (const CString scheme : {u"http://", u"https://"})
+        if (text.Left(scheme.GetLength()).CompareNoCase(scheme) == 0)
+            return true;
+    return false;
+}
+
 bool IsPending(int status)
 {
     return status == MCacheInfo::kStatusNew || status == MCacheInfo::kStatusFetching;
@@ -287,7 +295,9 @@ bool MLocalBeanEx::FollowPayMidUrl()
         if (tag.GetElementId() != kElementQzf || tag.GetAttribute(u"type") != u"pay_mid_url")
             continue;
         const CString& value = tag.GetAttribute(u"value");
-        if (value.IsEmpty())
+        // NOTE: only a web address goes on, as a page's own links do: a file:// or command value would open
+        // as a trusted page of the proxy road.
+        if (!IsWebAddress(value))
             return false;
         MPageRequest request;
         request.url = value;

@@ -336,7 +336,7 @@ TEST_F(DirectLoaderTest, ACompiledDeckShowsTheMessageBoxOnly)
     EXPECT_EQ(window.Ends(), 1);
 }
 
-// A server page's form post (mode 6) answered by HTML goes on to the address of its first pay_mid_url
+// A server page's form post (mode 6) answered by HTML goes on to the web address of its first pay_mid_url
 // element by the proxy road; without one, the page itself goes to the proxy road.
 TEST_F(DirectLoaderTest, APayMidUrlInTheAnswerDecidesWhereAServerPagePostGoes)
 {
@@ -351,6 +351,9 @@ TEST_F(DirectLoaderTest, APayMidUrlInTheAnswerDecidesWhereAServerPagePostGoes)
         // The first element decides, also when its value is empty.
         {"/pay-empty.html", "/pay-empty.html", 3},
         {"/pay-other.html", "/pay-other.html", 3},
+        // Only a web address goes on.
+        {"/pay-file.html", "/pay-file.html", 3},
+        {"/pay-command.html", "/pay-command.html", 3},
     };
     for (const auto& row : rows)
     {
