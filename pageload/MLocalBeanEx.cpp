@@ -322,7 +322,9 @@ void MLocalBeanEx::OnAnswer(const MHttpRequest& http, const MHttpResponse& respo
         if (m_notify)
             m_notify->SendCommand(kLargeDownloadCommand, reinterpret_cast<UINT_PTR>(&download));
     }
-    else if (status == 200 || status == 302 || status == 206)
+    // NOTE: a 302 that comes back is a redirect that was not followed (its Location no http or https
+    // address): it ends the load with its error page, where the phone read its body as the page.
+    else if (status == 200 || status == 206)
     {
         TestContent(http, response);
     }

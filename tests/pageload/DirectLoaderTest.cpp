@@ -105,6 +105,19 @@ TEST_F(DirectLoaderTest, AnswersThatAreNoPagesGoWhereTheyBelong)
     EXPECT_EQ(window.Ends(), 3);
 }
 
+// A redirect to an address that is no http or https one is not followed: the 3xx ends the load with its error
+// page.
+TEST_F(DirectLoaderTest, ARedirectToAnotherSchemeEndsWithTheErrorPage)
+{
+    for (const char* path : {"/to-command", "/to-phone", "/to-ftp"})
+    {
+        SCOPED_TRACE(path);
+        const std::string dump = DumpPage(LoadDirect(Direct(path)));
+        EXPECT_NE(dump.find("\"Код ошибки:\""), std::string::npos) << dump;
+        EXPECT_EQ(RequestsFor(path), 1);
+    }
+}
+
 TEST_F(DirectLoaderTest, FormsArriveAsTheServerReadsThem)
 {
     ASSERT_NE(LoadDirect(Direct("/mp.xhtml")), nullptr);
