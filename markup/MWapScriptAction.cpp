@@ -446,7 +446,7 @@ void MWapScriptAction::RunClientAction(MHtmlForm* form, IUINotify* sink)
 
 bool MWapScriptAction::MayOpen(const CString& address, IUINotify* sink)
 {
-    const PageOrigin origin = m_page ? GetPageOrigin(m_page->GetRequest()) : PageOrigin::Program;
+    const PageOrigin origin = m_page ? GetPageOrigin(*m_page) : PageOrigin::Program;
     if (MayRunPageCommand(origin, address))
         return true;
     if (sink)

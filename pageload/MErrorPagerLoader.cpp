@@ -80,6 +80,9 @@ int MErrorPagerLoader::Load(PageAnswer* answer, IStreamReader* body, IUINotify* 
     auto* page = new MQZPage();
     page->GetRequest() = *request;
     page->GetRequest().flags[MPageRequest::kFlagExpiry] = 0;
+    // NOTE: the error page is the program's own page, whatever server failed: its actions run, and the
+    // address it names is only text in them.
+    page->GetRequest().flags[MPageRequest::kFlagInternalRequest] = 1;
     page->SetScriptAction(new MWapErrorScriptAction(page));
     const std::unique_ptr<MTypeSet> typeset(MTypeSet::Create(page));
     typeset->PushFontStyle(0, 5);

@@ -48,6 +48,14 @@ bool IsPageType(const CString& contentType)
            Holds(contentType, u"/html") || Holds(contentType, u"image/");
 }
 
+bool IsWebAddress(const CString& text)
+{
+    for (const CString scheme : {u"http://", u"https://"})
+        if (text.Left(scheme.GetLength()).CompareNoCase(scheme) == 0)
+            return true;
+    return false;
+}
+
 bool IsPending(int status)
 {
     return status == MCacheInfo::kStatusNew || status == MCacheInfo::kStatusFetching;
@@ -158,9 +166,10 @@ bool MLocalBeanEx::ServeCachedFile(MCacheInfo& entry, const CString& contentType
     SetBodyReader(std::move(file));
     m_answer.contentLength = entry.GetSize();
     m_answer.contentType = contentType;
-    const CString url = entry.GetUrl();
-    StripUrlFragment(url, m_answer.url);
-    GetUrlFragment(url, m_answer.fragment);
+    // NOTE: the page keeps the address it was asked for, which found the entry: an entry read from the cache
+    // index knows no address, and a page without one would pass for the program's own.
+    m_answer.url = m_request->GetUrlWithoutFragment();
+    m_answer.fragment = m_request->GetFragment();
     m_answer.charset = CharsetOfContentType(contentType);
     if (!Holds(contentType, u"image/") && ServeCachedPagesOnce())
         entry.SetDiscard();
@@ -285,7 +294,9 @@ bool MLocalBeanEx::FollowPayMidUrl()
         if (tag.GetElementId() != kElementQzf || tag.GetAttribute(u"type") != u"pay_mid_url")
             continue;
         const CString& value = tag.GetAttribute(u"value");
-        if (value.IsEmpty())
+        // NOTE: only a web address goes on, as a page's own links do: a file:// or command value would open
+        // as a trusted page of the proxy road.
+        if (!IsWebAddress(value))
             return false;
         MPageRequest request;
         request.url = value;
@@ -310,7 +321,9 @@ void MLocalBeanEx::OnAnswer(const MHttpRequest& http, const MHttpResponse& respo
         if (m_notify)
             m_notify->SendCommand(DownloadCommand::kLarge, reinterpret_cast<UINT_PTR>(&download));
     }
-    else if (status == 200 || status == 302 || status == 206)
+    // NOTE: a 302 that comes back is a redirect that was not followed (its Location no http or https
+    // address): it ends the load with its error page, where the phone read its body as the page.
+    else if (status == 200 || status == 206)
     {
         TestContent(http, response);
     }
@@ -328,7 +341,7 @@ void MLocalBeanEx::TestContent(const MHttpRequest& http, const MHttpResponse& re
     type.MakeLower();
     if (Holds(type, u"application/vnd.wap.wmlc"))
     {
-        MUIApp::GetInstance().PostUrl(u"ext:cmd:msgbox:TOVIX пока еще поддерживает страницу");
+        MUIApp::GetInstance().PostUrl(u"ext:cmd:msgbox:TOVIX пока еще не поддерживает страницу");
         Cancel();
     }
     else if (Holds(type, u"/vnd.wap.wml") || Holds(type, u"image/"))

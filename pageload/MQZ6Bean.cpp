@@ -337,6 +337,7 @@ void MQZ6Bean::ParsePage(MDataInputStream& stream)
     if (!m_page)
     {
         m_page = new MQZPage();
+        m_page->SetFromProxyRoad();
         m_page->SetScriptAction(new MQZ6LpPageAction(m_page));
         m_page->GetRequest().Assign(*m_request);
         m_page->GetRequest().pageToken = m_pageToken;

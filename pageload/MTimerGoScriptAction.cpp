@@ -27,7 +27,7 @@ int MTimerGoScriptAction::DoEvent(int elapsed, IUINotify* notify)
         notify = MUIApp::GetInstance().GetCurrentNotify();
     if (!notify)
         return 1;
-    const PageOrigin origin = m_page ? GetPageOrigin(m_page->GetRequest()) : PageOrigin::Program;
+    const PageOrigin origin = m_page ? GetPageOrigin(*m_page) : PageOrigin::Program;
     if (MayRunPageCommand(origin, m_target))
         notify->ExecuteUrl(m_target);
     else

@@ -89,7 +89,7 @@ int IncludeQZ6Page(PageDirectiveRecord record, const CString& name)
         return 0;
     const MQZPage* page = PageOf(record);
     const bool pageFile = name.Left(5).CompareNoCase(u"file:") == 0;
-    if (pageFile && page && GetPageOrigin(page->GetRequest()) == PageOrigin::OriginServer)
+    if (pageFile && page && GetPageOrigin(*page) == PageOrigin::OriginServer)
         return 0;
     if (includeDepth >= kMaxIncludeDepth)
         return 0;

@@ -338,10 +338,10 @@ bool MHttpConSession::ReadHead()
         {
             // NOTE: only a redirect moves the request on, and only to an http or https address; a 3xx without
             // such a Location is the final answer (the phone asked again at once, for 90 s).
+            // A Location such as "ext:..." or "tel:..." stays as it is when resolved, and parses as http.
             CString next = MURL(m_response->finalUrl).ResolveLink(value);
-            const CString scheme = MURL(next).GetScheme();
             if (IsRedirectStatus(m_head.status) && !value.IsEmpty() &&
-                (scheme.CompareNoCase(u"http") == 0 || scheme.CompareNoCase(u"https") == 0))
+                (next.Left(7).CompareNoCase(u"http://") == 0 || next.Left(8).CompareNoCase(u"https://") == 0))
             {
                 AppendClientIdParamsOnRedirect(next);
                 m_request.referer = m_request.url;

@@ -63,12 +63,12 @@ public:
     // The source URL when there is one, else the URL: the effective address that is shown, compared with the
     // history and used for the cookies of server pages.
     const CString& GetSourceUrl() const { return sourceUrl.IsEmpty() ? url : sourceUrl; }
-    // The effective address is empty or an "ext:" text, or the internal-request or server-command flag is
-    // set.
+    // The effective address is an "ext:" text, or the internal-request or server-command flag is set.
+    // NOTE: an empty address is no page of the program's own: a page that lost its address stays a
+    // stranger's.
     bool IsInternal() const
     {
-        const CString& effective = GetSourceUrl();
-        return effective.IsEmpty() || StartsWith(effective, u"ext:") || flags[kFlagInternalRequest] ||
+        return StartsWith(GetSourceUrl(), u"ext:") || flags[kFlagInternalRequest] ||
                flags[kFlagServerCommand];
     }
     // A "file://" URL without parameters. Defined with the loaders (tovix_pageload), which read local files.

@@ -69,7 +69,7 @@ void MControl::SetPage(MQZPage* page)
 
 LRESULT MControl::OpenControlUrl(const CString& text, IUINotify* notify)
 {
-    const PageOrigin origin = m_page ? GetPageOrigin(m_page->GetRequest()) : PageOrigin::Program;
+    const PageOrigin origin = m_page ? GetPageOrigin(*m_page) : PageOrigin::Program;
     if (MayRunPageCommand(origin, text))
         return MUIApp::GetInstance().OpenUrl(text);
     if (!notify)

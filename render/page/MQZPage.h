@@ -118,6 +118,10 @@ public:
     // learn later goes through the locked title below.
     MPageRequest& GetRequest() { return m_request; }
     const MPageRequest& GetRequest() const { return m_request; }
+    // Marked by the proxy loader before it hands the page on: the page came from the maker's proxy servers,
+    // whatever road its blocks give its links (the request's mode).
+    void SetFromProxyRoad() { m_fromProxyRoad = 1; }
+    bool IsFromProxyRoad() const { return m_fromProxyRoad != 0; }
     void SetTitle(const CString& title);
     CString GetTitle();
     MFont* GetBaseFont() const { return m_baseFont.load(); }
@@ -353,6 +357,7 @@ private:
     std::unique_ptr<MBrush> m_brush;
     std::unique_ptr<MMenuItemList> m_menu;
     MPageRequest m_request;
+    BYTE m_fromProxyRoad = 0;
     CString m_siteBarName;
     CString m_cacheName;
     std::unique_ptr<IScriptAction> m_scriptAction;

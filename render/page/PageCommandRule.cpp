@@ -3,6 +3,7 @@
 #include "base/ExtUrlParts.h"
 #include "base/TextSearch.h"
 #include "pageload/interfaces/MPageRequest.h"
+#include "render/page/MQZPage.h"
 
 #include <atomic>
 
@@ -43,6 +44,12 @@ PageOrigin GetPageOrigin(const MPageRequest& request)
     if (test && test(request.GetSourceUrl()))
         return PageOrigin::MakerSite;
     return PageOrigin::OriginServer;
+}
+
+PageOrigin GetPageOrigin(const MQZPage& page)
+{
+    const PageOrigin origin = GetPageOrigin(page.GetRequest());
+    return origin != PageOrigin::Program && page.IsFromProxyRoad() ? PageOrigin::ProxyRoad : origin;
 }
 
 bool MayRunPageCommand(PageOrigin origin, const CString& text)

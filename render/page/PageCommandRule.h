@@ -3,13 +3,14 @@
 #include "platform/mfc/CString.h"
 
 class MPageRequest;
+class MQZPage;
 
 // Where a page came from, for the command texts it supplies itself (link addresses, option and button
 // actions). The program's own pages, pages of the proxy road and pages of the maker's sites run every text;
 // a page fetched directly from any other origin server is held to the safe subset (MayRunPageCommand).
 enum class PageOrigin
 {
-    Program,     // a local page (no address, an "ext:" address or an internal request)
+    Program,     // a local page (an "ext:" address or an internal request)
     ProxyRoad,   // modes 1, 3 and 5
     MakerSite,   // a direct fetch of the maker's sites
     OriginServer // any other direct fetch
@@ -19,6 +20,8 @@ enum class PageOrigin
 inline const WCHAR* const kRefusedCommandStatus = u"Команда страницы не выполнена";
 
 PageOrigin GetPageOrigin(const MPageRequest& request);
+// NOTE: a page that came by the proxy road stays the proxy road's when its blocks send its links directly.
+PageOrigin GetPageOrigin(const MQZPage& page);
 
 // NOTE: a page from an origin server may only navigate to http and https addresses (plainly or through
 // "ext:go:<verb>:"), jump within itself ("#name"), hand off to the phone ("tel:", "sms:", "smsto:",

@@ -50,6 +50,17 @@ inline constexpr const char* kSiteRoutes = R"({"routes": {
                        "headers": [["Content-Type", "text/html"]]}],
   "/pay-other.html": [{"body": "<html><body><qzf type=\"pay_mid_urls\" value=\"http://pay.example/other\"/></body></html>",
                        "headers": [["Content-Type", "text/html"]]}],
+  "/pay-file.html": [{"body": "<html><body><qzf type=\"pay_mid_url\" value=\"file://\\My Documents\\a.qzd\"/></body></html>",
+                      "headers": [["Content-Type", "text/html"]]}],
+  "/pay-command.html": [{"body": "<html><body><qzf type=\"pay_mid_url\" value=\"ext:page:sysset\"/></body></html>",
+                         "headers": [["Content-Type", "text/html"]]}],
+  "/to-command": [{"status": 302, "headers": [["Location", "ext:startpage"]]}],
+  "/to-phone": [{"status": 301, "headers": [["Location", "tel:123"]]}],
+  "/to-ftp": [{"status": 302, "headers": [["Location", "FTP://127.0.0.1/x"]]}],
+  "/stores.xhtml": [{"body": "<?xml version=\"1.0\"?><html><body><p><img src=\"/stored.wml\"/></p></body></html>",
+                      "headers": [["Content-Type", "application/xhtml+xml"]]}],
+  "/stored.wml": [{"body": "<?xml version=\"1.0\"?><wml><card id=\"c\"><p><a href=\"next.wml\">next</a></p></card></wml>",
+                   "headers": [["Content-Type", "text/vnd.wap.wml"], ["Cache-Control", "max-age=600"]]}],
   "*": [{"body": "<?xml version=\"1.0\"?><wml><card id=\"done\"><p>done</p></card></wml>",
          "headers": [["Content-Type", "text/vnd.wap.wml"]]}]
 }})";

@@ -10,6 +10,7 @@
 #include "net/services/MWapCounter.h"
 #include "platform/kernel/detail/Clock.h"
 #include "render/page/MHtmlControl.h"
+#include "render/page/MLinkControl.h"
 #include "render/page/MQZPage.h"
 #include "tests/support/RecordingCmdEngine.h"
 #include "tests/support/UIAppView.h"
@@ -103,6 +104,19 @@ TEST_F(DirectLoaderTest, AnswersThatAreNoPagesGoWhereTheyBelong)
         [](const std::string& call)
         { return call.rfind(RecordingUINotify::SendCommandPrefix(DownloadCommand::kLarge), 0) == 0; }));
     EXPECT_EQ(window.Ends(), 3);
+}
+
+// A redirect to an address that is no http or https one is not followed: the 3xx ends the load with its error
+// page.
+TEST_F(DirectLoaderTest, ARedirectToAnotherSchemeEndsWithTheErrorPage)
+{
+    for (const char* path : {"/to-command", "/to-phone", "/to-ftp"})
+    {
+        SCOPED_TRACE(path);
+        const std::string dump = DumpPage(LoadDirect(Direct(path)));
+        EXPECT_NE(dump.find("\"Код ошибки:\""), std::string::npos) << dump;
+        EXPECT_EQ(RequestsFor(path), 1);
+    }
 }
 
 TEST_F(DirectLoaderTest, FormsArriveAsTheServerReadsThem)
@@ -331,12 +345,12 @@ TEST_F(DirectLoaderTest, ACompiledDeckShowsTheMessageBoxOnly)
     };
     EXPECT_EQ(LoadDirect(Direct("/deck.wmlc")), nullptr);
     UIAppView::Pump();
-    EXPECT_EQ(opened, std::vector<std::string>{"ext:cmd:msgbox:TOVIX пока еще поддерживает страницу"});
+    EXPECT_EQ(opened, std::vector<std::string>{"ext:cmd:msgbox:TOVIX пока еще не поддерживает страницу"});
     EXPECT_TRUE(window.Posted().empty());
     EXPECT_EQ(window.Ends(), 1);
 }
 
-// A server page's form post (mode 6) answered by HTML goes on to the address of its first pay_mid_url
+// A server page's form post (mode 6) answered by HTML goes on to the web address of its first pay_mid_url
 // element by the proxy road; without one, the page itself goes to the proxy road.
 TEST_F(DirectLoaderTest, APayMidUrlInTheAnswerDecidesWhereAServerPagePostGoes)
 {
@@ -351,6 +365,9 @@ TEST_F(DirectLoaderTest, APayMidUrlInTheAnswerDecidesWhereAServerPagePostGoes)
         // The first element decides, also when its value is empty.
         {"/pay-empty.html", "/pay-empty.html", 3},
         {"/pay-other.html", "/pay-other.html", 3},
+        // Only a web address goes on.
+        {"/pay-file.html", "/pay-file.html", 3},
+        {"/pay-command.html", "/pay-command.html", 3},
     };
     for (const auto& row : rows)
     {
@@ -388,32 +405,45 @@ TEST_F(DirectLoaderTest, AnEntryStillBeingFetchedIsWaitedOnThenFetchedAnew)
     GetCacheEngine()->PurgeAll();
 }
 
-// The error page's search looks up what its field holds at the search service; its other script texts are
-// taken and do nothing.
-TEST_F(DirectLoaderTest, TheErrorPagesSearchOpensTheSearchServiceWithTheField)
+// The error page's links run as the user activates them: back, again (its address kept as text), the start
+// page, and the search, which the window hands to the page's action and which looks up what the field holds
+// at the search service; the action's other script texts are taken and do nothing.
+TEST_F(DirectLoaderTest, TheErrorPagesLinksRunAndItsSearchOpensTheSearchServiceWithTheField)
 {
     Profile("servers", "search", "search.example");
     UIAppView view;
     std::vector<std::string> opened;
+    MQZPage* page = nullptr;
     view.onUrl = [&](LPCWSTR text, LPARAM)
     {
         opened.push_back(Utf8(CString(text)));
+        if (page && CString(text).Find(u"ext:script:") == 0)
+            page->GetScriptAction()->DoUrl(text, &window);
         return LRESULT{1};
     };
-    MQZPage* page = LoadDirect(Direct("/missing"));
+    page = LoadDirect(Direct("/missing"));
     ASSERT_NE(page, nullptr);
-    IScriptAction* action = page->GetScriptAction();
-    ASSERT_NE(action, nullptr);
-    EXPECT_EQ(action->DoUrl(u"ext:script:search", &window), 1);
+    const auto activate = [&](const CString& url)
+    {
+        for (int i = 0; i < page->GetResourceCount(); ++i)
+            if (auto* link = dynamic_cast<MLinkControl*>(page->GetResource(i)); link && link->GetUrl() == url)
+                return link->Activate(&window);
+        ADD_FAILURE() << "no link " << Utf8(url);
+    };
+    const std::string missing = origin.Url("/missing");
+    for (const CString& url : {CString(u"ext:back"), u"ext:a:" + Wide(missing), CString(u"ext:startpage")})
+        activate(url);
+    activate(u"ext:script:search");
     MHtmlControl* field = page->FindFieldByName(u"sc", false, nullptr);
     ASSERT_NE(field, nullptr);
     field->SetValue(u"море & sun");
-    EXPECT_EQ(action->DoUrl(u"ext:script:search", &window), 1);
-    EXPECT_EQ(action->DoUrl(u"ext:script:other", &window), 1);
+    activate(u"ext:script:search");
+    EXPECT_EQ(page->GetScriptAction()->DoUrl(u"ext:script:other", &window), 1);
     const std::string search = "ext:a:http://search.example/s?e=g&ua=tovix&q=";
-    EXPECT_EQ(opened, (std::vector<std::string>{search + "http%3a%2f%2f127.0.0.1%3a" +
-                                                    std::to_string(origin.Port()) + "%2fmissing",
-                                                search + "%d0%bc%d0%be%d1%80%d0%b5%20%26%20sun"}));
+    EXPECT_EQ(opened, (std::vector<std::string>{
+                          "ext:back", "ext:a:" + missing, "ext:startpage", "ext:script:search",
+                          search + "http%3a%2f%2f127.0.0.1%3a" + std::to_string(origin.Port()) + "%2fmissing",
+                          "ext:script:search", search + "%d0%bc%d0%be%d1%80%d0%b5%20%26%20sun"}));
 }
 
 class DirectLoaderThreads : public DirectLoaderTest

@@ -1,4 +1,6 @@
 #include "platform/imaging/PngReader.h"
+#include "render/page/MQZPage.h"
+#include "render/page/PageCommandRule.h"
 #include "tests/pageload/DirectLoaderFixture.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
@@ -92,6 +94,26 @@ TEST_F(DirectProbeTest, MissingAddressesFail)
         EXPECT_NE(exitCode, 0) << out;
         EXPECT_EQ(out.rfind("tovix-probe: ", 0), 0u) << out;
     }
+}
+
+// A deck that one process stored in the cache (as an image of another page) and a later process loads from
+// the cache index, which keeps no address: the page keeps the address it was asked for, so it stays the
+// origin server's page, with its links resolved against that address.
+TEST_F(DirectProbeTest, ADeckFromTheCacheOfAnEarlierProcessStaysAnOriginPage)
+{
+    int exitCode = -1;
+    const std::string stored =
+        Probe("regions --device '" + m_devicePath + "' " + origin.Url("/stores.xhtml"), exitCode);
+    ASSERT_EQ(exitCode, 0) << stored;
+    ASSERT_EQ(RequestsFor("/stored.wml"), 1);
+    GetCacheEngine()->LoadIndex();
+    MQZPage* page = LoadDirect(Direct("/stored.wml"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(RequestsFor("/stored.wml"), 1); // served from the cache
+    EXPECT_EQ(Utf8(page->GetRequest().url), origin.Url("/stored.wml"));
+    EXPECT_EQ(GetPageOrigin(page->GetRequest()), PageOrigin::OriginServer);
+    EXPECT_NE(DumpPage(page).find("-> \"http://127.0.0.1:PORT/next.wml\""), std::string::npos)
+        << DumpPage(page);
 }
 
 } // namespace

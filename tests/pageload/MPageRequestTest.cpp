@@ -27,7 +27,7 @@ TEST(MPageRequest, FreshRecord)
 {
     MPageRequest request;
     EXPECT_TRUE(request.GetSourceUrl().IsEmpty());
-    EXPECT_TRUE(request.IsInternal());
+    EXPECT_FALSE(request.IsInternal()); // no address is no page of the program's own
     for (int flag = 0; flag < MPageRequest::kFlagCount; flag++)
         EXPECT_EQ(request.flags[flag], flag == MPageRequest::kFlagRecordInHistory ? 1 : 0) << "flag " << flag;
     EXPECT_EQ(request.mode, MPageRequest::kModeOfCurrentPage);

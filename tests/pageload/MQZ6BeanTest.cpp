@@ -6,10 +6,12 @@
 #include "localpages/interfaces/IScriptAction.h"
 #include "net/http/CookieRecord.h"
 #include "render/page/MHtmlControl.h"
+#include "render/page/MLinkControl.h"
 #include "tests/pageload/ProxyLoaderFixture.h"
 #include "tests/support/Golden.h"
 #include "tests/support/RecordingCmdEngine.h"
 #include "tests/support/ServerPages.h"
+#include "tests/support/UIAppView.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +101,27 @@ TEST_F(ProxyLoaderTest, ASavedPageReopensFromItsFileAsItWasShown)
     // A file that is not there ends the load without a page.
     EXPECT_EQ(Load(ProxyRequest(u"file://\\My Documents\\none.qzd")), nullptr);
     EXPECT_EQ(window.Calls().back(), "EndAction");
+}
+
+// Blocks 20003 and 20004 send a server page's links by the direct road; the page itself came from the maker's
+// proxy servers, and its commands run.
+TEST_F(ProxyLoaderTest, AServerPagesCommandsRunWhateverRoadItsBlocksGiveItsLinks)
+{
+    UIAppView view;
+    Strings opened;
+    view.onUrl = [&](LPCWSTR text, LPARAM)
+    {
+        opened.push_back(Utf8(CString(text)));
+        return LRESULT{1};
+    };
+    StartProxy(EveryAddress("serverpages:compressed"));
+    MQZPage* page = Load(ProxyRequest(u"http://127.0.0.1/page"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetRequest().mode, 2);
+    auto* link = new MLinkControl(CString(u"ext:page:sysset"));
+    page->AddResource(link);
+    link->Activate(&window);
+    EXPECT_EQ(opened, Strings{"ext:page:sysset"});
 }
 
 TEST_F(ProxyLoaderTest, WhatTheAnswerTellsTheLoader)

@@ -91,6 +91,7 @@ TEST_F(OwnClient, AnswersThatEndTheRequest)
         "/705": [{"status": 705}, {"body": "ranged"}],
         "/no-location": [{"status": 302, "body": "moved, but not said where"}],
         "/elsewhere": [{"status": 301, "headers": [["Location", "ftp://files.test/x"]]}],
+        "/to-command": [{"status": 302, "headers": [["Location", "ext:startpage"]]}],
         "/created": [{"status": 201, "headers": [["Location", "/new"]], "body": "made"}],
         "/no-space": [{"raw": "HTTP/1.1\r\n\r\n"}],
         "/kept": [{"headers": [["X-Kept", "1"], ["Set-Cookie", "k=v"]], "body": "kept"}]}})"));
@@ -106,6 +107,7 @@ TEST_F(OwnClient, AnswersThatEndTheRequest)
         {"/705", true, 200, "ranged", 2},                            // at once with the range line
         {"/no-location", true, 302, "moved, but not said where", 1}, // NOTE: final, not asked again
         {"/elsewhere", true, 301, "", 1},                            // only http and https are followed
+        {"/to-command", true, 302, "", 1},                           // which no command text parses as
         {"/created", true, 201, "made", 1},
         {"/no-space", false, HTTP_STATUS_GAVE_UP, "", 3},
     };

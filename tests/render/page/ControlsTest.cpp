@@ -259,7 +259,6 @@ TEST_F(ControlsTest, PageCommandsRunByWhereThePageCameFrom)
     const Row rows[] = {
         // The program's own pages and the proxy road run everything.
         {u"ext:page:home", 0, u"ext:quit", true},
-        {u"", 0, u"ext:down:add:a|http://x/", true},
         {u"http://127.0.0.1:8080/p", 1, u"ext:page:sysset", true},
         {u"http://127.0.0.1:8080/p", 5, u"ext:>>ext:quit", true},
         // Origin servers: navigation, jumps and phone hand-offs only.
@@ -280,6 +279,8 @@ TEST_F(ControlsTest, PageCommandsRunByWhereThePageCameFrom)
         {u"http://127.0.0.1:8080/p", 4, u"javascript:alert(1)", false},
         {u"http://127.0.0.1:8080/p", 6, u"ext:page:sysset", false},
         {u"http://127.0.0.1:8080/p", 0, u"ext:page:sysset", false},
+        // A page that lost its address is no page of the program's.
+        {u"", 0, u"ext:down:add:a|http://x/", false},
     };
     RecordingUINotify sink;
     MUIApp::GetInstance().SetCurrentNotifySource(&sink);

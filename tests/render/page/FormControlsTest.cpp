@@ -391,6 +391,7 @@ TEST_F(FormControlsTest, ASelectIsAsWideAsItsWidestOption)
 
 TEST_F(FormControlsTest, ButtonsSubmitResetOrRunTheirCommand)
 {
+    page->GetRequest().url = u"ext:page:home"; // a page of the program's own runs its buttons' commands
     auto* form = new MHtmlForm(u"/send", true, u"", u"", false, false);
     page->AddResource(form);
     auto* text = Field(u"q", u"start", MHtmlControl::kText);
