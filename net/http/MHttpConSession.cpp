@@ -114,6 +114,7 @@ bool MHttpConSession::DoRequest(INotify* listener, MHttpRequest* request, MHttpR
     const DWORD start = GetTickCount();
     MHttpRequest::AddHeader(m_request.headers, UserAgentProfile::GetHeaderLine(GetUserAgentProfile(-1)));
     int attempt = 0;
+    int redirects = 0;
     bool afterRedirect = false;
     for (;;)
     {
@@ -136,6 +137,12 @@ bool MHttpConSession::DoRequest(INotify* listener, MHttpRequest* request, MHttpR
             m_response->contentLength = 0;
         const int status = m_response->status;
         afterRedirect = false;
+        if (IsRedirectStatus(status) && m_redirect && ++redirects > HTTP_MAX_REDIRECTS)
+        {
+            m_response->status = HTTP_STATUS_TOO_MANY_REDIRECTS;
+            CloseConnection();
+            return false;
+        }
         if (IsRedirectStatus(status) && m_redirect)
         {
             // The next request carries only the lines that WriteRequest adds itself, and no body.

@@ -14,7 +14,10 @@ constexpr int HTTP_STATUS_NO_STATUS_LINE = -9007;  // no status line came, or it
 constexpr int HTTP_STATUS_GAVE_UP = -9008;         // all attempts or the time budget were used up
 // NOTE: the own client's answers of unknown size end at its receive limit; rather than let the cut look like
 // the end of the body, the reads that meet it leave this status.
-constexpr int HTTP_STATUS_ANSWER_TOO_LARGE = -9009; // the answer was cut at the receive limit
+constexpr int HTTP_STATUS_ANSWER_TOO_LARGE = -9009;   // the answer was cut at the receive limit
+constexpr int HTTP_STATUS_TOO_MANY_REDIRECTS = -9010; // still a redirect after HTTP_MAX_REDIRECTS hops
+// Redirects a request follows at most, as WinInet does.
+constexpr int HTTP_MAX_REDIRECTS = 20;
 // An answer with this status makes both sessions repeat the request with a range line.
 constexpr int HTTP_STATUS_RETRY_WITH_RANGE = 705;
 

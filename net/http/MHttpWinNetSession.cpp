@@ -57,7 +57,8 @@ bool MHttpWinNetSession::DoRequest(INotify* listener, MHttpRequest* request, MHt
     if (!m_connection.Open(WapProxySetting::GetInstance().IsProxyMode()))
         return false;
     bool answered = m_connection.Send(*request, *response, body);
-    if (!answered || response->status == HTTP_STATUS_RETRY_WITH_RANGE)
+    if ((!answered && !MWinNetHTTPConnection::EndsTheTries(response->status)) ||
+        response->status == HTTP_STATUS_RETRY_WITH_RANGE)
     {
         MHttpRequest::SetHeaderLine(request->headers, kRangeLine);
         answered = m_connection.Send(*request, *response, body);

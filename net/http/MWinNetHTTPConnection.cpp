@@ -28,7 +28,14 @@ constexpr int kNoAnswer = 99;
 
 bool IsRetriedStatus(int status)
 {
-    return status < kNoAnswer || status == 500 || status == 502 || status == 504;
+    return !MWinNetHTTPConnection::EndsTheTries(status) &&
+           (status < kNoAnswer || status == 500 || status == 502 || status == 504);
+}
+
+// The session's status for a send that WinInet refused with that error; 0 when the status stays as it was.
+int StatusOfSendError(DWORD error)
+{
+    return error == ERROR_HTTP_REDIRECT_FAILED ? HTTP_STATUS_TOO_MANY_REDIRECTS : 0;
 }
 
 // The WAP gateway as WinInet's proxy list names it.
@@ -121,6 +128,7 @@ bool MWinNetHTTPConnection::Send(MHttpRequest& request, MHttpResponse& response,
     response.finalUrl = request.url;
     const DWORD start = GetTickCount();
     bool answered = false;
+    int redirects = 0;
     for (int tries = 0;;)
     {
         if (m_closed.load())
@@ -145,19 +153,23 @@ bool MWinNetHTTPConnection::Send(MHttpRequest& request, MHttpResponse& response,
             for (const CString& line : request.headers)
                 HttpAddRequestHeadersW(handle, line.GetString(), static_cast<DWORD>(-1),
                                        HTTP_ADDREQ_FLAG_ADD);
-            bool sent = true; // without a body the send's own answer is not looked at: the status tells
-            if (body)
-                sent = SendWithBody(body->GetBuffer(), body->GetSize());
-            else
-                HttpSendRequestW(handle, nullptr, 0, nullptr, 0);
-            if (m_request.load() && sent)
+            const bool sent = body ? SendWithBody(body->GetBuffer(), body->GetSize())
+                                   : HttpSendRequestW(handle, nullptr, 0, nullptr, 0);
+            if (const int refused = sent ? 0 : StatusOfSendError(GetLastError()))
+                response.status = refused;
+            // Without a body a failed send's head is still asked for: the status tells.
+            else if (m_request.load() && (sent || !body))
                 ReadResponseInfo();
             const int status = response.status;
-            if (status == 302 && !m_request.load())
+            if (status == 302 && !m_request.load() && ++redirects <= HTTP_MAX_REDIRECTS)
             {
                 CloseHandlesNow();
                 continue; // the callback asked for the changed address itself
             }
+            if (status == 302 && !m_request.load())
+                response.status = HTTP_STATUS_TOO_MANY_REDIRECTS;
+            if (EndsTheTries(response.status))
+                break;
             if (!IsRetriedStatus(status))
             {
                 answered = true;
@@ -172,6 +184,11 @@ bool MWinNetHTTPConnection::Send(MHttpRequest& request, MHttpResponse& response,
     }
     m_sendingRequest = nullptr;
     return answered;
+}
+
+bool MWinNetHTTPConnection::EndsTheTries(int status)
+{
+    return status == HTTP_STATUS_TOO_MANY_REDIRECTS;
 }
 
 bool MWinNetHTTPConnection::SendWithBody(const unsigned char* bytes, int n)

@@ -38,6 +38,9 @@ public:
     // callable from another thread.
     void Close() override;
 
+    // A failure that no further try (nor one with a range line) would change: too many redirects.
+    static bool EndsTheTries(int status);
+
     // One of the two process-wide internet handles, opened on first use and kept for the run: direct, or
     // through the WAP gateway of the proxy setting.
     static HINTERNET GetInternetHandle(bool proxy);

@@ -139,6 +139,28 @@ TEST_P(BothSessions, RedirectsToTheMakersSitesCarryTheClientIdentity)
     EXPECT_EQ(RequestLine(requests[0]), "GET /home?dn=D1&ss=240x320&pf=31 HTTP/1.1");
 }
 
+TEST_P(BothSessions, RedirectLoopsEndAfterTwentyHops)
+{
+    ASSERT_TRUE(tovix::profile::SetString("sites", "navigation", "maker.test"));
+    ASSERT_TRUE(tovix::profile::SetString("hosts", "www.maker.test", "127.0.0.1"));
+    SetClientIdLookup(MakerIdentity);
+    OriginPeer peer;
+    ASSERT_TRUE(
+        peer.Start(R"({"routes": {"/loop": [{"status": 302, "headers": [["Location", "/loop?hop={hit}"]]}],
+                                          "/endless": [{"status": 307, "headers": [["Location", "/endless"]]}]}})"));
+    // A plain loop, and one through the maker's site, whose every hop the session itself asks for again.
+    for (const std::string& url : {peer.Url("/loop"), peer.Url("/endless", "www.maker.test")})
+    {
+        SCOPED_TRACE(url);
+        const size_t before = peer.Requests().size();
+        const tovix::test::Fetched fetched = Fetch(GetParam(), url);
+        EXPECT_FALSE(fetched.ok);
+        EXPECT_EQ(fetched.response.status, HTTP_STATUS_TOO_MANY_REDIRECTS);
+        EXPECT_EQ(peer.Requests().size() - before, 21u); // the first request and 20 redirects
+    }
+    SetClientIdLookup(nullptr);
+}
+
 TEST_P(BothSessions, RetriesServerErrorsThenAsksForARange)
 {
     tovix::kernel::TestClock clock; // the pauses between tries pass at once
