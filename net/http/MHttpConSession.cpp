@@ -170,7 +170,8 @@ bool MHttpConSession::DoRequest(INotify* listener, MHttpRequest* request, MHttpR
             ++attempt;
             continue;
         }
-        if (status == HTTP_STATUS_NO_ANSWER)
+        // Every other failure of the transport is final.
+        if (status < 0)
         {
             CloseConnection();
             return false;
@@ -193,6 +194,11 @@ bool MHttpConSession::Connect(const Ibuf* body, bool secure)
     m_target.reset(new (std::nothrow) MURL(m_request.url));
     if (!connection || !m_target)
         return false;
+    if (HoldsLineBreak(m_request.url))
+    {
+        m_response->status = HTTP_STATUS_BAD_URL;
+        return false;
+    }
     ReplaceConnection(std::move(connection));
     if (m_closed.load())
         return false; // a Close that came before the new connection existed
@@ -280,7 +286,8 @@ bool MHttpConSession::WriteRequest(const Ibuf* body)
     if (!m_connection)
         return false;
     CString head = body ? u"POST " : u"GET ";
-    head += IsProxyMode() && !m_secure ? m_target->GetAbsoluteTarget() : m_target->GetPathAndQuery();
+    head += Utf8ToString(EncodeRequestTarget(IsProxyMode() && !m_secure ? m_target->GetAbsoluteTarget()
+                                                                        : m_target->GetPathAndQuery()));
     head += u" HTTP/1.1\r\n";
     if (!m_request.referer.IsEmpty())
     {

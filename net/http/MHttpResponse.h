@@ -16,6 +16,7 @@ constexpr int HTTP_STATUS_GAVE_UP = -9008;         // all attempts or the time b
 // the end of the body, the reads that meet it leave this status.
 constexpr int HTTP_STATUS_ANSWER_TOO_LARGE = -9009;   // the answer was cut at the receive limit
 constexpr int HTTP_STATUS_TOO_MANY_REDIRECTS = -9010; // still a redirect after HTTP_MAX_REDIRECTS hops
+constexpr int HTTP_STATUS_BAD_URL = -9011;            // the URL holds a CR or LF: nothing was sent
 // Redirects a request follows at most, as WinInet does.
 constexpr int HTTP_MAX_REDIRECTS = 20;
 // An answer with this status makes both sessions repeat the request with a range line.

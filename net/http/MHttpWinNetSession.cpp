@@ -46,6 +46,11 @@ bool MHttpWinNetSession::DoRequest(INotify* listener, MHttpRequest* request, MHt
     CString withoutFragment;
     StripUrlFragment(request->url, withoutFragment);
     request->url = withoutFragment;
+    if (HoldsLineBreak(request->url))
+    {
+        response->status = HTTP_STATUS_BAD_URL;
+        return false;
+    }
     const int scheme = request->url.Find(u"://");
     if (scheme < 0 || scheme > kMaxSchemeIndex)
         request->url = u"http://" + request->url;

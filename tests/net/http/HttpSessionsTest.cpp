@@ -114,6 +114,50 @@ TEST_P(BothSessions, RedirectsCarryTheReferer)
     EXPECT_EQ(RequestHeader(last[0], "X-Caller"), kept);
 }
 
+TEST_P(BothSessions, TheRequestTargetIsPercentEncoded)
+{
+    OriginPeer peer;
+    ASSERT_TRUE(
+        peer.Start(R"({"routes": {"/jump": [{"status": 302, "headers": [["Location", "/echo/my file.txt"]]}],
+                                          "*": [{"body": "ok"}]}})"));
+    struct Row
+    {
+        std::u16string path;
+        const char* line; // the request line that arrives last
+    };
+    const Row rows[] = {
+        {u"/dir/my file.txt", "GET /dir/my%20file.txt HTTP/1.1"},
+        {u"/a\x01"
+         u"b\tc\x7F"
+         u"d",
+         "GET /a%01b%09c%7Fd HTTP/1.1"},
+        {u"/\u0444\u0430\u0439\u043b?q=\u0444", "GET /%D1%84%D0%B0%D0%B9%D0%BB?q=%D1%84 HTTP/1.1"},
+        {u"/kept%20as%25is?a=b&c", "GET /kept%20as%25is?a=b&c HTTP/1.1"},
+        {u"/jump", "GET /echo/my%20file.txt HTTP/1.1"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(tovix::test::Narrow(CString(row.path)));
+        MHttpRequest request;
+        request.url = Wide(peer.Url("")) + CString(row.path);
+        const tovix::test::Fetched fetched = Fetch(GetParam(), request);
+        ASSERT_TRUE(fetched.ok);
+        EXPECT_EQ(fetched.response.status, 200);
+        EXPECT_EQ(RequestLine(peer.Requests().back()), row.line);
+    }
+    // A URL with a line break would end the request line early: nothing is sent.
+    const size_t before = peer.Requests().size();
+    for (const char16_t* breaking : {u"/x\r\nInjected: 1", u"/x\ny", u"/x\rz"})
+    {
+        MHttpRequest request;
+        request.url = Wide(peer.Url("")) + CString(breaking);
+        const tovix::test::Fetched fetched = Fetch(GetParam(), request);
+        EXPECT_FALSE(fetched.ok);
+        EXPECT_EQ(fetched.response.status, HTTP_STATUS_BAD_URL);
+    }
+    EXPECT_EQ(peer.Requests().size(), before);
+}
+
 bool MakerIdentity(const CString& name, CString& value)
 {
     value = name == u"dn" ? u"D1" : name == u"ss" ? u"240x320" : u"31";
