@@ -346,13 +346,16 @@ bool MHttpConSession::ReadHead()
             continue;
         if (name.CompareNoCase(u"Set-Cookie") == 0)
         {
-            StoreSetCookie(m_response->finalUrl, value);
+            // NOTE: the head's bytes are kept: a UTF-8 value is stored as the text it spells, not widened
+            // byte by byte (which would send it back encoded twice).
+            StoreSetCookie(m_response->finalUrl, HeadValueAsUtf8(value));
         }
         else if (name.CompareNoCase(u"Location") == 0)
         {
             // NOTE: only a redirect moves the request on, and only to an http or https address; a 3xx without
             // such a Location is the final answer (the phone asked again at once, for 90 s).
-            CString next = MURL(m_response->finalUrl).ResolveLink(value);
+            // A Location's bytes are read as UTF-8; the request line percent-encodes them again.
+            CString next = MURL(m_response->finalUrl).ResolveLink(HeadValueAsUtf8(value));
             const CString scheme = MURL(next).GetScheme();
             if (IsRedirectStatus(m_head.status) && !value.IsEmpty() &&
                 (scheme.CompareNoCase(u"http") == 0 || scheme.CompareNoCase(u"https") == 0))

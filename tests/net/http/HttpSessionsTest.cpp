@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <memory>
 #include <string>
 #include <thread>
@@ -156,6 +158,26 @@ TEST_P(BothSessions, TheRequestTargetIsPercentEncoded)
         EXPECT_EQ(fetched.response.status, HTTP_STATUS_BAD_URL);
     }
     EXPECT_EQ(peer.Requests().size(), before);
+}
+
+TEST_P(BothSessions, HeadBytesAreKeptAsBytes)
+{
+    // The peer writes each character of its head as one byte: these are the UTF-8 bytes of "файл" and "ф".
+    OriginPeer peer;
+    ASSERT_TRUE(peer.Start(R"({"routes": {
+        "/jump": [{"status": 302, "headers": [["Set-Cookie", "u8=\u00d1\u0084"],
+                                              ["Location", "/echo/\u00d1\u0084\u00d0\u00b0\u00d0\u00b9\u00d0\u00bb.txt"]]}],
+        "*": [{"body": "ok"}]}})"));
+    const tovix::test::Fetched fetched = Fetch(GetParam(), peer.Url("/jump"));
+    ASSERT_TRUE(fetched.ok);
+    EXPECT_EQ(fetched.body, "ok");
+    const std::vector<std::string> requests = peer.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    // RFC 3986 2.1: the escapes' hexadecimal digits in either case (libcurl writes them in lower case).
+    std::string line = RequestLine(requests[1]);
+    std::transform(line.begin(), line.end(), line.begin(), [](unsigned char ch) { return std::toupper(ch); });
+    EXPECT_EQ(line, "GET /ECHO/%D1%84%D0%B0%D0%B9%D0%BB.TXT HTTP/1.1");
+    EXPECT_EQ(RequestHeader(requests[1], "Cookie"), "u8=\xD1\x84");
 }
 
 bool MakerIdentity(const CString& name, CString& value)
