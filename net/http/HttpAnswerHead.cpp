@@ -77,6 +77,32 @@ bool SplitHeaderLine(const CString& line, CString& name, CString& value)
     return true;
 }
 
+bool HasConflictingLengths(const HttpHeaderLines& lines)
+{
+    CString first;
+    for (const CString& line : lines)
+    {
+        CString name;
+        CString value;
+        if (!SplitHeaderLine(line, name, value) || name.CompareNoCase(u"Content-Length") != 0)
+            continue;
+        for (int start = 0; start <= value.GetLength();)
+        {
+            int end = value.Find(u',', start);
+            if (end < 0)
+                end = value.GetLength();
+            CString member = value.Mid(start, end - start);
+            member.Trim();
+            start = end + 1;
+            if (first.IsEmpty())
+                first = member;
+            else if (member != first)
+                return true;
+        }
+    }
+    return false;
+}
+
 CString HeadValueAsUtf8(const CString& value)
 {
     std::string bytes;

@@ -211,7 +211,7 @@ bool MHttpConSession::Connect(const Ibuf* body, bool secure)
         return false;
     // NOTE: the tunnel names the address's own port; the phone always asked for 443.
     if (tls && !OpenTunnel(ToUtf8String(m_target->GetHost()), proxyMode, m_target->GetPort()))
-        return false; // a refused handshake leaves the status as it was: no retry
+        return false; // a refused tunnel or handshake is not retried
     m_connection->StartReader();
     SetDetail(u"send");
     if (!WriteRequest(body))
@@ -278,7 +278,11 @@ bool MHttpConSession::OpenTunnel(const std::string& host, bool sendConnect, int 
             std::string(reinterpret_cast<const char*>(answer), got).find("200") == std::string::npos)
             return false;
     }
-    return m_connection->PerformHandshake();
+    if (m_connection->PerformHandshake())
+        return true;
+    m_response->status =
+        m_connection->CertificateRefused() ? HTTP_STATUS_CERTIFICATE_REFUSED : HTTP_STATUS_HANDSHAKE_FAILED;
+    return false;
 }
 
 bool MHttpConSession::WriteRequest(const Ibuf* body)
@@ -338,6 +342,12 @@ bool MHttpConSession::ReadHead()
         return false;
     }
     m_response->status = m_head.status;
+    // NOTE: an answer whose length is two numbers is refused; the last one won silently.
+    if (HasConflictingLengths(m_head.lines))
+    {
+        m_response->status = HTTP_STATUS_CONFLICTING_LENGTHS;
+        return false;
+    }
     for (const CString& line : m_head.lines)
     {
         CString name;
@@ -388,7 +398,10 @@ bool MHttpConSession::OpenBodyReader()
         IStreamReader& source = m_currentReader ? *m_currentReader : *m_connection;
         m_gzipStream.reset(new (std::nothrow) MDataInputStream(source));
         if (m_gzipStream && m_gzipStream->SetGzip(true))
+        {
             m_gzipStream->SetLimit(kGzipInputLimit);
+            m_gzipStream->SetOutputLimit(HTTP_BODY_LIMIT);
+        }
         m_currentReader = m_gzipStream.get();
     }
     if (!m_chunked && !m_gzip)
@@ -396,13 +409,27 @@ bool MHttpConSession::OpenBodyReader()
     return m_currentReader != nullptr;
 }
 
-void MHttpConSession::ReportCut()
+int MHttpConSession::EndStatus() const
 {
-    if (m_cutReported || !m_connection || !m_connection->WasCut())
+    if (m_connection && m_connection->WasCut())
+        return HTTP_STATUS_ANSWER_TOO_LARGE;
+    if (m_gzipStream && m_gzipStream->GetEnd() == MDataInputStream::End::Cut)
+        return HTTP_STATUS_ANSWER_TOO_LARGE;
+    if (m_chunkReader && m_chunkReader->IsBroken())
+        return HTTP_STATUS_BAD_CHUNKS;
+    if (m_gzipStream && m_gzipStream->GetEnd() == MDataInputStream::End::Broken)
+        return HTTP_STATUS_BAD_GZIP;
+    return m_bodyLeft > 0 ? HTTP_STATUS_BODY_CUT_SHORT : 0;
+}
+
+void MHttpConSession::ReportEnd()
+{
+    if (m_endReported)
         return;
-    m_cutReported = true;
-    if (m_response)
-        m_response->status = HTTP_STATUS_ANSWER_TOO_LARGE;
+    m_endReported = true;
+    const int status = EndStatus();
+    if (status != 0 && m_response)
+        m_response->status = status;
 }
 
 int MHttpConSession::Read(unsigned char* buffer, int n)
@@ -429,13 +456,13 @@ int MHttpConSession::ReadBody(unsigned char* buffer, int n)
     {
         if (!m_currentReader && !OpenBodyReader())
         {
-            ReportCut();
+            ReportEnd();
             return answered ? total : -1;
         }
         const int count = m_currentReader->Read(buffer + total, n - total);
         if (count < 0)
         {
-            ReportCut();
+            ReportEnd();
             return answered ? total : count;
         }
         if (count >= n - total)

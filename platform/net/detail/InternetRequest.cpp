@@ -118,6 +118,12 @@ DWORD ErrorCode(TransferError error)
         return ERROR_INTERNET_SECURE_FAILURE;
     case TransferError::Reset:
         return ERROR_INTERNET_CONNECTION_RESET;
+    case TransferError::CutShort:
+        return ERROR_INTERNET_CONNECTION_ABORTED;
+    case TransferError::BadFraming:
+        return ERROR_HTTP_INVALID_SERVER_RESPONSE;
+    case TransferError::ConflictingLengths:
+        return ERROR_HTTP_INVALID_HEADER;
     case TransferError::InvalidResponse:
         return ERROR_HTTP_INVALID_SERVER_RESPONSE;
     case TransferError::Internal:

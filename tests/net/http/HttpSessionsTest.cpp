@@ -312,12 +312,86 @@ TEST_P(BothSessions, OnlyTheValidCertificateIsAccepted)
         const tovix::test::Fetched fetched = Fetch(GetParam(), peer.Url("/s", "secure.test", "https"));
         EXPECT_EQ(fetched.ok, row.accepted);
         EXPECT_EQ(fetched.body, row.accepted ? "secret" : "");
-        // A refused handshake: the own client leaves no status and tries no more; WinInet's stays
-        // "connecting".
-        const int refused =
-            GetParam() == SessionKind::Own ? HTTP_STATUS_NO_ANSWER : HTTP_STATUS_CONNECT_FAILED;
-        EXPECT_EQ(fetched.response.status, row.accepted ? 200 : refused);
+        // A refused certificate is said so, and not tried again.
+        EXPECT_EQ(fetched.response.status, row.accepted ? 200 : HTTP_STATUS_CERTIFICATE_REFUSED);
         EXPECT_EQ(peer.Requests().empty(), !row.accepted); // nothing is sent over a refused connection
+        const std::vector<std::string> lines = peer.Process().Lines();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "TLS"), 1);
+    }
+}
+
+TEST_P(BothSessions, BrokenAnswersFailWithTheirOwnStatus)
+{
+    const std::string cut = std::string(50, 'c');
+    OriginPeer peer;
+    ASSERT_TRUE(peer.Start(R"({"routes": {
+        "/huge-chunk": [{"raw": "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nffffffffffffffff\r\nabc\r\n0\r\n\r\n"}],
+        "/unfinished-chunks": [{"raw": "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nabcde\r\n"}],
+        "/bad-gzip": [{"raw": "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 10\r\n\r\nnot gzip!!"}],
+        "/cut-gzip": [{"raw": "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\n\u001f\u008b\u0008\u0000\u0000\u0000\u0000\u0000\u0000\u0003"}],
+        "/cut-short": [{"raw": "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n)" +
+                           cut + R"("}],
+        "/two-lengths": [{"raw": "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nContent-Length: 6\r\n\r\nabcdef"}],
+        "/length-list": [{"raw": "HTTP/1.1 200 OK\r\nContent-Length: 5, 6\r\n\r\nabcdef"}],
+        "/same-lengths": [{"raw": "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nContent-Length: 5\r\n\r\nabcde"}]}})"));
+    struct Row
+    {
+        const char* path;
+        bool ok;    // an answer was obtained
+        int status; // after the body was read
+        const char* body;
+    };
+    const Row rows[] = {
+        {"/huge-chunk", true, HTTP_STATUS_BAD_CHUNKS, ""},
+        {"/unfinished-chunks", true, HTTP_STATUS_BAD_CHUNKS, "abcde"},
+        {"/bad-gzip", true, HTTP_STATUS_BAD_GZIP, ""},
+        {"/cut-gzip", true, HTTP_STATUS_BAD_GZIP, ""},
+        {"/cut-short", true, HTTP_STATUS_BODY_CUT_SHORT,
+         "cccccccccccccccccccccccccccccccccccccccccccccccccc"},
+        {"/two-lengths", false, HTTP_STATUS_CONFLICTING_LENGTHS, ""},
+        {"/length-list", false, HTTP_STATUS_CONFLICTING_LENGTHS, ""},
+        {"/same-lengths", true, 200, "abcde"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.path);
+        const size_t before = peer.Requests().size();
+        const tovix::test::Fetched fetched = Fetch(GetParam(), peer.Url(row.path));
+        EXPECT_EQ(fetched.ok, row.ok);
+        EXPECT_EQ(fetched.response.status, row.status);
+        EXPECT_EQ(fetched.body, row.body);
+        EXPECT_EQ(peer.Requests().size() - before, 1u); // none of them is tried again
+    }
+}
+
+TEST_P(BothSessions, LargeBodiesAreCutAtTheLimit)
+{
+    const std::string limit = std::to_string(HTTP_BODY_LIMIT);
+    OriginPeer peer;
+    ASSERT_TRUE(peer.Start(R"({"routes": {
+        "/gzip-bomb": [{"body_size": 17000000, "gzip": true}],
+        "/gzip-at-limit": [{"body_size": )" +
+                           limit + R"(, "gzip": true}],
+        "/endless-chunks": [{"body_size": 17000000, "chunked": true, "chunk_size": 65536}]}})"));
+    struct Row
+    {
+        const char* path;
+        int status;
+        bool whole; // the body as large as the limit, not cut
+    };
+    for (const Row& row :
+         {Row{"/gzip-bomb", HTTP_STATUS_ANSWER_TOO_LARGE, false}, Row{"/gzip-at-limit", 200, true},
+          Row{"/endless-chunks", HTTP_STATUS_ANSWER_TOO_LARGE, false}})
+    {
+        SCOPED_TRACE(row.path);
+        const tovix::test::Fetched fetched = Fetch(GetParam(), peer.Url(row.path));
+        ASSERT_TRUE(fetched.ok);
+        EXPECT_EQ(fetched.response.status, row.status);
+        EXPECT_LE(fetched.body.size(), static_cast<size_t>(HTTP_BODY_LIMIT));
+        if (row.whole)
+        {
+            EXPECT_EQ(fetched.body.size(), static_cast<size_t>(HTTP_BODY_LIMIT));
+        }
     }
 }
 
