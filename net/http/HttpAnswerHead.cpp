@@ -1,7 +1,11 @@
 #include "net/http/HttpAnswerHead.h"
 
 #include "base/CharClasses.h"
+#include "base/TextConversion.h"
 #include "base/TextSearch.h"
+#include "platform/kernel/CodePage.h"
+
+#include <string>
 
 namespace
 {
@@ -71,6 +75,50 @@ bool SplitHeaderLine(const CString& line, CString& name, CString& value)
     value = line.Mid(colon + 1);
     value.Trim();
     return true;
+}
+
+bool HasConflictingLengths(const HttpHeaderLines& lines)
+{
+    CString first;
+    for (const CString& line : lines)
+    {
+        CString name;
+        CString value;
+        if (!SplitHeaderLine(line, name, value) || name.CompareNoCase(u"Content-Length") != 0)
+            continue;
+        for (int start = 0; start <= value.GetLength();)
+        {
+            int end = value.Find(u',', start);
+            if (end < 0)
+                end = value.GetLength();
+            CString member = value.Mid(start, end - start);
+            member.Trim();
+            start = end + 1;
+            if (first.IsEmpty())
+                first = member;
+            else if (member != first)
+                return true;
+        }
+    }
+    return false;
+}
+
+CString HeadValueAsUtf8(const CString& value)
+{
+    std::string bytes;
+    bool ascii = true;
+    for (int i = 0; i < value.GetLength(); ++i)
+    {
+        const WCHAR ch = value[i];
+        if (ch > 0xFF)
+            return value; // not a value as read off the wire
+        ascii = ascii && ch < 0x80;
+        bytes.push_back(static_cast<char>(ch));
+    }
+    const int length = static_cast<int>(bytes.size());
+    if (ascii || MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(), length, nullptr, 0) <= 0)
+        return value;
+    return Utf8ToString(bytes);
 }
 
 bool TakeAnswerHeader(const CString& name, const CString& value, MHttpResponse& response)

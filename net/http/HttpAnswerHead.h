@@ -21,6 +21,13 @@ bool ReadAnswerHead(IStreamReader& reader, HttpAnswerHead& head);
 // The name before the line's first ':' and the value after it, trimmed; false for a line without ':'.
 bool SplitHeaderLine(const CString& line, CString& name, CString& value);
 
+// RFC 9112 6.3: true when the Content-Length lines (or the members of one line's list) give different values.
+bool HasConflictingLengths(const HttpHeaderLines& lines);
+
+// A head value as read, one byte a character, turned into the text its bytes spell in UTF-8; kept as it is
+// when the bytes are not UTF-8.
+CString HeadValueAsUtf8(const CString& value);
+
 // Puts a header that the client reads itself into the response: Content-Length, Content-Type (lower case,
 // with the charset as written after "charset="), Content-Disposition, Content-Range, Transfer-Encoding
 // (chunked), Content-Encoding (gzip); names without case. False for any other name.

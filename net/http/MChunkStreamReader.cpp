@@ -56,17 +56,20 @@ bool MChunkStreamReader::StartChunk()
     std::string line;
     for (int i = 0; i < kMaxSizeLines; ++i)
     {
-        if (!m_source.ReadLineA(line, "\n") || IsLastChunk(line))
+        if (!m_source.ReadLineA(line, "\n"))
+            break;
+        if (IsLastChunk(line))
             return false;
         const int size = ChunkSize(line);
         if (size < 0)
-            return false;
+            break;
         if (size > 0)
         {
             m_remaining = size;
             return true;
         }
     }
+    m_broken = true;
     return false;
 }
 
@@ -91,6 +94,7 @@ int MChunkStreamReader::Read(unsigned char* buffer, int n)
         {
             // NOTE: a source that ends inside a chunk ends the body; the framing is not guessed at.
             m_finished = true;
+            m_broken = true;
             break;
         }
         // NOTE: the chunk shrinks by the bytes that arrived, not by those asked for.

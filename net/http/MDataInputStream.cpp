@@ -26,6 +26,8 @@ int MDataInputStream::Read(unsigned char* buffer, int n)
             m_plainCount += count;
         return count;
     }
+    if (m_outputLeft >= 0)
+        n = static_cast<int>(std::min<long long>(n, m_outputLeft));
     int produced = 0;
     while (produced < n)
     {
@@ -34,7 +36,30 @@ int MDataInputStream::Read(unsigned char* buffer, int n)
             break;
         produced += count;
     }
+    if (m_outputLeft >= 0)
+        m_outputLeft -= produced;
+    if (m_outputLeft == 0 && !m_outputProbed)
+    {
+        // One byte more tells a body of exactly the limit from a larger one.
+        m_outputProbed = true;
+        unsigned char probe = 0;
+        m_outputCut = m_inflater->Read(&probe, 0, 1) > 0;
+    }
     return produced;
+}
+
+void MDataInputStream::SetOutputLimit(long long bytes)
+{
+    m_outputLeft = std::max(bytes, 0LL);
+}
+
+MDataInputStream::End MDataInputStream::GetEnd() const
+{
+    if (m_outputCut)
+        return End::Cut;
+    if (!m_inflater || m_inflater->IsComplete())
+        return End::Whole;
+    return m_inputLimit > 0 && m_inflater->GetTaken() >= m_inputLimit ? End::Cut : End::Broken;
 }
 
 bool MDataInputStream::Skip(int n)
@@ -64,8 +89,10 @@ bool MDataInputStream::SetGzip(bool on)
 
 void MDataInputStream::SetLimit(int limit)
 {
-    if (m_inflater)
-        m_inflater->SetLimit(limit);
+    if (!m_inflater)
+        return;
+    m_inflater->SetLimit(limit);
+    m_inputLimit = limit;
 }
 
 int MDataInputStream::GetConsumed() const

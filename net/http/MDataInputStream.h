@@ -25,9 +25,24 @@ public:
     void SetLimit(int limit);
     // Compressed bytes the inflater took plus plain bytes received.
     int GetConsumed() const;
+    // The inflated bytes delivered at most; the rest of a larger body is dropped (no bound unless set).
+    void SetOutputLimit(long long bytes);
+
+    // How an inflated body ended, once a read answered short.
+    enum class End
+    {
+        Whole,  // the member's last block and trailer were read
+        Cut,    // at the output limit or the input limit
+        Broken, // a data error, or a source that ended before the member did
+    };
+    End GetEnd() const;
 
 private:
     std::unique_ptr<UnZip> m_inflater;
     int m_plainCount = 0;
+    int m_inputLimit = 0;
+    long long m_outputLeft = -1; // no bound while negative
+    bool m_outputProbed = false;
+    bool m_outputCut = false;
     IStreamReader& m_source;
 };

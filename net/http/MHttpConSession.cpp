@@ -114,6 +114,7 @@ bool MHttpConSession::DoRequest(INotify* listener, MHttpRequest* request, MHttpR
     const DWORD start = GetTickCount();
     MHttpRequest::AddHeader(m_request.headers, UserAgentProfile::GetHeaderLine(GetUserAgentProfile(-1)));
     int attempt = 0;
+    int redirects = 0;
     bool afterRedirect = false;
     for (;;)
     {
@@ -136,6 +137,12 @@ bool MHttpConSession::DoRequest(INotify* listener, MHttpRequest* request, MHttpR
             m_response->contentLength = 0;
         const int status = m_response->status;
         afterRedirect = false;
+        if (IsRedirectStatus(status) && m_redirect && ++redirects > HTTP_MAX_REDIRECTS)
+        {
+            m_response->status = HTTP_STATUS_TOO_MANY_REDIRECTS;
+            CloseConnection();
+            return false;
+        }
         if (IsRedirectStatus(status) && m_redirect)
         {
             // The next request carries only the lines that WriteRequest adds itself, and no body.
@@ -163,7 +170,8 @@ bool MHttpConSession::DoRequest(INotify* listener, MHttpRequest* request, MHttpR
             ++attempt;
             continue;
         }
-        if (status == HTTP_STATUS_NO_ANSWER)
+        // Every other failure of the transport is final.
+        if (status < 0)
         {
             CloseConnection();
             return false;
@@ -186,6 +194,11 @@ bool MHttpConSession::Connect(const Ibuf* body, bool secure)
     m_target.reset(new (std::nothrow) MURL(m_request.url));
     if (!connection || !m_target)
         return false;
+    if (HoldsLineBreak(m_request.url))
+    {
+        m_response->status = HTTP_STATUS_BAD_URL;
+        return false;
+    }
     ReplaceConnection(std::move(connection));
     if (m_closed.load())
         return false; // a Close that came before the new connection existed
@@ -198,7 +211,7 @@ bool MHttpConSession::Connect(const Ibuf* body, bool secure)
         return false;
     // NOTE: the tunnel names the address's own port; the phone always asked for 443.
     if (tls && !OpenTunnel(ToUtf8String(m_target->GetHost()), proxyMode, m_target->GetPort()))
-        return false; // a refused handshake leaves the status as it was: no retry
+        return false; // a refused tunnel or handshake is not retried
     m_connection->StartReader();
     SetDetail(u"send");
     if (!WriteRequest(body))
@@ -265,7 +278,11 @@ bool MHttpConSession::OpenTunnel(const std::string& host, bool sendConnect, int 
             std::string(reinterpret_cast<const char*>(answer), got).find("200") == std::string::npos)
             return false;
     }
-    return m_connection->PerformHandshake();
+    if (m_connection->PerformHandshake())
+        return true;
+    m_response->status =
+        m_connection->CertificateRefused() ? HTTP_STATUS_CERTIFICATE_REFUSED : HTTP_STATUS_HANDSHAKE_FAILED;
+    return false;
 }
 
 bool MHttpConSession::WriteRequest(const Ibuf* body)
@@ -273,7 +290,8 @@ bool MHttpConSession::WriteRequest(const Ibuf* body)
     if (!m_connection)
         return false;
     CString head = body ? u"POST " : u"GET ";
-    head += IsProxyMode() && !m_secure ? m_target->GetAbsoluteTarget() : m_target->GetPathAndQuery();
+    head += Utf8ToString(EncodeRequestTarget(IsProxyMode() && !m_secure ? m_target->GetAbsoluteTarget()
+                                                                        : m_target->GetPathAndQuery()));
     head += u" HTTP/1.1\r\n";
     if (!m_request.referer.IsEmpty())
     {
@@ -324,6 +342,12 @@ bool MHttpConSession::ReadHead()
         return false;
     }
     m_response->status = m_head.status;
+    // NOTE: an answer whose length is two numbers is refused; the last one won silently.
+    if (HasConflictingLengths(m_head.lines))
+    {
+        m_response->status = HTTP_STATUS_CONFLICTING_LENGTHS;
+        return false;
+    }
     for (const CString& line : m_head.lines)
     {
         CString name;
@@ -332,14 +356,17 @@ bool MHttpConSession::ReadHead()
             continue;
         if (name.CompareNoCase(u"Set-Cookie") == 0)
         {
-            StoreSetCookie(m_response->finalUrl, value);
+            // NOTE: the head's bytes are kept: a UTF-8 value is stored as the text it spells, not widened
+            // byte by byte (which would send it back encoded twice).
+            StoreSetCookie(m_response->finalUrl, HeadValueAsUtf8(value));
         }
         else if (name.CompareNoCase(u"Location") == 0)
         {
             // NOTE: only a redirect moves the request on, and only to an http or https address; a 3xx without
             // such a Location is the final answer (the phone asked again at once, for 90 s).
+            // A Location's bytes are read as UTF-8; the request line percent-encodes them again.
             // A Location such as "ext:..." or "tel:..." stays as it is when resolved, and parses as http.
-            CString next = MURL(m_response->finalUrl).ResolveLink(value);
+            CString next = MURL(m_response->finalUrl).ResolveLink(HeadValueAsUtf8(value));
             if (IsRedirectStatus(m_head.status) && !value.IsEmpty() &&
                 (next.Left(7).CompareNoCase(u"http://") == 0 || next.Left(8).CompareNoCase(u"https://") == 0))
             {
@@ -371,7 +398,10 @@ bool MHttpConSession::OpenBodyReader()
         IStreamReader& source = m_currentReader ? *m_currentReader : *m_connection;
         m_gzipStream.reset(new (std::nothrow) MDataInputStream(source));
         if (m_gzipStream && m_gzipStream->SetGzip(true))
+        {
             m_gzipStream->SetLimit(kGzipInputLimit);
+            m_gzipStream->SetOutputLimit(HTTP_BODY_LIMIT);
+        }
         m_currentReader = m_gzipStream.get();
     }
     if (!m_chunked && !m_gzip)
@@ -379,13 +409,27 @@ bool MHttpConSession::OpenBodyReader()
     return m_currentReader != nullptr;
 }
 
-void MHttpConSession::ReportCut()
+int MHttpConSession::EndStatus() const
 {
-    if (m_cutReported || !m_connection || !m_connection->WasCut())
+    if (m_connection && m_connection->WasCut())
+        return HTTP_STATUS_ANSWER_TOO_LARGE;
+    if (m_gzipStream && m_gzipStream->GetEnd() == MDataInputStream::End::Cut)
+        return HTTP_STATUS_ANSWER_TOO_LARGE;
+    if (m_chunkReader && m_chunkReader->IsBroken())
+        return HTTP_STATUS_BAD_CHUNKS;
+    if (m_gzipStream && m_gzipStream->GetEnd() == MDataInputStream::End::Broken)
+        return HTTP_STATUS_BAD_GZIP;
+    return m_bodyLeft > 0 ? HTTP_STATUS_BODY_CUT_SHORT : 0;
+}
+
+void MHttpConSession::ReportEnd()
+{
+    if (m_endReported)
         return;
-    m_cutReported = true;
-    if (m_response)
-        m_response->status = HTTP_STATUS_ANSWER_TOO_LARGE;
+    m_endReported = true;
+    const int status = EndStatus();
+    if (status != 0 && m_response)
+        m_response->status = status;
 }
 
 int MHttpConSession::Read(unsigned char* buffer, int n)
@@ -412,13 +456,13 @@ int MHttpConSession::ReadBody(unsigned char* buffer, int n)
     {
         if (!m_currentReader && !OpenBodyReader())
         {
-            ReportCut();
+            ReportEnd();
             return answered ? total : -1;
         }
         const int count = m_currentReader->Read(buffer + total, n - total);
         if (count < 0)
         {
-            ReportCut();
+            ReportEnd();
             return answered ? total : count;
         }
         if (count >= n - total)

@@ -26,7 +26,8 @@ public:
     ~MHttpConSession() override;
 
     // Body bytes; -1 at the end (a plain body answers 0 once first when its last chunk ended exactly at the
-    // end of a call). An answer of unknown size cut at the receive limit ends with its status set to -9009.
+    // end of a call). A body that did not end whole leaves its status in the response: -9009 cut at the
+    // receive or inflate limit, -9014 broken chunks, -9015 a broken gzip body, -9016 cut short.
     int Read(unsigned char* buffer, int n) override;
     // Forgets the listener, ends every further attempt and closes the connection (on the work pool); callable
     // from another thread.
@@ -59,8 +60,11 @@ private:
     // Replaces the connection under the lock that Close takes.
     void ReplaceConnection(std::unique_ptr<MTCPBufConnection> connection);
     void CloseConnection();
-    // The status for an answer cut at the receive limit, once its end has been read.
-    void ReportCut();
+    // The status of a body that did not end whole (cut at a limit, broken framing or coding, cut short); 0
+    // for a whole one.
+    int EndStatus() const;
+    // Leaves that status in the response once the body's end has been read.
+    void ReportEnd();
 
     std::unique_ptr<MChunkStreamReader> m_chunkReader;
     std::unique_ptr<MDataInputStream> m_gzipStream;
@@ -77,7 +81,7 @@ private:
     zentlib::MLock m_connectionLock; // m_connection's replacement against Close from another thread
     std::atomic<bool> m_closed{false};
     bool m_redirect = false; // the last head was a redirect with a Location to follow
-    bool m_cutReported = false;
+    bool m_endReported = false;
     long long m_bodyLeft = -1; // a plain body's bytes still to come, when its length is known
     HttpAnswerHead m_head;
 };

@@ -1,6 +1,9 @@
 #include "net/http/MHttpRequest.h"
 
+#include "base/TextConversion.h"
 #include "base/TextSearch.h"
+
+#include <cstdio>
 
 namespace
 {
@@ -12,6 +15,29 @@ bool StartsWithNoCase(const CString& line, const CString& prefix)
 }
 
 } // namespace
+
+std::string EncodeRequestTarget(const CString& target)
+{
+    std::string encoded;
+    for (const char ch : ToUtf8String(target))
+    {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte > 0x20 && byte < 0x7F)
+        {
+            encoded += ch;
+            continue;
+        }
+        char escape[4];
+        std::snprintf(escape, sizeof escape, "%%%02X", byte);
+        encoded += escape;
+    }
+    return encoded;
+}
+
+bool HoldsLineBreak(const CString& url)
+{
+    return url.Find(u'\r') >= 0 || url.Find(u'\n') >= 0;
+}
 
 MHttpRequest::MHttpRequest() = default;
 MHttpRequest::~MHttpRequest() = default;

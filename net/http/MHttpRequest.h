@@ -2,6 +2,7 @@
 
 #include "platform/mfc/CString.h"
 
+#include <string>
 #include <vector>
 
 // Whole header lines ("Name: value", no CR LF), as both records hold them.
@@ -43,6 +44,12 @@ public:
     CString referer;
     bool unbuffered = false; // WinInet reads go straight to WinInet
 };
+
+// RFC 9112 3.2: the request target as it goes on the wire: spaces, control bytes and non-ASCII characters (as
+// their UTF-8 bytes) percent-encoded, every other character (escapes too) as it stands.
+std::string EncodeRequestTarget(const CString& target);
+// True when the URL holds a CR or an LF, which would end the request line: such a request is never sent.
+bool HoldsLineBreak(const CString& url);
 
 // True when the line begins with the name (letters without case) and a ':' follows it, with blanks allowed
 // between them.

@@ -12,9 +12,22 @@ constexpr int HTTP_STATUS_HEAD_NOT_SENT = -9004;   // the request head was not s
 constexpr int HTTP_STATUS_BODY_NOT_SENT = -9005;   // the request body was not sent completely
 constexpr int HTTP_STATUS_NO_STATUS_LINE = -9007;  // no status line came, or it held no space
 constexpr int HTTP_STATUS_GAVE_UP = -9008;         // all attempts or the time budget were used up
-// NOTE: the own client's answers of unknown size end at its receive limit; rather than let the cut look like
-// the end of the body, the reads that meet it leave this status.
-constexpr int HTTP_STATUS_ANSWER_TOO_LARGE = -9009; // the answer was cut at the receive limit
+// NOTE: answers of unknown size and inflated bodies end at HTTP_BODY_LIMIT; rather than let the cut look like
+// the end of the body, the reads that meet it leave this status. So do the other failures of a body below.
+constexpr int HTTP_STATUS_ANSWER_TOO_LARGE = -9009;    // the answer was cut at the receive limit
+constexpr int HTTP_STATUS_TOO_MANY_REDIRECTS = -9010;  // still a redirect after HTTP_MAX_REDIRECTS hops
+constexpr int HTTP_STATUS_BAD_URL = -9011;             // the URL holds a CR or LF: nothing was sent
+constexpr int HTTP_STATUS_CERTIFICATE_REFUSED = -9012; // the server's certificate was not accepted
+constexpr int HTTP_STATUS_HANDSHAKE_FAILED = -9013;    // the TLS handshake failed otherwise
+constexpr int HTTP_STATUS_BAD_CHUNKS = -9014;          // the chunked framing broke, or ended early
+constexpr int HTTP_STATUS_BAD_GZIP = -9015;            // the gzip body was malformed or cut
+constexpr int HTTP_STATUS_BODY_CUT_SHORT = -9016;      // the body ended before its Content-Length
+constexpr int HTTP_STATUS_CONFLICTING_LENGTHS = -9017; // RFC 9112 6.3: Content-Lengths that differ
+// Redirects a request follows at most, as WinInet does.
+constexpr int HTTP_MAX_REDIRECTS = 20;
+// The bytes kept of an answer of unknown length, and of an inflated body; a larger one is cut with status
+// HTTP_STATUS_ANSWER_TOO_LARGE.
+constexpr long long HTTP_BODY_LIMIT = 0xFFFFFF;
 // An answer with this status makes both sessions repeat the request with a range line.
 constexpr int HTTP_STATUS_RETRY_WITH_RANGE = 705;
 

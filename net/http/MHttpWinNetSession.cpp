@@ -46,6 +46,11 @@ bool MHttpWinNetSession::DoRequest(INotify* listener, MHttpRequest* request, MHt
     CString withoutFragment;
     StripUrlFragment(request->url, withoutFragment);
     request->url = withoutFragment;
+    if (HoldsLineBreak(request->url))
+    {
+        response->status = HTTP_STATUS_BAD_URL;
+        return false;
+    }
     const int scheme = request->url.Find(u"://");
     if (scheme < 0 || scheme > kMaxSchemeIndex)
         request->url = u"http://" + request->url;
@@ -57,7 +62,8 @@ bool MHttpWinNetSession::DoRequest(INotify* listener, MHttpRequest* request, MHt
     if (!m_connection.Open(WapProxySetting::GetInstance().IsProxyMode()))
         return false;
     bool answered = m_connection.Send(*request, *response, body);
-    if (!answered || response->status == HTTP_STATUS_RETRY_WITH_RANGE)
+    if ((!answered && !MWinNetHTTPConnection::EndsTheTries(response->status)) ||
+        response->status == HTTP_STATUS_RETRY_WITH_RANGE)
     {
         MHttpRequest::SetHeaderLine(request->headers, kRangeLine);
         answered = m_connection.Send(*request, *response, body);
@@ -78,14 +84,29 @@ int MHttpWinNetSession::Read(unsigned char* buffer, int n)
     const int count = m_staged->Read(buffer, n);
     if (count < 0)
     {
-        m_staged.reset();
+        DropStaged();
         return ReadFresh(buffer, n);
     }
     if (count >= n)
         return count;
-    m_staged.reset();
+    DropStaged();
     const int rest = ReadFresh(buffer + count, n - count);
     return rest >= 0 ? count + rest : count;
+}
+
+void MHttpWinNetSession::DropStaged()
+{
+    if (m_gzipStream && m_staged.get() == m_gzipStream)
+    {
+        const MDataInputStream::End end = m_gzipStream->GetEnd();
+        // A failed read of the compressed bytes has left its own status.
+        if (end == MDataInputStream::End::Cut)
+            m_response->status = HTTP_STATUS_ANSWER_TOO_LARGE;
+        else if (end == MDataInputStream::End::Broken && m_response->status >= 0)
+            m_response->status = HTTP_STATUS_BAD_GZIP;
+        m_gzipStream = nullptr;
+    }
+    m_staged.reset();
 }
 
 int MHttpWinNetSession::ReadFresh(unsigned char* buffer, int n)
@@ -99,8 +120,12 @@ int MHttpWinNetSession::ReadFresh(unsigned char* buffer, int n)
         if (!stream)
             return -1;
         m_staged.reset(stream);
+        m_gzipStream = stream;
         if (stream->SetGzip(true))
+        {
             stream->SetLimit(kGzipInputLimit);
+            stream->SetOutputLimit(HTTP_BODY_LIMIT);
+        }
         return Read(buffer, n);
     }
     if (n > kStageBytes)

@@ -29,12 +29,15 @@ private:
     // A read without a staged reader: the gzip stream made, a large read passed straight on, or a block
     // staged.
     int ReadFresh(unsigned char* buffer, int n);
+    // Ends the staged reader; an inflated body that did not end whole leaves its status (-9009, -9015).
+    void DropStaged();
 
     bool m_gzipStreamMade = false;
     bool m_gzip = false;
     bool m_chunked = false;
     MWinNetHTTPConnection m_connection;
     std::unique_ptr<IStreamReader> m_staged;
+    MDataInputStream* m_gzipStream = nullptr; // the staged reader while it inflates
     MHttpResponse* m_response = nullptr;
     bool m_unbuffered = false;
 };

@@ -2,6 +2,7 @@
 
 #include "base/IStreamReader.h"
 #include "base/MThread.h"
+#include "net/http/MHttpResponse.h"
 #include "net/http/MPipo.h"
 #include "net/http/MTCPSocket.h"
 
@@ -20,7 +21,7 @@ class MTCPBufConnection : public MPipo, public MTCPConnection, public zentlib::M
 {
 public:
     // Bytes the reader thread receives in all unless the answer's size is known.
-    static constexpr long long kReceiveLimit = 0xFFFFFF;
+    static constexpr long long kReceiveLimit = HTTP_BODY_LIMIT;
     // The first receive is small so that the head arrives at once; the later ones are larger, and grow while
     // each fills its chunk (the peer sends faster than the answer is read).
     // NOTE: the phone asked for 8000 bytes every time; growing up to 256 KB lets a long body stream at the

@@ -66,11 +66,13 @@ bool MTCPSocket::SetupSecure(SOCKET socket)
 
 int MTCPSocket::ValidateCertificate(DWORD type, LPVOID context, DWORD chainLength, LPBLOB chain, DWORD flags)
 {
-    if (type != SSL_CERT_X59 || chainLength < 1 || !chain)
-        return SSL_ERR_BAD_DATA;
-    if (flags & SSL_CERT_FLAG_TIME_INVALID)
-        return SSL_ERR_CERT_EXPIRED;
-    return flags == 0 ? SSL_ERR_OKAY : SSL_ERR_CERT_UNKNOWN;
+    const int verdict = type != SSL_CERT_X59 || chainLength < 1 || !chain ? SSL_ERR_BAD_DATA
+                        : flags & SSL_CERT_FLAG_TIME_INVALID              ? SSL_ERR_CERT_EXPIRED
+                        : flags == 0                                      ? SSL_ERR_OKAY
+                                                                          : SSL_ERR_CERT_UNKNOWN;
+    if (verdict != SSL_ERR_OKAY && context)
+        static_cast<MTCPSocket*>(context)->m_certificateRefused = true;
+    return verdict;
 }
 
 int MTCPSocket::Send(const unsigned char* bytes, int n)

@@ -31,6 +31,8 @@ public:
     bool WaitReadable(int seconds);
     // The deferred TLS handshake; true when it succeeded and the certificate was accepted.
     bool PerformHandshake();
+    // True after a handshake that failed because the server's certificate was refused.
+    bool CertificateRefused() const { return m_certificateRefused; }
     // Hands the socket to the work pool (worker 1) to be closed and forgets it; nothing when none is open.
     void Close();
 
@@ -45,6 +47,7 @@ private:
 
     std::atomic<SOCKET> m_socket{0};
     bool m_secure = false;
+    bool m_certificateRefused = false;
     std::string m_host;
 };
 

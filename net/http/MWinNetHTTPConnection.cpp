@@ -28,7 +28,42 @@ constexpr int kNoAnswer = 99;
 
 bool IsRetriedStatus(int status)
 {
-    return status < kNoAnswer || status == 500 || status == 502 || status == 504;
+    return !MWinNetHTTPConnection::EndsTheTries(status) &&
+           (status < kNoAnswer || status == 500 || status == 502 || status == 504);
+}
+
+// The session's status for a send that WinInet refused with that error; 0 when the status stays as it was.
+int StatusOfSendError(DWORD error)
+{
+    switch (error)
+    {
+    case ERROR_HTTP_REDIRECT_FAILED:
+        return HTTP_STATUS_TOO_MANY_REDIRECTS;
+    case ERROR_INTERNET_SEC_CERT_DATE_INVALID:
+    case ERROR_INTERNET_SEC_CERT_CN_INVALID:
+    case ERROR_INTERNET_INVALID_CA:
+        return HTTP_STATUS_CERTIFICATE_REFUSED;
+    case ERROR_INTERNET_SECURE_FAILURE:
+        return HTTP_STATUS_HANDSHAKE_FAILED;
+    case ERROR_HTTP_INVALID_HEADER:
+        return HTTP_STATUS_CONFLICTING_LENGTHS;
+    default:
+        return 0;
+    }
+}
+
+// The session's status for a body read that WinInet failed with that error; 0 for a cancel.
+int StatusOfReadError(DWORD error)
+{
+    switch (error)
+    {
+    case ERROR_INTERNET_OPERATION_CANCELLED:
+        return 0;
+    case ERROR_HTTP_INVALID_SERVER_RESPONSE:
+        return HTTP_STATUS_BAD_CHUNKS;
+    default:
+        return HTTP_STATUS_BODY_CUT_SHORT;
+    }
 }
 
 // The WAP gateway as WinInet's proxy list names it.
@@ -121,6 +156,7 @@ bool MWinNetHTTPConnection::Send(MHttpRequest& request, MHttpResponse& response,
     response.finalUrl = request.url;
     const DWORD start = GetTickCount();
     bool answered = false;
+    int redirects = 0;
     for (int tries = 0;;)
     {
         if (m_closed.load())
@@ -145,19 +181,23 @@ bool MWinNetHTTPConnection::Send(MHttpRequest& request, MHttpResponse& response,
             for (const CString& line : request.headers)
                 HttpAddRequestHeadersW(handle, line.GetString(), static_cast<DWORD>(-1),
                                        HTTP_ADDREQ_FLAG_ADD);
-            bool sent = true; // without a body the send's own answer is not looked at: the status tells
-            if (body)
-                sent = SendWithBody(body->GetBuffer(), body->GetSize());
-            else
-                HttpSendRequestW(handle, nullptr, 0, nullptr, 0);
-            if (m_request.load() && sent)
+            const bool sent = body ? SendWithBody(body->GetBuffer(), body->GetSize())
+                                   : HttpSendRequestW(handle, nullptr, 0, nullptr, 0);
+            if (const int refused = sent ? 0 : StatusOfSendError(GetLastError()))
+                response.status = refused;
+            // Without a body a failed send's head is still asked for: the status tells.
+            else if (m_request.load() && (sent || !body))
                 ReadResponseInfo();
             const int status = response.status;
-            if (status == 302 && !m_request.load())
+            if (status == 302 && !m_request.load() && ++redirects <= HTTP_MAX_REDIRECTS)
             {
                 CloseHandlesNow();
                 continue; // the callback asked for the changed address itself
             }
+            if (status == 302 && !m_request.load())
+                response.status = HTTP_STATUS_TOO_MANY_REDIRECTS;
+            if (EndsTheTries(response.status))
+                break;
             if (!IsRetriedStatus(status))
             {
                 answered = true;
@@ -172,6 +212,20 @@ bool MWinNetHTTPConnection::Send(MHttpRequest& request, MHttpResponse& response,
     }
     m_sendingRequest = nullptr;
     return answered;
+}
+
+bool MWinNetHTTPConnection::EndsTheTries(int status)
+{
+    switch (status)
+    {
+    case HTTP_STATUS_TOO_MANY_REDIRECTS:
+    case HTTP_STATUS_CERTIFICATE_REFUSED:
+    case HTTP_STATUS_HANDSHAKE_FAILED:
+    case HTTP_STATUS_CONFLICTING_LENGTHS:
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool MWinNetHTTPConnection::SendWithBody(const unsigned char* bytes, int n)
@@ -323,10 +377,30 @@ int MWinNetHTTPConnection::Read(unsigned char* buffer, int n)
     HINTERNET handle = m_request.load();
     if (!handle || n <= 0)
         return -1;
-    const int ask = m_remaining > 0 ? std::min(n, m_remaining) : n;
+    int ask = m_remaining > 0 ? std::min(n, m_remaining) : n;
+    // NOTE: an answer of unknown length is cut at the limit, as the own client's is; one byte past it tells a
+    // cut body from one of exactly that size.
+    if (m_remaining < 0)
+        ask = static_cast<int>(std::min<long long>(ask, std::max(HTTP_BODY_LIMIT - m_received, 1LL)));
     DWORD read = 0;
-    if (!InternetReadFile(handle, buffer, static_cast<DWORD>(ask), &read) || read == 0)
+    if (!InternetReadFile(handle, buffer, static_cast<DWORD>(ask), &read))
+    {
+        if (const int status = StatusOfReadError(GetLastError()))
+            m_response->status = status;
         return -1;
+    }
+    if (read == 0)
+    {
+        if (m_remaining > 0)
+            m_response->status = HTTP_STATUS_BODY_CUT_SHORT;
+        return -1;
+    }
+    if (m_remaining < 0 && m_received >= HTTP_BODY_LIMIT)
+    {
+        m_response->status = HTTP_STATUS_ANSWER_TOO_LARGE;
+        return -1;
+    }
+    m_received += read;
     if (m_remaining > 0)
         m_remaining -= static_cast<int>(read);
     return static_cast<int>(read);

@@ -32,11 +32,17 @@ public:
     bool Open(bool proxy);
     // The tries of one request; true when an answer was obtained.
     bool Send(MHttpRequest& request, MHttpResponse& response, const Ibuf* body);
-    // Body bytes, at most the content length still to come: the count, -1 at the end or on a failure.
+    // Body bytes, at most the content length still to come (and HTTP_BODY_LIMIT of an answer of unknown
+    // length): the count, -1 at the end or on a failure, which leaves its status in the response (-9009,
+    // -9014, -9016).
     int Read(unsigned char* buffer, int n) override;
     // Forgets the listener, hands the open handles to the work pool to be closed and stops the tries;
     // callable from another thread.
     void Close() override;
+
+    // A failure that no further try (nor one with a range line) would change: too many redirects, a refused
+    // certificate or handshake, Content-Lengths that differ.
+    static bool EndsTheTries(int status);
 
     // One of the two process-wide internet handles, opened on first use and kept for the run: direct, or
     // through the WAP gateway of the proxy setting.
@@ -62,6 +68,7 @@ private:
     std::atomic<MHttpRequest*> m_sendingRequest{nullptr}; // kept only while Send runs
     std::atomic<bool> m_closed{false};
     int m_remaining = -1;
+    long long m_received = 0; // body bytes read
     std::atomic<INotify*> m_listener{nullptr};
 };
 

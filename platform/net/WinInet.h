@@ -51,9 +51,13 @@ BOOL InternetTimeFromSystemTimeW(const SYSTEMTIME* time, DWORD rfc, LPWSTR buffe
 // - Redirects (301, 302, 303, 307, 308 with a Location to an http or https address) are followed here, each
 //   reported first as INTERNET_STATUS_REDIRECT with the new address (a zero-terminated wide string); headers
 //   added from inside that callback go with the next request, and a request handle closed inside it ends the
-//   send with ERROR_INTERNET_OPERATION_CANCELLED. 303, and 301 or 302 after a POST, continue as a GET.
+//   send with ERROR_INTERNET_OPERATION_CANCELLED. 303, and 301 or 302 after a POST, continue as a GET. An
+//   answer that is still a redirect after 20 of them ends the send with ERROR_HTTP_REDIRECT_FAILED.
 // - Each request carries the jar's cookies for its address and stores the cookies of each answer.
 // - Bodies are de-chunked and never decompressed. A read that sees nothing for 60 s (kernel clock) fails.
+//   A body that ends before its Content-Length fails its read with ERROR_INTERNET_CONNECTION_ABORTED, broken
+//   or unfinished chunks with ERROR_HTTP_INVALID_SERVER_RESPONSE; an answer with Content-Lengths that differ
+//   (RFC 9112 6.3) fails the send with ERROR_HTTP_INVALID_HEADER.
 // - InternetCloseHandle from another thread makes a blocked call on that handle (or on a request under it)
 //   fail with ERROR_INTERNET_OPERATION_CANCELLED; handles stay valid until the call has returned.
 // - The hosts table of the profile ([hosts]) is asked before the system resolver, for the host and the proxy.
@@ -121,7 +125,9 @@ constexpr DWORD ERROR_INTERNET_INVALID_CA = 12045;
 constexpr DWORD ERROR_INTERNET_SECURE_FAILURE = 12175;
 constexpr DWORD ERROR_HTTP_HEADER_NOT_FOUND = 12150;
 constexpr DWORD ERROR_HTTP_INVALID_SERVER_RESPONSE = 12152;
+constexpr DWORD ERROR_HTTP_INVALID_HEADER = 12153;
 constexpr DWORD ERROR_HTTP_HEADER_ALREADY_EXISTS = 12155;
+constexpr DWORD ERROR_HTTP_REDIRECT_FAILED = 12156;
 
 struct INTERNET_BUFFERSW
 {

@@ -2,7 +2,8 @@
 """An origin server with scripted answers, for the HTTP client tests; with --cert and --key it is its HTTPS twin.
 
 It listens on 127.0.0.1 (port 0: the system picks one), prints "PORT n" and then one line per event
-("REQUEST n target", "STALLED target") on standard output, and after a request's line the form fields it
+("REQUEST n target", "STALLED target"; as the HTTPS twin "TLS" when a connection arrives, before its
+handshake) on standard output, and after a request's line the form fields it
 carried, checked as a server reads them: "QUERY n name=value" for the query, "FIELD n name=value" for a
 URL-encoded or multipart body, "FILE n name filename content-type bytes" for a multipart file part (a body
 that does not parse prints "BADFORM n"); it ends when standard input closes (its test ended) or on SIGTERM.
@@ -173,6 +174,7 @@ class Handler(socketserver.BaseRequestHandler):
         stream = self.request
         try:
             if self.server.tls:
+                emit("TLS")
                 stream = self.server.tls.wrap_socket(stream, server_side=True)
             request = read_request(stream)
         except (OSError, ssl.SSLError):

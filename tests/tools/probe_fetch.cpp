@@ -2,7 +2,8 @@
 // through the session frame (the own client, or WinInet with --wininet) on the device folder DIR (the default
 // device otherwise). Prints "status N", "url U", every header line of the final answer as received, an empty
 // line and the body (inflated when gzip, de-chunked). Exit 0 when a final answer arrived, whatever its
-// status; 1 with a one-line message on a transport failure.
+// status and a whole body; 1 with a one-line message and the status on a transport failure (also one of the
+// body, after what of it arrived).
 
 #include "base/MBinData.h"
 #include "base/TextConversion.h"
@@ -122,6 +123,9 @@ int Run(const std::vector<std::string>& args)
     if (response.status == HTTP_STATUS_ANSWER_TOO_LARGE)
         return tovix::probe::Fail("the answer was cut at the receive limit (status " +
                                   std::to_string(response.status) + ")");
+    // A body that broke or ended early has left its failure in place of the HTTP status.
+    if (response.status < 0)
+        return tovix::probe::Fail("the body failed with status " + std::to_string(response.status));
     return 0;
 }
 

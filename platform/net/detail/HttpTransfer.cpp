@@ -9,9 +9,11 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <openssl/x509_vfy.h>
+#include <strings.h>
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstring>
 #include <mutex>
@@ -54,6 +56,44 @@ bool IsStatusLine(const std::string& line)
     return line.rfind("HTTP/", 0) == 0;
 }
 
+bool IsHeaderOf(const std::string& line, const char* name)
+{
+    const size_t length = std::strlen(name);
+    return line.size() > length && line[length] == ':' && strncasecmp(line.c_str(), name, length) == 0;
+}
+
+std::string Trimmed(const std::string& text)
+{
+    const size_t start = text.find_first_not_of(" \t");
+    const size_t end = text.find_last_not_of(" \t");
+    return start == std::string::npos ? std::string() : text.substr(start, end - start + 1);
+}
+
+// RFC 9112 6.3: Content-Length lines (or members of one line's list) that give different values.
+bool HasConflictingLengths(const std::vector<std::string>& head)
+{
+    std::string first;
+    for (const std::string& line : head)
+    {
+        if (!IsHeaderOf(line, "Content-Length"))
+            continue;
+        const std::string value = line.substr(line.find(':') + 1);
+        for (size_t start = 0; start <= value.size();)
+        {
+            size_t end = value.find(',', start);
+            if (end == std::string::npos)
+                end = value.size();
+            const std::string member = Trimmed(value.substr(start, end - start));
+            start = end + 1;
+            if (first.empty())
+                first = member;
+            else if (member != first)
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 struct TransferCallbacks
@@ -70,6 +110,7 @@ struct TransferCallbacks
         {
             transfer.m_head.clear();
             transfer.m_status = 0;
+            transfer.m_chunked = false;
             const size_t space = line.find(' ');
             if (space != std::string::npos)
                 transfer.m_status = std::atoi(line.c_str() + space + 1);
@@ -78,7 +119,16 @@ struct TransferCallbacks
         {
             // RFC 7231 6.2: the head of an interim answer is followed by the one that counts.
             transfer.m_headDone = transfer.m_status >= 200;
-            return length;
+            transfer.m_conflictingLengths = transfer.m_headDone && HasConflictingLengths(transfer.m_head);
+            // An answer of two lengths is refused before its body: the transfer ends here.
+            return transfer.m_conflictingLengths ? 0 : length;
+        }
+        if (IsHeaderOf(line, "Transfer-Encoding"))
+        {
+            std::string value = line;
+            std::transform(value.begin(), value.end(), value.begin(),
+                           [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+            transfer.m_chunked = value.find("chunked") != std::string::npos;
         }
         transfer.m_head.push_back(std::move(line));
         return length;
@@ -225,6 +275,11 @@ bool HttpTransfer::Start(const TransferSetup& setup, TransferError& error)
     m_lastProgress = Now();
     if (!Drive([this] { return m_headDone; }, error))
         return false;
+    if (m_conflictingLengths)
+    {
+        error = TransferError::ConflictingLengths;
+        return false;
+    }
     if (m_headDone)
         return true;
     error = m_result == CURLE_OK ? TransferError::InvalidResponse : ErrorOfResult();
@@ -366,9 +421,12 @@ TransferError HttpTransfer::ErrorOfResult() const
     case CURLE_GOT_NOTHING:
     case CURLE_WEIRD_SERVER_REPLY:
         return TransferError::InvalidResponse;
-    case CURLE_RECV_ERROR:
-    case CURLE_SEND_ERROR:
     case CURLE_PARTIAL_FILE:
+        return m_chunked ? TransferError::BadFraming : TransferError::CutShort;
+    case CURLE_RECV_ERROR:
+        // libcurl reports chunks it cannot read as a receive error.
+        return m_headDone && m_chunked ? TransferError::BadFraming : TransferError::Reset;
+    case CURLE_SEND_ERROR:
         return TransferError::Reset;
     default:
         return TransferError::Internal;

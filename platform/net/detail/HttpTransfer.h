@@ -65,6 +65,9 @@ enum class TransferError
     CertificateAuthority,
     SecureFailure,
     Reset,
+    CutShort,           // the body ended before its Content-Length
+    BadFraming,         // chunks that broke or did not end
+    ConflictingLengths, // RFC 9112 6.3
     InvalidResponse,
     Internal,
 };
@@ -110,6 +113,8 @@ private:
     std::string m_body;
     std::vector<std::string> m_head;
     bool m_headDone = false;
+    bool m_chunked = false;
+    bool m_conflictingLengths = false;
     int m_status = 0;
     std::vector<char> m_buffer; // body bytes waiting, from m_bufferStart on
     size_t m_bufferStart = 0;

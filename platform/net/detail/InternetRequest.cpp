@@ -118,6 +118,12 @@ DWORD ErrorCode(TransferError error)
         return ERROR_INTERNET_SECURE_FAILURE;
     case TransferError::Reset:
         return ERROR_INTERNET_CONNECTION_RESET;
+    case TransferError::CutShort:
+        return ERROR_INTERNET_CONNECTION_ABORTED;
+    case TransferError::BadFraming:
+        return ERROR_HTTP_INVALID_SERVER_RESPONSE;
+    case TransferError::ConflictingLengths:
+        return ERROR_HTTP_INVALID_HEADER;
     case TransferError::InvalidResponse:
         return ERROR_HTTP_INVALID_SERVER_RESPONSE;
     case TransferError::Internal:
@@ -280,13 +286,18 @@ bool InternetRequest::Send(const std::string& body)
     {
         if (!Exchange())
             return false;
-        bool cancelled = false;
-        if (hop >= kMaxRedirects || !FollowRedirect(cancelled))
+        switch (FollowRedirect(hop < kMaxRedirects))
         {
-            m_answered = !cancelled;
-            if (m_answered)
-                return true;
+        case Hop::Followed:
+            continue;
+        case Hop::Final:
+            m_answered = true;
+            return true;
+        case Hop::Cancelled:
             FailWith(ERROR_INTERNET_OPERATION_CANCELLED);
+            return false;
+        case Hop::TooMany:
+            FailWith(ERROR_HTTP_REDIRECT_FAILED);
             return false;
         }
     }
@@ -359,20 +370,20 @@ void InternetRequest::StoreCookies() const
     }
 }
 
-bool InternetRequest::FollowRedirect(bool& cancelled)
+InternetRequest::Hop InternetRequest::FollowRedirect(bool allowed)
 {
     const int status = m_transfer->Status();
     HttpUrlParts next;
     if ((m_flags & INTERNET_FLAG_NO_AUTO_REDIRECT) || !IsRedirect(status) ||
         !ParseHttpUrl(m_transfer->RedirectUrl(), next))
-        return false;
+        return Hop::Final;
+    // NOTE: a loop ends in a failure, not in a redirect answer that looks final.
+    if (!allowed)
+        return Hop::TooMany;
     const std::string url = BuildUrl(next);
     Notify(INTERNET_STATUS_REDIRECT, Widen(url));
     if (IsCancelled())
-    {
-        cancelled = true;
-        return false;
-    }
+        return Hop::Cancelled;
     // RFC 7231 6.4: after a 303, and (as browsers do) a 301 or 302 answering a POST, the request goes on as a
     // GET.
     if (status == 303 || ((status == 301 || status == 302) && m_post))
@@ -382,7 +393,7 @@ bool InternetRequest::FollowRedirect(bool& cancelled)
     }
     m_target = next;
     m_url = url;
-    return true;
+    return Hop::Followed;
 }
 
 void InternetRequest::OnConnecting()

@@ -46,8 +46,15 @@ private:
     void Notify(DWORD status, const std::u16string& information);
     // One exchange with the current address; false with the last error.
     bool Exchange();
-    // Moves the request on to the redirect's address after reporting it; false when the answer is final.
-    bool FollowRedirect(bool& cancelled);
+    enum class Hop
+    {
+        Final,
+        Followed,
+        Cancelled,
+        TooMany,
+    };
+    // Moves the request on to the redirect's address after reporting it, while allowed.
+    Hop FollowRedirect(bool allowed);
     void StoreCookies() const;
     TransferSetup Setup() const;
 

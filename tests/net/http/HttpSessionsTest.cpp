@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <memory>
 #include <string>
 #include <thread>
@@ -114,6 +116,70 @@ TEST_P(BothSessions, RedirectsCarryTheReferer)
     EXPECT_EQ(RequestHeader(last[0], "X-Caller"), kept);
 }
 
+TEST_P(BothSessions, TheRequestTargetIsPercentEncoded)
+{
+    OriginPeer peer;
+    ASSERT_TRUE(
+        peer.Start(R"({"routes": {"/jump": [{"status": 302, "headers": [["Location", "/echo/my file.txt"]]}],
+                                          "*": [{"body": "ok"}]}})"));
+    struct Row
+    {
+        std::u16string path;
+        const char* line; // the request line that arrives last
+    };
+    const Row rows[] = {
+        {u"/dir/my file.txt", "GET /dir/my%20file.txt HTTP/1.1"},
+        {u"/a\x01"
+         u"b\tc\x7F"
+         u"d",
+         "GET /a%01b%09c%7Fd HTTP/1.1"},
+        {u"/\u0444\u0430\u0439\u043b?q=\u0444", "GET /%D1%84%D0%B0%D0%B9%D0%BB?q=%D1%84 HTTP/1.1"},
+        {u"/kept%20as%25is?a=b&c", "GET /kept%20as%25is?a=b&c HTTP/1.1"},
+        {u"/jump", "GET /echo/my%20file.txt HTTP/1.1"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(tovix::test::Narrow(CString(row.path)));
+        MHttpRequest request;
+        request.url = Wide(peer.Url("")) + CString(row.path);
+        const tovix::test::Fetched fetched = Fetch(GetParam(), request);
+        ASSERT_TRUE(fetched.ok);
+        EXPECT_EQ(fetched.response.status, 200);
+        EXPECT_EQ(RequestLine(peer.Requests().back()), row.line);
+    }
+    // A URL with a line break would end the request line early: nothing is sent.
+    const size_t before = peer.Requests().size();
+    for (const char16_t* breaking : {u"/x\r\nInjected: 1", u"/x\ny", u"/x\rz"})
+    {
+        MHttpRequest request;
+        request.url = Wide(peer.Url("")) + CString(breaking);
+        const tovix::test::Fetched fetched = Fetch(GetParam(), request);
+        EXPECT_FALSE(fetched.ok);
+        EXPECT_EQ(fetched.response.status, HTTP_STATUS_BAD_URL);
+    }
+    EXPECT_EQ(peer.Requests().size(), before);
+}
+
+TEST_P(BothSessions, HeadBytesAreKeptAsBytes)
+{
+    // The peer writes each character of its head as one byte: these are the UTF-8 bytes of "файл" and "ф".
+    OriginPeer peer;
+    ASSERT_TRUE(peer.Start(R"({"routes": {
+        "/jump": [{"status": 302, "headers": [["Set-Cookie", "u8=\u00d1\u0084"],
+                                              ["Location", "/echo/\u00d1\u0084\u00d0\u00b0\u00d0\u00b9\u00d0\u00bb.txt"]]}],
+        "*": [{"body": "ok"}]}})"));
+    const tovix::test::Fetched fetched = Fetch(GetParam(), peer.Url("/jump"));
+    ASSERT_TRUE(fetched.ok);
+    EXPECT_EQ(fetched.body, "ok");
+    const std::vector<std::string> requests = peer.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    // RFC 3986 2.1: the escapes' hexadecimal digits in either case (libcurl writes them in lower case).
+    std::string line = RequestLine(requests[1]);
+    std::transform(line.begin(), line.end(), line.begin(), [](unsigned char ch) { return std::toupper(ch); });
+    EXPECT_EQ(line, "GET /ECHO/%D1%84%D0%B0%D0%B9%D0%BB.TXT HTTP/1.1");
+    EXPECT_EQ(RequestHeader(requests[1], "Cookie"), "u8=\xD1\x84");
+}
+
 bool MakerIdentity(const CString& name, CString& value)
 {
     value = name == u"dn" ? u"D1" : name == u"ss" ? u"240x320" : u"31";
@@ -137,6 +203,28 @@ TEST_P(BothSessions, RedirectsToTheMakersSitesCarryTheClientIdentity)
     const std::vector<std::string> requests = maker.Requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(RequestLine(requests[0]), "GET /home?dn=D1&ss=240x320&pf=31 HTTP/1.1");
+}
+
+TEST_P(BothSessions, RedirectLoopsEndAfterTwentyHops)
+{
+    ASSERT_TRUE(tovix::profile::SetString("sites", "navigation", "maker.test"));
+    ASSERT_TRUE(tovix::profile::SetString("hosts", "www.maker.test", "127.0.0.1"));
+    SetClientIdLookup(MakerIdentity);
+    OriginPeer peer;
+    ASSERT_TRUE(
+        peer.Start(R"({"routes": {"/loop": [{"status": 302, "headers": [["Location", "/loop?hop={hit}"]]}],
+                                          "/endless": [{"status": 307, "headers": [["Location", "/endless"]]}]}})"));
+    // A plain loop, and one through the maker's site, whose every hop the session itself asks for again.
+    for (const std::string& url : {peer.Url("/loop"), peer.Url("/endless", "www.maker.test")})
+    {
+        SCOPED_TRACE(url);
+        const size_t before = peer.Requests().size();
+        const tovix::test::Fetched fetched = Fetch(GetParam(), url);
+        EXPECT_FALSE(fetched.ok);
+        EXPECT_EQ(fetched.response.status, HTTP_STATUS_TOO_MANY_REDIRECTS);
+        EXPECT_EQ(peer.Requests().size() - before, 21u); // the first request and 20 redirects
+    }
+    SetClientIdLookup(nullptr);
 }
 
 TEST_P(BothSessions, RetriesServerErrorsThenAsksForARange)
@@ -224,12 +312,86 @@ TEST_P(BothSessions, OnlyTheValidCertificateIsAccepted)
         const tovix::test::Fetched fetched = Fetch(GetParam(), peer.Url("/s", "secure.test", "https"));
         EXPECT_EQ(fetched.ok, row.accepted);
         EXPECT_EQ(fetched.body, row.accepted ? "secret" : "");
-        // A refused handshake: the own client leaves no status and tries no more; WinInet's stays
-        // "connecting".
-        const int refused =
-            GetParam() == SessionKind::Own ? HTTP_STATUS_NO_ANSWER : HTTP_STATUS_CONNECT_FAILED;
-        EXPECT_EQ(fetched.response.status, row.accepted ? 200 : refused);
+        // A refused certificate is said so, and not tried again.
+        EXPECT_EQ(fetched.response.status, row.accepted ? 200 : HTTP_STATUS_CERTIFICATE_REFUSED);
         EXPECT_EQ(peer.Requests().empty(), !row.accepted); // nothing is sent over a refused connection
+        const std::vector<std::string> lines = peer.Process().Lines();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "TLS"), 1);
+    }
+}
+
+TEST_P(BothSessions, BrokenAnswersFailWithTheirOwnStatus)
+{
+    const std::string cut = std::string(50, 'c');
+    OriginPeer peer;
+    ASSERT_TRUE(peer.Start(R"({"routes": {
+        "/huge-chunk": [{"raw": "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nffffffffffffffff\r\nabc\r\n0\r\n\r\n"}],
+        "/unfinished-chunks": [{"raw": "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nabcde\r\n"}],
+        "/bad-gzip": [{"raw": "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 10\r\n\r\nnot gzip!!"}],
+        "/cut-gzip": [{"raw": "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\n\u001f\u008b\u0008\u0000\u0000\u0000\u0000\u0000\u0000\u0003"}],
+        "/cut-short": [{"raw": "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n)" +
+                           cut + R"("}],
+        "/two-lengths": [{"raw": "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nContent-Length: 6\r\n\r\nabcdef"}],
+        "/length-list": [{"raw": "HTTP/1.1 200 OK\r\nContent-Length: 5, 6\r\n\r\nabcdef"}],
+        "/same-lengths": [{"raw": "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nContent-Length: 5\r\n\r\nabcde"}]}})"));
+    struct Row
+    {
+        const char* path;
+        bool ok;    // an answer was obtained
+        int status; // after the body was read
+        const char* body;
+    };
+    const Row rows[] = {
+        {"/huge-chunk", true, HTTP_STATUS_BAD_CHUNKS, ""},
+        {"/unfinished-chunks", true, HTTP_STATUS_BAD_CHUNKS, "abcde"},
+        {"/bad-gzip", true, HTTP_STATUS_BAD_GZIP, ""},
+        {"/cut-gzip", true, HTTP_STATUS_BAD_GZIP, ""},
+        {"/cut-short", true, HTTP_STATUS_BODY_CUT_SHORT,
+         "cccccccccccccccccccccccccccccccccccccccccccccccccc"},
+        {"/two-lengths", false, HTTP_STATUS_CONFLICTING_LENGTHS, ""},
+        {"/length-list", false, HTTP_STATUS_CONFLICTING_LENGTHS, ""},
+        {"/same-lengths", true, 200, "abcde"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.path);
+        const size_t before = peer.Requests().size();
+        const tovix::test::Fetched fetched = Fetch(GetParam(), peer.Url(row.path));
+        EXPECT_EQ(fetched.ok, row.ok);
+        EXPECT_EQ(fetched.response.status, row.status);
+        EXPECT_EQ(fetched.body, row.body);
+        EXPECT_EQ(peer.Requests().size() - before, 1u); // none of them is tried again
+    }
+}
+
+TEST_P(BothSessions, LargeBodiesAreCutAtTheLimit)
+{
+    const std::string limit = std::to_string(HTTP_BODY_LIMIT);
+    OriginPeer peer;
+    ASSERT_TRUE(peer.Start(R"({"routes": {
+        "/gzip-bomb": [{"body_size": 17000000, "gzip": true}],
+        "/gzip-at-limit": [{"body_size": )" +
+                           limit + R"(, "gzip": true}],
+        "/endless-chunks": [{"body_size": 17000000, "chunked": true, "chunk_size": 65536}]}})"));
+    struct Row
+    {
+        const char* path;
+        int status;
+        bool whole; // the body as large as the limit, not cut
+    };
+    for (const Row& row :
+         {Row{"/gzip-bomb", HTTP_STATUS_ANSWER_TOO_LARGE, false}, Row{"/gzip-at-limit", 200, true},
+          Row{"/endless-chunks", HTTP_STATUS_ANSWER_TOO_LARGE, false}})
+    {
+        SCOPED_TRACE(row.path);
+        const tovix::test::Fetched fetched = Fetch(GetParam(), peer.Url(row.path));
+        ASSERT_TRUE(fetched.ok);
+        EXPECT_EQ(fetched.response.status, row.status);
+        EXPECT_LE(fetched.body.size(), static_cast<size_t>(HTTP_BODY_LIMIT));
+        if (row.whole)
+        {
+            EXPECT_EQ(fetched.body.size(), static_cast<size_t>(HTTP_BODY_LIMIT));
+        }
     }
 }
 

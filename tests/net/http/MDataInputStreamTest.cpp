@@ -53,6 +53,45 @@ TEST(MDataInputStreamTest, GzipBodyIsInflatedAndCountedAsCompressedBytes)
     EXPECT_EQ(stream.GetConsumed(), static_cast<int>(gzip.size()));
 }
 
+TEST(MDataInputStreamTest, InflatedBodiesEndWholeCutOrBroken)
+{
+    const std::string body = Text(500);
+    const std::string gzip = Gzip(body);
+    const long long size = static_cast<long long>(body.size());
+    struct Row
+    {
+        const char* what;
+        std::string input;
+        long long outputLimit; // -1: none
+        MDataInputStream::End end;
+        size_t delivered;
+    };
+    const Row rows[] = {
+        {"whole", gzip, -1, MDataInputStream::End::Whole, body.size()},
+        {"exactly the limit", gzip, size, MDataInputStream::End::Whole, body.size()},
+        {"past the limit", gzip, size - 1, MDataInputStream::End::Cut, body.size() - 1},
+        {"cut before its trailer", gzip.substr(0, gzip.size() - 4), -1, MDataInputStream::End::Broken,
+         body.size()},
+        {"no gzip", "not gzip at all", -1, MDataInputStream::End::Broken, 0},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        auto source = ReaderOver(row.input);
+        MDataInputStream stream(*source);
+        ASSERT_TRUE(stream.SetGzip(true));
+        stream.SetLimit(1 << 20);
+        if (row.outputLimit >= 0)
+            stream.SetOutputLimit(row.outputLimit);
+        size_t delivered = 0;
+        unsigned char buffer[700];
+        for (int count = 0; (count = stream.Read(buffer, sizeof buffer)) > 0;)
+            delivered += static_cast<size_t>(count);
+        EXPECT_EQ(delivered, row.delivered);
+        EXPECT_EQ(stream.GetEnd(), row.end);
+    }
+}
+
 TEST(MDataInputStreamTest, ChunkedGzipBodyThroughBothReaders)
 {
     const std::string body = Text(3000);

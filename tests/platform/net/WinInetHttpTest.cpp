@@ -190,6 +190,17 @@ TEST_F(WinInetHttp, RedirectsAreReportedBeforeTheyAreFollowed)
     EXPECT_EQ(Narrow(std::u16string(url, length / sizeof(WCHAR))), second);
 }
 
+TEST_F(WinInetHttp, ARedirectLoopFailsAfterTwentyHops)
+{
+    OriginPeer peer;
+    ASSERT_TRUE(
+        peer.Start(R"({"routes": {"*": [{"status": 302, "headers": [["Location", "/loop?{hit}"]]}]}})"));
+    HINTERNET request = Open(peer.Port(), "/loop");
+    EXPECT_FALSE(HttpSendRequestW(request, nullptr, 0, nullptr, 0));
+    EXPECT_EQ(GetLastError(), ERROR_HTTP_REDIRECT_FAILED);
+    EXPECT_EQ(peer.Requests().size(), 21u);
+}
+
 TEST_F(WinInetHttp, ARequestClosedInsideTheRedirectCallbackGoesNoFurther)
 {
     OriginPeer peer;
