@@ -38,6 +38,9 @@ TEST(DownloadProbe, WritesTheFileAndARangeALine)
         {"/missing/f.bin", 1, "", "tovix-probe: Ошибка при загрузке и установке (code = 404)\n"},
         {"/empty/306177/f.bin", 1, "progress 306177\nprogress 306177\n",
          "tovix-probe: the download failed\n"},
+        // Never "done" for a file spliced from two versions, or cut at a total that lies.
+        {"/changesblind/f.bin", 1, "progress 306177\n", "tovix-probe: the download failed\n"},
+        {"/liar/f.bin", 1, "progress 306177\n", "tovix-probe: the download failed\n"},
     };
     for (const Row& row : rows)
     {
