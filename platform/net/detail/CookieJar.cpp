@@ -453,8 +453,8 @@ CookieStoreResult CookieJar::SetCookie(const CookieUrl& url, std::string_view se
         return CookieStoreResult::Rejected;
     cookie.secure = attributes.secure;
     cookie.httpOnly = attributes.httpOnly;
-    // RFC 6265bis 5.7: a Secure cookie comes only over a secure connection, and a cookie that does not never
-    // shadows a Secure one of its name.
+    // RFC 6265bis 5.7: a Secure cookie comes only over a secure connection, and a cookie that comes over
+    // http never shadows a Secure one of its name.
     if ((cookie.secure && !url.secure) || !PassesPrefixRules(cookie, attributes.domain) ||
         (!url.secure && ShadowsSecureCookie(cookie)))
         return CookieStoreResult::Rejected;
