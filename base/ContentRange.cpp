@@ -8,11 +8,10 @@
 namespace
 {
 
-// The current token as a decimal number: leading spaces, then digits up to the first other character (none
-// give 0). False when it does not fit in 31 bits.
-bool TokenNumber(MStrTokenizer& tokenizer, int& value)
+// A token as a decimal number: leading spaces, then digits up to the first other character (none give 0).
+// False when it does not fit in 31 bits.
+bool Number(const CString& token, int& value)
 {
-    const CString token = tokenizer.GetTokenString();
     int index = 0;
     while (index < token.GetLength() && token[index] == u' ')
         index++;
@@ -27,6 +26,15 @@ bool TokenNumber(MStrTokenizer& tokenizer, int& value)
     return true;
 }
 
+// A number, or "*" for one not known.
+bool NumberOrUnknown(CString token, int& value)
+{
+    if (token.Trim() != u"*")
+        return Number(token, value);
+    value = ContentRange::kUnknown;
+    return true;
+}
+
 } // namespace
 
 bool ContentRange::Parse(ContentRange& range, const CString& text)
@@ -36,15 +44,22 @@ bool ContentRange::Parse(ContentRange& range, const CString& text)
     // from its first character, which is then a digit.
     const CString rest = bytes >= 0 ? text.Mid(bytes + 6) : text;
     MStrTokenizer tokenizer(rest);
+    if (rest.Find(u'*') == 0)
+    {
+        // "*/total": no range, only the total (which must be known).
+        range.first = range.last = kUnknown;
+        return tokenizer.Next(u"/") && tokenizer.Next() &&
+               NumberOrUnknown(tokenizer.GetTokenString(), range.total) && range.total != kUnknown;
+    }
     // NOTE: a number beyond 31 bits is refused rather than wrapped to a negative offset.
-    if (!tokenizer.Next(u"-") || !TokenNumber(tokenizer, range.first))
+    if (!tokenizer.Next(u"-") || !Number(tokenizer.GetTokenString(), range.first))
         return false;
-    if (!tokenizer.Next(u"/") || !TokenNumber(tokenizer, range.last))
+    if (!tokenizer.Next(u"/") || !Number(tokenizer.GetTokenString(), range.last))
         return false;
     if (!tokenizer.Next())
     {
         range.total = range.last;
         return true;
     }
-    return TokenNumber(tokenizer, range.total);
+    return NumberOrUnknown(tokenizer.GetTokenString(), range.total);
 }

@@ -143,6 +143,12 @@ void MWorkCompany::WakeWorker(int index)
         m_workers[index]->Wake();
         return;
     }
+    // NOTE: a sleeping worker goes first: a busy one would leave the job behind its own until then.
+    for (MWorker* worker : m_workers)
+    {
+        if (worker->IsIdle() && worker->Wake())
+            return;
+    }
     for (MWorker* worker : m_workers)
     {
         if (worker->Wake())

@@ -45,7 +45,8 @@ public:
     MWork* GetWork(MWorker* worker) override;
     void Done(MWork* work) override;
     // A worker index in 1 .. count-1 wakes that worker unless it has a wake-up pending; any other index wakes
-    // the first worker, from 0, with none pending, idle or busy. Call with the lock held.
+    // the first idle worker, from 0, with none pending, and only when there is none the first busy one with
+    // none pending. Call with the lock held.
     void WakeWorker(int index);
 
     int WorkerCount();

@@ -13,6 +13,16 @@ namespace
 {
 constexpr int kStatusWhole = 200;
 constexpr int kStatusPart = 206;
+constexpr int kStatusUnsatisfiable = 416;
+
+// RFC 7232 2.2, 2.3: what names the answer's version, the entity tag first.
+CString ValidatorOf(const MHttpResponse& response)
+{
+    CString value;
+    if (!MHttpResponse::GetHeader(response.headers, u"ETag", value))
+        MHttpResponse::GetHeader(response.headers, u"Last-Modified", value);
+    return value;
+}
 } // namespace
 
 MFileDownloader::MFileDownloader() = default;
@@ -55,6 +65,9 @@ void MFileDownloader::Init(const CString& url, const CString& referer, const CSt
     m_errorText.Empty();
     m_expectedSize = kAssumedSize;
     m_position = 0;
+    m_sizeKnown = false;
+    m_partEnd = 0;
+    m_validator.Empty();
     DropSession();
 }
 
@@ -90,16 +103,12 @@ MFileDownloader::Round MFileDownloader::FetchRange(MFile& file)
     if (length == CFile::kFailed)
         return Round::Failed;
     m_position = static_cast<LONGLONG>(length);
-    if (m_position >= m_expectedSize)
+    if (m_sizeKnown && m_position >= m_expectedSize)
         return Round::Complete;
-    const LONGLONG end = std::min<LONGLONG>(m_expectedSize, m_position + kRangeSpan);
     MHttpRequest request;
     request.url = m_url;
     request.referer = m_referer;
-    CString range;
-    range.Format(u"Range: bytes=%lld-%lld", static_cast<long long>(m_position.load()),
-                 static_cast<long long>(end));
-    MHttpRequest::AddHeader(request.headers, range);
+    AddRangeHeaders(request.headers);
     IHttpSession* session = NewSession();
     if (!session)
         return Round::Complete; // cancelled
@@ -108,6 +117,12 @@ MFileDownloader::Round MFileDownloader::FetchRange(MFile& file)
     {
         FailConnection();
         return Round::Failed;
+    }
+    if (response.status == kStatusUnsatisfiable && IsWholeFile(response))
+    {
+        m_expectedSize = m_position.load();
+        m_sizeKnown = true;
+        return Round::Complete;
     }
     if (response.status != kStatusWhole && response.status != kStatusPart)
     {
@@ -135,8 +150,9 @@ MFileDownloader::Round MFileDownloader::FetchRange(MFile& file)
         }
         return Round::Complete;
     }
-    // NOTE: a range that brings nothing would be asked for again for ever: the download fails instead.
-    if (brought == 0 && !m_cancelled && m_position < m_expectedSize)
+    // NOTE: a range that brings nothing would be asked for again for ever: the download fails instead. A
+    // body longer than its part would splice the next part in at the wrong place.
+    if ((brought == 0 && !m_cancelled && m_position < m_expectedSize) || m_position > m_partEnd)
     {
         Fail();
         return Round::Failed;
@@ -144,25 +160,65 @@ MFileDownloader::Round MFileDownloader::FetchRange(MFile& file)
     return Round::More;
 }
 
+void MFileDownloader::AddRangeHeaders(HttpHeaderLines& headers) const
+{
+    const LONGLONG end =
+        m_sizeKnown ? std::min<LONGLONG>(m_expectedSize, m_position + kRangeSpan) : m_position + kRangeSpan;
+    CString range;
+    range.Format(u"Range: bytes=%lld-%lld", static_cast<long long>(m_position.load()),
+                 static_cast<long long>(end));
+    MHttpRequest::AddHeader(headers, range);
+    // RFC 7233 3.2: the rest of this version, or the whole of another.
+    if (m_position > 0 && !m_validator.IsEmpty())
+        MHttpRequest::AddHeader(headers, u"If-Range: " + m_validator);
+}
+
 bool MFileDownloader::TakeAnswerHead(const MHttpResponse& response, MFile& file)
 {
-    if (response.status == kStatusWhole)
-    {
-        // NOTE: a whole answer starts at the file's first byte, also when it comes to a later range.
-        if (m_position > 0 && !file.SetLength(0))
-            return false;
-        m_position = 0;
-        m_expectedSize = response.contentLength;
-        return true;
-    }
+    if (response.status == kStatusPart)
+        return TakePart(response);
+    // NOTE: a whole answer starts at the file's first byte, also when it comes to a later range.
+    if (m_position > 0 && !file.SetLength(0))
+        return false;
+    m_position = 0;
+    m_expectedSize = response.contentLength;
+    m_sizeKnown = response.contentLength >= 0;
+    m_validator = ValidatorOf(response);
+    return true;
+}
+
+bool MFileDownloader::TakePart(const MHttpResponse& response)
+{
     ContentRange range;
     if (!ContentRange::Parse(range, response.contentRange))
         return false;
     // NOTE: a part that does not begin where the file ends would be written in the wrong place.
-    if (range.first != m_position)
+    if (range.first != m_position || range.last < range.first)
         return false;
-    m_expectedSize = range.total;
+    const CString validator = ValidatorOf(response);
+    if (m_position == 0)
+        m_validator = validator;
+    else if (validator != m_validator)
+        return false; // another version of the file
+    const bool known = range.total != ContentRange::kUnknown;
+    if (known && (range.last >= range.total || (m_sizeKnown && range.total != m_expectedSize)))
+        return false;
+    if (!known && m_sizeKnown)
+        return false;
+    if (known)
+        m_expectedSize = range.total;
+    m_sizeKnown = known;
+    m_partEnd = static_cast<LONGLONG>(range.last) + 1;
     return true;
+}
+
+bool MFileDownloader::IsWholeFile(const MHttpResponse& response) const
+{
+    ContentRange range;
+    const CString validator = ValidatorOf(response);
+    return m_position > 0 && ContentRange::Parse(range, response.contentRange) &&
+           range.first == ContentRange::kUnknown && range.total == m_position &&
+           (validator.IsEmpty() || validator == m_validator);
 }
 
 LONGLONG MFileDownloader::CopyBody(IHttpSession& session, MFile& file)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/MLock.h"
+#include "net/http/MHttpRequest.h"
 #include "platform/mfc/CString.h"
 #include "platform/win/WinTypes.h"
 
@@ -46,6 +47,11 @@ public:
     // answer that ends early is no error: the next round asks again from the new length. True when the file
     // reached its size, or the transfer was cancelled; false on a failure, with the partial file left in
     // place, the error text set (empty where no text is given) and OnFinished called.
+    // NOTE: the file is one version of the server's: the first answer's validator (ETag, else Last-Modified)
+    // goes with every later range as If-Range, a 200 to it starts the file again, and a part of another
+    // validator fails. A Content-Range total that changes, that a part passes, or that a part's body exceeds
+    // fails too. A total of "*" leaves the size unknown: the file is whole when a 416 answer names its
+    // length.
     bool Download();
 
     const CString& GetErrorText() const { return m_errorText; }
@@ -68,8 +74,14 @@ private:
 
     // One range request into the file.
     Round FetchRange(MFile& file);
+    // Range from the file's length (up to the expected size when known), and If-Range once validated.
+    void AddRangeHeaders(HttpHeaderLines& headers) const;
     // The answer's head: the expected size taken from it; false when the download cannot go on with it.
     bool TakeAnswerHead(const MHttpResponse& response, MFile& file);
+    // A 206 answer's Content-Range and validator against the file so far.
+    bool TakePart(const MHttpResponse& response);
+    // A 416 answer that says the file is whole: its total the file's length, its validator (if any) ours.
+    bool IsWholeFile(const MHttpResponse& response) const;
     // Appends the body in pieces; the count of bytes written, or -1 when the file refused them.
     LONGLONG CopyBody(IHttpSession& session, MFile& file);
     // A new WinInet session replacing the previous one; null once cancelled.
@@ -83,6 +95,9 @@ private:
     std::unique_ptr<IHttpSession> m_session;
     std::atomic<LONGLONG> m_expectedSize{kAssumedSize};
     std::atomic<LONGLONG> m_position{0};
+    bool m_sizeKnown = false; // an answer has told the expected size
+    LONGLONG m_partEnd = 0;   // one past the last byte of the part being written
+    CString m_validator;      // the first answer's ETag or Last-Modified, empty when it had none
     CString m_url;
     CString m_referer;
     CString m_filePath;

@@ -4,6 +4,7 @@
 #include "platform/registry/detail/RegistryDatabase.h"
 #include "platform/registry/detail/RegistryTestHook.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string_view>
@@ -45,11 +46,28 @@ struct RegistryState
     tovix::registry::ReadHook readHook = nullptr;
 };
 
+void CloseAtExit();
+
 // Never destroyed: other threads may still use the registry while the process exits.
 RegistryState& State()
 {
-    static RegistryState* state = new RegistryState;
+    static RegistryState* state = []
+    {
+        auto* made = new RegistryState;
+        std::atexit(CloseAtExit);
+        return made;
+    }();
     return *state;
+}
+
+// A clean exit closes the database, so that its WAL goes into registry.db: without it the values would live
+// only in registry.db-wal. Left open while a thread holds the registry (a batch, a snapshot, a call).
+void CloseAtExit()
+{
+    RegistryState& state = State();
+    std::unique_lock<std::recursive_mutex> lock(state.mutex, std::try_to_lock);
+    if (lock.owns_lock() && state.batchDepth == 0 && state.snapshotDepth == 0)
+        state.database.reset();
 }
 
 // The database of the current device folder, opened on first use and again when the device changes.

@@ -4,6 +4,8 @@
 // values, kept in registry.db of the device folder. What the program relies on:
 // - Key and value names are compared without case and keep the case they were created with.
 // - Every call that changes the registry is durable when it returns (outside a batch, see RegBeginBatch).
+// - A clean exit (exit, or the end of main) leaves every value in registry.db itself, none only in its -wal.
+// - A registry file that cannot be opened (a read-only device folder) makes every call answer ERROR_CANTOPEN.
 // - Enumeration is by index in creation order: deleting the value at index 0 moves the next one to index 0;
 //   rewriting a value keeps its place.
 // - Calls answer an ERROR_* code as Win32 does (ERROR_SUCCESS = 0); they may be made from any thread.

@@ -20,7 +20,10 @@ TEST(ContentRange, Parse)
     const Row rows[] = {
         {u"bytes 0-299/900", true, 0, 299, 900},
         {u"bytes 0-5", true, 0, 5, 5},
-        {u"bytes 100-199/*", true, 100, 199, 0},
+        {u"bytes 100-199/*", true, 100, 199, ContentRange::kUnknown},
+        {u"bytes 100-199/ * ", true, 100, 199, ContentRange::kUnknown},
+        {u"bytes */700000", true, ContentRange::kUnknown, ContentRange::kUnknown, 700000}, // a 416's
+        {u"bytes */*", false, ContentRange::kUnknown, ContentRange::kUnknown, -1},
         {u"bytes=7-8/9", true, 7, 8, 9},
         {u"bytes 5", false, 5, -1, -1},
         {u"bytes 0-", false, 0, -1, -1},

@@ -187,10 +187,10 @@ TEST(MWorkCompany, AJobPinnedToWorker1WaitsForItWhileOthersRunElsewhere)
     EXPECT_EQ(entries[7], std::make_pair(std::string("pinned"), 1));
 }
 
-TEST(MWorkCompany, AWakeGoesToTheFirstWorkerWithoutOnePendingEvenWhenBusy)
+TEST(MWorkCompany, ANewJobGoesToASleepingWorkerRatherThanABusyOne)
 {
     zentlib::MWorkCompany pool;
-    pool.Hire(6);
+    pool.Hire(3);
     AwaitAllIdle(pool);
     Journal journal(pool);
     auto* gate = new Gate(journal, "gate");
@@ -199,18 +199,43 @@ TEST(MWorkCompany, AWakeGoesToTheFirstWorkerWithoutOnePendingEvenWhenBusy)
     gate->AwaitStart();
 
     Add(pool, new Probe(journal, "first"));
-    EXPECT_TRUE(pool.Worker(0)->WakePending()); // busy, yet woken for it
-    for (int index = 1; index < 6; ++index)
-        EXPECT_FALSE(pool.Worker(index)->WakePending());
-    EXPECT_EQ(journal.Count(), 0u);
-
-    Add(pool, new Probe(journal, "second")); // worker 0 has one pending: worker 1 is woken and takes both
-    const Entries expected = {{"first", 1}, {"second", 1}};
-    EXPECT_EQ(journal.WaitFor(2), expected);
-
+    const bool busyWoken = pool.Worker(0)->WakePending();
+    EXPECT_FALSE(busyWoken) << "the busy worker was woken while two slept";
+    if (!busyWoken) // else the job would wait for the gate
+    {
+        const Entries expected = {{"first", 1}};
+        EXPECT_EQ(journal.WaitFor(1), expected);
+    }
     gate->Open();
     gate->Release();
-    EXPECT_EQ(journal.WaitFor(3)[2], std::make_pair(std::string("gate"), 0));
+    EXPECT_EQ(journal.WaitFor(2).size(), 2u);
+}
+
+TEST(MWorkCompany, WhenAllAreBusyTheFirstWithoutAWakePendingGetsIt)
+{
+    zentlib::MWorkCompany pool;
+    pool.Hire(2);
+    AwaitAllIdle(pool);
+    Journal journal(pool);
+    Gate* gates[] = {new Gate(journal, "gate 0"), new Gate(journal, "gate 1", 1)};
+    for (Gate* gate : gates)
+    {
+        gate->AddRef();
+        Add(pool, gate);
+        gate->AwaitStart();
+    }
+
+    Add(pool, new Probe(journal, "first"));
+    EXPECT_TRUE(pool.Worker(0)->WakePending());
+    EXPECT_FALSE(pool.Worker(1)->WakePending());
+    Add(pool, new Probe(journal, "second")); // worker 0 has one pending: worker 1 gets the next
+    EXPECT_TRUE(pool.Worker(1)->WakePending());
+    for (Gate* gate : gates)
+    {
+        gate->Open();
+        gate->Release();
+    }
+    EXPECT_EQ(journal.WaitFor(4).size(), 4u);
 }
 
 TEST(MWorkCompany, AJobThatThrowsDoesNotEndItsWorker)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <string>
@@ -80,6 +81,46 @@ TEST_F(PageProbeTest, RenderWritesTheFirstScreen)
     EXPECT_EQ(shown.height, 200);
     // The blue picture of the page lies at its place in the first screen.
     EXPECT_EQ(shown.pixels[40 * 240 + 20] & 0xFFFFFF, 0x3366CCu);
+}
+
+TEST_F(PageProbeTest, RenderWithOverviewPaintsThePageThroughTheOverviewEngine)
+{
+    StartProbeProxy(EveryAddress("proxypages:showcase"));
+    TempDir files;
+    tovix::imaging::HostPicture pictures[2];
+    for (const bool overview : {false, true})
+    {
+        SCOPED_TRACE(overview ? "overview" : "normal");
+        const std::string picture = files.File(overview ? "overview.png" : "normal.png");
+        int exitCode = -1;
+        const std::string out =
+            Probe("render " + Device() + "--width 240 --height 200 " + (overview ? "--overview " : "") +
+                      "--proxy http://127.0.0.1/page '" + picture + "'",
+                  exitCode);
+        EXPECT_EQ(exitCode, 0) << out;
+        EXPECT_TRUE(std::regex_match(out, std::regex("title Витрина\npaint [0-9]+\n"))) << out;
+        ASSERT_TRUE(tovix::imaging::ReadPng(picture, pictures[overview]));
+        EXPECT_EQ(pictures[overview].width, 240);
+        EXPECT_EQ(pictures[overview].height, 200);
+    }
+    // The page is narrower than the view: the overview widens it to the view's width, pictures too.
+    auto bluePicture = [](const tovix::imaging::HostPicture& shown)
+    {
+        int widest = 0;
+        for (int y = 0; y < shown.height; y++)
+        {
+            int run = 0;
+            for (int x = 0; x < shown.width; x++)
+            {
+                const bool blue = (shown.pixels[y * shown.width + x] & 0xFFFFFF) == 0x3366CCu;
+                run = blue ? run + 1 : 0;
+                widest = std::max(widest, run);
+            }
+        }
+        return widest;
+    };
+    EXPECT_EQ(bluePicture(pictures[0]), 48);
+    EXPECT_GT(bluePicture(pictures[1]), 48);
 }
 
 TEST_F(PageProbeTest, WrongArgumentsAndMissingPagesFail)

@@ -17,16 +17,29 @@ The path says how a file is served, "/MODE/NAME" or "/MODE/N/NAME":
   /shifted/N/NAME    as /ranges, but each part begins N bytes after the byte asked for
   /wholecut/N/NAME   as /whole, but the connection closes after N bytes of the file
   /nocr/NAME         as /ranges without the Content-Range line
-A file that is not there gets 404.
+  /unknown/NAME      as /ranges, but the Content-Range total is "*"
+  /liar/NAME         as /ranges, but the Content-Range total claims half the file's size
+  /retotal/NAME      as /ranges, but the Content-Range total is the size plus the request's number, so that it
+                     changes with each answer
+  /changes/NAME      as /ranges, but each answer serves the next version of the file (version n, n counting
+                     this path's requests from 1, has every byte XOR n) with "ETag: "vn""; an If-Range other
+                     than the current ETag gets 200 and the whole current version
+  /changesdated/NAME as /changes, with a Last-Modified of version n (n seconds after 2026-01-01) for the ETag
+  /changesblind/NAME as /changes, but If-Range is not looked at
+A request with If-Range prints "IFRANGE n VALUE" after its REQUEST line. A file that is not there gets 404.
 """
 
 import argparse
+import email.utils
 import os
 import threading
 
 from peerlib import RequestHandler, emit, serve, wait_for_close
 
 MODES_WITH_COUNT = ("short", "cut", "stall", "empty", "shifted", "wholecut")
+MODES_PLAIN = ("ranges", "whole", "nocr", "unknown", "liar", "retotal", "changes", "changesdated",
+               "changesblind")
+MODES_CHANGING = ("changes", "changesdated", "changesblind")
 
 
 def parse_path(path):
@@ -39,7 +52,7 @@ def parse_path(path):
         if len(pieces) != 3 or not pieces[1].isdigit():
             return None
         return mode, int(pieces[1]), pieces[2]
-    if mode in ("ranges", "whole", "nocr") and len(pieces) == 2:
+    if mode in MODES_PLAIN and len(pieces) == 2:
         return mode, 0, pieces[1]
     return None
 
@@ -69,6 +82,30 @@ def send_file_part(stream, source, start, count):
         stream.sendfile(source, start, count)
 
 
+def version_of(source, number):
+    """The file's version number: every byte XOR number."""
+    table = bytes((value ^ number) & 0xFF for value in range(256))
+    return source.read().translate(table)
+
+
+def validator_of(mode, number):
+    """The header that names version number."""
+    if mode == "changesdated":
+        return ("Last-Modified", email.utils.formatdate(1767225600 + number, usegmt=True))
+    return ("ETag", '"v%d"' % number)
+
+
+def total_of(mode, size, number):
+    """The Content-Range total that the mode claims."""
+    if mode == "unknown":
+        return "*"
+    if mode == "liar":
+        return str(size // 2)
+    if mode == "retotal":
+        return str(size + number)
+    return str(size)
+
+
 class Handler(RequestHandler):
     def serve_request(self, stream, path, headers, _):
         with self.server.lock:
@@ -76,11 +113,13 @@ class Handler(RequestHandler):
             number = self.server.count
         wanted = headers.get("range", "")
         emit("REQUEST %d %s %s" % (number, path, wanted or "-"))
-        if self.answer(stream, path, wanted):
+        if "if-range" in headers:
+            emit("IFRANGE %d %s" % (number, headers["if-range"]))
+        if self.answer(stream, path, wanted, headers.get("if-range"), number):
             emit("STALLED %d" % number)
             wait_for_close(stream)
 
-    def answer(self, stream, path, wanted):
+    def answer(self, stream, path, wanted, if_range, number):
         """True when the answer is to stall."""
         parsed = parse_path(path)
         file_path = os.path.join(self.server.root, parsed[2]) if parsed else None
@@ -88,6 +127,9 @@ class Handler(RequestHandler):
             send_head(stream, 404, "Not Found", [("Content-Length", "0")])
             return
         mode, count, _ = parsed
+        if mode in MODES_CHANGING:
+            self.answer_version(stream, path, mode, file_path, wanted, if_range)
+            return
         size = os.path.getsize(file_path)
         asked = None if mode in ("whole", "wholecut") else parse_range(wanted, size)
         with open(file_path, "rb") as source:
@@ -109,11 +151,36 @@ class Handler(RequestHandler):
                 length = 0
             headers = [("Content-Length", str(length))]
             if mode != "nocr":
-                headers.append(("Content-Range", "bytes %d-%d/%d" % (start, end, size)))
+                headers.append(("Content-Range", "bytes %d-%d/%s" % (start, end, total_of(mode, size, number))))
             send_head(stream, 206, "Partial Content", headers)
             cut = mode in ("cut", "stall")
             send_file_part(stream, source, start, min(length, count) if cut else length)
             return mode == "stall"
+
+    def answer_version(self, stream, path, mode, file_path, wanted, if_range):
+        """The next version of the file, as /ranges serves the file."""
+        with self.server.lock:
+            version = self.server.versions.get(path, 0) + 1
+            self.server.versions[path] = version
+        with open(file_path, "rb") as source:
+            data = version_of(source, version)
+        validator = validator_of(mode, version)
+        asked = parse_range(wanted, len(data))
+        if if_range is not None and mode != "changesblind" and if_range != validator[1]:
+            asked = None
+        if asked is None:
+            send_head(stream, 200, "OK", [("Content-Length", str(len(data))), validator])
+            stream.sendall(data)
+            return
+        start, end = asked
+        if start >= len(data):
+            send_head(stream, 416, "Range Not Satisfiable",
+                      [("Content-Range", "bytes */%d" % len(data)), ("Content-Length", "0")])
+            return
+        send_head(stream, 206, "Partial Content",
+                  [("Content-Length", str(end - start + 1)),
+                   ("Content-Range", "bytes %d-%d/%d" % (start, end, len(data))), validator])
+        stream.sendall(data[start:end + 1])
 
 
 def main():
@@ -126,6 +193,7 @@ def main():
         server.root = args.root
         server.lock = threading.Lock()
         server.count = 0
+        server.versions = {}
 
     serve(Handler, args.port, setup)
 

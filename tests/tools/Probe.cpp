@@ -1,8 +1,10 @@
 #include "tests/tools/Probe.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <map>
+#include <system_error>
 
 namespace tovix::probe
 {
@@ -57,6 +59,13 @@ int Fail(const std::string& message)
 {
     std::cerr << "tovix-probe: " << message << "\n";
     return 1;
+}
+
+bool MakeFolder(const std::string& path)
+{
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    return !error && std::filesystem::is_directory(path, error);
 }
 
 } // namespace tovix::probe

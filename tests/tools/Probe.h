@@ -21,5 +21,7 @@ std::string ReadStdin();
 void WriteStdout(const std::string& bytes);
 // Prints "tovix-probe: message" on standard error and answers 1.
 int Fail(const std::string& message);
+// Makes the host folder and the missing folders above it; true when it is there.
+bool MakeFolder(const std::string& path);
 
 } // namespace tovix::probe

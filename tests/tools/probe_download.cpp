@@ -5,8 +5,7 @@
 #include "platform/profile/detail/DeviceProfile.h"
 #include "tests/tools/Probe.h"
 
-#include <unistd.h>
-
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -25,16 +24,27 @@ protected:
     }
 };
 
-// Moves the downloaded file to its place, copying where the two lie on different file systems.
-bool MoveTo(const std::string& from, const std::string& to)
+// OUT as the phone path the downloader writes to: a phone path ("\My Documents\f.bin") as it is, or a host
+// path under the device's root/; false for a host path elsewhere.
+bool PhonePathOf(const std::string& out, CString& phonePath)
 {
-    std::error_code error;
-    std::filesystem::rename(from, to, error);
-    if (!error)
+    if (out.starts_with('\\'))
+    {
+        phonePath = Utf8ToString(out);
         return true;
-    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
-    std::filesystem::remove(from);
-    return !error;
+    }
+    std::error_code rootError;
+    std::error_code fileError;
+    const std::filesystem::path root =
+        std::filesystem::weakly_canonical(tovix::profile::RootFolder(), rootError);
+    const std::filesystem::path file = std::filesystem::weakly_canonical(out, fileError);
+    const std::filesystem::path inside = file.lexically_relative(root);
+    if (rootError || fileError || root.empty() || inside.empty() || *inside.begin() == "..")
+        return false;
+    std::string phone = "\\" + inside.string();
+    std::replace(phone.begin(), phone.end(), '/', '\\');
+    phonePath = Utf8ToString(phone);
+    return true;
 }
 
 int Run(const std::vector<std::string>& args)
@@ -54,28 +64,29 @@ int Run(const std::vector<std::string>& args)
     if (!tovix::profile::OpenDefaultDevice(device))
         return Fail("cannot open the device folder");
 
-    // The downloader writes on the phone: into the device's documents first, then to OUT.
-    const CString target = Utf8ToString("\\My Documents\\tovix-probe-download-" + std::to_string(getpid()));
+    // NOTE: the downloader writes straight into OUT, so that a probe killed half-way leaves no other file.
+    CString target;
     std::string host;
-    if (!tovix::fs::MapPhonePath(target.Str(), host))
-        return Fail("cannot name a file in the device folder");
+    if (!PhonePathOf(rest[1], target) || !tovix::fs::MapPhonePath(target.Str(), host))
+        return Fail(rest[1] + " is not a phone path nor under the device's root/");
     ProbeDownloader downloader;
     downloader.Init(Utf8ToString(rest[0]), CString(), target);
     if (!downloader.Download())
     {
-        std::filesystem::remove(host);
+        std::error_code ignored;
+        std::filesystem::remove(host, ignored);
         const std::string text = ToUtf8String(downloader.GetErrorText());
         return Fail(text.empty() ? "the download failed" : text);
     }
-    if (!MoveTo(host, rest[1]))
-        return Fail("cannot write " + rest[1]);
     std::error_code error;
-    const auto size = std::filesystem::file_size(rest[1], error);
+    const auto size = std::filesystem::file_size(host, error);
     WriteStdout("done " + std::to_string(error ? 0 : size) + "\n");
     return 0;
 }
 
 const tovix::probe::Registration
-    registration("download", Run, "download [--device DIR] URL OUT  the file downloader's ranges into OUT");
+    registration("download", Run,
+                 "download [--device DIR] URL OUT  the file downloader's ranges into OUT (a phone path, or a "
+                 "host path under the device's root/)");
 
 } // namespace

@@ -45,6 +45,8 @@ int Run(const std::vector<std::string>& args)
         return Fail("not a GIF header");
     if (!gif.GetCanvas())
         return Fail("no canvas for this logical screen");
+    if (!MakeFolder(args[1]))
+        return Fail("cannot make " + args[1]);
     std::string lines;
     for (int frame = 0; frame < gif.GetFrameCount(); ++frame)
     {

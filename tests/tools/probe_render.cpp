@@ -1,8 +1,9 @@
 // tovix-probe render [--device DIR] [--width W] [--height H] [--overview] (--proxy URL-OR-FILE | URL-OR-FILE)
-// OUT.png: the load of regions (through either road), then the view engine paints the page's first screen
-// into a view of W x H on the headless screen, and what the view shows is written to OUT.png. Prints "title
-// T" and "paint MS", the milliseconds from the start of the load to the end of the first full paint. 1 with a
-// one-line message when no page came or the picture cannot be written.
+// OUT.png: the load of regions (through either road), then the view engine (with --overview the overview
+// engine: the page's whole width reduced to the view's) paints the page's first screen into a view of W x H
+// on the headless screen, and what the view shows is written to OUT.png. Prints "title T" and "paint MS", the
+// milliseconds from the start of the load to the end of the first full paint. 1 with a one-line message when
+// no page came or the picture cannot be written.
 
 #include "base/TextConversion.h"
 #include "platform/gdi/detail/PixelSurface.h"
@@ -12,6 +13,7 @@
 #include "render/gfx/MUIApp.h"
 #include "render/page/MQZPage.h"
 #include "render/view/MViewEngine2.h"
+#include "render/view/MZoomViewEngine.h"
 #include "tests/tools/PageLoad.h"
 #include "tests/tools/Probe.h"
 
@@ -56,9 +58,6 @@ int Run(const std::vector<std::string>& args)
     tovix::probe::PageLoadOptions options;
     if (!tovix::probe::ParsePageLoadOptions(args, true, options))
         return tovix::probe::Fail(std::string("usage: ") + kUsage);
-    // FIXME: the overview engine is not built yet.
-    if (options.overview)
-        return tovix::probe::Fail("the overview is not built yet");
     tovix::probe::PageLoad load;
     std::string error;
     if (!load.Run(options, error))
@@ -69,7 +68,8 @@ int Run(const std::vector<std::string>& args)
         return tovix::probe::Fail("cannot make the view");
     MUIApp& app = MUIApp::GetInstance();
     app.SetView(view);
-    auto* engine = new MViewEngine2();
+    IViewEngine* engine =
+        options.overview ? static_cast<IViewEngine*>(new MZoomViewEngine()) : new MViewEngine2();
     PaintFirstScreen(*engine, load.GetWindow(), options.width, options.height);
     const unsigned paintMs = load.ElapsedMs();
     std::vector<std::uint32_t> pixels;

@@ -251,6 +251,8 @@ int Run(const std::vector<std::string>& args)
         return Fail("usage: skin INDEX OUTDIR [--vga]");
     const bool vga = args.size() == 3;
     const std::string folder = args[1];
+    if (!MakeFolder(folder))
+        return Fail("cannot make " + folder);
     ScratchDevice device;
     if (!device.Open())
         return Fail("cannot make a device folder for the decoder");

@@ -1,6 +1,7 @@
 #include "base/MDataBase.h"
 #include "base/TextConversion.h"
 #include "platform/profile/detail/DeviceProfile.h"
+#include "platform/registry/Registry.h"
 #include "tests/tools/Probe.h"
 
 #include <string>
@@ -19,6 +20,14 @@ int Run(const std::vector<std::string>& args)
     MDataBase* store = MDataBase::GetInstance();
     if (!store)
         return Fail("out of memory");
+    // The store answers a missing key when its file cannot be opened (a read-only device folder); the
+    // registry below it tells the two apart.
+    HKEY root = nullptr;
+    const LONG opened = RegOpenKeyExW(HKEY_LOCAL_MACHINE, nullptr, 0, KEY_READ, &root);
+    if (opened == ERROR_CANTOPEN)
+        return Fail("cannot open the store in " + args[0]);
+    if (opened == ERROR_SUCCESS)
+        RegCloseKey(root);
     const CString key = Utf8ToString(args[2]);
     if (args[1] == "put")
     {

@@ -1,5 +1,7 @@
 #include "platform/net/detail/CookieJar.h"
 
+#include "platform/net/detail/PublicSuffix.h"
+
 #include <algorithm>
 #include <charconv>
 #include <limits>
@@ -313,6 +315,41 @@ bool ParseSavedCookie(std::string_view line, Cookie& cookie)
            !HasControlChar(cookie.path) && cookie.expiry <= kLatestExpiry;
 }
 
+// RFC 6265bis 5.7: the Domain attribute checked against the host. A public suffix is refused unless it is
+// the host itself, which then gets a host-only cookie.
+bool TakeDomain(const CookieUrl& url, const std::string& domain, Cookie& cookie)
+{
+    cookie.hostOnly = true;
+    cookie.domain = url.host;
+    if (domain.empty())
+        return true;
+    if (HasControlChar(domain))
+        return false;
+    if (IsPublicSuffix(domain))
+        return domain == url.host;
+    if (!DomainMatches(url.host, domain))
+        return false;
+    cookie.hostOnly = domain == url.host && IsIPv4Literal(url.host);
+    cookie.domain = domain;
+    return true;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix)
+{
+    return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+// RFC 6265bis 4.1.3: "__Secure-" names need Secure; "__Host-" names also no Domain attribute and the path
+// "/". Both prefixes match without case.
+bool PassesPrefixRules(const Cookie& cookie, const std::string& domainAttribute)
+{
+    if (StartsWithNoCase(cookie.name, "__Secure-"))
+        return cookie.secure;
+    if (StartsWithNoCase(cookie.name, "__Host-"))
+        return cookie.secure && domainAttribute.empty() && cookie.path == "/";
+    return true;
+}
+
 } // namespace
 
 bool ParseCookieUrl(std::string_view url, CookieUrl& out)
@@ -409,30 +446,32 @@ CookieStoreResult CookieJar::SetCookie(const CookieUrl& url, std::string_view se
         cookie.persistent = true;
         cookie.expiry = attributes.hasMaxAge ? attributes.maxAgeExpiry : attributes.expires;
     }
-    if (!attributes.domain.empty())
-    {
-        // Without a public-suffix list, a domain without an inner dot ("com") is refused unless it is the
-        // host.
-        if (!DomainMatches(url.host, attributes.domain) || HasControlChar(attributes.domain))
-            return CookieStoreResult::Rejected;
-        const bool singleLabel = attributes.domain.find('.') == std::string::npos;
-        if (singleLabel && attributes.domain != url.host)
-            return CookieStoreResult::Rejected;
-        cookie.hostOnly = attributes.domain == url.host && (singleLabel || IsIPv4Literal(url.host));
-        cookie.domain = attributes.domain;
-    }
-    else
-    {
-        cookie.hostOnly = true;
-        cookie.domain = url.host;
-    }
+    if (!TakeDomain(url, attributes.domain, cookie))
+        return CookieStoreResult::Rejected;
     cookie.path = attributes.path.empty() ? DefaultPath(url.path) : attributes.path;
     if (HasControlChar(cookie.path))
         return CookieStoreResult::Rejected;
     cookie.secure = attributes.secure;
     cookie.httpOnly = attributes.httpOnly;
+    // RFC 6265bis 5.7: a Secure cookie comes only over a secure connection, and a cookie that comes over
+    // http never shadows a Secure one of its name.
+    if ((cookie.secure && !url.secure) || !PassesPrefixRules(cookie, attributes.domain) ||
+        (!url.secure && ShadowsSecureCookie(cookie)))
+        return CookieStoreResult::Rejected;
     Insert(std::move(cookie), now);
     return CookieStoreResult::Stored;
+}
+
+bool CookieJar::ShadowsSecureCookie(const Cookie& cookie) const
+{
+    return std::any_of(m_cookies.begin(), m_cookies.end(),
+                       [&](const Cookie& old)
+                       {
+                           return old.secure && old.name == cookie.name &&
+                                  (DomainMatches(old.domain, cookie.domain) ||
+                                   DomainMatches(cookie.domain, old.domain)) &&
+                                  PathMatches(cookie.path, old.path);
+                       });
 }
 
 void CookieJar::Insert(Cookie cookie, std::int64_t now)

@@ -43,7 +43,7 @@ struct Cookie
 enum class CookieStoreResult
 {
     Stored,   // stored, replaced or (when already expired) removed an older one
-    Rejected, // malformed, too large, or for a domain the URL may not set
+    Rejected, // malformed, too large, for a domain the URL may not set, or Secure where it may not be
 };
 
 class CookieJar
@@ -55,7 +55,9 @@ public:
     static constexpr size_t kMaxPerDomain = 50;
     static constexpr size_t kMaxCookies = 3000;
 
-    // RFC 6265 5.2 and 5.3: one Set-Cookie value received from url.
+    // RFC 6265 5.2 and 5.3, with RFC 6265bis's public suffixes, Secure only over https and the "__Secure-"
+    // and
+    // "__Host-" name prefixes: one Set-Cookie value received from url.
     CookieStoreResult SetCookie(const CookieUrl& url, std::string_view setCookie, std::int64_t now);
     // RFC 6265 5.4: "name=value" pairs joined by "; " for a request to url; longer paths first, then older
     // cookies first. Only cookies named onlyName when it is not empty.
@@ -69,6 +71,9 @@ public:
     size_t Count() const { return m_cookies.size(); }
 
 private:
+    // RFC 6265bis 5.7: a Secure cookie of the name whose domain matches the cookie's (either way) and whose
+    // path the cookie's path matches.
+    bool ShadowsSecureCookie(const Cookie& cookie) const;
     void Insert(Cookie cookie, std::int64_t now);
     void RemoveExpired(std::int64_t now);
     size_t CountInDomain(const std::string& domain) const;

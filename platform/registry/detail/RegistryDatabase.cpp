@@ -132,6 +132,9 @@ struct RegistryDatabase::Connection
     {
         for (auto& [sql, statement] : statements)
             sqlite3_finalize(statement);
+        // What other processes' readers leave free goes into the main file; the last connection's close
+        // moves the rest and removes the WAL.
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
         sqlite3_close(db);
     }
 

@@ -42,6 +42,7 @@ struct KeySummary
 class RegistryDatabase
 {
 public:
+    // Closes the file, moving what its WAL holds into it (all of it when no other process has it open).
     ~RegistryDatabase();
     RegistryDatabase(const RegistryDatabase&) = delete;
     RegistryDatabase& operator=(const RegistryDatabase&) = delete;

@@ -33,6 +33,9 @@ namespace
 
 namespace stdfs = std::filesystem;
 
+constexpr int kLargestEntry =
+    51200; // 50 KB: the largest entry the cache keeps, written out to catch a change
+
 CString Url(int n)
 {
     CString url;
@@ -144,9 +147,8 @@ TEST_F(MCacheEngineTest, AFileMissingOrShorterThanRecordedIsAMissNeverACrash)
 TEST_F(MCacheEngineTest, TheIndexKeepsTheEntriesAcrossAFreshProcess)
 {
     std::string expected = Dump(*Store(*m_engine, Url(1), "first page", 600)) + "\n";
-    expected += Dump(*Store(*m_engine, u"http://img.example.org/logo.gif",
-                            std::string(MCacheEngine::kMaxEntryBytes, 'g'))) +
-                "\n";
+    expected +=
+        Dump(*Store(*m_engine, u"http://img.example.org/logo.gif", std::string(kLargestEntry, 'g'))) + "\n";
     auto* fetching = new MCacheInfo(1); // still being fetched at exit: saved, then dropped as invalid
     fetching->SetUrl(Url(3));
     fetching->SetStatus(MCacheInfo::kStatusFetching);
@@ -227,15 +229,15 @@ TEST_F(MCacheEngineTest, EntriesAboveTheSizeBoundAreDropped)
     for (const bool full : {false, true})
     {
         SCOPED_TRACE(full ? "full clean" : "clean");
-        MCacheInfo* kept = Store(*m_engine, Url(1), std::string(MCacheEngine::kMaxEntryBytes, 'k'));
-        MCacheInfo* large = Store(*m_engine, Url(2), std::string(MCacheEngine::kMaxEntryBytes + 1, 'l'));
+        MCacheInfo* kept = Store(*m_engine, Url(1), std::string(kLargestEntry, 'k'));
+        MCacheInfo* large = Store(*m_engine, Url(2), std::string(kLargestEntry + 1, 'l'));
         const std::string largeFile = HostOf(*large);
         m_engine->Clean(full);
         EXPECT_EQ(m_engine->FindUrl(Url(1), true), kept);
         EXPECT_EQ(m_engine->FindUrl(Url(2), false), nullptr);
         EXPECT_FALSE(stdfs::exists(largeFile));
         EXPECT_EQ(m_engine->GetLiveCount(), 1);
-        EXPECT_EQ(m_engine->GetLiveBytes(), MCacheEngine::kMaxEntryBytes);
+        EXPECT_EQ(m_engine->GetLiveBytes(), kLargestEntry);
         Restart();
         stdfs::remove_all(CacheHost(""));
         Restart();

@@ -20,6 +20,10 @@ namespace tovix::test
 namespace
 {
 
+// The rules' own numbers, written out so that a changed constant fails.
+constexpr int kEightHours = 28800;   // the lifetime of an entry without max-age
+constexpr int kThirtyDays = 2592000; // the longest max-age kept, and the latest plausible expiry
+
 class MCacheInfoTest : public CacheTest
 {
 protected:
@@ -98,9 +102,9 @@ TEST_F(MCacheInfoTest, FileNamesAreTheKeyReversedAndARollingNumber)
 TEST_F(MCacheInfoTest, ExpiryFollowsMaxAgeAndReadAheadEntriesWaitForTheirFirstUse)
 {
     MCacheInfo plain(1);
-    EXPECT_EQ(plain.GetExpiry(), Now() + MCacheInfo::kDefaultLifetime);
+    EXPECT_EQ(plain.GetExpiry(), Now() + kEightHours);
     EXPECT_EQ(plain.GetLastAccess(), Now());
-    AdvanceSeconds(MCacheInfo::kDefaultLifetime);
+    AdvanceSeconds(kEightHours);
     EXPECT_FALSE(plain.IsExpired()); // at its expiry, not later
     AdvanceSeconds(1);
     EXPECT_TRUE(plain.IsExpired());
@@ -111,11 +115,13 @@ TEST_F(MCacheInfoTest, ExpiryFollowsMaxAgeAndReadAheadEntriesWaitForTheirFirstUs
     plain.SetMaxAge(0);
     EXPECT_FALSE(plain.IsExpired());
     EXPECT_TRUE(plain.IsExpired(Now() + 1));
+    plain.SetMaxAge(kThirtyDays + 1);
+    EXPECT_EQ(plain.GetExpiry(), Now() + kThirtyDays);
     plain.SetMaxAge(1000000000);
-    EXPECT_EQ(plain.GetExpiry(), Now() + MCacheInfo::kMaxAgeLimit);
+    EXPECT_EQ(plain.GetExpiry(), Now() + kThirtyDays);
 
     MCacheInfo readAhead(0);
-    AdvanceSeconds(10 * MCacheInfo::kDefaultLifetime);
+    AdvanceSeconds(10 * kEightHours);
     EXPECT_FALSE(readAhead.IsExpired());
     readAhead.Touch();
     EXPECT_EQ(readAhead.GetHitCounter(), 1);
@@ -139,9 +145,8 @@ TEST_F(MCacheInfoTest, AnEntryIsValidWhenItsFileMatchesItsSizeAndItsExpiryIsPlau
         {"size matches", "abcde", 5, 0, true},
         {"file shorter", "abcd", 5, 0, false},
         {"file longer", "abcdef", 5, 0, false},
-        {"expiry 2592000 s ahead", "abcde", 5, MCacheInfo::kDefaultLifetime - MCacheInfo::kMaxAgeLimit, true},
-        {"expiry 2592001 s ahead", "abcde", 5, MCacheInfo::kDefaultLifetime - MCacheInfo::kMaxAgeLimit - 1,
-         false},
+        {"expiry 2592000 s ahead", "abcde", 5, kEightHours - kThirtyDays, true},
+        {"expiry 2592001 s ahead", "abcde", 5, kEightHours - kThirtyDays - 1, false},
     };
     for (const Row& row : rows)
     {

@@ -78,6 +78,27 @@ protected:
         return ranges;
     }
 
+    // The If-Range values the server was sent, in order.
+    std::vector<std::string> SentIfRanges()
+    {
+        std::vector<std::string> values;
+        for (const std::string& line : m_peer.Lines())
+        {
+            if (line.rfind("IFRANGE ", 0) == 0)
+                values.push_back(line.substr(line.find(' ', 8) + 1));
+        }
+        return values;
+    }
+
+    // The server's version n of the file: every byte XOR n.
+    std::string Version(int number) const
+    {
+        std::string version = m_file;
+        for (char& byte : version)
+            byte = static_cast<char>(byte ^ number);
+        return version;
+    }
+
     bool Download(CountingDownloader& downloader, const std::string& path)
     {
         downloader.Init(Utf8ToString(Url(path)), CString(), kTarget);
@@ -180,6 +201,64 @@ TEST_F(MFileDownloaderTest, FailuresLeaveThePartialFileAndSayWhy)
         EXPECT_EQ(Utf8(downloader.GetErrorText()), row.error);
         EXPECT_EQ(downloader.finished, 1);
         EXPECT_EQ(Written(), m_file.substr(0, row.written));
+    }
+}
+
+// Never done for bytes that are not one version of the server's file.
+TEST_F(MFileDownloaderTest, TheFileIsOneVersionOfTheServersOrTheDownloadFails)
+{
+    struct Row
+    {
+        const char* path;
+        bool done;
+        std::string written;
+        std::vector<std::string> ranges;
+        std::vector<std::string> ifRanges;
+    };
+    const Row rows[] = {
+        // The file changes after the first range: the If-Range brings the whole of the new version.
+        {"/changes/f.bin", true, Version(2), {"bytes=0-306176", "bytes=306177-612353"}, {"\"v1\""}},
+        {"/changesdated/f.bin",
+         true,
+         Version(2),
+         {"bytes=0-306176", "bytes=306177-612353"},
+         {"Thu, 01 Jan 2026 00:00:01 GMT"}},
+        // A server that does not look at If-Range: the part of another version is refused.
+        {"/changesblind/f.bin",
+         false,
+         Version(1).substr(0, 306177),
+         {"bytes=0-306176", "bytes=306177-612353"},
+         {"\"v1\""}},
+        // "*": the size stays unknown until the server says the range lies past the end.
+        {"/unknown/f.bin",
+         true,
+         m_file,
+         {"bytes=0-306176", "bytes=306177-612353", "bytes=612354-918530", "bytes=700000-1006176"},
+         {}},
+        // A total of half the file: the second part passes it.
+        {"/liar/f.bin", false, m_file.substr(0, 306177), {"bytes=0-306176", "bytes=306177-350000"}, {}},
+        // A total that changes from one part to the next.
+        {"/retotal/f.bin", false, m_file.substr(0, 306177), {"bytes=0-306176", "bytes=306177-612353"}, {}},
+    };
+    size_t seenRanges = 0;
+    size_t seenIfRanges = 0;
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.path);
+        CountingDownloader downloader;
+        EXPECT_EQ(Download(downloader, row.path), row.done);
+        EXPECT_EQ(downloader.finished, row.done ? 0 : 1);
+        EXPECT_TRUE(Written() == row.written) << Written().size() << " bytes";
+        const std::vector<std::string> asked = AskedRanges();
+        EXPECT_EQ(
+            std::vector<std::string>(asked.begin() + static_cast<std::ptrdiff_t>(seenRanges), asked.end()),
+            row.ranges);
+        seenRanges = asked.size();
+        const std::vector<std::string> ifRanges = SentIfRanges();
+        EXPECT_EQ(std::vector<std::string>(ifRanges.begin() + static_cast<std::ptrdiff_t>(seenIfRanges),
+                                           ifRanges.end()),
+                  row.ifRanges);
+        seenIfRanges = ifRanges.size();
     }
 }
 

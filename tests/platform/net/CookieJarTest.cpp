@@ -100,6 +100,90 @@ TEST(CookieJar, DomainAndPathMatching)
     }
 }
 
+// RFC 6265bis 5.7 and 4.1.3: public suffixes, Secure only over https, the "__Secure-" and "__Host-" prefixes.
+TEST(CookieJar, SuffixSecureAndPrefixRules)
+{
+    struct Row
+    {
+        const char* setUrl;
+        const char* cookie;
+        const char* requestUrl;
+        const char* expected; // nullptr: the cookie is refused
+    };
+    const Row rows[] = {
+        {"http://x.co.uk/", "a=1; Domain=co.uk", "http://y.co.uk/", nullptr},
+        {"http://x.co.uk/", "a=1; Domain=.CO.UK", "http://x.co.uk/", nullptr},
+        {"http://x.co.uk/", "a=1; Domain=x.co.uk", "http://www.x.co.uk/", "a=1"},
+        {"http://a.github.io/", "a=1; Domain=github.io", "http://b.github.io/", nullptr}, // a private suffix
+        {"http://a.b.kawasaki.jp/", "a=1; Domain=b.kawasaki.jp", "http://c.b.kawasaki.jp/", nullptr}, // *.
+        {"http://city.kawasaki.jp/", "a=1; Domain=city.kawasaki.jp", "http://w.city.kawasaki.jp/",
+         "a=1"}, // !
+        // The suffix itself as the host: a host-only cookie.
+        {"http://co.uk/", "a=1; Domain=co.uk", "http://co.uk/", "a=1"},
+        {"http://co.uk/", "a=1; Domain=co.uk", "http://x.co.uk/", ""},
+        {"http://h.example/", "a=1; Secure", "https://h.example/", nullptr},
+        {"http://h.example/", "a=1; secure=no", "https://h.example/", nullptr},
+        {"https://h.example/", "__Secure-a=1; Secure", "https://h.example/", "__Secure-a=1"},
+        {"https://h.example/", "__Secure-a=1", "https://h.example/", nullptr},
+        {"https://h.example/", "__secure-a=1", "https://h.example/", nullptr},
+        {"http://h.example/", "__Secure-a=1; Secure", "https://h.example/", nullptr},
+        {"https://www.h.example/", "__Secure-a=1; Secure; Domain=h.example; Path=/p", "https://h.example/p",
+         "__Secure-a=1"},
+        {"https://h.example/", "__Host-a=1; Secure; Path=/", "https://h.example/x", "__Host-a=1"},
+        {"https://h.example/x/y", "__Host-a=1; Secure", "https://h.example/x/y", nullptr}, // default /x
+        {"https://h.example/", "__Host-a=1; Secure", "https://h.example/", "__Host-a=1"},
+        {"https://h.example/", "__HOST-a=1; Secure; Path=/", "https://h.example/", "__HOST-a=1"},
+        {"https://h.example/", "__host-a=1; Path=/", "https://h.example/", nullptr},
+        {"https://h.example/", "__Host-a=1; Secure; Path=/; Domain=h.example", "https://h.example/", nullptr},
+        {"https://h.example/", "__Host-a=1; Secure; Path=/p", "https://h.example/p", nullptr},
+        {"http://h.example/", "__Host-a=1; Secure; Path=/", "https://h.example/", nullptr},
+        {"https://h.example/", "x__Host-a=1", "https://h.example/", "x__Host-a=1"}, // not a prefix
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.setUrl) + " | " + row.cookie + " | " + row.requestUrl);
+        CookieJar jar;
+        const CookieStoreResult result = Set(jar, row.setUrl, row.cookie);
+        if (!row.expected)
+        {
+            EXPECT_EQ(result, CookieStoreResult::Rejected);
+            EXPECT_EQ(jar.Count(), 0u);
+            continue;
+        }
+        EXPECT_EQ(result, CookieStoreResult::Stored);
+        EXPECT_EQ(Get(jar, row.requestUrl), row.expected);
+    }
+}
+
+// RFC 6265bis 5.7: an answer over http cannot replace or shadow a Secure cookie of the same name.
+TEST(CookieJar, PlainAnswersLeaveSecureCookiesAlone)
+{
+    CookieJar jar;
+    ASSERT_EQ(Set(jar, "https://www.h.example/", "id=s; Secure; Domain=h.example; Path=/p"),
+              CookieStoreResult::Stored);
+    struct Row
+    {
+        const char* setUrl;
+        const char* cookie;
+        CookieStoreResult result;
+    };
+    const Row rows[] = {
+        {"http://www.h.example/", "id=plain; Domain=h.example; Path=/p", CookieStoreResult::Rejected},
+        {"http://www.h.example/p/q", "id=plain", CookieStoreResult::Rejected}, // host-only, under /p
+        {"http://h.example/", "id=plain; Path=/p/deeper", CookieStoreResult::Rejected},
+        {"http://www.h.example/", "id=plain; Path=/", CookieStoreResult::Stored}, // / is not under /p
+        {"http://other.example/", "id=plain; Path=/p", CookieStoreResult::Stored},
+        {"http://www.h.example/p/q", "other=plain", CookieStoreResult::Stored},
+        {"https://www.h.example/p/q", "id=over-https", CookieStoreResult::Stored},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.setUrl) + " | " + row.cookie);
+        EXPECT_EQ(Set(jar, row.setUrl, row.cookie), row.result);
+    }
+    EXPECT_EQ(Get(jar, "https://www.h.example/p/q"), "id=s; other=plain; id=over-https; id=plain");
+}
+
 TEST(CookieJar, OrderReplacementAndSelection)
 {
     CookieJar jar;

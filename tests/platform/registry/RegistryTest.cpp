@@ -15,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -299,6 +300,59 @@ TEST_F(RegistryTest, ValuesOutliveTheirProcessInAPrivateFile)
         EXPECT_EQ(stdfs::status(file).permissions() & stdfs::perms::all,
                   stdfs::perms::owner_read | stdfs::perms::owner_write);
     }
+}
+
+TEST_F(RegistryTest, ACleanExitLeavesTheValuesInTheMainFile)
+{
+    tovix::registry::CloseDatabase();
+    ASSERT_EQ(RunInChild(
+                  []
+                  {
+                      HKEY key = nullptr;
+                      RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Tovix6", 0, nullptr, 0, 0, nullptr,
+                                      &key, nullptr);
+                      std::exit(SetText(key, u"Closed", u"cleanly") == ERROR_SUCCESS ? 0 : 1);
+                      return 2;
+                  }),
+              0);
+    namespace stdfs = std::filesystem;
+    stdfs::remove(m_device.File("registry.db-wal"));
+    stdfs::remove(m_device.File("registry.db-shm"));
+    HKEY key = Create(HKEY_LOCAL_MACHINE, u"Software\\Tovix6");
+    EXPECT_EQ(Text(key, u"Closed"), u"cleanly");
+    RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, AFileThatCannotBeOpenedAnswersCantOpen)
+{
+    HKEY key = Create(HKEY_LOCAL_MACHINE, u"Software\\Tovix6");
+    ASSERT_EQ(SetText(key, u"Kept", u"value"), ERROR_SUCCESS);
+    RegCloseKey(key);
+    tovix::registry::CloseDatabase();
+    // A read-only device folder, where no -wal can be made. Root writes anyway: the child gives up root
+    // for the folder's new owner.
+    constexpr uid_t kNobody = 65534;
+    namespace stdfs = std::filesystem;
+    const bool root = geteuid() == 0;
+    if (root)
+    {
+        for (const auto& entry : stdfs::recursive_directory_iterator(m_device.Path()))
+            ASSERT_EQ(lchown(entry.path().c_str(), kNobody, kNobody), 0);
+        ASSERT_EQ(chown(m_device.Path().c_str(), kNobody, kNobody), 0);
+    }
+    ASSERT_EQ(chmod(m_device.Path().c_str(), 0500), 0);
+    const int opened = RunInChild(
+        [root]
+        {
+            if (root &&
+                (setresgid(kNobody, kNobody, kNobody) != 0 || setresuid(kNobody, kNobody, kNobody) != 0))
+                return 100;
+            HKEY readKey = nullptr;
+            const LONG result = RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Tovix6", 0, KEY_READ, &readKey);
+            return result == ERROR_CANTOPEN ? 0 : 1;
+        });
+    ASSERT_EQ(chmod(m_device.Path().c_str(), 0700), 0);
+    EXPECT_EQ(opened, 0) << "the key was opened, or the open failed otherwise";
 }
 
 TEST_F(RegistryTest, ABatchStoresAllOrNothing)

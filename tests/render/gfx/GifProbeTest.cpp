@@ -21,9 +21,10 @@ TEST(GifProbeTest, FramesAreGiflibsPixelsComposedAsTheRulesSay)
         SCOPED_TRACE(row.name);
         TempDir dir;
         ASSERT_TRUE(WriteFileBytes(dir.File("in.gif"), row.bytes));
+        const std::string folder = dir.File("made/here"); // OUTDIR is made when missing
         int exitCode = 0;
         const std::string printed =
-            RunCommand(std::string(TOVIX_PROBE) + " gif " + dir.File("in.gif") + " " + dir.Path(), exitCode);
+            RunCommand(std::string(TOVIX_PROBE) + " gif " + dir.File("in.gif") + " " + folder, exitCode);
         ASSERT_EQ(exitCode, 0);
         ReferenceGif reference;
         ASSERT_TRUE(GiflibDecode(row.bytes, reference));
@@ -38,7 +39,7 @@ TEST(GifProbeTest, FramesAreGiflibsPixelsComposedAsTheRulesSay)
             char name[32];
             std::snprintf(name, sizeof name, "frame-%03zu.png", frame);
             imaging::HostPicture picture;
-            ASSERT_TRUE(imaging::ReadPng(dir.File(name), picture));
+            ASSERT_TRUE(imaging::ReadPng(folder + "/" + name, picture));
             ASSERT_EQ(picture.width, reference.width);
             ASSERT_EQ(picture.height, reference.height);
             const std::vector<std::uint32_t>& expected = composer.Render(frame);
@@ -61,7 +62,7 @@ TEST(GifProbeTest, BadArgumentsAndFilesFail)
     for (const std::string& arguments :
          {std::string(" gif"), " gif " + dir.File("missing.gif") + " " + dir.Path(),
           " gif " + dir.File("text.gif") + " " + dir.Path(),
-          " gif " + Fixture("gif87a.gif") + " " + dir.File("none")})
+          " gif " + Fixture("gif87a.gif") + " " + dir.File("text.gif/folder")})
     {
         SCOPED_TRACE(arguments);
         int exitCode = 0;

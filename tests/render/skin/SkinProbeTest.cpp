@@ -15,11 +15,11 @@ namespace tovix::test
 namespace
 {
 
-std::string SlotFile(const TempDir& dir, int slot)
+std::string SlotFile(const std::string& folder, int slot)
 {
     char name[16];
-    std::snprintf(name, sizeof(name), "slot-%02d.png", slot);
-    return dir.File(name);
+    std::snprintf(name, sizeof(name), "/slot-%02d.png", slot);
+    return folder + name;
 }
 
 // The probe writes exactly the slots that hold a picture, each with alpha 0 where the picture has the key
@@ -36,9 +36,9 @@ TEST(SkinProbeTest, WritesEverySlotWithItsKeyAsAlphaAndTheSheet)
     {
         SCOPED_TRACE(std::string(row.index) + (row.vga ? " --vga" : ""));
         TempDir out;
+        const std::string folder = out.File("made/here"); // OUTDIR is made when missing
         int exitCode = 0;
-        RunCommand(std::string(TOVIX_PROBE) + " skin " + row.index + " " + out.Path() +
-                       (row.vga ? " --vga" : ""),
+        RunCommand(std::string(TOVIX_PROBE) + " skin " + row.index + " " + folder + (row.vga ? " --vga" : ""),
                    exitCode);
         ASSERT_EQ(exitCode, 0);
         MSkinImageTable table;
@@ -48,7 +48,7 @@ TEST(SkinProbeTest, WritesEverySlotWithItsKeyAsAlphaAndTheSheet)
         {
             SCOPED_TRACE(slot);
             const MRsBuf& entry = table.GetEntry(slot);
-            ASSERT_EQ(std::filesystem::exists(SlotFile(out, slot)), entry.m_data != nullptr);
+            ASSERT_EQ(std::filesystem::exists(SlotFile(folder, slot)), entry.m_data != nullptr);
             if (!entry.m_data)
                 continue;
             ASSERT_TRUE(
@@ -57,7 +57,7 @@ TEST(SkinProbeTest, WritesEverySlotWithItsKeyAsAlphaAndTheSheet)
             imaging::HostPicture expected;
             imaging::HostPicture written;
             ASSERT_TRUE(imaging::ReadPng(scratch.File("entry.png"), expected));
-            ASSERT_TRUE(imaging::ReadPng(SlotFile(out, slot), written));
+            ASSERT_TRUE(imaging::ReadPng(SlotFile(folder, slot), written));
             ASSERT_EQ(written.width, expected.width);
             ASSERT_EQ(written.height, expected.height);
             for (std::size_t i = 0; i < written.pixels.size(); i++)
@@ -69,7 +69,7 @@ TEST(SkinProbeTest, WritesEverySlotWithItsKeyAsAlphaAndTheSheet)
             }
         }
         imaging::HostPicture sheet;
-        ASSERT_TRUE(imaging::ReadPng(out.File("sheet.png"), sheet));
+        ASSERT_TRUE(imaging::ReadPng(folder + "/sheet.png", sheet));
         EXPECT_GT(sheet.width, 600);
         EXPECT_GT(sheet.height, 600);
     }
@@ -78,9 +78,10 @@ TEST(SkinProbeTest, WritesEverySlotWithItsKeyAsAlphaAndTheSheet)
 TEST(SkinProbeTest, BadArgumentsFail)
 {
     TempDir out;
+    ASSERT_TRUE(WriteFileBytes(out.File("file"), "not a folder"));
     for (const std::string& arguments :
          {std::string(" skin"), std::string(" skin 1"), " skin x " + out.Path(), " skin -1 " + out.Path(),
-          " skin 1 " + out.Path() + " --big", " skin 1 " + out.File("missing/folder")})
+          " skin 1 " + out.Path() + " --big", " skin 1 " + out.File("file/folder")})
     {
         SCOPED_TRACE(arguments);
         int exitCode = 0;
