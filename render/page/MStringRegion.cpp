@@ -186,6 +186,10 @@ void MStringRegion::BreakLines(const MTypeSetInfo& info, int spaceLeft, std::vec
         const int count = m_font ? m_font->FitText(width, m_text.GetString() + offset, length - offset, true)
                                  : length - offset;
         offset += count;
+        // A wrap at spaces: they end this line, so that the next one begins with its word.
+        if (offset > 0 && m_text[offset - 1] != u'\n' && m_text[offset - 1] != u'\r')
+            while (offset < length && m_text[offset] == u' ')
+                offset++;
         ends.push_back(offset);
         widths.push_back(m_font ? width : 0);
         room = lineWidth;
