@@ -376,10 +376,13 @@ void MWMLTagHandler::OnEndTag(const MTag& tag)
         PopTagStyle(tag, true, true);
         break;
     case kElementSpan:
-    case kElementUl:
-    case kElementOl:
     case kElementLi:
         PopTagStyle(tag, true, true);
+        break;
+    case kElementUl:
+    case kElementOl:
+        PopTagStyle(tag, true, true);
+        t.EndList();
         break;
     case kElementH1:
     case kElementH2:

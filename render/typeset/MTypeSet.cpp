@@ -39,6 +39,7 @@ bool MTypeSet::Init(MQZPage* page, MFont* font, int width, int spacing)
 {
     m_listStyle = kListCircle;
     m_listCounter = 1;
+    m_outerLists.clear();
     m_plainLinks = 0;
     m_menu.reset();
     m_wrapSuppressed = 0;
