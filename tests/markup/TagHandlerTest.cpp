@@ -267,6 +267,15 @@ TEST_F(TagHandler, ARuleWithoutAColourTakesTheTextColour)
     CheckRules(cases);
 }
 
+TEST_F(TagHandler, AHeaderCellIsACell)
+{
+    PagePtr page =
+        TypesetDocument("<table><tr><th>Head</th><th>Second</th></tr><tr><td>cell</td></tr></table>");
+    const std::string dump = Dump(*page);
+    EXPECT_TRUE(Contains(dump, "at 0,1")) << dump;
+    EXPECT_TRUE(Contains(dump, "at 1,0")) << dump;
+}
+
 TEST_F(TagHandler, HeadingsAreAlignedAsTheyAsk)
 {
     const struct
