@@ -52,6 +52,7 @@ bool MTypeSet::Init(MQZPage* page, MFont* font, int width, int spacing)
     pageRegions = &page->GetRegions();
     m_colour = -1;
     m_backgroundColour = -1;
+    m_pageBackgroundColour = -1;
     m_currentForm = nullptr;
     m_openLink = nullptr;
     m_formLinks = 0;
@@ -236,7 +237,7 @@ void MTypeSet::SetBackgroundColor(int colour)
     auto brush = std::make_unique<MBrush>();
     if (brush->SetColor(static_cast<DWORD>(colour)))
         m_page->SetBrush(brush.release());
-    m_backgroundColour = colour;
+    m_backgroundColour = m_pageBackgroundColour = colour;
 }
 
 void MTypeSet::SetBackgroundGradient(int from, int to, bool vertical)

@@ -287,9 +287,13 @@ private:
     MHtmlControl* m_currentField = nullptr;
     std::unique_ptr<MHtmlSelect> m_currentSelect;
     int m_backgroundColour = -1;
+    // The page's own colour (-1: the skin's), what text lies on outside blocks and cells.
+    int m_pageBackgroundColour = -1;
     std::deque<std::unique_ptr<MCSSMarginPaddingStyle>> m_marginPaddingStack;
     std::deque<int> m_lineAlignStack;
     std::deque<MHTMLTable*> m_tableStack;
+    // The background around each open table, what its cells without a fill lie on.
+    std::deque<int> m_tableBackgrounds;
     std::deque<std::unique_ptr<MBackground>> m_backgroundStack;
     std::deque<MFont*> m_fontStack;
     std::deque<MDivRegion*> m_divStack;
