@@ -59,6 +59,7 @@ constexpr MTagBuider::Entry kTagTable[] = {
     {kElementU, u"u"},
     {kElementTable, u"table"},
     {kElementTd, u"td"},
+    {kElementTd, u"th"},
     {kElementTr, u"tr"},
     {kElementLink, u"link"},
     {kElementHead, u"head"},

@@ -239,6 +239,11 @@ const MWMLTagHandler::ElementSteps* MWMLTagHandler::FindElementSteps(int element
     constexpr TagStep startHeading = [](H& h, const MTag& tag) { h.StartHeading(tag); };
     constexpr TagStep endHeading = [](H& h, const MTag& tag) { h.EndHeading(tag); };
     constexpr TagStep startList = [](H& h, const MTag& tag) { h.StartList(tag); };
+    constexpr TagStep endList = [](H& h, const MTag& tag)
+    {
+        h.PopTagStyle(tag, true, true);
+        h.m_typeset->EndList();
+    };
     constexpr TagStep startTaskLink = [](H& h, const MTag& tag)
     { h.m_typeset->BeginLink(tag.GetAttribute(u"TaskID"), 1, true); };
 
@@ -275,8 +280,8 @@ const MWMLTagHandler::ElementSteps* MWMLTagHandler::FindElementSteps(int element
         {kElementHr,
          [](H& h, const MTag& tag) { h.m_typeset->AddHorizontalRule(tag.GetColorAttribute(u"color"), 2); },
          nullptr},
-        {kElementUl, startList, popStyle},
-        {kElementOl, startList, popStyle},
+        {kElementUl, startList, endList},
+        {kElementOl, startList, endList},
         {kElementLi,
          [](H& h, const MTag& tag)
          {

@@ -186,6 +186,10 @@ void MStringRegion::BreakLines(const MTypeSetInfo& info, int spaceLeft, std::vec
         const int count = m_font ? m_font->FitText(width, m_text.GetString() + offset, length - offset, true)
                                  : length - offset;
         offset += count;
+        // A wrap at spaces: they end this line, so that the next one begins with its word.
+        if (offset > 0 && m_text[offset - 1] != u'\n' && m_text[offset - 1] != u'\r')
+            while (offset < length && m_text[offset] == u' ')
+                offset++;
         ends.push_back(offset);
         widths.push_back(m_font ? width : 0);
         room = lineWidth;
@@ -305,7 +309,13 @@ DWORD MStringRegion::ResolveColor(int linkState) const
     if (linkState == 3)
         return skin->GetLinkColor(3);
     if (m_colour < 0 || skin->OverridesPageTextColors())
-        return linkState == 0 ? skin->GetPageTextColor() : skin->GetLinkColor(linkState);
+    {
+        if (linkState != 0)
+            return skin->GetLinkColor(linkState);
+        // The skin's text meets the rule against the background the run lies on.
+        const int text = static_cast<int>(skin->GetPageTextColor());
+        return static_cast<DWORD>(m_background >= 0 ? ApplyContrast(text, m_background) : text);
+    }
     // A run made without a background meets the contrast rule against the skin's page background now.
     if (m_background < 0)
         return static_cast<DWORD>(ApplyContrast(m_colour, static_cast<int>(skin->GetPageBackgroundColor())));

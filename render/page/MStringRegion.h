@@ -81,7 +81,7 @@ protected:
 
 private:
     // Breaks the text into pieces: end offsets and widths, the first within spaceLeft, the others within the
-    // line width.
+    // line width; the spaces a wrap falls on end the piece before it.
     void BreakLines(const MTypeSetInfo& info, int spaceLeft, std::vector<int>& ends,
                     std::vector<int>& widths) const;
     int MeasureRange(int from, int to) const;

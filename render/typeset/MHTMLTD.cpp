@@ -54,9 +54,9 @@ void MHTMLTD::Layout(MTypeSetInfo& info)
     SetHidden(false);
     if (m_firstContent < 0)
         m_firstContent = info.pageRegions ? static_cast<int>(info.pageRegions->size()) : 0;
-    const int top = m_table->GetRowTop(m_row);
     m_layoutLeft = m_table->GetColumnLeft(m_column);
     m_table->OnCellLaidOut(*this, info.lineBottom);
+    const int top = m_table->GetRowTop(m_row);
     info.StartBox(m_layoutLeft, top, m_table->GetCellBoxWidth(m_column, m_colSpan), kCellGap, kCellSpacing);
     SetPosition(info.boxLeft, info.cursorY - kCellAboveCursor);
 }

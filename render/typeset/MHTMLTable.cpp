@@ -39,6 +39,7 @@ void MHTMLTable::Layout(MTypeSetInfo& info)
     m_savedWidestExtent = info.widestExtent;
     m_startLineBottom = info.lineBottom;
     m_looseBottom = GetY();
+    m_rowsTop = GetY();
     SetPosition(info.boxLeft, GetY());
     m_extents.ClearRows();
     RefreshPreferences();
@@ -115,6 +116,8 @@ void MHTMLTable::OnCellLaidOut(const MHTMLTD& cell, int lineBottom)
     // The first cell finds the line the table started on; only what came after it counts.
     if (lineBottom > m_startLineBottom)
         m_looseBottom = std::max(m_looseBottom, lineBottom);
+    if (cell.GetIndex() == 0)
+        m_rowsTop = std::max(GetY(), m_looseBottom);
     SetCellExtents(cell);
 }
 
@@ -126,7 +129,7 @@ void MHTMLTable::OnCellMeasured(const MHTMLTD& cell)
 
 int MHTMLTable::GetRowTop(int row)
 {
-    return m_extents.GreatestBottomAbove(row, GetY());
+    return m_extents.GreatestBottomAbove(row, m_rowsTop);
 }
 
 int MHTMLTable::GetColumnLeft(int column) const

@@ -47,7 +47,8 @@ public:
 
     // What the cells' layout reads (over the cells placed so far).
 
-    // Below every cell laid out in this layout that ends in an earlier row; at least the table's y.
+    // Below every cell laid out in this layout that ends in an earlier row; at least the table's y, and below
+    // what lies in the table before its first cell.
     // NOTE: the cells ending in every earlier row count, not only the row before, so that after a row whose
     // cells all span further the next row does not start at the table's top, over the first rows.
     int GetRowTop(int row);
@@ -101,6 +102,8 @@ private:
     // The line's bottom when the table started, and the lowest bottom below it met at a cell's start since.
     int m_startLineBottom = 0;
     int m_looseBottom = 0;
+    // Where the rows start: below what the markup put in the table before its first cell.
+    int m_rowsTop = 0;
     // The row-zero share and what it, and the cells' extents, were worked out for.
     int m_share = -1;
     int m_preferencesWidth = -1;

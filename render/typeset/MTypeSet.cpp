@@ -39,6 +39,7 @@ bool MTypeSet::Init(MQZPage* page, MFont* font, int width, int spacing)
 {
     m_listStyle = kListCircle;
     m_listCounter = 1;
+    m_outerLists.clear();
     m_plainLinks = 0;
     m_menu.reset();
     m_wrapSuppressed = 0;
@@ -51,6 +52,7 @@ bool MTypeSet::Init(MQZPage* page, MFont* font, int width, int spacing)
     pageRegions = &page->GetRegions();
     m_colour = -1;
     m_backgroundColour = -1;
+    m_pageBackgroundColour = -1;
     m_currentForm = nullptr;
     m_openLink = nullptr;
     m_formLinks = 0;
@@ -235,7 +237,7 @@ void MTypeSet::SetBackgroundColor(int colour)
     auto brush = std::make_unique<MBrush>();
     if (brush->SetColor(static_cast<DWORD>(colour)))
         m_page->SetBrush(brush.release());
-    m_backgroundColour = colour;
+    m_backgroundColour = m_pageBackgroundColour = colour;
 }
 
 void MTypeSet::SetBackgroundGradient(int from, int to, bool vertical)

@@ -9,6 +9,8 @@
 
 #include <deque>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class IDisplayZone;
 class IImageObject;
@@ -171,7 +173,9 @@ public:
     void BeginFormLinks() { m_formLinks = 1; }
     void EndFormLinks() { m_formLinks = 0; }
     void AddAnchor(const CString& name);
+    // A list nested in another keeps the outer one's style and counter until its EndList.
     void BeginList(int style, int start);
+    void EndList();
     void SetListStyle(int style) { m_listStyle = style; }
     void AddListMarker();
     void AddResource(MResource* resource);
@@ -221,7 +225,8 @@ public:
 
     // Images and rules (MTypeSetImages.cpp).
 
-    // Always one pixel thick; flags 2 makes it dotted.
+    // Always one pixel thick; flags 2 makes it dotted. Without a colour (-1) it takes the text colour, grey
+    // when none is set.
     void AddHorizontalRule(int colour, int flags);
     // Nothing for an empty URL or a negative size. The key is the URL with "#w,h", or "#0,0" for the natural
     // size.
@@ -282,9 +287,13 @@ private:
     MHtmlControl* m_currentField = nullptr;
     std::unique_ptr<MHtmlSelect> m_currentSelect;
     int m_backgroundColour = -1;
+    // The page's own colour (-1: the skin's), what text lies on outside blocks and cells.
+    int m_pageBackgroundColour = -1;
     std::deque<std::unique_ptr<MCSSMarginPaddingStyle>> m_marginPaddingStack;
     std::deque<int> m_lineAlignStack;
     std::deque<MHTMLTable*> m_tableStack;
+    // The background around each open table, what its cells without a fill lie on.
+    std::deque<int> m_tableBackgrounds;
     std::deque<std::unique_ptr<MBackground>> m_backgroundStack;
     std::deque<MFont*> m_fontStack;
     std::deque<MDivRegion*> m_divStack;
@@ -309,6 +318,8 @@ private:
     BYTE m_plainLinks = 0;
     int m_listStyle = kListCircle;
     int m_listCounter = 1;
+    // The style and counter of each list around the current one.
+    std::vector<std::pair<int, int>> m_outerLists;
     // The marker AddListMarker added last (not owned; only compared) and the page's region count after it.
     const MRegion* m_listMarker = nullptr;
     int m_regionsAtMarker = -1;

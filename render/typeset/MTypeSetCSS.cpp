@@ -65,12 +65,13 @@ void MTypeSet::EndBackground()
 {
     if (m_backgroundStack.empty())
     {
-        m_backgroundColour = -1;
+        m_backgroundColour = m_pageBackgroundColour;
         return;
     }
     std::unique_ptr<MBackground> block = std::move(m_backgroundStack.back());
     m_backgroundStack.pop_back();
-    m_backgroundColour = m_backgroundStack.empty() ? -1 : m_backgroundStack.back()->GetColor();
+    m_backgroundColour =
+        m_backgroundStack.empty() ? m_pageBackgroundColour : m_backgroundStack.back()->GetColor();
     block->SetEnd(m_page->GetRegionCount());
     if (block->GetKind() == MRegion::kBackground)
     {

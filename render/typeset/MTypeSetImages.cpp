@@ -8,8 +8,18 @@
 #include "render/gfx/IImageObject.h"
 #include "render/gfx/ImageFactory.h"
 
+namespace
+{
+
+// A rule's colour on a page without a text colour.
+constexpr int kRuleGrey = 0x808080;
+
+} // namespace
+
 void MTypeSet::AddHorizontalRule(int colour, int flags)
 {
+    if (colour < 0)
+        colour = m_colour >= 0 ? m_colour : kRuleGrey;
     AddRegion(new MLineRegion(flags, colour, 1));
 }
 

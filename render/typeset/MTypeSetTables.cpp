@@ -34,6 +34,7 @@ void MTypeSet::BeginTable(const MWidthSpec& width, [[maybe_unused]] int colour, 
     auto* table = new MHTMLTable(ScaledWidth(width), frameColour);
     AddRegion(table);
     m_tableStack.push_back(table);
+    m_tableBackgrounds.push_back(m_backgroundColour);
 }
 
 void MTypeSet::BeginTableRow() {}
@@ -49,6 +50,8 @@ void MTypeSet::BeginCell(int rowSpan, int colSpan, const MWidthSpec& width, int 
     MLockGuard guard(m_page->GetLock());
     table->AddCell(cell);
     AddRegion(cell);
+    // The cell's text lies on its fill.
+    m_backgroundColour = fillColour >= 0 ? fillColour : m_tableBackgrounds.back();
 }
 
 void MTypeSet::EndCell()
@@ -56,6 +59,7 @@ void MTypeSet::EndCell()
     if (m_tableStack.empty() || !m_tableStack.back()->GetLastCell())
         return;
     AddRegion(new MHTMLTDEnd(m_tableStack.back()->GetLastCell()));
+    m_backgroundColour = m_tableBackgrounds.back();
 }
 
 void MTypeSet::EndTableRow()
@@ -71,6 +75,8 @@ void MTypeSet::EndTable()
     MHTMLTable* table = m_tableStack.back();
     table->EndRows();
     m_tableStack.pop_back();
+    m_backgroundColour = m_tableBackgrounds.back();
+    m_tableBackgrounds.pop_back();
     AddRegion(new MHTMLTableEnd(table));
     PopLineAlign();
 }

@@ -10,6 +10,8 @@
 #include "render/gfx/IImageObject.h"
 #include "render/gfx/MFont.h"
 
+#include <tuple>
+
 void MTypeSet::AddText(const CString& text)
 {
     if (m_currentSelect && m_pendingOption)
@@ -210,8 +212,17 @@ void MTypeSet::AddAnchor(const CString& name)
 
 void MTypeSet::BeginList(int style, int start)
 {
+    m_outerLists.emplace_back(m_listStyle, m_listCounter);
     m_listStyle = style;
     m_listCounter = start;
+}
+
+void MTypeSet::EndList()
+{
+    if (m_outerLists.empty())
+        return;
+    std::tie(m_listStyle, m_listCounter) = m_outerLists.back();
+    m_outerLists.pop_back();
 }
 
 void MTypeSet::AddListMarker()
@@ -246,6 +257,8 @@ void MTypeSet::AddListMarker()
     if (!marker.IsEmpty())
     {
         AddText(marker);
+        // NOTE: a gap of a space's width parts the marker from the item's text (the original glued them).
+        AddHorizontalSpace(m_currentFont->GetCharWidth(u' '));
         m_listMarker = GetLastRegion();
         m_regionsAtMarker = m_page->GetRegionCount();
     }

@@ -235,6 +235,47 @@ TEST_F(TagHandler, AStyleClosesOnlyAtAnEndTagOfItsOwnElement)
     EXPECT_TRUE(Contains(dump, "\"plain\" 14px\n")) << dump;
 }
 
+TEST_F(TagHandler, AListKeepsItsOwnMarkersAcrossANestedListAndAGapBeforeItsText)
+{
+    PagePtr page =
+        TypesetDocument("<ul><li>a</li><li>b<ol type=\"A\"><li>x</li><li>y</li></ol></li><li>c</li>"
+                        "<li>d</li></ul><ol><li>Apple</li></ol>");
+    std::vector<const MRegion*> texts;
+    for (const MRegion* region : page->GetRegions())
+        if (region->GetKind() == MRegion::kText)
+            texts.push_back(region);
+    const char16_t* expected[] = {u"\u25CF", u"a",      u"\u25CF", u"b",      u"A", u"x",  u"B",
+                                  u"y",      u"\u25CF", u"c",      u"\u25CF", u"d", u"1.", u"Apple"};
+    ASSERT_EQ(texts.size(), std::size(expected)) << Dump(*page);
+    for (size_t i = 0; i < texts.size(); i++)
+        EXPECT_EQ(Utf8(texts[i]->GetText()), Utf8(expected[i])) << i;
+    // Every marker stands apart from its item's text on its line.
+    for (size_t i = 0; i + 1 < texts.size(); i += 2)
+    {
+        EXPECT_EQ(texts[i + 1]->GetY(), texts[i]->GetY()) << i;
+        EXPECT_GT(texts[i + 1]->GetX(), texts[i]->GetRight()) << i;
+    }
+}
+
+TEST_F(TagHandler, ARuleWithoutAColourTakesTheTextColour)
+{
+    const RuleCase cases[] = {
+        {"<hr>", "#808080 flags 2", nullptr},
+        {"<span style=\"color: #112233\">x<hr></span>", "#112233 flags 2", nullptr},
+        {"<hr color=\"#ff0000\">", "#FF0000 flags 2", nullptr},
+    };
+    CheckRules(cases);
+}
+
+TEST_F(TagHandler, AHeaderCellIsACell)
+{
+    PagePtr page =
+        TypesetDocument("<table><tr><th>Head</th><th>Second</th></tr><tr><td>cell</td></tr></table>");
+    const std::string dump = Dump(*page);
+    EXPECT_TRUE(Contains(dump, "at 0,1")) << dump;
+    EXPECT_TRUE(Contains(dump, "at 1,0")) << dump;
+}
+
 TEST_F(TagHandler, HeadingsAreAlignedAsTheyAsk)
 {
     const struct

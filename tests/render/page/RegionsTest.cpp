@@ -141,6 +141,28 @@ TEST_F(RegionsTest, LinesOffsetsAndRanges)
     EXPECT_EQ(run->FindText(u"x", 0, true), -1);
 }
 
+TEST_F(RegionsTest, AWrappedLineBeginsAfterTheSpacesItWrappedAt)
+{
+    // Over many widths some breaks fall on a space, some inside a word; no line but the first starts with
+    // a space, and the lines still cover the whole text.
+    const CString text =
+        u"the quick brown fox  jumps over the lazy dog and keeps   running through the grass";
+    for (int width = 60; width <= 240; width += 3)
+    {
+        SCOPED_TRACE(width);
+        PagePtr page = NewPage(width, 320);
+        MTypeSetInfo info = LineState(*page);
+        MStringRegion* run = Append(*page, info, Text(text));
+        ASSERT_TRUE(run->IsWrapped());
+        for (int line = 1; line < run->GetLineCount(); line++)
+        {
+            EXPECT_NE(text[run->LineStart(line)], u' ') << "line " << line;
+            EXPECT_EQ(run->LineStart(line), run->LineEnd(line - 1) + 1);
+        }
+        EXPECT_EQ(run->LineEnd(run->GetLineCount() - 1), text.GetLength() - 1);
+    }
+}
+
 TEST_F(RegionsTest, AnImageWithoutSizeIsAMarkDisabledWhenPainted)
 {
     PagePtr page = NewPage();

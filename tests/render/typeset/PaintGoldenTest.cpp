@@ -14,6 +14,12 @@
 #include "tests/render/gfx/ImageTestUtil.h"
 #include "tests/support/GifWriter.h"
 
+#include "platform/gdi/detail/PixelSurface.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
 namespace tovix::test
 {
 namespace
@@ -90,6 +96,74 @@ TEST_F(PaintGolden, ContrastRule)
                   }
               });
     EXPECT_TRUE(PageLooksAsBefore(*page, "paint-contrast"));
+}
+
+TEST_F(PaintGolden, TextMeetsTheContrastRuleAgainstWhatItIsPaintedOn)
+{
+    // The text's strongest pixel (the farthest from the background) is the colour the rule gives against
+    // the background the text lies on: white stays white in a navy cell; the skin's black text on a black
+    // page becomes the rule's grey.
+    const struct
+    {
+        const char* name;
+        TypesetSteps steps;
+        std::uint32_t background;
+        std::uint32_t text;
+    } cases[] = {
+        {"white in a navy cell",
+         [](MTypeSet& t)
+         {
+             t.BeginTable(MWidthSpec{}, -1, -1);
+             t.BeginCell(1, 1, MWidthSpec{}, 0x000080, -1);
+             t.PushColor(0xFFFFFF);
+             t.AddText(u"White on navy");
+             t.PopColor(false);
+             t.EndCell();
+             t.EndTable();
+         },
+         0x000080, 0xFFFFFF},
+        {"default text on a black page",
+         [](MTypeSet& t)
+         {
+             t.SetBackgroundColor(0x000000);
+             t.AddText(u"Text on black");
+         },
+         0x000000, 0x404040},
+    };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        PagePtr page = Build(240, row.steps);
+        const MRegion* text = nullptr;
+        for (const MRegion* region : page->GetRegions())
+            if (region->GetKind() == MRegion::kText)
+                text = region;
+        ASSERT_NE(text, nullptr);
+        MDrawContext* screen = MUIApp::GetInstance().GetScreenSurface();
+        PaintPage(*screen, *page, CString());
+        std::vector<std::uint32_t> pixels;
+        int width = 0;
+        int height = 0;
+        ASSERT_TRUE(tovix::gdi::ReadPixels(screen->GetDC(), pixels, width, height));
+        const auto distance = [&](std::uint32_t pixel)
+        {
+            int sum = 0;
+            for (int shift : {0, 8, 16})
+                sum += std::abs(static_cast<int>((pixel >> shift) & 0xFF) -
+                                static_cast<int>((row.background >> shift) & 0xFF));
+            return sum;
+        };
+        std::uint32_t strongest = row.background;
+        const RECT rect = text->GetRect();
+        for (int y = rect.top; y < rect.bottom; y++)
+            for (int x = rect.left; x < rect.right; x++)
+            {
+                const std::uint32_t pixel = pixels[static_cast<size_t>(y) * width + x] & 0xFFFFFF;
+                if (distance(pixel) > distance(strongest))
+                    strongest = pixel;
+            }
+        EXPECT_EQ(strongest, row.text) << std::hex << strongest;
+    }
 }
 
 TEST_F(PaintGolden, SelectionSearchAndFocus)

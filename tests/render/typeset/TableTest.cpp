@@ -293,6 +293,25 @@ TEST_F(TableTest, WhatFollowsATableStartsBelowTextOutsideItsCells)
     EXPECT_GE(after->GetY(), loose->GetBottom());
 }
 
+TEST_F(TableTest, TheFirstRowStartsBelowTextOutsideTheCellsBeforeIt)
+{
+    PagePtr page = Build(240,
+                         [](MTypeSet& t)
+                         {
+                             t.BeginTable(kUnset, -1, -1);
+                             t.AddText(u"a caption the markup made no cell of");
+                             t.BeginTableRow();
+                             TextCell(t, u"a");
+                             TextCell(t, u"b");
+                             t.EndTableRow();
+                             t.EndTable();
+                         });
+    const MRegion* loose = TextRegion(*page, u"a caption the markup made no cell of");
+    ASSERT_NE(loose, nullptr);
+    for (const MHTMLTD* cell : Cells(*page))
+        EXPECT_GE(cell->GetY() + 1, loose->GetBottom()) << Utf8(page->DumpRegions());
+}
+
 TEST_F(TableTest, ATableInACellCountsTowardTheCellsWidth)
 {
     PagePtr page = Build(480,
