@@ -305,11 +305,11 @@ bool MGifBase::ReadImageDescriptor(const BYTE*& table, int& tableCount)
 void MGifBase::SetPalette(const BYTE* table, int count)
 {
     // NOTE: the frame's colours are a copy: the downloaded bytes are never written, whichever table the
-    // transparent index falls in (or beyond).
+    // transparent index falls in (or beyond). Without any table (count 0, table null) every colour is 0.
     for (int i = 0; i < 256; ++i)
     {
-        const BYTE* entry = table + i * 3;
-        m_palette[i] = i < count ? (entry[0] << 16) | (entry[1] << 8) | entry[2] : 0;
+        const BYTE* entry = i < count ? table + i * 3 : nullptr;
+        m_palette[i] = entry ? (entry[0] << 16) | (entry[1] << 8) | entry[2] : 0;
     }
     if (!m_transparent)
         return;

@@ -4,8 +4,8 @@
 // hub and a history) with an empty HTTP file cache, and the origin test server serving the documents of
 // golden/site/ with their content types, codings, statuses and cache headers.
 
+#include "markup/MWapSession.h"
 #include "net/cache/MCacheEngine.h"
-#include "net/http/CookieRecord.h"
 #include "pageload/interfaces/ILoadBean.h"
 #include "tests/pageload/ProxyLoaderFixture.h"
 #include "tests/support/Golden.h"
@@ -81,10 +81,13 @@ protected:
         ASSERT_TRUE(origin.Start(script));
     }
 
-    // The page's cookie leaves the process's jar with its test.
+    // The site's WML variables, kept for the run, leave with the test.
     void TearDown() override
     {
-        StoreSetCookie(u"http://127.0.0.1/", u"sid=; Max-Age=0; Path=/");
+        MWapSessionRegistry& sessions = MWapSessionRegistry::GetInstance();
+        MLockGuard guard(sessions.GetLock());
+        if (MWapSession* session = GetWapSession(sessions, Wide(origin.Url("/")), false))
+            *session = MWapSession(session->GetSiteKey());
         ProxyLoaderFixture::TearDown();
     }
 

@@ -8,6 +8,8 @@
 
 #include "pageload/interfaces/ILoadBean.h"
 
+#include "base/FileUtil.h"
+#include "net/http/CookieRecord.h"
 #include "net/http/UserAgentProfile.h"
 #include "net/services/MCDData.h"
 #include "net/services/MQZDispatcher.h"
@@ -25,10 +27,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tovix::test
 {
 
+constexpr const WCHAR* kProxyItemFolder = u"\\Program Files\\TOVIX\\CDDATA\\";
 constexpr const char* kLoaderFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 // A request of the proxy road for the address.
@@ -64,13 +68,16 @@ protected:
         SetUaProfileIndex(2);
         hub.SetDn(u"D9");
         hub.SetFontInfo(u"1,13,4,14,4,15,5,16,5,17,5,0");
-        items.SetFolder(u"\\Program Files\\TOVIX\\CDDATA\\");
+        // Items an earlier test's answers stored would change this test's request bodies.
+        DeleteDirectoryTree(kProxyItemFolder);
+        items.SetFolder(kProxyItemFolder);
         hub.dispatcher = m_dispatcher.get();
         hub.contentItems = &items;
     }
 
     void TearDown() override
     {
+        ExpireCookies(u"http://127.0.0.1/");
         SetUaProfileIndex(0);
         MUIApp::GetInstance().SetViewSize(0, 0);
     }
@@ -114,6 +121,15 @@ protected:
     }
 
     static std::string Dump(MQZPage* page) { return page ? Utf8(page->DumpRegions()) : "<no page>\n"; }
+
+    // The process's cookie jar outlives the test: every cookie it sends to the address expires.
+    static void ExpireCookies(const CString& url)
+    {
+        std::vector<CookieRecord> cookies;
+        GetCookieRecords(url, cookies);
+        for (const CookieRecord& cookie : cookies)
+            StoreSetCookie(url, cookie.name + u"=; Max-Age=0; Path=/");
+    }
 
     FakeRunTimeHub hub{u"S1"};
     FakeHistory history;

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -66,7 +67,9 @@ protected:
     void SetUp() override
     {
         SubResourceTest::SetUp();
-        hub.wapCounter = &counter;
+        // Made once the set-up has cleared the stored counts, which it would otherwise load.
+        counter.emplace();
+        hub.wapCounter = &*counter;
         StartOrigin(kSite);
     }
 
@@ -136,7 +139,7 @@ protected:
 }})";
 
     FakeRunTimeHub hub;
-    MWapCounter counter;
+    std::optional<MWapCounter> counter;
     RecordingPreReadReady ready;
     MQZPage* m_page = new MQZPage;
 };
@@ -167,7 +170,7 @@ TEST_F(ReadAhead, NextPageIsFetchedIntoTheCacheAndThePageIsTold)
     EXPECT_EQ(ready.Received()[0].page, m_page);
     EXPECT_EQ(ready.Received()[0].url, Utf8(next));
     EXPECT_EQ(ready.Received()[0].state, 1);
-    EXPECT_EQ(counter.GetHostCount(u"127.0.0.1"), 1);
+    EXPECT_EQ(counter->GetHostCount(u"127.0.0.1"), 1);
 
     ReadAheadShownPage();
     ASSERT_EQ(ready.Received().size(), 2u);

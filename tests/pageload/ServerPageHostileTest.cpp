@@ -3,6 +3,10 @@
 
 #include "tests/pageload/ServerPageFixture.h"
 
+#include "render/page/MRegion.h"
+
+#include <cstdlib>
+
 namespace tovix::test
 {
 namespace
@@ -46,7 +50,24 @@ const HostileCase kHostile[] = {
     // Without a listener a download block is a code the reader does not know: the page ends there.
     {"download-without-listener", 1, nullptr, "not reached"},
     {"nested-too-deep", 0, nullptr, "deep"},
+    // Sizes beyond the page's range, and heights that add up beyond an int, keep to the range.
+    {"image-huge", 1, "after the image", nullptr},
+    {"form-image-huge", 1, nullptr, nullptr},
+    {"images-tall", 1, "below the images", nullptr},
 };
+
+// Every region's edges lie within the page's range.
+void ExpectWithinPage(MQZPage& page)
+{
+    for (int i = 0; i < page.GetRegionCount(); ++i)
+    {
+        const RECT bounds = page.GetRegion(i)->GetBounds();
+        for (const LONG edge : {bounds.left, bounds.top, bounds.right, bounds.bottom})
+        {
+            EXPECT_LE(std::abs(edge), 2 * MRegion::kMaxExtent) << "region " << i;
+        }
+    }
+}
 
 TEST_F(ServerPageHostileTest, OddPagesEndCleanly)
 {
@@ -57,6 +78,7 @@ TEST_F(ServerPageHostileTest, OddPagesEndCleanly)
         ASSERT_FALSE(bytes.empty());
         Read read = ReadAnswer(bytes);
         EXPECT_EQ(read.result, row.result);
+        ExpectWithinPage(*read.page);
         const std::string dump = Dump(*read.page);
         if (row.shown)
         {

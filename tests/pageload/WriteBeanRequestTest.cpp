@@ -39,6 +39,14 @@ void MakeItemPending(MCDData& items)
 class WriteBeanRequestTest : public ProxyLoaderFixture
 {
 protected:
+    void TearDown() override
+    {
+        for (const WCHAR* url :
+             {u"https://cookies.example/", u"https://secure.example/", u"http://tunnel.example:8000/"})
+            ExpireCookies(url);
+        ProxyLoaderFixture::TearDown();
+    }
+
     std::string Write(MPageRequest& request, bool withRandom = false)
     {
         std::unique_ptr<MBufWriter> body(WriteBeanRequest(request, withRandom));

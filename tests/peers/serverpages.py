@@ -197,6 +197,15 @@ def nested_chain(levels):
     return page.header_bytes() + page.record_bytes() + i32(40001) + i32(len(members[0])) + utf("") + b"".join(members)
 
 
+def tall_images(count):
+    """Images of the largest height a control record could give, each on a line of its own: their heights
+    add up beyond what an int holds."""
+    elements = Elements()
+    for n in range(count):
+        elements.image("t%d.gif" % n, 10, 0xFFFFF).paragraph()
+    return plain(elements.text("below the images").end()).end().answer()
+
+
 # Hostile and odd pages: what the reader must refuse or read past, each a whole answer body.
 HOSTILE = {
     "image-too-long": ServerPage().block(2, i32(0x7FFFFFFF) + utf("k") + b"\0" * 16).end(),
@@ -222,6 +231,9 @@ HOSTILE = {
     "end-255": ServerPage().block(255).text_block(Elements().text("after 255").end()),
     "download-without-listener": ServerPage().download("file.bin", b"data").text_block(
         Elements().text("not reached").end()),
+    "image-huge": plain(Elements().image("a.gif", 0x7FFFFFFF, 0x7FFFFFFF).text("after the image").end()).end(),
+    "form-image-huge": plain(Elements().form("/f").field(8, "n", extra=[(80, "i.gif"), (60, 0x7FFFFFFF),
+                                                                        (61, 0x7FFFFFFF)]).end_form().end()).end(),
 }
 
 
@@ -248,6 +260,7 @@ def main():
     pages = {name: make() for name, make in PAGES.items()}
     pages.update({"hostile-" + name: page.answer() for name, page in HOSTILE.items()})
     pages["hostile-nested-too-deep"] = nested_chain(200)
+    pages["hostile-images-tall"] = tall_images(2100)
     for word in ("xcenter", "center", "xtop", "xbottom", "xleft"):
         pages["focus-" + word] = focused_link("qzfocus|" + word).answer()
     for name, data in pages.items():
