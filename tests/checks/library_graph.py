@@ -67,7 +67,7 @@ def is_program_library(graph, name):
             and not name.startswith("tovix_test_"))
 
 
-def is_header_only_services(graph, name):
+def is_header_only_interfaces(graph, name):
     return name.endswith("_interfaces") and graph.shapes.get(name) == INTERFACE_SHAPE
 
 
@@ -121,7 +121,7 @@ def layer_faults(graph, start):
             if used in paths or used_rank is None:
                 continue
             paths[used] = paths[name] + [used]
-            if not layers.may_use(own, used_rank, is_header_only_services(graph, used)):
+            if not layers.may_use(own, used_rank, is_header_only_interfaces(graph, used)):
                 found.append("links a later layer: " + " -> ".join(paths[used]))
             elif used_rank[0] > own[0]:
                 pending.append(used)  # what an interfaces library links, its users link
