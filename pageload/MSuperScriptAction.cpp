@@ -3,6 +3,7 @@
 #include "base/TextSearch.h"
 #include "render/gfx/MUIApp.h"
 #include "render/page/MQZPage.h"
+#include "ui/interfaces/WindowCommands.h"
 
 namespace
 {
@@ -91,7 +92,7 @@ int MSuperScriptAction::Reload(bool push, bool pop, bool change)
     MUIApp& app = MUIApp::GetInstance();
     const bool redrawWithMode = change && push != pop;
     if (redrawWithMode)
-        app.SendCommand(kRedrawWithModeCommand, push ? 1 : 2);
+        app.SendCommand(WindowCommand::kRedrawWithMode, push ? 1 : 2);
     app.Redraw(redrawWithMode);
     return 1;
 }

@@ -17,9 +17,6 @@ class MTypeSet;
 class MSuperScriptAction : public IScriptAction
 {
 public:
-    // The command that asks the window to redraw with a mode (1 into a sub-view, 2 back from it).
-    static constexpr UINT kRedrawWithModeCommand = 0x901;
-
     explicit MSuperScriptAction(MQZPage* page = nullptr);
     ~MSuperScriptAction() override;
     MSuperScriptAction(const MSuperScriptAction&) = delete;

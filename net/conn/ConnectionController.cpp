@@ -6,6 +6,7 @@
 #include "net/conn/WapProxySetting.h"
 #include "platform/kernel/Kernel.h"
 #include "render/gfx/MUIApp.h"
+#include "ui/interfaces/WindowCommands.h"
 
 namespace
 {
@@ -327,7 +328,7 @@ int ConnectionController::MayUseDestination(const GUID& destination)
         return 2;
     if (m_askState != kAskNotYet)
         return m_askState;
-    const bool yes = MUIApp::GetInstance().SendCommand(kAskOtherNetworkCommand, 0) == 1;
+    const bool yes = MUIApp::GetInstance().SendCommand(WindowCommand::kAskOtherNetwork, 0) == 1;
     m_askState = yes ? kAskYes : kAskNo;
     return m_askState;
 }

@@ -25,7 +25,6 @@ public:
     static constexpr int kKindWapProxy = 1;
     static constexpr int kKindDirect = 2;
     static constexpr int kKindWlan = 3;
-    static constexpr UINT kAskOtherNetworkCommand = 0x1506; // answers 1 for yes
     static constexpr DWORD kConnectTimeout = 30000;
     static constexpr DWORD kIdleSeconds = 30;
     static constexpr LONG kIdleCacheSeconds = 1200;

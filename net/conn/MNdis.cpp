@@ -5,6 +5,7 @@
 #include "platform/conn/Ndis.h"
 #include "platform/fs/FileSystem.h"
 #include "render/gfx/MUIApp.h"
+#include "ui/interfaces/WindowCommands.h"
 
 namespace
 {
@@ -166,7 +167,7 @@ void MNdis::OnNotification()
         m_state = kUndecided;
     else
     {
-        MUIApp::GetInstance().SendCommand(kClosePopupMenuCommand, 0);
+        MUIApp::GetInstance().SendCommand(WindowCommand::kClosePopupMenu, 0);
         m_state = AskUseWlan() ? kInUse : kNotInUse;
     }
 }
@@ -175,7 +176,7 @@ bool MNdis::AskUseWlan()
 {
     INT connected = m_adapterConnected;
     const LRESULT answer = MUIApp::GetInstance().SendCommand(
-        kAskUseWlanCommand, connected ? reinterpret_cast<UINT_PTR>(&connected) : 0);
+        WindowCommand::kAskUseWlan, connected ? reinterpret_cast<UINT_PTR>(&connected) : 0);
     if (answer != 1 || !m_adapterConnected)
     {
         m_controller.SetWlanFlag(0);
@@ -190,7 +191,7 @@ bool MNdis::AskUseWlan()
 bool MNdis::IsFrameActive()
 {
     INT active = 1; // the frame overwrites it; without a frame the program counts as in front
-    MUIApp::GetInstance().SendCommand(kFrameActiveCommand, reinterpret_cast<UINT_PTR>(&active));
+    MUIApp::GetInstance().SendCommand(WindowCommand::kFrameActive, reinterpret_cast<UINT_PTR>(&active));
     return active != 0;
 }
 

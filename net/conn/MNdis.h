@@ -15,10 +15,6 @@ class ConnectionController;
 class MNdis : public zentlib::MThread
 {
 public:
-    static constexpr UINT kFrameActiveCommand = 0xA15; // argument: an i32 the frame sets to its active flag
-    static constexpr UINT kClosePopupMenuCommand = 0xA0A;
-    static constexpr UINT kAskUseWlanCommand = 0x1505; // answers 1 for yes; a null argument answers 0
-
     static constexpr int kNotInUse = 0;
     static constexpr int kInUse = 1;
     static constexpr int kUndecided = 2;

@@ -6,6 +6,7 @@
 #include "render/page/MQZPage.h"
 #include "ui/interfaces/AppTimers.h"
 #include "ui/interfaces/IUINotify.h"
+#include "ui/interfaces/WindowCommands.h"
 
 #include <algorithm>
 
@@ -28,7 +29,7 @@ MAutoTaskItem::~MAutoTaskItem() = default;
 bool MAutoTaskItem::Run()
 {
     MUIApp& app = MUIApp::GetInstance();
-    if (app.SendCommand(kWindowCountCommand, 0) >= kMaxWindows)
+    if (app.SendCommand(WindowCommand::kWindowCount, 0) >= kMaxWindows)
         return false;
     IUINotify* current = app.GetCurrentNotify();
     MQZPage* page = current ? current->GetPage() : nullptr;

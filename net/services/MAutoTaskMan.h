@@ -11,7 +11,6 @@ class MAutoTaskItem
 {
 public:
     static constexpr int kMaxWindows = 10;
-    static constexpr UINT kWindowCountCommand = 0x309;
     static constexpr const WCHAR* kSetupPage = u"ext:page:setup";
 
     explicit MAutoTaskItem(const CString& command);

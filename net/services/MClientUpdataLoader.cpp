@@ -14,6 +14,7 @@
 #include "shell/interfaces/CenteredMessageBox.h"
 #include "shell/interfaces/IRunTimeHub.h"
 #include "ui/interfaces/IUINotify.h"
+#include "ui/interfaces/WindowCommands.h"
 
 #include <memory>
 
@@ -97,8 +98,8 @@ int MClientUpdataLoader::Run()
     NameValueList answer;
     if (RequestUpdate(answer) && !m_cancelled)
     {
-        const bool taken =
-            m_notify && m_notify->SendCommand(kResultCommand, reinterpret_cast<UINT_PTR>(&answer)) != -1;
+        const bool taken = m_notify && m_notify->SendCommand(WindowCommand::kUpdateResult,
+                                                             reinterpret_cast<UINT_PTR>(&answer)) != -1;
         if (!taken)
             HandleOutcome(answer);
     }

@@ -16,8 +16,6 @@ class MClientUpdataLoader : public ILoadBean
 public:
     static constexpr int kProductTovix = 0;
     static constexpr int kProductMediaPlayer = 1;
-    // The window's result page takes the answer list (argument) with this command.
-    static constexpr UINT kResultCommand = 0xA0E;
 
     MClientUpdataLoader(int product, bool automatic);
     ~MClientUpdataLoader() override;

@@ -1,6 +1,5 @@
 #include "render/page/MEditControl.h"
 
-#include "render/page/MEditBoxRequest.h"
 #include "render/page/MHtmlControl.h"
 #include "render/page/MQZPage.h"
 #include "render/page/MRegion.h"
@@ -12,6 +11,7 @@
 #include "render/gfx/MUIApp.h"
 #include "render/zone/IDisplayZone.h"
 #include "render/skin/MSkin.h"
+#include "shell/interfaces/MEditBoxRequest.h"
 
 #include <algorithm>
 

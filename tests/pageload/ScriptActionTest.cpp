@@ -8,6 +8,7 @@
 #include "render/page/MHtmlForm.h"
 #include "render/page/MHtmlSelect.h"
 #include "tests/support/RecordingAutoFormMan.h"
+#include "ui/interfaces/WindowCommands.h"
 
 #include <vector>
 
@@ -370,7 +371,7 @@ TEST_F(ScriptActionTest, TheReloadVerbKeepsAndGivesBackTheViewPosition)
     const Row rows[] = {
         {u"ext:script:reload", 0, {}},
         {u"ext:script:reload:pushview:popview:change", 40, {}},
-        {u"ext:script:reload:pushview:change", 0, {MSuperScriptAction::kRedrawWithModeCommand}},
+        {u"ext:script:reload:pushview:change", 0, {WindowCommand::kRedrawWithMode}},
     };
     for (const Row& row : rows)
     {

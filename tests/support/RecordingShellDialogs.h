@@ -11,7 +11,7 @@
 //     0x170D "text" style 2 multi-line 0 at 5,22 150x14 font 14      (text null: no text)
 //     0x1711
 
-#include "render/page/MEditBoxRequest.h"
+#include "shell/interfaces/MEditBoxRequest.h"
 #include "render/page/MFileEditControl.h"
 #include "render/page/MHtmlSelect.h"
 #include "render/page/MSelectControl.h"

@@ -9,8 +9,17 @@ namespace WindowCommand
 // Back and forward in the window's history.
 constexpr UINT kBack = 0x207;
 constexpr UINT kForward = 0x208;
+// Answers the number of browser windows open.
+constexpr UINT kWindowCount = 0x309;
+// Redraws the window with a mode (argument 1 into a sub-view, 2 back from it).
+constexpr UINT kRedrawWithMode = 0x901;
 // 1 when any browser window has a pending action (a page loading), -1 when none has.
 constexpr UINT kAnyPendingAction = 0xA08;
+constexpr UINT kClosePopupMenu = 0xA0A;
+// The window's result page takes the update check's answer list (argument).
+constexpr UINT kUpdateResult = 0xA0E;
+// Argument: an i32 the frame sets to its active flag.
+constexpr UINT kFrameActive = 0xA15;
 // A sideways swipe on the normal view: the neighbouring page is prepared for the slide (argument 1 for a
 // swipe to the right), then the window is asked to go forward or back to it.
 constexpr UINT kPreparePreview = 0x1200;
@@ -25,6 +34,10 @@ constexpr UINT kNextPage = 0x1203;
 constexpr UINT kPreviousPage = 0x1204;
 // The overview and the server-page view switch the window's display mode.
 constexpr UINT kSwitchDisplayMode = 0x1304;
+// Questions to the user: whether to use the wireless network that came up (a null argument answers 0), and
+// whether to connect through another network. Both answer 1 for yes.
+constexpr UINT kAskUseWlan = 0x1505;
+constexpr UINT kAskOtherNetwork = 0x1506;
 } // namespace WindowCommand
 
 // What IUINotify::ExecuteUrl answers for an "ext:dlg:yesno:" text.

@@ -3,6 +3,7 @@
 #include "platform/kernel/detail/Clock.h"
 #include "tests/net/conn/ConnectionFixture.h"
 #include "ui/interfaces/AppTimers.h"
+#include "ui/interfaces/WindowCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,6 @@ namespace
 
 using tovix::conn::TakeJournal;
 using Journal = std::vector<std::string>;
-
-constexpr UINT kAsk = ConnectionController::kAskOtherNetworkCommand;
 
 // A Pocket PC with the Internet, a WAP and a direct network; the first HTTP proxy entry leads to the WAP one.
 tovix::conn::Connections BasePhone()
@@ -254,7 +253,7 @@ TEST_F(ConnectionControllerTest, ConnectChoosesTheNetworkAsTheRulesSay)
          true,
          {"connect China Mobile WAP: failed", "connect China Mobile WAP: failed",
           "connect China Mobile WAP: failed", "connect China Mobile NET: failed"},
-         {kAsk}},
+         {WindowCommand::kAskOtherNetwork}},
         {"a direct network refused once is passed over without asking again",
          [&](tovix::conn::Connections& phone)
          {
@@ -270,7 +269,7 @@ TEST_F(ConnectionControllerTest, ConnectChoosesTheNetworkAsTheRulesSay)
          true,
          {"connect China Mobile WAP: failed", "connect China Mobile WAP: failed",
           "connect China Mobile WAP: failed"},
-         {kAsk}},
+         {WindowCommand::kAskOtherNetwork}},
         {"after the first idle release a connect answers 1",
          none,
          releaseWhenIdle,

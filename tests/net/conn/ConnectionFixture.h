@@ -15,6 +15,7 @@
 #include "render/gfx/MUIApp.h"
 #include "tests/support/ScriptedConnections.h"
 #include "tests/support/TempDir.h"
+#include "ui/interfaces/WindowCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -131,13 +132,13 @@ private:
         }
         switch (command)
         {
-        case ConnectionController::kAskOtherNetworkCommand:
+        case WindowCommand::kAskOtherNetwork:
             return yesToOtherNetwork ? 1 : 0;
-        case MNdis::kAskUseWlanCommand:
+        case WindowCommand::kAskUseWlan:
             if (whenAskedAboutWlan)
                 whenAskedAboutWlan();
             return argument && yesToWlan ? 1 : 0;
-        case MNdis::kFrameActiveCommand:
+        case WindowCommand::kFrameActive:
             *reinterpret_cast<INT*>(argument) = frameActive ? 1 : 0;
             return 1;
         default:

@@ -2,6 +2,7 @@
 
 #include "platform/kernel/detail/Clock.h"
 #include "tests/net/conn/ConnectionFixture.h"
+#include "ui/interfaces/WindowCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +18,6 @@ namespace
 using tovix::conn::TakeJournal;
 using Journal = std::vector<std::string>;
 using Commands = std::vector<UINT>;
-
-constexpr UINT kFrontQuestion = MNdis::kFrameActiveCommand;
-constexpr UINT kClosePopup = MNdis::kClosePopupMenuCommand;
-constexpr UINT kWlanQuestion = MNdis::kAskUseWlanCommand;
 
 // One WAP network reached by GPRS, and the adapters given.
 tovix::conn::Connections PhoneWithAdapters(std::vector<tovix::conn::Adapter> adapters)
@@ -92,7 +89,7 @@ TEST_F(ConnectionThreads, AWlanUpAtTheFirstConnectIsOfferedAndCarriesTheTraffic)
     EXPECT_EQ(controller.GetKind(), ConnectionController::kKindWlan);
     EXPECT_TRUE(controller.IsWlanInUse());
     EXPECT_TRUE(WapProxySetting::GetInstance().GetWlan());
-    EXPECT_EQ(Seen(), Commands{kWlanQuestion});
+    EXPECT_EQ(Seen(), Commands{WindowCommand::kAskUseWlan});
     EXPECT_TRUE(TakeJournal().empty()); // the Connection Manager untouched
 }
 
@@ -109,7 +106,7 @@ TEST_F(ConnectionThreads, AWlanThatDropsWhileTheUserIsAskedIsFollowed)
     EXPECT_EQ(controller.Connect(1), first == 1 ? 2 : 1);
     EXPECT_EQ(controller.GetKind(), ConnectionController::kKindWapProxy);
     EXPECT_EQ(TakeJournal(), Journal{"connect China Mobile WAP: connected"});
-    EXPECT_EQ(Seen(), Commands{kWlanQuestion});
+    EXPECT_EQ(Seen(), Commands{WindowCommand::kAskUseWlan});
 }
 
 TEST_F(ConnectionThreads, OnlyNonWlanAdaptersLeaveTheWlanDown)
@@ -134,7 +131,8 @@ TEST_F(ConnectionThreads, ALinkUpInFrontIsAskedAboutOnceThenFollowedWithoutAskin
 
     tovix::conn::SetMediaState(u"WLAN1", true);
     PumpUntil([&] { return controller.IsWlanInUse(); });
-    EXPECT_EQ(Seen(), (Commands{kFrontQuestion, kClosePopup, kWlanQuestion}));
+    EXPECT_EQ(Seen(), (Commands{WindowCommand::kFrameActive, WindowCommand::kClosePopupMenu,
+                                WindowCommand::kAskUseWlan}));
     EXPECT_EQ(controller.Connect(1), 1);
     EXPECT_EQ(controller.GetKind(), ConnectionController::kKindWlan);
     EXPECT_FALSE(WapProxySetting::GetInstance().IsProxyMode());
@@ -164,7 +162,7 @@ TEST_F(ConnectionThreads, ALinkUpInTheBackgroundIsAskedAboutWhenTheProgramIsInFr
         frameActive = false;
         tovix::conn::SetMediaState(u"WLAN1", true);
         PumpUntil([&] { return controller.GetWlanState() == MNdis::kUndecided; });
-        EXPECT_EQ(Seen(), Commands{kFrontQuestion});
+        EXPECT_EQ(Seen(), Commands{WindowCommand::kFrameActive});
 
         int answer = -1;
         std::atomic<bool> done{false};
@@ -174,7 +172,8 @@ TEST_F(ConnectionThreads, ALinkUpInTheBackgroundIsAskedAboutWhenTheProgramIsInFr
                 answer = controller.Connect(1);
                 done = true;
             });
-        PumpUntil([&] { return CountOf(kFrontQuestion) >= 3; }); // the connect waits, looking in turn
+        PumpUntil(
+            [&] { return CountOf(WindowCommand::kFrameActive) >= 3; }); // the connect waits, looking in turn
         EXPECT_FALSE(done);
         frameActive = true;
         PumpUntil([&] { return done.load(); });
@@ -183,8 +182,8 @@ TEST_F(ConnectionThreads, ALinkUpInTheBackgroundIsAskedAboutWhenTheProgramIsInFr
         EXPECT_EQ(controller.GetKind(),
                   yes ? ConnectionController::kKindWlan : ConnectionController::kKindWapProxy);
         const Commands seen = Seen();
-        EXPECT_EQ(std::count(seen.begin(), seen.end(), kWlanQuestion), 1);
-        EXPECT_EQ(seen.back(), kWlanQuestion);
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), WindowCommand::kAskUseWlan), 1);
+        EXPECT_EQ(seen.back(), WindowCommand::kAskUseWlan);
         EXPECT_GE(clock.Ticks(), 1000u); // half-second steps
         frameActive = true;
         yesToWlan = true;

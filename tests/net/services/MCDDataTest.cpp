@@ -21,6 +21,7 @@
 #include "tests/support/RecordingUINotify.h"
 #include "tests/support/TestView.h"
 #include "ui/interfaces/AppTimers.h"
+#include "ui/interfaces/WindowCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -513,7 +514,7 @@ TEST_F(ContentQueryThreads, ADialogItemOpensWhenTheProgramIsReady)
                    });
     LRESULT windows = 10;
     m_view.onCommand = [&](MCommandRecord& record, LPARAM)
-    { return record.command == MAutoTaskItem::kWindowCountCommand ? windows : LRESULT{-1}; };
+    { return record.command == WindowCommand::kWindowCount ? windows : LRESULT{-1}; };
     tovix::test::RecordingUINotify window;
     app.SetCurrentNotifySource(&window);
     MQZPage* page = new MQZPage;

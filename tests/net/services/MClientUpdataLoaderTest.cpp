@@ -15,6 +15,7 @@
 #include "tests/support/TestPeer.h"
 #include "tests/support/TestView.h"
 #include "tests/support/Utf8Text.h"
+#include "ui/interfaces/WindowCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -221,13 +222,12 @@ TEST_F(UpdateCheckTest, AResultPageThatTakesTheAnswerKeepsTheCheckFromActing)
     StartServer(Answer(200, R"(["UPD_RST", "0"], ["UPD_MSG", "x"])"));
     ScriptedMessageBoxes boxes;
     RecordingLoadNotify window;
-    window.AnswerCommand(MClientUpdataLoader::kResultCommand, 1);
+    window.AnswerCommand(WindowCommand::kUpdateResult, 1);
     RunManual(window);
     EXPECT_TRUE(boxes.Shown().empty());
     const Strings calls = window.Calls();
     ASSERT_EQ(calls.size(), 3u);
-    EXPECT_EQ(calls[1].rfind(RecordingUINotify::SendCommandPrefix(MClientUpdataLoader::kResultCommand), 0),
-              0u);
+    EXPECT_EQ(calls[1].rfind(RecordingUINotify::SendCommandPrefix(WindowCommand::kUpdateResult), 0), 0u);
     EXPECT_EQ(calls[2], "EndAction");
 }
 

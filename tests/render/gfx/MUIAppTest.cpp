@@ -340,7 +340,7 @@ TEST_F(MUIAppThreads, TimersArmedOnAnotherThreadWaitForTheViewsThread)
         [&]
         {
             app.PostListenerTimer(&listener, 50, 7);
-            app.PostTimer(0x74, 30, 1);
+            app.PostTimer(AppTimer::kContentQuery, 30, 1);
             app.PostListenerTimer(&listener, 20, 8); // replaces the first, keeping its place
         });
     clock.Advance(100); // nothing is armed before the view's thread takes the message
@@ -349,7 +349,7 @@ TEST_F(MUIAppThreads, TimersArmedOnAnotherThreadWaitForTheViewsThread)
     after(20);
     EXPECT_EQ(listener.ticks, (std::vector<std::pair<UINT, INT_PTR>>{{20, 8}}));
     after(10);
-    EXPECT_EQ(timers.CountTicks(0x74), 1);
+    EXPECT_EQ(timers.CountTicks(AppTimer::kContentQuery), 1);
 
     // Without a view the arm waits until there is one; on the view's thread it is made at once.
     app.EndListenerTimer(&listener);
@@ -366,7 +366,7 @@ TEST_F(MUIAppThreads, TimersArmedOnAnotherThreadWaitForTheViewsThread)
     onWorker([&] { app.PostListenerTimer(&listener, 4, 11); });
     const size_t ticks = listener.ticks.size();
     app.EndListenerTimer(&listener);
-    app.KillTimer(0x74);
+    app.KillTimer(AppTimer::kContentQuery);
     after(10);
     EXPECT_EQ(listener.ticks.size(), ticks);
 }

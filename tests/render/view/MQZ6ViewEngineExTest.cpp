@@ -7,7 +7,7 @@
 
 #include "tests/render/view/TiledFixture.h"
 
-#include "render/page/MEditBoxRequest.h"
+#include "shell/interfaces/MEditBoxRequest.h"
 #include "render/page/MEditControl.h"
 #include "render/page/MImageRegion.h"
 

@@ -4,6 +4,7 @@
 #include "platform/win/WinMessages.h"
 #include "tests/render/zone/ZoneKit.h"
 #include "tests/support/RecordingUINotify.h"
+#include "ui/interfaces/AppTimers.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +73,7 @@ TEST_F(ZoneListTest, EventsGoFirstToLastUntilOneIsTaken)
          {"a:PenMove", "b:PenMove", "c:PenMove"},
          1},
         {"timer",
-         [](MZoneList& l, IUINotify* n) { return LRESULT{l.OnTimer(0x6E, 200, 0, n)}; },
+         [](MZoneList& l, IUINotify* n) { return LRESULT{l.OnTimer(AppTimer::kScrollRepeat, 200, 0, n)}; },
          0,
          -1,
          0,
