@@ -14,6 +14,7 @@
 #include "markup/MWapDeck.h"
 #include "markup/MWapScriptAction.h"
 #include "markup/MWapSession.h"
+#include "net/http/MURL.h"
 #include "pageload/MCSSLinkRequest.h"
 #include "pageload/MImgRequest.h"
 #include "pageload/PreRead.h"
@@ -180,6 +181,8 @@ template <class Request> Request* MWMLPageLoader::Queue(const CString& url, std:
 {
     auto* request = new Request();
     request->SetUrl(url, CString());
+    if (IsFileUrl(m_answer->url) || m_request->IsInternal())
+        request->AllowLocalFiles();
     list.emplace_back(request);
     if (zentlib::MWorkCompany* pool = zentlib::MWorkCompany::GetInstance())
         pool->AddWork(request);

@@ -57,6 +57,8 @@ inline constexpr const char* kSiteRoutes = R"({"routes": {
   "/to-command": [{"status": 302, "headers": [["Location", "ext:startpage"]]}],
   "/to-phone": [{"status": 301, "headers": [["Location", "tel:123"]]}],
   "/to-ftp": [{"status": 302, "headers": [["Location", "FTP://127.0.0.1/x"]]}],
+  "/names-files.xhtml": [{"body": "<?xml version=\"1.0\"?><html><head><link rel=\"stylesheet\" href=\"file://\\My Documents\\red.css\"/></head><body><p>text</p></body></html>",
+                          "headers": [["Content-Type", "application/xhtml+xml"]]}],
   "/stores.xhtml": [{"body": "<?xml version=\"1.0\"?><html><body><p><img src=\"/stored.wml\"/></p></body></html>",
                       "headers": [["Content-Type", "application/xhtml+xml"]]}],
   "/stored.wml": [{"body": "<?xml version=\"1.0\"?><wml><card id=\"c\"><p><a href=\"next.wml\">next</a></p></card></wml>",

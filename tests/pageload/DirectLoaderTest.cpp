@@ -332,6 +332,23 @@ TEST_F(DirectLoaderTest, LocalFilesAreReadAsPages)
     hub.wapCounter = nullptr;
 }
 
+// A page from the network that names a file of the phone gets nothing of it; the same page read from a local
+// file takes it.
+TEST_F(DirectLoaderTest, OnlyALocalPageTakesTheFilesOfThePhone)
+{
+    ASSERT_TRUE(WriteFileData(u"\\My Documents\\red.css", "p { color: #ff0000 }", 20));
+    EXPECT_EQ(Dump(LoadDirect(Direct("/names-files.xhtml"))).find("#FF0000"), std::string::npos);
+    const std::string page =
+        "<?xml version=\"1.0\"?><html><head><link rel=\"stylesheet\" "
+        "href=\"file://\\My Documents\\red.css\"/></head><body><p>text</p></body></html>";
+    ASSERT_TRUE(
+        WriteFileData(u"\\My Documents\\names-files.xhtml", page.data(), static_cast<int>(page.size())));
+    MPageRequest local;
+    local.url = u"file://\\My Documents\\names-files.xhtml";
+    local.mode = 2;
+    EXPECT_NE(Dump(LoadDirect(local)).find("#FF0000"), std::string::npos);
+}
+
 // A compiled deck is no page of this browser: the user is told so, and nothing loads.
 TEST_F(DirectLoaderTest, ACompiledDeckShowsTheMessageBoxOnly)
 {
