@@ -7,6 +7,8 @@
 #include "download/interfaces/DownloadRequest.h"
 #include "localpages/interfaces/IScriptAction.h"
 #include "net/cache/MCacheInfo.h"
+#include "net/conn/ConnectionController.h"
+#include "net/http/MHttpRequest.h"
 #include "net/services/MWapCounter.h"
 #include "platform/kernel/detail/Clock.h"
 #include "render/page/MHtmlControl.h"
@@ -464,6 +466,20 @@ TEST_F(DirectLoaderTest, TheErrorPagesLinksRunAndItsSearchOpensTheSearchServiceW
 
 class DirectLoaderThreads : public DirectLoaderTest
 {
+protected:
+    // A held request is a job of the process's work pool and outlives the load: it must end, once the server
+    // has gone, before the test's device folder does.
+    void AwaitIdlePool()
+    {
+        origin.Process().Stop();
+        zentlib::MWorkCompany* pool = zentlib::MWorkCompany::GetInstance();
+        for (int index = 0; index < pool->WorkerCount(); ++index)
+        {
+            for (int waits = 0; waits < 6000 && !pool->Worker(index)->IsIdle(); ++waits)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            EXPECT_TRUE(pool->Worker(index)->IsIdle());
+        }
+    }
 };
 
 // A cancel from the test's thread while the body is on its way ends the load at once.
@@ -476,6 +492,23 @@ TEST_F(DirectLoaderThreads, ACancelDuringTheBodyEndsTheLoad)
     EXPECT_EQ(window.Ends(), 1);
 }
 
+// An image that does not come holds the page for the connection timeout, not for as long as its own request
+// may take: the page ends without it.
+TEST_F(DirectLoaderThreads, AnImageThatDoesNotComeIsGivenUpAfterTheConnectionTimeout)
+{
+    tovix::kernel::TestClock clock;
+    tovix::kernel::ScopedClock scoped(clock);
+    ILoadBean* loader = StartDirect(Direct("/held-image.xhtml"));
+    ASSERT_TRUE(origin.Process().WaitForLine("STALLED /stall.png"));
+    FinishLoad(loader);
+    ASSERT_EQ(window.Pages().size(), 1u);
+    EXPECT_GE(clock.Ticks(), ConnectionController::kConnectTimeout);
+    EXPECT_LT(clock.Ticks(), static_cast<ULONGLONG>(MHttpRequest().timeout))
+        << "the image's request gave up first";
+    EXPECT_NE(Dump(window.LastPage()).find("\"text\""), std::string::npos);
+    AwaitIdlePool();
+}
+
 // A cancel while the page loader waits for a style sheet ends the wait, and no page comes.
 TEST_F(DirectLoaderThreads, ACancelWhileASheetIsAwaitedEndsTheLoad)
 {
@@ -484,16 +517,7 @@ TEST_F(DirectLoaderThreads, ACancelWhileASheetIsAwaitedEndsTheLoad)
     loader->Cancel();
     FinishLoad(loader);
     EXPECT_TRUE(window.Pages().empty());
-    // The held sheet's request is a job of the process's work pool and outlives the load: it must end, once
-    // the server has gone, before the test's device folder does.
-    origin.Process().Stop();
-    zentlib::MWorkCompany* pool = zentlib::MWorkCompany::GetInstance();
-    for (int index = 0; index < pool->WorkerCount(); ++index)
-    {
-        for (int waits = 0; waits < 6000 && !pool->Worker(index)->IsIdle(); ++waits)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        EXPECT_TRUE(pool->Worker(index)->IsIdle());
-    }
+    AwaitIdlePool();
 }
 
 } // namespace
