@@ -1,6 +1,5 @@
 #include "pageload/MCSSLinkRequest.h"
 
-#include "base/FileUtil.h"
 #include "base/TextConversion.h"
 
 #include <memory>
@@ -13,8 +12,8 @@ MCSSLinkRequest::~MCSSLinkRequest() = default;
 int MCSSLinkRequest::OnDone()
 {
     int length = 0;
-    const std::unique_ptr<unsigned char[]> bytes = ReadFileData(GetFilePath(), length);
     // A local sheet is not capped by its download.
+    const std::unique_ptr<unsigned char[]> bytes = ReadFile(length);
     if (!bytes || length > kMaxSheetBytes)
         return 0;
     m_text = Utf8ToString(

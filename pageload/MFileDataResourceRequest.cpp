@@ -52,6 +52,14 @@ void SetFreshness(MCacheInfo& entry, const MHttpResponse& response)
     }
 }
 
+bool IsWebAddress(const CString& url)
+{
+    for (const CString scheme : {u"http://", u"https://"})
+        if (url.Left(scheme.GetLength()).CompareNoCase(scheme) == 0)
+            return true;
+    return false;
+}
+
 IHttpSession* CreateSessionFor(const CString& url)
 {
     return url.Find(u"https://") == 0 ? CreateHttpConSession() : CreateHttpWinNetSession();
@@ -91,10 +99,10 @@ void MFileDataResourceRequest::Run()
     CString localPath;
     if (FileUrlToPath(m_url, localPath))
     {
-        if (!IsCancelled() && FileExists(localPath))
+        if (m_localFiles && !IsCancelled() && FileExists(localPath))
             m_filePath = localPath;
     }
-    else
+    else if (IsWebAddress(m_url))
     {
         if (!IsCancelled())
             CheckCache();
@@ -242,6 +250,15 @@ void MFileDataResourceRequest::Download()
     m_entry->SetSize(size);
     m_entry->SetStatus(MCacheInfo::kStatusComplete);
     m_filePath = m_entry->GetFilePath();
+}
+
+std::unique_ptr<unsigned char[]> MFileDataResourceRequest::ReadFile(int& length) const
+{
+    length = 0;
+    const int size = GetFileSize(m_filePath);
+    if (size < 0 || size > GetMaxBytes())
+        return nullptr;
+    return ReadFileData(m_filePath, length);
 }
 
 bool MFileDataResourceRequest::AcceptsContentType(const CString&)

@@ -5,6 +5,7 @@
 #include "platform/win/WinTypes.h"
 
 #include <atomic>
+#include <memory>
 
 class IHttpSession;
 class MCacheInfo;
@@ -14,8 +15,9 @@ class MHttpResponse;
 // fresh copy in the HTTP file cache serves; otherwise the address is downloaded into a new cache entry, which
 // is in the cache, marked as being fetched, before the download starts, so that a second request for it waits
 // for the first. Then the subclass takes the file (OnDone). An address "file://..." is a local file, taken as
-// it is, without the cache. The creator queues the job, polls GetState and reads the results once it is
-// kDone.
+// it is, without the cache, for a page that may name local files (AllowLocalFiles). Any other address than
+// these, or a local file of a page from the network, gives nothing at once. The creator queues the job, polls
+// GetState and reads the results once it is kDone.
 //
 // Threads: Run on a pool worker; Cancel and GetState from any thread. The results are written before the
 // state kDone (release order), so a reader that sees kDone sees them.
@@ -40,6 +42,9 @@ public:
 
     // Before the job is queued.
     void SetUrl(const CString& url, const CString& referrer);
+    // Before the job is queued: the page is a local file or the program's own, so a "file://" address is
+    // read. NOTE: a page from the network reaches only http and https addresses, never the phone's files.
+    void AllowLocalFiles() { m_localFiles = true; }
     // Steps that have not started are skipped, and a wait for a pending entry ends; any thread.
     virtual void Cancel();
     // State kRunning, the cache, the download when the cache gave nothing, OnDone when there is a file; then
@@ -71,6 +76,9 @@ protected:
     // An entry (holding a use for the request) that the download fills; before the job is queued.
     void SetEntry(MCacheInfo* entry);
     const CString& GetReferrer() const { return m_referrer; }
+    // The file of the answer whole, with its length; null when it cannot be read or is larger than
+    // GetMaxBytes, which is checked before anything is read.
+    std::unique_ptr<unsigned char[]> ReadFile(int& length) const;
 
 private:
     // The entry, waited for while it is being fetched; true when it is usable.
@@ -89,6 +97,7 @@ private:
     CString m_referrer;
     CString m_contentType;
     CString m_finalUrl;
+    bool m_localFiles = false;
     std::atomic<bool> m_cancelled{false};
     std::atomic<int> m_state{kCreated};
     // Set by Cancel, so that a wait for a pending entry ends at once.

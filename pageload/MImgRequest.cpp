@@ -1,6 +1,5 @@
 #include "pageload/MImgRequest.h"
 
-#include "base/FileUtil.h"
 #include "render/gfx/IImageObject.h"
 #include "render/gfx/ImageFactory.h"
 
@@ -16,8 +15,8 @@ IImageObject* MImgRequest::TakeImage()
 int MImgRequest::OnDone()
 {
     int length = 0;
-    std::unique_ptr<unsigned char[]> bytes = ReadFileData(GetFilePath(), length);
     // A local image is not capped by its download.
+    std::unique_ptr<unsigned char[]> bytes = ReadFile(length);
     if (bytes && length <= GetMaxBytes())
         m_image.reset(CreateImageObject(std::move(bytes), length));
     return 1;

@@ -14,6 +14,8 @@
 #include "markup/MWapDeck.h"
 #include "markup/MWapScriptAction.h"
 #include "markup/MWapSession.h"
+#include "net/conn/ConnectionController.h"
+#include "net/http/MURL.h"
 #include "pageload/MCSSLinkRequest.h"
 #include "pageload/MImgRequest.h"
 #include "pageload/PreRead.h"
@@ -180,6 +182,8 @@ template <class Request> Request* MWMLPageLoader::Queue(const CString& url, std:
 {
     auto* request = new Request();
     request->SetUrl(url, CString());
+    if (IsFileUrl(m_answer->url) || m_request->IsInternal())
+        request->AllowLocalFiles();
     list.emplace_back(request);
     if (zentlib::MWorkCompany* pool = zentlib::MWorkCompany::GetInstance())
         pool->AddWork(request);
@@ -292,7 +296,9 @@ void MWMLPageLoader::LoadImages()
         return;
     const int total = static_cast<int>(m_images.size());
     int pending = total;
-    while (pending > 0 && !IsCancelled())
+    // NOTE: the page waits for its images no longer than the connection timeout, then ends without the rest.
+    const DWORD start = GetTickCount();
+    while (pending > 0 && !IsCancelled() && GetTickCount() - start <= ConnectionController::kConnectTimeout)
     {
         CString status;
         status.Format(u"Загрузка картинок(%d/%d)", total - pending, total);

@@ -19,7 +19,7 @@ class MWapScriptAction;
 // The markup loader: reads a WML deck, an XHTML or an HTML page into a deck, fetches its linked style sheets
 // (30 s at most), puts the site's WML variables into the current card, builds the page for the window while
 // the tag handler typesets the meta tags, the template card and the current card, places the images as they
-// arrive and starts the read-ahead of the page's next-page links.
+// arrive (for the connection timeout at most) and starts the read-ahead of the page's next-page links.
 class MWMLPageLoader : public IPageLoader, public MWMLTagHandler
 {
 public:

@@ -95,11 +95,13 @@ int MClientUpdataLoader::Run()
         m_notify->BeginWait(m_request.get());
         m_notify->SetText(kUpdatingText);
     }
-    NameValueList answer;
-    if (RequestUpdate(answer) && !m_cancelled)
+    NameValueList received;
+    if (RequestUpdate(received) && !m_cancelled)
     {
-        const bool taken = m_notify && m_notify->SendCommand(WindowCommand::kUpdateResult,
-                                                             reinterpret_cast<UINT_PTR>(&answer)) != -1;
+        // NOTE: the result page gets the answer only with the maker's addresses, as the check itself acts on.
+        NameValueList answer = CheckedAnswer(received);
+        const bool taken =
+            m_notify && m_notify->SendCommand(WindowCommand::kUpdateResult, reinterpret_cast<UINT_PTR>(&answer)) != -1;
         if (!taken)
             HandleOutcome(answer);
     }

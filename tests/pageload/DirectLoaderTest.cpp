@@ -7,6 +7,8 @@
 #include "download/interfaces/DownloadRequest.h"
 #include "localpages/interfaces/IScriptAction.h"
 #include "net/cache/MCacheInfo.h"
+#include "net/conn/ConnectionController.h"
+#include "net/http/MHttpRequest.h"
 #include "net/services/MWapCounter.h"
 #include "platform/kernel/detail/Clock.h"
 #include "render/page/MHtmlControl.h"
@@ -333,6 +335,23 @@ TEST_F(DirectLoaderTest, LocalFilesAreReadAsPages)
     hub.wapCounter = nullptr;
 }
 
+// A page from the network that names a file of the phone gets nothing of it; the same page read from a local
+// file takes it.
+TEST_F(DirectLoaderTest, OnlyALocalPageTakesTheFilesOfThePhone)
+{
+    ASSERT_TRUE(WriteFileData(u"\\My Documents\\red.css", "p { color: #ff0000 }", 20));
+    EXPECT_EQ(Dump(LoadDirect(Direct("/names-files.xhtml"))).find("#FF0000"), std::string::npos);
+    const std::string page =
+        "<?xml version=\"1.0\"?><html><head><link rel=\"stylesheet\" "
+        "href=\"file://\\My Documents\\red.css\"/></head><body><p>text</p></body></html>";
+    ASSERT_TRUE(
+        WriteFileData(u"\\My Documents\\names-files.xhtml", page.data(), static_cast<int>(page.size())));
+    MPageRequest local;
+    local.url = u"file://\\My Documents\\names-files.xhtml";
+    local.mode = 2;
+    EXPECT_NE(Dump(LoadDirect(local)).find("#FF0000"), std::string::npos);
+}
+
 // A compiled deck is no page of this browser: the user is told so, and nothing loads.
 TEST_F(DirectLoaderTest, ACompiledDeckShowsTheMessageBoxOnly)
 {
@@ -448,6 +467,20 @@ TEST_F(DirectLoaderTest, TheErrorPagesLinksRunAndItsSearchOpensTheSearchServiceW
 
 class DirectLoaderThreads : public DirectLoaderTest
 {
+protected:
+    // A held request is a job of the process's work pool and outlives the load: it must end, once the server
+    // has gone, before the test's device folder does.
+    void AwaitIdlePool()
+    {
+        origin.Process().Stop();
+        zentlib::MWorkCompany* pool = zentlib::MWorkCompany::GetInstance();
+        for (int index = 0; index < pool->WorkerCount(); ++index)
+        {
+            for (int waits = 0; waits < 6000 && !pool->Worker(index)->IsIdle(); ++waits)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            EXPECT_TRUE(pool->Worker(index)->IsIdle());
+        }
+    }
 };
 
 // A cancel from the test's thread while the body is on its way ends the load at once.
@@ -460,6 +493,23 @@ TEST_F(DirectLoaderThreads, ACancelDuringTheBodyEndsTheLoad)
     EXPECT_EQ(window.Ends(), 1);
 }
 
+// An image that does not come holds the page for the connection timeout, not for as long as its own request
+// may take: the page ends without it.
+TEST_F(DirectLoaderThreads, AnImageThatDoesNotComeIsGivenUpAfterTheConnectionTimeout)
+{
+    tovix::kernel::TestClock clock;
+    tovix::kernel::ScopedClock scoped(clock);
+    ILoadBean* loader = StartDirect(Direct("/held-image.xhtml"));
+    ASSERT_TRUE(origin.Process().WaitForLine("STALLED /stall.png"));
+    FinishLoad(loader);
+    ASSERT_EQ(window.Pages().size(), 1u);
+    EXPECT_GE(clock.Ticks(), ConnectionController::kConnectTimeout);
+    EXPECT_LT(clock.Ticks(), static_cast<ULONGLONG>(MHttpRequest().timeout))
+        << "the image's request gave up first";
+    EXPECT_NE(Dump(window.LastPage()).find("\"text\""), std::string::npos);
+    AwaitIdlePool();
+}
+
 // A cancel while the page loader waits for a style sheet ends the wait, and no page comes.
 TEST_F(DirectLoaderThreads, ACancelWhileASheetIsAwaitedEndsTheLoad)
 {
@@ -468,16 +518,7 @@ TEST_F(DirectLoaderThreads, ACancelWhileASheetIsAwaitedEndsTheLoad)
     loader->Cancel();
     FinishLoad(loader);
     EXPECT_TRUE(window.Pages().empty());
-    // The held sheet's request is a job of the process's work pool and outlives the load: it must end, once
-    // the server has gone, before the test's device folder does.
-    origin.Process().Stop();
-    zentlib::MWorkCompany* pool = zentlib::MWorkCompany::GetInstance();
-    for (int index = 0; index < pool->WorkerCount(); ++index)
-    {
-        for (int waits = 0; waits < 6000 && !pool->Worker(index)->IsIdle(); ++waits)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        EXPECT_TRUE(pool->Worker(index)->IsIdle());
-    }
+    AwaitIdlePool();
 }
 
 } // namespace

@@ -250,18 +250,64 @@ TEST_F(SubResourceRequest, CancelledRequestIsDoneWithoutTheNetwork)
     EXPECT_EQ(RequestCount(), 0u);
 }
 
-// A resource of a page read from a file is the file beside it, taken without the cache; a missing one gives
-// nothing.
-TEST_F(SubResourceRequest, LocalFileIsTakenAsItIs)
+// A resource of a page read from a file (or of the program's own page) is the file beside it, taken without
+// the cache, up to the request's cap; a missing one gives nothing. A page from the network names no local
+// file in any spelling.
+TEST_F(SubResourceRequest, ALocalFileIsTakenOnlyForALocalPage)
 {
     const CString folder = GetTempDir();
     ASSERT_TRUE(WriteFileData(folder + u"local.css", "b { }", 5));
-    HeldRequest<MCSSLinkRequest> found = Fetch<MCSSLinkRequest>(u"file://" + folder + u"local.css");
-    EXPECT_EQ(Utf8(found->GetText()), "b { }");
-    EXPECT_EQ(found->GetFilePath(), folder + u"local.css");
-    HeldRequest<MCSSLinkRequest> missing = Fetch<MCSSLinkRequest>(u"file://" + folder + u"missing.css");
-    EXPECT_TRUE(missing->GetFilePath().IsEmpty());
-    EXPECT_TRUE(missing->GetText().IsEmpty());
+    const std::string large(MCSSLinkRequest::kMaxSheetBytes + 1, 'b');
+    ASSERT_TRUE(WriteFileData(folder + u"large.css", large.data(), static_cast<int>(large.size())));
+    const struct
+    {
+        const char* what;
+        CString url;
+        bool localPage;
+        const char* text; // nullptr: nothing taken
+    } rows[] = {
+        {"a local page's file", u"file://" + folder + u"local.css", true, "b { }"},
+        {"a local page's missing file", u"file://" + folder + u"missing.css", true, nullptr},
+        {"a local page's file over the cap", u"file://" + folder + u"large.css", true, nullptr},
+        {"a network page's file", u"file://" + folder + u"local.css", false, nullptr},
+        {"a network page's file in capitals", u"FILE://" + folder + u"local.css", false, nullptr},
+        {"a network page's phone path", folder + u"local.css", false, nullptr},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        HeldRequest<MCSSLinkRequest> request(new MCSSLinkRequest);
+        request->SetUrl(row.url, CString());
+        if (row.localPage)
+            request->AllowLocalFiles();
+        zentlib::MWorkCompany::GetInstance()->AddWork(request.get());
+        ASSERT_TRUE(WaitDone(*request));
+        EXPECT_EQ(Utf8(request->GetText()), row.text ? row.text : "");
+        EXPECT_TRUE(row.localPage || request->GetFilePath().IsEmpty());
+    }
+}
+
+// An address that is no http or https one (nor a local page's file) gives nothing at once: no wait, no
+// request, no cache entry.
+TEST_F(SubResourceRequest, AnAddressOfAnotherSchemeGivesNothingAtOnce)
+{
+    StartOrigin(Route("/x.png", R"({"headers": [["Content-Type", "image/png"]], "body": "x"})"));
+    const std::string port = std::to_string(Origin().Port());
+    for (const CString& url :
+         {Wide("ftp://127.0.0.1:" + port + "/x.png"), Wide("gopher://127.0.0.1:" + port + "/x.png"),
+          CString(u"data:image/gif;base64,R0lGODlhAQABAAAAACw="), CString(u"ext:startpage"),
+          CString(u"javascript:void(0)")})
+    {
+        SCOPED_TRACE(Utf8(url));
+        tovix::kernel::TestClock clock;
+        tovix::kernel::ScopedClock scoped(clock);
+        const ULONGLONG before = clock.Ticks();
+        HeldRequest<MImgRequest> request = Fetch<MImgRequest>(url);
+        EXPECT_EQ(clock.Ticks(), before);
+        EXPECT_TRUE(request->GetFilePath().IsEmpty());
+        EXPECT_EQ(EntryOf(url), nullptr);
+    }
+    EXPECT_EQ(RequestCount(), 0u);
 }
 
 } // namespace

@@ -217,18 +217,39 @@ TEST_F(UpdateCheckTest, EachOutcomeOfTheServer)
     }
 }
 
-TEST_F(UpdateCheckTest, AResultPageThatTakesTheAnswerKeepsTheCheckFromActing)
+// A window whose result page takes the update answer, and keeps what it was given.
+class ResultPageWindow : public RecordingLoadNotify
 {
-    StartServer(Answer(200, R"(["UPD_RST", "0"], ["UPD_MSG", "x"])"));
+public:
+    LRESULT SendCommand(UINT command, UINT_PTR argument) override
+    {
+        if (command == WindowCommand::kUpdateResult)
+            given = *reinterpret_cast<const NameValueList*>(argument);
+        return RecordingLoadNotify::SendCommand(command, argument);
+    }
+
+    NameValueList given;
+};
+
+// The result page gets the answer with the addresses that are not the maker's emptied, and the check then
+// does nothing itself.
+TEST_F(UpdateCheckTest, AResultPageThatTakesTheAnswerGetsItCheckedAndKeepsTheCheckFromActing)
+{
+    StartServer(Answer(200, R"(["UPD_RST", "1"], ["URL1", "http://198.51.100.7/up.cab"], )"
+                            R"(["URL2", "http://127.0.0.1/new"], ["UPD_MSG", "x"])"));
     ScriptedMessageBoxes boxes;
-    RecordingLoadNotify window;
+    ResultPageWindow window;
     window.AnswerCommand(WindowCommand::kUpdateResult, 1);
     RunManual(window);
     EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_TRUE(opened.empty());
     const Strings calls = window.Calls();
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[1].rfind(RecordingUINotify::SendCommandPrefix(WindowCommand::kUpdateResult), 0), 0u);
     EXPECT_EQ(calls[2], "EndAction");
+    EXPECT_EQ(Utf8(window.given.GetValueOrEmpty(u"URL1")), "");
+    EXPECT_EQ(Utf8(window.given.GetValueOrEmpty(u"URL2")), "http://127.0.0.1/new");
+    EXPECT_EQ(Utf8(window.given.GetValueOrEmpty(u"UPD_MSG")), "x");
 }
 
 TEST_F(UpdateCheckTest, TheDayRuleOnTheTestClock)
