@@ -21,7 +21,7 @@ namespace
 constexpr int kRetryPauseMs = 1000;
 constexpr int kLastAttempt = 2;
 constexpr int kGzipInputLimit = 0xFFFFFF;
-constexpr int kTunnelAnswerBytes = 256;
+constexpr size_t kTunnelHeadBytes = 8192;
 constexpr int kReadAllPiece = 1024;
 const WCHAR* const kRangeLine = u"Range: bytes=0-900000";
 
@@ -391,6 +391,24 @@ bool MHttpConSession::ConnectSocket(bool proxyMode, bool tls)
     return true;
 }
 
+bool MHttpConSession::ReadTunnelHead()
+{
+    // NOTE: the head is read to its empty line, byte by byte, so that nothing of it is taken for TLS; the
+    // phone took one receive of 256 bytes and looked for "200" anywhere in it.
+    std::string head;
+    unsigned char byte = 0;
+    while (head.size() < kTunnelHeadBytes && head.find("\r\n\r\n") == std::string::npos)
+    {
+        if (m_connection->Recv(&byte, 1) != 1)
+            return false;
+        head += static_cast<char>(byte);
+    }
+    // RFC 9110 9.3.6: any 2xx answer opens the tunnel.
+    const size_t space = head.find(' ');
+    return head.find("\r\n\r\n") != std::string::npos && head.rfind("HTTP/", 0) == 0 &&
+           space != std::string::npos && head.compare(space + 1, 1, "2") == 0;
+}
+
 bool MHttpConSession::OpenTunnel(const std::string& host, bool sendConnect, int port)
 {
     if (sendConnect)
@@ -398,13 +416,11 @@ bool MHttpConSession::OpenTunnel(const std::string& host, bool sendConnect, int 
         const std::string line = "CONNECT " + host + ":" + std::to_string(port) + " HTTP/1.1\r\n\r\n";
         if (m_connection->Send(reinterpret_cast<const unsigned char*>(line.data()),
                                static_cast<int>(line.size())) <= 0 ||
-            !m_connection->WaitReadable(kTunnelWaitSeconds))
+            !m_connection->WaitReadable(kTunnelWaitSeconds) || !ReadTunnelHead())
+        {
+            m_response->status = HTTP_STATUS_TUNNEL_REFUSED;
             return false;
-        unsigned char answer[kTunnelAnswerBytes];
-        const int got = m_connection->Recv(answer, kTunnelAnswerBytes);
-        if (got <= 0 ||
-            std::string(reinterpret_cast<const char*>(answer), got).find("200") == std::string::npos)
-            return false;
+        }
     }
     if (m_connection->PerformHandshake())
         return true;
@@ -439,7 +455,8 @@ bool MHttpConSession::WriteRequest(const Ibuf* body)
     if (body)
         head.AppendFormat(u"Content-Length: %d\r\n", body->GetSize());
     head.AppendFormat(u"Host: %s", m_target->GetHost());
-    if (m_target->GetPort() != 80)
+    // RFC 9110 7.2: the port only when it is not the scheme's default.
+    if (m_target->GetPort() != (m_target->IsHttps() ? 443 : 80))
         head.AppendFormat(u":%d", m_target->GetPort());
     head += u"\r\nConnection: close\r\n";
     const CString cookies = GetCookiesForUrl(m_request.url);

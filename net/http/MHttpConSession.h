@@ -60,6 +60,8 @@ private:
     bool WriteRequest(const Ibuf* body);
     bool ReadHead();
     bool OpenTunnel(const std::string& host, bool sendConnect, int port);
+    // The gateway's answer to CONNECT, up to its empty line; true for a 2xx answer.
+    bool ReadTunnelHead();
     // Connects the new connection's socket to the gateway or to the target's address; false with the status
     // set when the address or the connection fails.
     bool ConnectSocket(bool proxyMode, bool tls);

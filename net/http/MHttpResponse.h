@@ -26,6 +26,7 @@ constexpr int HTTP_STATUS_CONFLICTING_LENGTHS = -9017; // RFC 9112 6.3: Content-
 // Connecting with the TLS handshake took longer than the request's timeout, the answer stalled (fewer than
 // HTTP_STALL_BYTES_PER_SECOND on average over that long) or the whole exchange outgrew its time budget.
 constexpr int HTTP_STATUS_TIMED_OUT = -9018;
+constexpr int HTTP_STATUS_TUNNEL_REFUSED = -9019; // the gateway answered CONNECT with no 2xx head
 constexpr int HTTP_STALL_BYTES_PER_SECOND = 8;
 // Redirects a request follows at most, as WinInet does.
 constexpr int HTTP_MAX_REDIRECTS = 20;

@@ -454,6 +454,24 @@ TEST_P(BothSessions, GatewayCarriesPlainRequestsAndTunnels)
     EXPECT_EQ(RequestLine(secure.Requests()[0]), "GET /t HTTP/1.1");
 }
 
+TEST_P(BothSessions, TheDefaultPortIsLeftOutOfTheHostLine)
+{
+    OriginPeer secure;
+    ASSERT_TRUE(secure.Start(R"({"routes": {"*": [{"body": "tunnelled"}]}})", Certificates().valid.cert,
+                             Certificates().valid.key));
+    // The gateway takes secure.test's port 443 to the peer.
+    GatewayPeer gateway;
+    ASSERT_TRUE(gateway.Start({"secure.test:443=127.0.0.1:" + std::to_string(secure.Port())}));
+    ThroughGateway(gateway);
+    const tovix::test::Fetched fetched = Fetch(GetParam(), "https://secure.test/t");
+    ASSERT_TRUE(fetched.ok);
+    EXPECT_EQ(fetched.body, "tunnelled");
+    ASSERT_EQ(gateway.Requests().size(), 1u);
+    EXPECT_EQ(RequestLine(gateway.Requests()[0]), "CONNECT secure.test:443 HTTP/1.1");
+    ASSERT_EQ(secure.Requests().size(), 1u);
+    EXPECT_EQ(RequestHeader(secure.Requests()[0], "Host"), "secure.test");
+}
+
 TEST_P(BothSessions, CookiesSetByOneRequestGoWithTheNext)
 {
     OriginPeer peer;
