@@ -39,12 +39,14 @@ inline std::string PatternBody(size_t size)
 }
 
 // Answers each connection's one request with the body of its path (any other path gets the fallback's): the
-// whole body with 200, or for "Range: bytes=a-b" that part with 206 and its Content-Range; then closes.
+// whole body with 200, or for "Range: bytes=a-b" that part with 206 and its Content-Range; then closes. A
+// path of lines gets those head lines too (each ending with CR LF).
 class LoopbackServer
 {
 public:
-    LoopbackServer(std::map<std::string, std::string> bodies, std::string fallback)
-        : m_bodies(std::move(bodies)), m_fallback(std::move(fallback))
+    LoopbackServer(std::map<std::string, std::string> bodies, std::string fallback,
+                   std::map<std::string, std::string> lines = {})
+        : m_bodies(std::move(bodies)), m_fallback(std::move(fallback)), m_lines(std::move(lines))
     {
         m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         const int on = 1;
@@ -112,6 +114,8 @@ private:
                    std::to_string(last) + "/" + std::to_string(body.size()) + "\r\n";
         else
             head = "HTTP/1.1 200 OK\r\n";
+        if (const auto extra = m_lines.find(path); extra != m_lines.end())
+            head += extra->second;
         head +=
             "Content-Type: application/octet-stream\r\nContent-Length: " + std::to_string(last + 1 - first) +
             "\r\n\r\n";
@@ -151,6 +155,7 @@ private:
 
     std::map<std::string, std::string> m_bodies;
     std::string m_fallback;
+    std::map<std::string, std::string> m_lines;
     int m_listener = -1;
     int m_port = 0;
     std::atomic<bool> m_stop{false};

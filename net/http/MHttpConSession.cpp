@@ -1,6 +1,8 @@
 #include "net/http/MHttpConSession.h"
 
 #include "base/MBinData.h"
+#include "base/MEvent.h"
+#include "base/MThread.h"
 #include "base/MbufStreamReader.h"
 #include "base/TextConversion.h"
 #include "net/conn/WapProxySetting.h"
@@ -19,7 +21,7 @@ namespace
 constexpr int kRetryPauseMs = 1000;
 constexpr int kLastAttempt = 2;
 constexpr int kGzipInputLimit = 0xFFFFFF;
-constexpr int kTunnelAnswerBytes = 256;
+constexpr size_t kTunnelHeadBytes = 8192;
 constexpr int kReadAllPiece = 1024;
 const WCHAR* const kRangeLine = u"Range: bytes=0-900000";
 
@@ -53,6 +55,100 @@ bool IsProxyMode()
 
 } // namespace
 
+// Watches one session's exchange from a thread of its own and closes its connection once a time limit is met
+// (a close wakes every call blocked on the socket).
+class ExchangeWatch : public zentlib::MThread
+{
+public:
+    ExchangeWatch(MHttpConSession& session, int timeout, DWORD start)
+        : m_session(session), m_timeout(std::max(timeout, 1)), m_start(start),
+          m_slice(std::clamp(m_timeout / 4, 10, 1000)), m_phaseStart(start)
+    {
+    }
+
+    ~ExchangeWatch() override
+    {
+        m_stop = true;
+        m_wake.Set();
+        WaitForExit();
+    }
+
+    // An attempt begins: connecting, the tunnel and the handshake have the timeout.
+    void Connecting()
+    {
+        m_phaseStart = GetTickCount();
+        m_receiving = false;
+    }
+
+    // The connection is up: the answer must not stall.
+    void Receiving()
+    {
+        m_windowBytes = 0;
+        m_phaseStart = GetTickCount();
+        m_receiving = true;
+    }
+
+    // The status of the limit met: -9018 connecting or a stall, -9008 the time budget; 0 while none was.
+    int Expired() const { return m_expired.load(); }
+
+    void Run() override
+    {
+        while (!m_stop.load() && !Check())
+            m_wake.Wait(static_cast<DWORD>(m_slice));
+    }
+
+    // True when the watch is over: a limit met, and the connection then closed. A connection that has
+    // received all it will is past every limit.
+    bool Check()
+    {
+        const DWORD now = GetTickCount();
+        if (m_receiving.load() && m_session.ReceivedAll())
+            return false;
+        const int status = LimitMet(now);
+        if (status == 0)
+            return false;
+        m_expired = status;
+        m_session.CloseConnection();
+        return true;
+    }
+
+    // True once the time budget has run out.
+    bool PastBudget(DWORD now) const
+    {
+        return static_cast<int>(now - m_start) > MHttpConSession::kTimeBudgetMs;
+    }
+
+private:
+    int LimitMet(DWORD now)
+    {
+        if (PastBudget(now))
+            return HTTP_STATUS_GAVE_UP;
+        const int elapsed = static_cast<int>(now - m_phaseStart.load());
+        if (elapsed < m_timeout)
+            return 0;
+        if (!m_receiving.load())
+            return HTTP_STATUS_TIMED_OUT;
+        // A new span begins; the last one must have brought enough.
+        const long long received = m_session.ReceivedBytes();
+        const long long least = static_cast<long long>(HTTP_STALL_BYTES_PER_SECOND) * m_timeout / 1000;
+        const bool stalled = received - m_windowBytes < std::max(least, 1LL);
+        m_windowBytes = received;
+        m_phaseStart = now;
+        return stalled ? HTTP_STATUS_TIMED_OUT : 0;
+    }
+
+    MHttpConSession& m_session;
+    const int m_timeout;
+    const DWORD m_start;
+    const int m_slice;
+    std::atomic<DWORD> m_phaseStart;
+    std::atomic<bool> m_receiving{false};
+    long long m_windowBytes = 0; // received when the current span began (the watch's thread only)
+    std::atomic<int> m_expired{0};
+    std::atomic<bool> m_stop{false};
+    zentlib::MEvent m_wake;
+};
+
 IHttpSession* CreateHttpConSession()
 {
     return new (std::nothrow) MHttpConSession;
@@ -62,6 +158,7 @@ MHttpConSession::MHttpConSession() = default;
 
 MHttpConSession::~MHttpConSession()
 {
+    m_watch.reset(); // its thread may still close the connection
     m_currentReader = nullptr;
     m_gzipStream.reset();
     m_chunkReader.reset();
@@ -92,6 +189,23 @@ void MHttpConSession::CloseConnection()
         m_connection->Close();
 }
 
+long long MHttpConSession::ReceivedBytes()
+{
+    MLockGuard guard(&m_connectionLock);
+    return m_connection ? m_connection->TotalSize() : 0;
+}
+
+bool MHttpConSession::ReceivedAll()
+{
+    MLockGuard guard(&m_connectionLock);
+    return m_connection && m_connection->IsFinished();
+}
+
+int MHttpConSession::TimedOut() const
+{
+    return m_watch ? m_watch->Expired() : 0;
+}
+
 void MHttpConSession::Close()
 {
     m_listener = nullptr;
@@ -113,6 +227,9 @@ bool MHttpConSession::DoRequest(INotify* listener, MHttpRequest* request, MHttpR
     m_secure = MURL(m_request.url).IsHttps();
     const DWORD start = GetTickCount();
     MHttpRequest::AddHeader(m_request.headers, UserAgentProfile::GetHeaderLine(GetUserAgentProfile(-1)));
+    m_watch.reset(new (std::nothrow) ExchangeWatch(*this, m_request.timeout, start));
+    if (!m_watch || !m_watch->Start())
+        return false;
     int attempt = 0;
     int redirects = 0;
     bool afterRedirect = false;
@@ -133,8 +250,11 @@ bool MHttpConSession::DoRequest(INotify* listener, MHttpRequest* request, MHttpR
             m_response->status = HTTP_STATUS_GAVE_UP;
             return false;
         }
+        m_watch->Connecting();
         if (!Connect(body, m_secure))
             m_response->contentLength = 0;
+        if (const int limit = TimedOut())
+            m_response->status = limit;
         const int status = m_response->status;
         afterRedirect = false;
         if (IsRedirectStatus(status) && m_redirect && ++redirects > HTTP_MAX_REDIRECTS)
@@ -212,6 +332,14 @@ bool MHttpConSession::Connect(const Ibuf* body, bool secure)
     // NOTE: the tunnel names the address's own port; the phone always asked for 443.
     if (tls && !OpenTunnel(ToUtf8String(m_target->GetHost()), proxyMode, m_target->GetPort()))
         return false; // a refused tunnel or handshake is not retried
+    // A request that would go out past the budget is not sent.
+    if (m_watch && m_watch->PastBudget(GetTickCount()))
+    {
+        m_response->status = HTTP_STATUS_GAVE_UP;
+        return false;
+    }
+    if (m_watch)
+        m_watch->Receiving();
     m_connection->StartReader();
     SetDetail(u"send");
     if (!WriteRequest(body))
@@ -263,6 +391,24 @@ bool MHttpConSession::ConnectSocket(bool proxyMode, bool tls)
     return true;
 }
 
+bool MHttpConSession::ReadTunnelHead()
+{
+    // NOTE: the head is read to its empty line, byte by byte, so that nothing of it is taken for TLS; the
+    // phone took one receive of 256 bytes and looked for "200" anywhere in it.
+    std::string head;
+    unsigned char byte = 0;
+    while (head.size() < kTunnelHeadBytes && head.find("\r\n\r\n") == std::string::npos)
+    {
+        if (m_connection->Recv(&byte, 1) != 1)
+            return false;
+        head += static_cast<char>(byte);
+    }
+    // RFC 9110 9.3.6: any 2xx answer opens the tunnel.
+    const size_t space = head.find(' ');
+    return head.find("\r\n\r\n") != std::string::npos && head.rfind("HTTP/", 0) == 0 &&
+           space != std::string::npos && head.compare(space + 1, 1, "2") == 0;
+}
+
 bool MHttpConSession::OpenTunnel(const std::string& host, bool sendConnect, int port)
 {
     if (sendConnect)
@@ -270,13 +416,11 @@ bool MHttpConSession::OpenTunnel(const std::string& host, bool sendConnect, int 
         const std::string line = "CONNECT " + host + ":" + std::to_string(port) + " HTTP/1.1\r\n\r\n";
         if (m_connection->Send(reinterpret_cast<const unsigned char*>(line.data()),
                                static_cast<int>(line.size())) <= 0 ||
-            !m_connection->WaitReadable(kTunnelWaitSeconds))
+            !m_connection->WaitReadable(kTunnelWaitSeconds) || !ReadTunnelHead())
+        {
+            m_response->status = HTTP_STATUS_TUNNEL_REFUSED;
             return false;
-        unsigned char answer[kTunnelAnswerBytes];
-        const int got = m_connection->Recv(answer, kTunnelAnswerBytes);
-        if (got <= 0 ||
-            std::string(reinterpret_cast<const char*>(answer), got).find("200") == std::string::npos)
-            return false;
+        }
     }
     if (m_connection->PerformHandshake())
         return true;
@@ -311,7 +455,8 @@ bool MHttpConSession::WriteRequest(const Ibuf* body)
     if (body)
         head.AppendFormat(u"Content-Length: %d\r\n", body->GetSize());
     head.AppendFormat(u"Host: %s", m_target->GetHost());
-    if (m_target->GetPort() != 80)
+    // RFC 9110 7.2: the port only when it is not the scheme's default.
+    if (m_target->GetPort() != (m_target->IsHttps() ? 443 : 80))
         head.AppendFormat(u":%d", m_target->GetPort());
     head += u"\r\nConnection: close\r\n";
     const CString cookies = GetCookiesForUrl(m_request.url);
@@ -411,6 +556,8 @@ bool MHttpConSession::OpenBodyReader()
 
 int MHttpConSession::EndStatus() const
 {
+    if (const int limit = TimedOut())
+        return limit;
     if (m_connection && m_connection->WasCut())
         return HTTP_STATUS_ANSWER_TOO_LARGE;
     if (m_gzipStream && m_gzipStream->GetEnd() == MDataInputStream::End::Cut)

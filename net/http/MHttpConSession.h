@@ -11,10 +11,15 @@
 #include <atomic>
 #include <memory>
 
+class ExchangeWatch;
+
 // The program's own HTTP/1.1 client over the buffered socket connection: it writes the request head itself,
 // goes through the WAP gateway in proxy mode (with a CONNECT tunnel for TLS), follows redirects, retries a
 // fixed set of failures up to three attempts within 90 s, and serves the body raw, de-chunked or inflated.
-// Every attempt and redirect is a new connection ("Connection: close").
+// Every attempt and redirect is a new connection ("Connection: close"). Connecting (with the tunnel and the
+// TLS handshake) may take the request's timeout, the answer may not stall (fewer than
+// HTTP_STALL_BYTES_PER_SECOND on average over a timeout's span) and the whole exchange, body included, may
+// take the 90 s: past any of them the connection is closed and the status is -9018 (-9008 past the 90 s).
 class MHttpConSession : public IHttpSession
 {
 public:
@@ -45,10 +50,18 @@ public:
     // Every header line of the last answer head, as received and in order.
     const HttpHeaderLines& GetAnswerLines() const { return m_head.lines; }
 
+    // For the watch over the exchange: the bytes the current connection received, whether it received all
+    // of its answer, and the close that ends it.
+    long long ReceivedBytes();
+    bool ReceivedAll();
+    void CloseConnection();
+
 private:
     bool WriteRequest(const Ibuf* body);
     bool ReadHead();
     bool OpenTunnel(const std::string& host, bool sendConnect, int port);
+    // The gateway's answer to CONNECT, up to its empty line; true for a 2xx answer.
+    bool ReadTunnelHead();
     // Connects the new connection's socket to the gateway or to the target's address; false with the status
     // set when the address or the connection fails.
     bool ConnectSocket(bool proxyMode, bool tls);
@@ -59,7 +72,8 @@ private:
     void SetDetail(const WCHAR* text);
     // Replaces the connection under the lock that Close takes.
     void ReplaceConnection(std::unique_ptr<MTCPBufConnection> connection);
-    void CloseConnection();
+    // The status of a time limit that ended the exchange, or 0.
+    int TimedOut() const;
     // The status of a body that did not end whole (cut at a limit, broken framing or coding, cut short); 0
     // for a whole one.
     int EndStatus() const;
@@ -84,4 +98,5 @@ private:
     bool m_endReported = false;
     long long m_bodyLeft = -1; // a plain body's bytes still to come, when its length is known
     HttpAnswerHead m_head;
+    std::unique_ptr<ExchangeWatch> m_watch; // from the first attempt on
 };

@@ -23,6 +23,11 @@ constexpr int HTTP_STATUS_BAD_CHUNKS = -9014;          // the chunked framing br
 constexpr int HTTP_STATUS_BAD_GZIP = -9015;            // the gzip body was malformed or cut
 constexpr int HTTP_STATUS_BODY_CUT_SHORT = -9016;      // the body ended before its Content-Length
 constexpr int HTTP_STATUS_CONFLICTING_LENGTHS = -9017; // RFC 9112 6.3: Content-Lengths that differ
+// Connecting with the TLS handshake took longer than the request's timeout, the answer stalled (fewer than
+// HTTP_STALL_BYTES_PER_SECOND on average over that long) or the whole exchange outgrew its time budget.
+constexpr int HTTP_STATUS_TIMED_OUT = -9018;
+constexpr int HTTP_STATUS_TUNNEL_REFUSED = -9019; // the gateway answered CONNECT with no 2xx head
+constexpr int HTTP_STALL_BYTES_PER_SECOND = 8;
 // Redirects a request follows at most, as WinInet does.
 constexpr int HTTP_MAX_REDIRECTS = 20;
 // The bytes kept of an answer of unknown length, and of an inflated body; a larger one is cut with status

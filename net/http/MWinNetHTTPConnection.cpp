@@ -47,6 +47,8 @@ int StatusOfSendError(DWORD error)
         return HTTP_STATUS_HANDSHAKE_FAILED;
     case ERROR_HTTP_INVALID_HEADER:
         return HTTP_STATUS_CONFLICTING_LENGTHS;
+    case ERROR_INTERNET_TIMEOUT:
+        return HTTP_STATUS_TIMED_OUT;
     default:
         return 0;
     }
@@ -61,6 +63,8 @@ int StatusOfReadError(DWORD error)
         return 0;
     case ERROR_HTTP_INVALID_SERVER_RESPONSE:
         return HTTP_STATUS_BAD_CHUNKS;
+    case ERROR_INTERNET_TIMEOUT:
+        return HTTP_STATUS_TIMED_OUT;
     default:
         return HTTP_STATUS_BODY_CUT_SHORT;
     }
@@ -178,6 +182,7 @@ bool MWinNetHTTPConnection::Send(MHttpRequest& request, MHttpResponse& response,
                                          nullptr, flags, reinterpret_cast<DWORD_PTR>(this));
         if (HINTERNET handle = m_request.load())
         {
+            SetTimeouts(handle, request.timeout);
             for (const CString& line : request.headers)
                 HttpAddRequestHeadersW(handle, line.GetString(), static_cast<DWORD>(-1),
                                        HTTP_ADDREQ_FLAG_ADD);
@@ -214,6 +219,16 @@ bool MWinNetHTTPConnection::Send(MHttpRequest& request, MHttpResponse& response,
     return answered;
 }
 
+void MWinNetHTTPConnection::SetTimeouts(HINTERNET handle, int timeout)
+{
+    // The request's timeout bounds connecting and a stall; the session's budget the whole exchange.
+    DWORD limit = static_cast<DWORD>(std::max(timeout, 0));
+    InternetSetOptionW(handle, INTERNET_OPTION_CONNECT_TIMEOUT, &limit, sizeof(limit));
+    InternetSetOptionW(handle, INTERNET_OPTION_RECEIVE_TIMEOUT, &limit, sizeof(limit));
+    DWORD total = kTimeBudgetMs;
+    InternetSetOptionW(handle, INTERNET_OPTION_TOTAL_TIMEOUT, &total, sizeof(total));
+}
+
 bool MWinNetHTTPConnection::EndsTheTries(int status)
 {
     switch (status)
@@ -222,6 +237,7 @@ bool MWinNetHTTPConnection::EndsTheTries(int status)
     case HTTP_STATUS_CERTIFICATE_REFUSED:
     case HTTP_STATUS_HANDSHAKE_FAILED:
     case HTTP_STATUS_CONFLICTING_LENGTHS:
+    case HTTP_STATUS_TIMED_OUT:
         return true;
     default:
         return false;

@@ -41,7 +41,7 @@ public:
     void Close() override;
 
     // A failure that no further try (nor one with a range line) would change: too many redirects, a refused
-    // certificate or handshake, Content-Lengths that differ.
+    // certificate or handshake, Content-Lengths that differ, a time limit met.
     static bool EndsTheTries(int status);
 
     // One of the two process-wide internet handles, opened on first use and kept for the run: direct, or
@@ -52,6 +52,7 @@ public:
                          DWORD informationLength);
 
 private:
+    static void SetTimeouts(HINTERNET handle, int timeout);
     bool SendWithBody(const unsigned char* bytes, int n);
     void ReadResponseInfo();
     void OnRedirect(HINTERNET handle, const WCHAR* address);

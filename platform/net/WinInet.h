@@ -100,7 +100,11 @@ constexpr DWORD HTTP_QUERY_CONTENT_DISPOSITION = 47;
 constexpr DWORD HTTP_QUERY_CONTENT_RANGE = 68;
 constexpr DWORD HTTP_QUERY_FLAG_NUMBER = 0x20000000;
 
+constexpr DWORD INTERNET_OPTION_CONNECT_TIMEOUT = 2;
+constexpr DWORD INTERNET_OPTION_RECEIVE_TIMEOUT = 6;
 constexpr DWORD INTERNET_OPTION_URL = 34;
+// This phone's own: the limit of a whole exchange, body included.
+constexpr DWORD INTERNET_OPTION_TOTAL_TIMEOUT = 0x7F01;
 
 constexpr DWORD INTERNET_STATUS_RESOLVING_NAME = 10;
 constexpr DWORD INTERNET_STATUS_CONNECTING_TO_SERVER = 20;
@@ -183,6 +187,12 @@ BOOL HttpQueryInfoW(HINTERNET request, DWORD infoLevel, LPVOID buffer, LPDWORD l
 BOOL HttpQueryInfoA(HINTERNET request, DWORD infoLevel, LPVOID buffer, LPDWORD length, LPDWORD index);
 // INTERNET_OPTION_URL: the address of the final answer (after redirects), wide; *length in bytes as above.
 BOOL InternetQueryOptionW(HINTERNET handle, DWORD option, LPVOID buffer, LPDWORD length);
+// Time limits of a request not yet sent, a DWORD of milliseconds each (0: none; from 1 s up, in whole
+// seconds but for the connect limit): INTERNET_OPTION_CONNECT_TIMEOUT for connecting and the TLS handshake
+// (60 s unless set), INTERNET_OPTION_RECEIVE_TIMEOUT for a stall (fewer than 8 bytes a second on average over
+// that long, the wait for the head included), INTERNET_OPTION_TOTAL_TIMEOUT for the whole exchange of each
+// hop. A request that meets one fails with ERROR_INTERNET_TIMEOUT. Other options: ERROR_INVALID_PARAMETER.
+BOOL InternetSetOptionW(HINTERNET handle, DWORD option, LPVOID buffer, DWORD length);
 // Up to toRead body bytes, waiting for at least one; *read 0 (and TRUE) at the end of the body.
 BOOL InternetReadFile(HINTERNET file, LPVOID buffer, DWORD toRead, LPDWORD read);
 // Frees the handle; a request (or every request under a connection or internet handle) still busy on another

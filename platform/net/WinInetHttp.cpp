@@ -316,6 +316,21 @@ BOOL InternetQueryOptionW(HINTERNET handle, DWORD option, LPVOID buffer, LPDWORD
     return CopyOut(request->Url(), true, buffer, length);
 }
 
+BOOL InternetSetOptionW(HINTERNET handle, DWORD option, LPVOID buffer, DWORD length)
+{
+    std::shared_ptr<InternetRequest> request = FindRequest(handle);
+    if (!request)
+        return FALSE;
+    DWORD milliseconds = 0;
+    if (!buffer || length != sizeof(milliseconds))
+    {
+        FailWith(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::memcpy(&milliseconds, buffer, sizeof(milliseconds));
+    return request->SetTimeout(option, milliseconds) ? TRUE : FALSE;
+}
+
 BOOL InternetReadFile(HINTERNET handle, LPVOID buffer, DWORD toRead, LPDWORD read)
 {
     std::shared_ptr<InternetRequest> request = FindRequest(handle);

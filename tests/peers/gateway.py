@@ -5,11 +5,12 @@ It listens on 127.0.0.1 (port 0: the system picks one), prints "PORT n" and one 
 request on standard output, and ends when standard input closes or on SIGTERM. Every request head it receives is
 written to LOG/NNNN.req before it acts on it.
 
-- "CONNECT host:port": answers "HTTP/1.1 200 Connection established" and relays bytes both ways to that port
-  (or, with --connect-answer TEXT, sends TEXT instead and closes).
+- "CONNECT host:port": answers "HTTP/1.1 200 Connection established" (or the head --connect-head TEXT gives)
+  and relays bytes both ways to that port (or, with --connect-answer TEXT, sends TEXT instead and closes).
 - An absolute-form request ("GET http://host:port/path HTTP/1.1"): sent on to that port in origin form, the
   answer relayed back until the origin closes.
-Host names are reached through --map name=address (any other name as it stands).
+Host names are reached through --map name=address, or one port of a name through --map name:port=address:port
+(any other name as it stands).
 """
 
 import argparse
@@ -81,6 +82,10 @@ class Handler(socketserver.BaseRequestHandler):
             self.forward(client, head, method, target, version, rest)
 
     def connect(self, host, port):
+        mapped = self.server.names.get("%s:%d" % (host, port))
+        if mapped:
+            address, _, port = mapped.rpartition(":")
+            return socket.create_connection((address, int(port)), timeout=30)
         return socket.create_connection((self.server.names.get(host, host), port), timeout=30)
 
     def tunnel(self, client, target, rest):
@@ -94,7 +99,7 @@ class Handler(socketserver.BaseRequestHandler):
             client.sendall(b"HTTP/1.1 502 Bad Gateway\r\n\r\n")
             return
         origin.settimeout(None)
-        client.sendall(b"HTTP/1.1 200 Connection established\r\n\r\n")
+        client.sendall(self.server.connect_head.encode("latin-1"))
         if rest:
             origin.sendall(rest)
         back = threading.Thread(target=pump, args=(origin, client), daemon=True)
@@ -129,6 +134,7 @@ def main():
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--map", action="append", default=[])
     parser.add_argument("--connect-answer")
+    parser.add_argument("--connect-head", default="HTTP/1.1 200 Connection established\r\n\r\n")
     args = parser.parse_args()
     def setup(server):
         server.log = args.log
@@ -136,6 +142,7 @@ def main():
         server.count = 0
         server.names = dict(item.split("=", 1) for item in args.map)
         server.connect_answer = args.connect_answer
+        server.connect_head = args.connect_head
 
     serve(Handler, args.port, setup)
 

@@ -27,6 +27,9 @@ looked up with its query first, then without it, then "*". An answer is an objec
                       "STALLED target"
   drop                the connection is closed without an answer
   gate                a file path: the answer waits (after printing "HELD target") until that file exists
+  trickle             seconds: the answer goes out one byte at a time, this long apart
+A script with "handshake": false makes the HTTPS twin accept connections and send nothing, not even its part
+of the handshake, until the client closes.
 """
 
 import argparse
@@ -175,6 +178,9 @@ class Handler(socketserver.BaseRequestHandler):
         try:
             if self.server.tls:
                 emit("TLS")
+                if not self.server.state.script.get("handshake", True):
+                    wait_for_close(stream)
+                    return
                 stream = self.server.tls.wrap_socket(stream, server_side=True)
             request = read_request(stream)
         except (OSError, ssl.SSLError):
@@ -238,6 +244,11 @@ class Handler(socketserver.BaseRequestHandler):
             stream.sendall(head.encode("latin-1") + bytes(body[:len(body) // 2]))
             emit("STALLED " + target)
             wait_for_close(stream)
+            return
+        if answer.get("trickle"):
+            for byte in head.encode("latin-1") + bytes(body):
+                stream.sendall(bytes([byte]))
+                time.sleep(float(answer["trickle"]))
             return
         stream.sendall(head.encode("latin-1"))
         stream.sendall(body)

@@ -204,7 +204,8 @@ std::vector<std::string> OriginPeer::Requests() const
     return LoggedFiles(m_folder.File("log"));
 }
 
-bool GatewayPeer::Start(const std::vector<std::string>& names, const std::string& connectAnswer)
+bool GatewayPeer::Start(const std::vector<std::string>& names, const std::string& connectAnswer,
+                        const std::string& connectHead)
 {
     const std::string log = m_folder.File("log");
     std::filesystem::create_directories(log);
@@ -213,6 +214,8 @@ bool GatewayPeer::Start(const std::vector<std::string>& names, const std::string
         args.insert(args.end(), {"--map", name});
     if (!connectAnswer.empty())
         args.insert(args.end(), {"--connect-answer", connectAnswer});
+    if (!connectHead.empty())
+        args.insert(args.end(), {"--connect-head", connectHead});
     return m_peer.Start("gateway.py", args);
 }
 

@@ -74,11 +74,14 @@ private:
     TestPeer m_peer;
 };
 
-// The WAP gateway (gateway.py): a forward proxy that answers CONNECT. names: "name=address" pairs.
+// The WAP gateway (gateway.py): a forward proxy that answers CONNECT. names: "name=address" (or
+// "name:port=address:port") pairs; connectAnswer: a text sent instead of a tunnel; connectHead: the head a
+// tunnel begins with.
 class GatewayPeer
 {
 public:
-    bool Start(const std::vector<std::string>& names = {}, const std::string& connectAnswer = {});
+    bool Start(const std::vector<std::string>& names = {}, const std::string& connectAnswer = {},
+               const std::string& connectHead = {});
     int Port() const { return m_peer.Port(); }
     // Every request head received so far, in order.
     std::vector<std::string> Requests() const;

@@ -27,7 +27,6 @@ namespace
 constexpr size_t kPauseBytes = 256 * 1024;
 // How long one wait of the driving thread lasts at most, so that the kernel clock's time-out is seen.
 constexpr int kWaitSliceMs = 50;
-constexpr long kConnectTimeoutMs = 60000;
 constexpr long kReceiveBuffer = 100 * 1024;
 
 void InitialiseOnce()
@@ -236,7 +235,13 @@ bool HttpTransfer::Start(const TransferSetup& setup, TransferError& error)
     curl_easy_setopt(easy, CURLOPT_HTTP_TRANSFER_DECODING, 1L);
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, m_headers);
     curl_easy_setopt(easy, CURLOPT_RESOLVE, m_resolve);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, setup.limits.connectMs);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, setup.limits.totalMs);
+    if (setup.limits.stallMs > 0)
+    {
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, kStallBytesPerSecond);
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(setup.limits.stallMs / 1000, 1L));
+    }
     curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBuffer);
     if (!setup.userAgent.empty())
         curl_easy_setopt(easy, CURLOPT_USERAGENT, setup.userAgent.c_str());

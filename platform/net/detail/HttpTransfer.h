@@ -26,8 +26,17 @@ public:
     virtual void OnSending() = 0;
 };
 
+// Time limits in milliseconds, 0 for none.
+struct TransferLimits
+{
+    long connectMs = 60000; // connecting and the TLS handshake
+    long stallMs = 0;       // fewer than kStallBytesPerSecond on average over this long
+    long totalMs = 0;       // the whole exchange
+};
+
 struct TransferSetup
 {
+    TransferLimits limits;
     std::string url; // scheme://host[:port]/path?query, already checked and escaped
     std::string host;
     int port = 0;
@@ -78,6 +87,7 @@ public:
     // A wait for the answer or its body that sees nothing for this long fails (kernel clock); connecting has
     // libcurl's own limit.
     static constexpr int kReceiveTimeoutMs = 60000;
+    static constexpr long kStallBytesPerSecond = 8;
 
     HttpTransfer(TransferEvents& events, const std::atomic<bool>& cancelled);
     ~HttpTransfer();

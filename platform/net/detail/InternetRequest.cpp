@@ -238,6 +238,31 @@ bool InternetRequest::AddHeaders(const std::string& text, DWORD modifiers)
     return true;
 }
 
+bool InternetRequest::SetTimeout(DWORD option, DWORD milliseconds)
+{
+    if (m_sent)
+    {
+        FailWith(ERROR_INTERNET_INCORRECT_HANDLE_STATE);
+        return false;
+    }
+    const long value = static_cast<long>(std::min<DWORD>(milliseconds, 0x7FFFFFFF));
+    switch (option)
+    {
+    case INTERNET_OPTION_CONNECT_TIMEOUT:
+        m_limits.connectMs = value;
+        return true;
+    case INTERNET_OPTION_RECEIVE_TIMEOUT:
+        m_limits.stallMs = value;
+        return true;
+    case INTERNET_OPTION_TOTAL_TIMEOUT:
+        m_limits.totalMs = value;
+        return true;
+    default:
+        FailWith(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+}
+
 bool InternetRequest::BeginBody(DWORD total)
 {
     if (m_sent || m_bodyOpen)
@@ -343,6 +368,7 @@ TransferSetup InternetRequest::Setup() const
     setup.post = m_post;
     setup.body = m_post ? m_body : std::string();
     setup.headers = m_headers;
+    setup.limits = m_limits;
     if (!(m_flags & INTERNET_FLAG_NO_COOKIES))
     {
         CookieUrl url;

@@ -37,6 +37,8 @@ public:
     bool Query(DWORD level, DWORD* index, std::string& value);
     // The address of the final answer.
     const std::string& Url() const { return m_url; }
+    // INTERNET_OPTION_CONNECT_TIMEOUT, _RECEIVE_TIMEOUT or _TOTAL_TIMEOUT; false with the last error.
+    bool SetTimeout(DWORD option, DWORD milliseconds);
 
     void Cancel() override;
 
@@ -69,6 +71,7 @@ private:
     bool m_answered = false; // a final head arrived
     HttpUrlParts m_target;   // where the next exchange goes
     std::string m_url;
+    TransferLimits m_limits;
     std::mutex m_transferLock; // m_transfer's replacement against Cancel on another thread
     std::unique_ptr<HttpTransfer> m_transfer;
 };

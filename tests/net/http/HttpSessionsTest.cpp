@@ -291,7 +291,7 @@ TEST_P(BothSessions, TriesEndWithTheTimeBudget)
     if (own)
     {
         EXPECT_EQ(response.status, HTTP_STATUS_GAVE_UP);
-        EXPECT_EQ(peer.Requests().size(), 10u); // at 0 s, 10 s, ... 90 s
+        EXPECT_EQ(peer.Requests().size(), 9u); // at 10 s, 20 s, ... 90 s; the tenth would go out at 100 s
     }
     else
     {
@@ -395,6 +395,40 @@ TEST_P(BothSessions, LargeBodiesAreCutAtTheLimit)
     }
 }
 
+TEST_P(BothSessions, SlowPeersEndAtTheRequestsTimeout)
+{
+    OriginPeer silentTls;
+    ASSERT_TRUE(silentTls.Start(R"({"handshake": false, "routes": {}})", Certificates().valid.cert,
+                                Certificates().valid.key));
+    OriginPeer slow;
+    ASSERT_TRUE(slow.Start(R"({"routes": {
+        "/silent": [{"stall": "head"}],
+        "/trickle": [{"body_size": 100, "trickle": 0.3}],
+        "/half": [{"body_size": 200000, "stall": "body"}]}})"));
+    struct Row
+    {
+        std::string url;
+        bool answered; // the head came before the limit
+    };
+    const Row rows[] = {
+        {silentTls.Url("/", "secure.test", "https"), false}, // accepts and never shakes hands
+        {slow.Url("/silent"), false},                        // takes the request and answers nothing
+        {slow.Url("/trickle"), false}, // a byte every 0.3 s: a stall, though never silent
+        {slow.Url("/half"), true},     // half the body, then nothing
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.url);
+        MHttpRequest request;
+        request.url = Wide(row.url);
+        request.timeout = 1000;
+        const tovix::test::Fetched fetched = Fetch(GetParam(), request);
+        EXPECT_EQ(fetched.ok, row.answered);
+        EXPECT_EQ(fetched.response.status, HTTP_STATUS_TIMED_OUT);
+    }
+    EXPECT_LE(slow.Requests().size(), 3u); // none is tried again
+}
+
 TEST_P(BothSessions, GatewayCarriesPlainRequestsAndTunnels)
 {
     OriginPeer secure;
@@ -418,6 +452,24 @@ TEST_P(BothSessions, GatewayCarriesPlainRequestsAndTunnels)
     EXPECT_EQ(RequestLine(requests[1]), "GET " + plain.Url("/p?q=1", "origin.test") + " HTTP/1.1");
     ASSERT_EQ(secure.Requests().size(), 1u);
     EXPECT_EQ(RequestLine(secure.Requests()[0]), "GET /t HTTP/1.1");
+}
+
+TEST_P(BothSessions, TheDefaultPortIsLeftOutOfTheHostLine)
+{
+    OriginPeer secure;
+    ASSERT_TRUE(secure.Start(R"({"routes": {"*": [{"body": "tunnelled"}]}})", Certificates().valid.cert,
+                             Certificates().valid.key));
+    // The gateway takes secure.test's port 443 to the peer.
+    GatewayPeer gateway;
+    ASSERT_TRUE(gateway.Start({"secure.test:443=127.0.0.1:" + std::to_string(secure.Port())}));
+    ThroughGateway(gateway);
+    const tovix::test::Fetched fetched = Fetch(GetParam(), "https://secure.test/t");
+    ASSERT_TRUE(fetched.ok);
+    EXPECT_EQ(fetched.body, "tunnelled");
+    ASSERT_EQ(gateway.Requests().size(), 1u);
+    EXPECT_EQ(RequestLine(gateway.Requests()[0]), "CONNECT secure.test:443 HTTP/1.1");
+    ASSERT_EQ(secure.Requests().size(), 1u);
+    EXPECT_EQ(RequestHeader(secure.Requests()[0], "Host"), "secure.test");
 }
 
 TEST_P(BothSessions, CookiesSetByOneRequestGoWithTheNext)

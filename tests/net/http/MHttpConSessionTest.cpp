@@ -191,8 +191,42 @@ TEST_F(OwnClient, ATunnelRefusedByTheGatewayFailsTheRequest)
     ThroughGateway(gateway);
     const tovix::test::Fetched fetched = Get("https://secure.test:4443/");
     EXPECT_FALSE(fetched.ok);
-    EXPECT_EQ(fetched.response.status, HTTP_STATUS_NO_ANSWER);
+    EXPECT_EQ(fetched.response.status, HTTP_STATUS_TUNNEL_REFUSED);
     EXPECT_EQ(gateway.Requests().size(), 1u); // not tried again
+}
+
+TEST_F(OwnClient, TheTunnelsHeadIsReadToItsEnd)
+{
+    OriginPeer secure;
+    ASSERT_TRUE(secure.Start(R"({"routes": {"*": [{"body": "tunnelled"}]}})", Certificates().valid.cert,
+                             Certificates().valid.key));
+    const std::string mapped = "secure.test=127.0.0.1";
+    struct Row
+    {
+        const char* what;
+        std::string head; // the gateway's answer to CONNECT, before it relays
+        bool opened;
+    };
+    const Row rows[] = {
+        // Longer than one small receive: none of it may reach the TLS handshake.
+        {"a long 200 head",
+         "HTTP/1.1 200 Connection established\r\nX-Pad: " + std::string(400, 'p') + "\r\n\r\n", true},
+        {"another 2xx", "HTTP/1.0 204 No Content\r\n\r\n", true},
+        {"a refusal with 200 in it", "HTTP/1.1 407 Proxy Authentication Required\r\nX-Id: 200\r\n\r\n",
+         false},
+        {"no head", "200 OK\r\n\r\n", false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        GatewayPeer gateway;
+        ASSERT_TRUE(gateway.Start({mapped}, {}, row.head));
+        ThroughGateway(gateway);
+        const tovix::test::Fetched fetched = Get(secure.Url("/t", "secure.test", "https"));
+        EXPECT_EQ(fetched.ok, row.opened);
+        EXPECT_EQ(fetched.body, row.opened ? "tunnelled" : "");
+        EXPECT_EQ(fetched.response.status, row.opened ? 200 : HTTP_STATUS_TUNNEL_REFUSED);
+    }
 }
 
 TEST_F(OwnClient, ReadAllGivesTheRawBodyAndTheHeadLinesAreKept)

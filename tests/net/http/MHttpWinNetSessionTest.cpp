@@ -151,4 +151,30 @@ TEST_F(WinInetSession, UnbufferedReadsGoStraightToWinInet)
     EXPECT_EQ(body, "0123456789");
 }
 
+TEST_F(WinInetSession, SmallReadsComeFromAStagedBlockUnlessUnbuffered)
+{
+    // The whole body arrives with the head; after a close only what the session holds itself can be read.
+    OriginPeer peer;
+    ASSERT_TRUE(peer.Start(
+        R"({"routes": {"*": [{"raw": "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n0123456789"}]}})"));
+    for (const bool unbuffered : {false, true})
+    {
+        SCOPED_TRACE(unbuffered ? "unbuffered" : "staged");
+        std::unique_ptr<IHttpSession> session(CreateHttpWinNetSession());
+        MHttpRequest request;
+        request.url = Wide(peer.Url("/"));
+        request.unbuffered = unbuffered;
+        MHttpResponse response;
+        ASSERT_TRUE(session->Execute(nullptr, &request, &response, nullptr));
+        unsigned char byte = 0;
+        ASSERT_EQ(session->Read(&byte, 1), 1);
+        EXPECT_EQ(byte, '0');
+        session->Close();
+        std::string rest;
+        while (session->Read(&byte, 1) == 1)
+            rest += static_cast<char>(byte);
+        EXPECT_EQ(rest, unbuffered ? "" : "123456789");
+    }
+}
+
 } // namespace

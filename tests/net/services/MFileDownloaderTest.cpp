@@ -189,6 +189,8 @@ TEST_F(MFileDownloaderTest, FailuresLeaveThePartialFileAndSayWhy)
         {"/nocr/f.bin", "", 0},
         // The second range brings nothing: asked again it would bring nothing for ever.
         {"/empty/306177/f.bin", "", 306177},
+        // A part that does not begin at the file's end would be written in the wrong place.
+        {"/shifted/5/f.bin", "", 0},
         {nullptr, "Ошибка подключения, url =http://127.0.0.1:1/f.bin", 0},
     };
     for (const Row& row : rows)
