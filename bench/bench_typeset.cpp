@@ -1,7 +1,7 @@
 // Typesetting a long page of text, links and a table and laying it out (regions per second), and laying the
 // whole page out again, at 240 and 480 pixels: the typesetter runs once per page load and the relayout on
 // every change of the view's width and at the end of every load. Tables of growing length show how the cells'
-// layout grows with the table.
+// layout grows with the table, and a table of one row of growing width how its column widths grow.
 #include "render/typeset/MTypeSet.h"
 
 #include "bench/BenchPage.h"
@@ -112,5 +112,34 @@ void BM_TypesetTable(benchmark::State& state)
     state.counters["regions"] = benchmark::Counter(static_cast<double>(regions), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_TypesetTable)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// A page of one table of one row of that many cells, typeset and laid out again at 240 pixels: the column
+// widths are worked out in time that grows with the cells.
+void BM_TypesetWideTable(benchmark::State& state)
+{
+    Prepare();
+    const int cells = static_cast<int>(state.range(0));
+    for (auto _ : state)
+    {
+        PagePtr page = NewPage(240);
+        MTypeSet t;
+        t.Init(page.get(), MUIApp::GetInstance().GetPageFont(), 240, 2);
+        t.BeginTable(MWidthSpec{MWidthSpec::kPercent, 100}, -1, 0x808080);
+        t.BeginTableRow();
+        for (int cell = 0; cell < cells; cell++)
+        {
+            t.BeginCell(1, 1, MWidthSpec{}, -1, -1);
+            t.AddText(u"cell");
+            t.EndCell();
+        }
+        t.EndTableRow();
+        t.EndTable();
+        t.RelayoutPage();
+        benchmark::DoNotOptimize(page->GetRegionCount());
+    }
+    state.counters["cells"] = benchmark::Counter(
+        static_cast<double>(cells) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_TypesetWideTable)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
 } // namespace

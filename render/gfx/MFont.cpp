@@ -16,13 +16,13 @@ constexpr WCHAR kCjkSample = 0x4ED6; // 他
 
 std::atomic<int> faceIndex{0};
 
-bool IsWordCharacter(WCHAR ch)
+} // namespace
+
+bool MFont::IsWordCharacter(WCHAR ch)
 {
     return (ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z') || (ch >= u'0' && ch <= u'9') ||
            ch == u'.' || ch == u'/' || ch == u':';
 }
-
-} // namespace
 
 MFont* MFont::Get(int size, DWORD style)
 {

@@ -56,6 +56,9 @@ public:
     // is asked for, at least one is answered, even if it is wider than `width`, so that breaking text into
     // lines always moves on; and the width answered is that of the characters answered.
     int FitText(int& width, LPCWSTR text, int count, bool wordWrap) const;
+    // Whether word wrapping keeps the character with its neighbours of the kind (ASCII letters, digits and
+    // ". / :"); a line may break before or after any other character.
+    static bool IsWordCharacter(WCHAR ch);
     // The rectangle GDI's word-wrapping layout needs for the text (count -1: up to the terminating NUL),
     // grown by 2 pixels on every side. NOTE: the bottom grows by 2 only; the top is not added twice.
     void MeasureWrappedText(RECT& rect, LPCWSTR text, int count) const;

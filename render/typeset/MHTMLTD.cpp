@@ -1,5 +1,6 @@
 #include "render/typeset/MHTMLTD.h"
 
+#include "render/typeset/ContentWidths.h"
 #include "render/typeset/MHTMLTable.h"
 
 #include "render/page/MTypeSetInfo.h"
@@ -43,6 +44,13 @@ void MHTMLTD::SetContentSize(int width, int height)
     SetSize(width, height);
 }
 
+void MHTMLTD::SetContentWidths(int minWidth, int maxWidth)
+{
+    m_minWidth = minWidth;
+    m_maxWidth = maxWidth;
+    m_measured = true;
+}
+
 void MHTMLTD::Layout(MTypeSetInfo& info)
 {
     if (!m_table || m_table->IsHidden())
@@ -55,9 +63,10 @@ void MHTMLTD::Layout(MTypeSetInfo& info)
     if (m_firstContent < 0)
         m_firstContent = info.pageRegions ? static_cast<int>(info.pageRegions->size()) : 0;
     m_layoutLeft = m_table->GetColumnLeft(m_column);
+    m_layoutWidth = m_table->GetCellBoxWidth(*this);
     m_table->OnCellLaidOut(*this, info.lineBottom);
     const int top = m_table->GetRowTop(m_row);
-    info.StartBox(m_layoutLeft, top, m_table->GetCellBoxWidth(m_column, m_colSpan), kCellGap, kCellSpacing);
+    info.StartBox(m_layoutLeft, top, m_layoutWidth, kCellGap, kCellSpacing);
     SetPosition(info.boxLeft, info.cursorY - kCellAboveCursor);
 }
 
@@ -87,6 +96,14 @@ void MHTMLTDEnd::Layout(MTypeSetInfo& info)
     }
     SetHidden(false);
     m_cell->SetContentSize(info.widestExtent, info.lineBottom - m_cell->GetY());
+    if (info.pageRegions)
+    {
+        const ContentWidths widths =
+            MeasureContent(*info.pageRegions, static_cast<size_t>(m_cell->GetFirstContentIndex()) + 1, this);
+        // The box's insets: its padding and what borders it inherits.
+        const int insets = info.boxWidth - info.GetLineWidth();
+        m_cell->SetContentWidths(widths.minWidth + insets, widths.maxWidth + insets);
+    }
     table->OnCellMeasured(*m_cell);
     Cover();
     info.lineBottom = std::max(info.lineBottom, GetBottom());

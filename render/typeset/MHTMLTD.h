@@ -46,12 +46,19 @@ public:
     bool Covers(int row, int column) const;
     // The region count when the cell was first laid out; -1 before.
     int GetFirstContentIndex() const { return m_firstContent; }
-    // The column left the cell was last laid out at.
+    // The column left and box width the cell was last laid out with.
     int GetLayoutLeft() const { return m_layoutLeft; }
+    int GetLayoutWidth() const { return m_layoutWidth; }
     int GetContentWidth() const { return m_contentWidth; }
     int GetContentHeight() const { return m_contentHeight; }
     // Its end marker measured the content: the cell takes the content's size.
     void SetContentSize(int width, int height);
+    // The narrowest and widest the content takes (its widest word or picture; its lines unwrapped), with
+    // the cell's padding; measured once its end has been laid out.
+    void SetContentWidths(int minWidth, int maxWidth);
+    bool IsMeasured() const { return m_measured; }
+    int GetMinWidth() const { return m_minWidth; }
+    int GetMaxWidth() const { return m_maxWidth; }
 
 private:
     MHTMLTable* m_table = nullptr;
@@ -64,13 +71,17 @@ private:
     int m_row = 0;
     int m_column = 0;
     int m_layoutLeft = 0;
+    int m_layoutWidth = 0;
+    int m_minWidth = 0;
+    int m_maxWidth = 0;
+    bool m_measured = false;
     int m_contentWidth = 0;
     int m_contentHeight = 0;
 };
 
 // The end of a cell: it measures the cell's content (the widest extent of the cell's box and the bottom of
-// its last line) and takes the cell's rectangle. It paints nothing: painted after the content, a fill of its
-// own would cover the cell's text.
+// its last line, and the content's narrowest and widest widths) and takes the cell's rectangle. It paints
+// nothing: painted after the content, a fill of its own would cover the cell's text.
 class MHTMLTDEnd : public MHTMLCell
 {
 public:

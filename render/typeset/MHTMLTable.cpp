@@ -42,7 +42,8 @@ void MHTMLTable::Layout(MTypeSetInfo& info)
     m_rowsTop = GetY();
     SetPosition(info.boxLeft, GetY());
     m_extents.ClearRows();
-    RefreshPreferences();
+    m_extents.ClearColumns();
+    SolveColumns();
 }
 
 void MHTMLTable::DumpDetails(CString& out) const
@@ -55,60 +56,53 @@ void MHTMLTable::DumpDetails(CString& out) const
 void MHTMLTable::AddCell(MHTMLTD* cell)
 {
     const int row = m_currentRow;
-    // Only cells that reach down to this row can cover a column of it.
-    std::erase_if(m_reachingCells, [row](const MHTMLTD* placed) { return placed->GetLastRow() < row; });
-    int column = 0;
-    while (std::any_of(m_reachingCells.begin(), m_reachingCells.end(),
-                       [&](const MHTMLTD* placed) { return placed->Covers(row, column); }))
+    // The columns left of the last cell of this row are taken; a cell of an earlier row may cover more.
+    int column = m_nextColumnRow == row ? m_nextColumn : 0;
+    while (column < GetColumnCount() && m_coveredThrough[static_cast<size_t>(column)] >= row)
         column++;
     cell->Place(this, m_cells.size(), row, column);
     m_cells.push_back(cell);
-    m_reachingCells.push_back(cell);
-    if (row == 0)
-        m_rowZeroCells++;
-    m_rowCount = std::max(m_rowCount, cell->GetLastRow() + 1);
     const size_t columns = static_cast<size_t>(cell->GetLastColumn()) + 1;
-    if (m_columnWidths.size() < columns)
-        m_columnWidths.resize(columns, -1);
-    const MWidthSpec& width = cell->GetWidthSpec();
-    if (cell->GetRowSpan() == 1 && width.kind == MWidthSpec::kPixels &&
-        width.value > m_columnWidths[static_cast<size_t>(column)])
-    {
-        m_columnWidths[static_cast<size_t>(column)] = width.value;
-        m_columnWidthsVersion++;
-    }
-    SetCellExtents(*cell);
-    RefreshPreferences();
+    if (m_coveredThrough.size() < columns)
+        m_coveredThrough.resize(columns, -1);
+    for (int c = column; c <= cell->GetLastColumn(); c++)
+        m_coveredThrough[static_cast<size_t>(c)] = cell->GetLastRow();
+    m_nextColumn = cell->GetLastColumn() + 1;
+    m_nextColumnRow = row;
+    m_rowCount = std::max(m_rowCount, cell->GetLastRow() + 1);
+    // Until the next layout of the table the new cell has no column width.
+    m_solved = false;
 }
 
-int MHTMLTable::GetColumnWidth(int column) const
+void MHTMLTable::SetCellExtents(const MHTMLTD& cell, int width)
 {
-    return column >= 0 && column < static_cast<int>(m_columnWidths.size())
-               ? m_columnWidths[static_cast<size_t>(column)]
-               : -1;
+    const int right = cell.GetLayoutLeft() + width;
+    m_extents.SetCell(cell.GetIndex(), cell.GetLastColumn(), right, right);
 }
 
-void MHTMLTable::SetCellExtents(const MHTMLTD& cell)
+int MHTMLTable::GetReservedWidth(const MHTMLTD& cell) const
 {
-    const int preferred = GetPreferredWidth(cell);
-    m_extents.SetCell(cell.GetIndex(), cell.GetLastColumn(),
-                      cell.GetLayoutLeft() + std::max(preferred, cell.GetContentWidth()),
-                      cell.GetLayoutLeft() + std::max(0, preferred));
+    return m_solved || cell.GetWidthSpec().kind != MWidthSpec::kUnset ? cell.GetLayoutWidth() : 0;
 }
 
-void MHTMLTable::RefreshPreferences()
+std::vector<TableColumns::Cell> MHTMLTable::CollectCells() const
 {
-    const int tableWidth = GetTableWidth();
-    if (tableWidth == m_preferencesWidth && m_rowZeroCells == m_preferencesRowZero &&
-        m_columnWidthsVersion == m_preferencesVersion)
-        return;
-    m_preferencesWidth = tableWidth;
-    m_preferencesRowZero = m_rowZeroCells;
-    m_preferencesVersion = m_columnWidthsVersion;
-    m_share = tableWidth > 0 ? WorkOutRowZeroShare(tableWidth) : -1;
-    m_extents.ClearColumns();
+    std::vector<TableColumns::Cell> cells;
+    cells.reserve(m_cells.size());
     for (const MHTMLTD* cell : m_cells)
-        SetCellExtents(*cell);
+        cells.push_back(TableColumns::Cell{cell->GetColumn(), cell->GetColSpan(), cell->GetWidthSpec(),
+                                           cell->GetMinWidth(), cell->GetMaxWidth()});
+    return cells;
+}
+
+void MHTMLTable::SolveColumns()
+{
+    m_solved = !m_cells.empty() && std::all_of(m_cells.begin(), m_cells.end(),
+                                               [](const MHTMLTD* cell) { return cell->IsMeasured(); });
+    if (!m_solved)
+        return;
+    m_columns.Gather(CollectCells(), GetColumnCount());
+    m_columns.Solve(GetAvailableWidth(), m_width.kind != MWidthSpec::kUnset);
 }
 
 void MHTMLTable::OnCellLaidOut(const MHTMLTD& cell, int lineBottom)
@@ -118,12 +112,12 @@ void MHTMLTable::OnCellLaidOut(const MHTMLTD& cell, int lineBottom)
         m_looseBottom = std::max(m_looseBottom, lineBottom);
     if (cell.GetIndex() == 0)
         m_rowsTop = std::max(GetY(), m_looseBottom);
-    SetCellExtents(cell);
+    SetCellExtents(cell, GetReservedWidth(cell));
 }
 
 void MHTMLTable::OnCellMeasured(const MHTMLTD& cell)
 {
-    SetCellExtents(cell);
+    SetCellExtents(cell, std::max(GetReservedWidth(cell), cell.GetContentWidth()));
     m_extents.SetBottom(cell.GetLastRow(), cell.GetY() + cell.GetContentHeight());
 }
 
@@ -134,12 +128,8 @@ int MHTMLTable::GetRowTop(int row)
 
 int MHTMLTable::GetColumnLeft(int column) const
 {
-    return m_extents.GreatestRight(column - 1, m_savedBoxLeft);
-}
-
-int MHTMLTable::GetColumnReach(int column) const
-{
-    return m_extents.GreatestReach(column, m_savedBoxLeft);
+    const int placed = m_extents.GreatestRight(column - 1, m_savedBoxLeft);
+    return m_solved ? std::max(placed, m_savedBoxLeft + m_columns.GetOffset(column)) : placed;
 }
 
 int MHTMLTable::GetTableWidth() const
@@ -155,45 +145,31 @@ int MHTMLTable::GetTableWidth() const
     }
 }
 
-int MHTMLTable::WorkOutRowZeroShare(int tableWidth) const
+int MHTMLTable::GetAvailableWidth() const
 {
-    // Row 0 from column 0 by the cells' spans: its cells in the order they came.
-    int rest = tableWidth;
-    int count = 0;
-    int column = 0;
-    for (size_t i = 0; i < m_rowZeroCells && m_cells[i]->GetColumn() == column; i++)
-    {
-        const MWidthSpec& width = m_cells[i]->GetWidthSpec();
-        if (width.kind == MWidthSpec::kPixels)
-            rest -= width.value;
-        else
-            count++;
-        column += m_cells[i]->GetColSpan();
-    }
-    return rest > 0 && count > 0 ? rest / count : -1;
+    const int width = GetTableWidth();
+    // NOTE: a table is never made wider than the box it starts in; only its words and pictures widen it.
+    return width < 0 ? m_savedBoxWidth : std::min(width, m_savedBoxWidth);
 }
 
-int MHTMLTable::GetPreferredWidth(const MHTMLTD& cell) const
+int MHTMLTable::GetCellBoxWidth(const MHTMLTD& cell) const
 {
+    if (m_solved)
+        return m_columns.GetOffset(cell.GetLastColumn() + 1) - m_columns.GetOffset(cell.GetColumn());
+    return GetFirstLayoutBoxWidth(cell);
+}
+
+int MHTMLTable::GetFirstLayoutBoxWidth(const MHTMLTD& cell) const
+{
+    const int available = GetAvailableWidth();
     const MWidthSpec& width = cell.GetWidthSpec();
     if (width.kind == MWidthSpec::kPixels)
-        return width.value;
-    const int tableWidth = GetTableWidth();
+        return std::min(width.value, available);
     if (width.kind == MWidthSpec::kPercent)
-        return tableWidth > 0 ? PercentOf(width.value, tableWidth) : 0;
-    const int recorded = GetColumnWidth(cell.GetColumn());
-    if (cell.GetColSpan() == 1 && recorded != -1)
-        return recorded;
-    return tableWidth > 0 ? m_share : -1;
-}
-
-int MHTMLTable::GetCellBoxWidth(int column, int span) const
-{
-    const int left = GetColumnLeft(column);
-    const int width = GetColumnLeft(column + span) - left;
-    if (GetColumnReach(column) != left && width >= kNarrowestBox)
-        return width;
-    return MTypeSet::IsLargeScreen() ? kUnknownBoxWidthLarge : kUnknownBoxWidth;
+        return PercentOf(width.value, available);
+    const int left = GetColumnLeft(cell.GetColumn()) - m_savedBoxLeft;
+    const int unknown = MTypeSet::IsLargeScreen() ? kUnknownBoxWidthLarge : kUnknownBoxWidth;
+    return std::max({available - left, std::min(available, unknown), kNarrowestBox});
 }
 
 void MHTMLTable::EqualiseCells(MTypeSetInfo& info)
@@ -205,6 +181,12 @@ void MHTMLTable::EqualiseCells(MTypeSetInfo& info)
         if (cell->GetEnd())
             cell->GetEnd()->Cover();
     }
+    TableColumns measured;
+    measured.Gather(CollectCells(), GetColumnCount());
+    m_minWidth = measured.GetMinWidth();
+    m_maxWidth = measured.GetMaxWidth();
+    if (m_width.kind == MWidthSpec::kPixels)
+        m_maxWidth = std::max(m_minWidth, m_width.value);
     // NOTE: content the markup put in the table outside its cells is laid out in the box the last cell left,
     // where no row measures it; the table ends below it too, so that what follows does not cover it.
     const int bottom = std::max({GetRowTop(GetRowCount()), m_looseBottom, info.lineBottom});
@@ -216,11 +198,14 @@ void MHTMLTable::RestoreBox(MTypeSetInfo& info, int top)
 {
     info.StartBox(m_savedBoxLeft, top, m_savedBoxWidth, m_savedPaddingLeft, kSpacingBelow);
     const int right = GetColumnLeft(GetColumnCount());
-    info.widestExtent = std::max(m_savedWidestExtent, right - info.boxLeft + info.marginRight +
-                                                          info.paddingRight + info.borderRight);
+    // The columns share the whole box, its right padding included.
+    info.widestExtent = std::max(m_savedWidestExtent, right - info.boxLeft);
 }
 
-MHTMLTableEnd::MHTMLTableEnd(MHTMLTable* table) : MHTMLCell(-1, -1), m_table(table) {}
+MHTMLTableEnd::MHTMLTableEnd(MHTMLTable* table) : MHTMLCell(-1, -1), m_table(table)
+{
+    table->SetEnd(this);
+}
 
 void MHTMLTableEnd::Layout(MTypeSetInfo& info)
 {

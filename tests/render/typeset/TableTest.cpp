@@ -7,6 +7,7 @@
 
 #include "render/typeset/MHTMLTD.h"
 #include "render/typeset/MHTMLTable.h"
+#include "render/typeset/TableColumns.h"
 #include "render/typeset/TableExtents.h"
 
 #include "render/page/MDivRegion.h"
@@ -211,33 +212,173 @@ TEST_F(TableTest, CellsArePlacedInTheFirstFreeColumnWithSpansOfAtLeastOne)
     EXPECT_GE(cells[3]->GetY() + 1, cells[0]->GetBottom());
 }
 
-TEST_F(TableTest, PreferredWidthsAndCellBoxes)
+TEST_F(TableTest, ColumnsFitTheWidthTheTableIsGiven)
 {
-    // A 300-pixel table: 50 % prefers 150; 80 px is 80 and is its column's width in the next row; an unset
-    // cell of row 0 shares what the pixel cells leave (300 - 80 over the two other cells); a table without
-    // a width has no preference, and its columns are 200 pixels wide while they are typeset.
-    PagePtr page = Build(240, kCases[1].steps);
-    const std::vector<MHTMLTD*> cells = Cells(*page);
-    ASSERT_EQ(cells.size(), 8u);
-    const MHTMLTable* fixed = cells[0]->GetTable();
-    EXPECT_EQ(fixed->GetTableWidth(), 300);
-    const int preferred[] = {150, 80, 110, 110, 80, 110};
-    for (size_t i = 0; i < std::size(preferred); i++)
+    // At 240 pixels (the page's box is 240 wide): the column widths of the first table on the page.
+    const struct
     {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(fixed->GetPreferredWidth(*cells[i]), preferred[i]);
+        const char* name;
+        TypesetSteps steps;
+        std::vector<int> widths; // -1: not checked
+        bool fits;               // the table ends within the box
+    } cases[] = {
+        {"a 100 % table with a row over both columns",
+         [](MTypeSet& t)
+         {
+             t.BeginTable(Percent(100), -1, 0x000000);
+             t.BeginTableRow();
+             TextCell(t, u"left");
+             TextCell(t, u"the right column");
+             t.EndTableRow();
+             t.BeginTableRow();
+             t.BeginCell(1, 2, kUnset, -1, -1);
+             t.AddText(u"a row over both columns, long enough to wrap over several lines of the table");
+             t.EndCell();
+             t.EndTableRow();
+             t.EndTable();
+         },
+         {-1, -1},
+         true},
+        {"no widths: each column its content's width",
+         [](MTypeSet& t)
+         {
+             t.BeginTable(kUnset, -1, -1);
+             t.BeginTableRow();
+             TextCell(t, u"one");
+             TextCell(t, u"two words");
+             t.EndTableRow();
+             t.EndTable();
+         },
+         {-1, -1},
+         true},
+        {"30 % and 70 % stay with an unsized cell below",
+         [](MTypeSet& t)
+         {
+             t.BeginTable(kUnset, -1, -1);
+             t.BeginTableRow();
+             TextCell(t, u"a", Percent(30));
+             TextCell(t, u"b", Percent(70));
+             t.EndTableRow();
+             t.BeginTableRow();
+             TextCell(t, u"an unsized cell below the thirty percent one, with words enough to wrap");
+             TextCell(t, u"c");
+             t.EndTableRow();
+             t.EndTable();
+         },
+         {72, 168},
+         true},
+        {"pixels kept, the rest shared by content",
+         [](MTypeSet& t)
+         {
+             t.BeginTable(Percent(100), -1, -1);
+             t.BeginTableRow();
+             TextCell(t, u"80 px", Pixels(80));
+             TextCell(t, u"short");
+             TextCell(t, u"a longer text in the last column");
+             t.EndTableRow();
+             t.EndTable();
+         },
+         {80, -1, -1},
+         true},
+        {"a word wider than the view widens it",
+         [](MTypeSet& t)
+         {
+             t.BeginTable(Percent(100), -1, -1);
+             t.BeginTableRow();
+             TextCell(t, u"http://127.0.0.1:8080/a/path/far/too/long/to/break/anywhere/in/the/view");
+             TextCell(t, u"next");
+             t.EndTableRow();
+             t.EndTable();
+         },
+         {-1, -1},
+         false},
+    };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        PagePtr page = Build(240, row.steps);
+        const std::vector<MHTMLTD*> cells = Cells(*page);
+        ASSERT_GE(cells.size(), row.widths.size());
+        int right = 0;
+        for (const MHTMLTD* cell : cells)
+        {
+            right = std::max(right, cell->GetRight());
+            // A cell is never narrower than its words, nor wider than its content where the table has room.
+            EXPECT_GE(cell->GetWidth(), cell->GetMinWidth()) << Utf8(page->DumpRegions());
+        }
+        for (size_t i = 0; i < row.widths.size(); i++)
+            if (row.widths[i] >= 0)
+            {
+                EXPECT_EQ(cells[i]->GetWidth(), row.widths[i]) << i << Utf8(page->DumpRegions());
+            }
+        EXPECT_EQ(right <= 240, row.fits) << right << Utf8(page->DumpRegions());
+        // Without widths, each column is its content's widest line.
+        if (cells[0]->GetTable()->GetTableWidth() < 0 && cells[0]->GetWidthSpec().kind == MWidthSpec::kUnset)
+        {
+            for (const MHTMLTD* cell : cells)
+                EXPECT_EQ(cell->GetWidth(), cell->GetMaxWidth());
+        }
     }
-    EXPECT_EQ(fixed->GetCellBoxWidth(0, 1), 150);
-    EXPECT_EQ(fixed->GetCellBoxWidth(1, 1), 80);
-    const MHTMLTable* loose = cells[6]->GetTable();
-    EXPECT_EQ(loose->GetTableWidth(), -1);
-    EXPECT_EQ(loose->GetPreferredWidth(*cells[6]), -1);
-    EXPECT_EQ(loose->GetCellBoxWidth(0, 1), 200);
-    EXPECT_EQ(loose->GetCellBoxWidth(1, 1), 200);
-    // The long text wrapped within the 200-pixel box; the next column starts right of what it measured.
-    EXPECT_LE(cells[6]->GetContentWidth(), 200);
-    EXPECT_GT(cells[6]->GetContentHeight(), 2 * kPageFontSize);
-    EXPECT_EQ(cells[7]->GetX(), cells[6]->GetX() + cells[6]->GetContentWidth());
+}
+
+TEST(TableColumnsTest, SpansSpreadWhatTheirColumnsLackOnce)
+{
+    using Cell = TableColumns::Cell;
+    const struct
+    {
+        const char* name;
+        std::vector<Cell> cells;
+        int columns;
+        int available;
+        bool fill;
+        std::vector<int> offsets;
+    } cases[] = {
+        {"a span over three columns that fit it adds nothing",
+         {{0, 1, kUnset, 20, 40}, {1, 1, kUnset, 20, 40}, {2, 1, kUnset, 20, 40}, {0, 3, kUnset, 30, 60}},
+         3,
+         240,
+         false,
+         {0, 40, 80, 120}},
+        {"a wider span spreads its lack evenly",
+         {{0, 1, kUnset, 10, 10}, {1, 1, kUnset, 10, 10}, {0, 2, kUnset, 10, 61}},
+         2,
+         240,
+         false,
+         {0, 31, 61}},
+        {"automatic columns share the room by what they lack",
+         {{0, 1, kUnset, 10, 110}, {1, 1, kUnset, 10, 310}},
+         2,
+         220,
+         false,
+         {0, 60, 220}},
+        {"a table asking for a width takes the rest too",
+         {{0, 1, kUnset, 10, 20}, {1, 1, kUnset, 10, 60}},
+         2,
+         240,
+         true,
+         {0, 60, 240}},
+        {"percentages give way before pixels, never below the words",
+         {{0, 1, Percent(80), 30, 30}, {1, 1, Pixels(150), 20, 20}},
+         2,
+         200,
+         false,
+         {0, 50, 200}},
+        {"words wider than the width widen the table",
+         {{0, 1, kUnset, 300, 300}, {1, 1, Percent(50), 20, 20}},
+         2,
+         200,
+         true,
+         {0, 300, 320}},
+    };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        TableColumns columns;
+        columns.Gather(row.cells, row.columns);
+        columns.Solve(row.available, row.fill);
+        for (size_t c = 0; c < row.offsets.size(); c++)
+            EXPECT_EQ(columns.GetOffset(static_cast<int>(c)), row.offsets[c]) << c;
+    }
 }
 
 TEST_F(TableTest, CellsOfARowShareABottomAndTheBoxRestartsBelowTheTallestLastRowCell)
@@ -477,8 +618,8 @@ TEST(TableExtentsTest, TheGreatestSurvivesItsEqualsAndFollowsChangesOfEarlierRow
 }
 
 // On a large screen, in a process of its own (the UI application object takes its screen from the profile
-// when it is made): pixel widths are doubled and percentages are not, a column without a preferred width is
-// typeset 400 pixels wide, and the nested tables' dump. Exits with the number of failed checks, each told on
+// when it is made): pixel widths are doubled and percentages are not, a column without a width takes its
+// content's width, and the nested tables' dump. Exits with the number of failed checks, each told on
 // stderr.
 void CheckOnLargeScreen()
 {
@@ -538,8 +679,8 @@ void CheckOnLargeScreen()
         check(cells[0]->GetWidthSpec().value == 200, "100 pixels are 200");
         check(cells[0]->GetWidth() == 200, "the 100-pixel cell is 200 wide");
         check(cells[1]->GetWidthSpec().value == 50, "50 % stays 50 %");
-        check(cells[1]->GetTable()->GetPreferredWidth(*cells[1]) == 150, "50 % of 300 is 150");
-        check(cells[2]->GetTable()->GetCellBoxWidth(0, 1) == 400, "an unknown column is 400 wide");
+        check(cells[1]->GetWidth() == 100, "50 % of 300 gives way to the 200 pixels");
+        check(cells[2]->GetWidth() == cells[2]->GetMaxWidth(), "an unknown column is its content's width");
     }
     else
     {
@@ -551,7 +692,7 @@ void CheckOnLargeScreen()
     std::_Exit(failures);
 }
 
-TEST(TableLargeScreenDeathTest, PixelsDoubleAndUnknownColumnsAre400)
+TEST(TableLargeScreenDeathTest, PixelsDoubleAndUnknownColumnsTakeTheirContentsWidth)
 {
     ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
     EXPECT_EXIT(CheckOnLargeScreen(), ::testing::ExitedWithCode(0), "");
