@@ -1,6 +1,7 @@
 // The markup readers on a large page and a large style sheet, generated the same way on every run.
 #include "base/MBufReader.h"
 #include "base/TextConversion.h"
+#include "markup/MCSSElement.h"
 #include "markup/MCSSParser.h"
 #include "markup/MCSSStyleSheet.h"
 #include "markup/MStreamDecoderRader.h"
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -151,5 +153,36 @@ void BM_ParseStyleSheet(benchmark::State& state)
                             static_cast<int64_t>(text.GetLength()));
 }
 BENCHMARK(BM_ParseStyleSheet);
+
+// A sheet of n class rules matched against n elements, each naming one of the classes: the cost per element
+// stays flat as the sheet grows.
+void BM_MatchClassRules(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    std::string css;
+    for (int i = 0; i < count; ++i)
+        css += ".c" + std::to_string(i) + " { color: red }\n";
+    const CString text = Utf8ToString(css);
+    MStringReader reader(text.GetString(), text.GetLength());
+    MCSSStyleSheet sheet;
+    MCSSParser(nullptr).ParseSheet(reader, sheet);
+    std::vector<CString> classes;
+    for (int i = 0; i < count; ++i)
+        classes.push_back(Utf8ToString("c" + std::to_string(i * 7 % count)));
+    for (auto _ : state)
+    {
+        MCSSElementChain chain;
+        for (const CString& klass : classes)
+        {
+            MCSSElement element;
+            element.Set(CString(), klass, u"p");
+            chain.Push(std::move(element));
+            benchmark::DoNotOptimize(sheet.FindMatchingRule(chain, nullptr));
+            chain.Pop();
+        }
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * count);
+}
+BENCHMARK(BM_MatchClassRules)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "bench/FrameSink.h"
 
 #include "base/FileUtil.h"
+#include "base/UserSettings.h"
 #include "pageload/interfaces/ILoadBean.h"
 #include "pageload/interfaces/MPageRequest.h"
 #include "render/view/MViewEngine2.h"
@@ -101,12 +102,19 @@ long PeakKilobytes()
     return usage.ru_maxrss;
 }
 
-void LoadAndPaint(benchmark::State& state, size_t bytes, bool xhtml)
+// A page of `count` images, each of its own address.
+std::string BuildImagePage(int count)
+{
+    std::string text = "<html><body>\n";
+    for (int i = 0; i < count; ++i)
+        text += "<img src=\"http://127.0.0.1:9/i" + std::to_string(i) + ".gif\" width=\"8\" height=\"8\"/>\n";
+    return text + "</body></html>\n";
+}
+
+void LoadAndPaint(benchmark::State& state, const std::string& document, const CString& path)
 {
     tovix::bench::Prepare();
     MUIApp::GetInstance().SetViewSize(kWidth, kHeight);
-    const CString path = xhtml ? u"\\My Documents\\bench.xhtml" : u"\\My Documents\\bench.html";
-    const std::string document = BuildDocument(bytes, xhtml);
     if (!WriteFileData(path, document.data(), static_cast<int>(document.size())))
         std::abort();
     MDrawContext surface(RECT{0, 0, kWidth, kHeight});
@@ -139,14 +147,27 @@ void LoadAndPaint(benchmark::State& state, size_t bytes, bool xhtml)
 
 void BM_LoadXhtmlPage200K(benchmark::State& state)
 {
-    LoadAndPaint(state, 200 * 1024, true);
+    LoadAndPaint(state, BuildDocument(200 * 1024, true), u"\\My Documents\\bench.xhtml");
 }
 BENCHMARK(BM_LoadXhtmlPage200K)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LoadHtmlPage1M(benchmark::State& state)
 {
-    LoadAndPaint(state, 1024 * 1024, false);
+    LoadAndPaint(state, BuildDocument(1024 * 1024, false), u"\\My Documents\\bench.html");
 }
 BENCHMARK(BM_LoadHtmlPage1M)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A page of many images with pictures off: every address is requested once, and the load does not wait for
+// the images. The time per image stays flat as their number grows.
+void BM_LoadPageOfImages(benchmark::State& state)
+{
+    tovix::bench::Prepare();
+    UserSettings& settings = *UserSettings::GetInstance();
+    settings.pictureQuality = 0;
+    LoadAndPaint(state, BuildImagePage(static_cast<int>(state.range(0))), u"\\My Documents\\images.html");
+    settings.SetDefaults();
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_LoadPageOfImages)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -1,8 +1,11 @@
 // Typesetting a long page of text, links and a table and laying it out (regions per second), and laying the
 // whole page out again, at 240 and 480 pixels: the typesetter runs once per page load and the relayout on
 // every change of the view's width and at the end of every load. Tables of growing length show how the cells'
-// layout grows with the table, and a table of one row of growing width how its column widths grow.
+// layout grows with the table, a table of one row of growing width how its column widths grow, and nested
+// blocks how the region dump grows with them.
 #include "render/typeset/MTypeSet.h"
+
+#include "render/page/MDivRegion.h"
 
 #include "bench/BenchPage.h"
 
@@ -94,6 +97,24 @@ void BM_RelayoutPage(benchmark::State& state)
     state.counters["regions"] = benchmark::Counter(static_cast<double>(regions), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RelayoutPage)->Arg(240)->Arg(480)->Unit(benchmark::kMillisecond);
+
+// The region dump of a page of that many blocks nested in each other: it grows with the regions.
+void BM_DumpNestedBlocks(benchmark::State& state)
+{
+    Prepare();
+    PagePtr page = NewPage(240);
+    const int levels = static_cast<int>(state.range(0));
+    for (int i = 0; i < levels; i++)
+        page->AddRegion(new MDivRegion(false, true));
+    for (int i = 0; i < levels; i++)
+        page->AddRegion(new MDivRegion(false, false));
+    std::int64_t characters = 0;
+    for (auto _ : state)
+        characters += page->DumpRegions().GetLength();
+    state.counters["characters"] =
+        benchmark::Counter(static_cast<double>(characters), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DumpNestedBlocks)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
 // A page of one table of that many rows, typeset and laid out again at 240 pixels.
 void BM_TypesetTable(benchmark::State& state)

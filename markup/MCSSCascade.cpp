@@ -54,6 +54,16 @@ std::int64_t MCSSSelector::GetWeight(const MCSSElementChain& chain) const
     return 0;
 }
 
+const CString* MCSSSelector::GetKeyToken() const
+{
+    const size_t count = tokens.size();
+    if (count == 0)
+        return nullptr;
+    if (tokens[count - 1] != u">")
+        return &tokens[count - 1];
+    return count > 1 ? &tokens[count - 2] : nullptr;
+}
+
 std::int64_t MCSSUnit::GetSpecificity(const MCSSElementChain& chain) const
 {
     std::int64_t best = 0;
@@ -62,30 +72,82 @@ std::int64_t MCSSUnit::GetSpecificity(const MCSSElementChain& chain) const
     return best;
 }
 
+void MCSSStyleSheet::IndexNewRules()
+{
+    for (; m_indexed < m_rules.size(); m_indexed++)
+    {
+        const MCSSUnit& rule = *m_rules[m_indexed];
+        for (int i = 0; i < rule.GetSelectorCount(); i++)
+        {
+            const CString* key = rule.GetSelector(i).GetKeyToken();
+            if (!key)
+                continue;
+            std::vector<size_t>& filed = m_byKeyToken[*key];
+            if (filed.empty() || filed.back() != m_indexed)
+                filed.push_back(m_indexed);
+        }
+    }
+}
+
+std::vector<size_t> MCSSStyleSheet::Candidates(const MCSSElement& element) const
+{
+    // The tokens MatchSimpleSelector scores above 0 for the element.
+    std::vector<CString> keys;
+    const CString name = element.name ? CString(element.name) : CString();
+    if (element.name)
+        keys.push_back(name);
+    if (element.id)
+    {
+        keys.push_back(u"#" + *element.id);
+        if (element.name)
+            keys.push_back(name + u"#" + *element.id);
+    }
+    for (const CString& klass : element.classes)
+    {
+        keys.push_back(u"." + klass);
+        if (element.name)
+            keys.push_back(name + u"." + klass);
+    }
+    std::vector<size_t> candidates;
+    for (const CString& key : keys)
+    {
+        const auto filed = m_byKeyToken.find(key);
+        if (filed != m_byKeyToken.end())
+            candidates.insert(candidates.end(), filed->second.begin(), filed->second.end());
+    }
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    return candidates;
+}
+
 MCSSUnit* MCSSStyleSheet::FindMatchingRule(const MCSSElementChain& chain, MCSSUnit* styleRule)
 {
-    // Ascending by weight; a rule goes before the first entry of its weight or more.
+    // NOTE: only the rules filed under a token naming the element are weighed, not every rule of the sheet.
+    IndexNewRules();
+    // In source order with the style rule first, so that the stable sort keeps it and then the earlier rule
+    // ahead of equal weights.
     std::vector<std::pair<std::int64_t, MCSSUnit*>> matches;
     if (styleRule)
         matches.emplace_back(kStyleRuleWeight, styleRule);
-    for (const auto& rule : m_rules)
+    const MCSSElement* element = chain.Ancestor(0);
+    for (const size_t index : element ? Candidates(*element) : std::vector<size_t>())
     {
+        MCSSUnit* rule = m_rules[index].get();
         const std::int64_t weight = rule->GetSpecificity(chain);
-        if (weight == 0)
-            continue;
-        const auto place = std::find_if(matches.begin(), matches.end(),
-                                        [weight](const auto& entry) { return entry.first >= weight; });
-        matches.emplace(place, weight, rule.get());
+        if (weight != 0)
+            matches.emplace_back(weight, rule);
     }
+    std::stable_sort(matches.begin(), matches.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
     if (matches.empty())
         return nullptr;
     if (matches.size() == 1)
         return matches.front().second;
     auto* composite = new (std::nothrow) MCSSUnit();
     if (!composite)
-        return matches.back().second;
-    for (auto entry = matches.rbegin(); entry != matches.rend(); ++entry)
-        composite->Children().push_back(entry->second);
+        return matches.front().second;
+    for (const auto& entry : matches)
+        composite->Children().push_back(entry.second);
     AddOwnedRule(composite);
     return composite;
 }

@@ -2,9 +2,12 @@
 
 #include "markup/MCSSUnit.h"
 
+struct MCSSElement;
 class MCSSElementChain;
 
+#include <cstddef>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 // The style sheet of a document: the rules that are matched, in source order (later sheets after earlier
@@ -36,6 +39,15 @@ public:
     CString Dump() const;
 
 private:
+    // Files the rules added since the last match under their selectors' key tokens.
+    void IndexNewRules();
+    // The indexes, ascending, of the rules with a selector whose key token names the element: its name, id
+    // or a class, alone or after the name. No other rule can match it.
+    std::vector<size_t> Candidates(const MCSSElement& element) const;
+
     std::vector<std::unique_ptr<MCSSUnit>> m_rules;
     std::vector<std::unique_ptr<MCSSUnit>> m_ownedRules;
+    // Key token to the indexes of the rules that have it, ascending; rules below m_indexed are filed.
+    std::unordered_map<CString, std::vector<size_t>> m_byKeyToken;
+    size_t m_indexed = 0;
 };

@@ -44,6 +44,9 @@ struct MCSSSelector
     // from the last, which must name the current element, upwards through the ancestors (">" asks for the
     // token before it at exactly the next level); a token matched k levels up counts its score times 8^k.
     std::int64_t GetWeight(const MCSSElementChain& chain) const;
+    // The token that must name the current element for any weight: the last, or the one before a last ">";
+    // null when there is none.
+    const CString* GetKeyToken() const;
 };
 
 // One rule: its selectors and declarations in source order. Only the composite rules of the cascade have

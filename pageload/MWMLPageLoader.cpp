@@ -284,10 +284,8 @@ void MWMLPageLoader::TypesetCard(MWapCard& card, int onlyElement)
 
 void MWMLPageLoader::RequestImage(const CString& url)
 {
-    for (const Held<MImgRequest>& request : m_images)
-        if (request && request->GetUrl() == url)
-            return;
-    Queue(url, m_images);
+    if (m_imageUrls.count(url) == 0)
+        m_imageUrls.insert(Queue(url, m_images)->GetUrl());
 }
 
 void MWMLPageLoader::LoadImages()
@@ -309,6 +307,7 @@ void MWMLPageLoader::LoadImages()
                 continue;
             PlaceImage(*request);
             m_page->UpdateContentSize(1);
+            m_imageUrls.erase(request->GetUrl());
             request.reset();
             --pending;
         }

@@ -5,6 +5,7 @@
 #include "markup/MWMLTagHandler.h"
 
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 class IReader;
@@ -62,6 +63,8 @@ private:
     std::unique_ptr<MWapDeck> m_deck;
     std::unique_ptr<MTypeSet> m_typeset;
     std::vector<Held<MImgRequest>> m_images;
+    // The addresses of the image requests held, so that each is requested once.
+    std::unordered_set<CString> m_imageUrls;
     std::vector<Held<MCSSLinkRequest>> m_sheets;
     MWapScriptAction* m_scriptAction = nullptr; // the page's once the page has it
     MQZPage* m_page = nullptr;                  // the loader's reference

@@ -559,7 +559,10 @@ CString MQZPage::DumpRegions()
         const int nesting = region->GetDumpNesting();
         if (nesting < 0 && depth > 1)
             depth--;
-        out += CString(u' ', 2 * depth) + region->Dump() + u"\n";
+        out += CString(u' ', 2 * std::min(depth, kMaxDumpIndent));
+        if (depth > kMaxDumpIndent)
+            out.AppendFormat(u"[%d] ", depth);
+        out += region->Dump() + u"\n";
         if (nesting > 0)
             depth++;
     }

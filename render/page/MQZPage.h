@@ -53,6 +53,8 @@ public:
     // Kept reserves of the two region lists.
     static constexpr size_t kRegionReserve = 1024;
     static constexpr size_t kBackgroundReserve = 2024;
+    // The deepest nesting the region dump shows by indentation.
+    static constexpr int kMaxDumpIndent = 32;
 
     // Empty, laid out in {0, 0, the UI's layout width, the UI's view height}.
     MQZPage();
@@ -321,7 +323,8 @@ public:
 
     // The address-free dump: the page's line, then one line per region in document order (nested two spaces
     // deeper inside tables, cells and blocks), then the backgrounds. (The zone dump, DumpZones, shows the
-    // page's zones.)
+    // page's zones.) NOTE: a line nested deeper than kMaxDumpIndent levels is indented as that level and
+    // starts with its depth ("[40] "), so that the dump grows with the regions, not with their nesting.
     CString DumpRegions();
 
 private:

@@ -36,8 +36,9 @@ struct MRegionPaintInfo
 class MRegion
 {
 public:
-    // The page's range: the largest coordinate or size a region takes (a control record's packed y).
-    static constexpr int kMaxExtent = 0xFFFFF;
+    // The page's range: the largest coordinate or size a region takes, just above a control record's largest
+    // packed y.
+    static constexpr int kMaxExtent = 1 << 20;
 
     // Region kinds.
     static constexpr int kText = 0;

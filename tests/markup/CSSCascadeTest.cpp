@@ -13,6 +13,7 @@
 #include <deque>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -199,6 +200,39 @@ TEST(CSSCascade, OneMatchIsTheRuleItselfAndSeveralAComposite)
     EXPECT_EQ(composite->Children()[0], &sheet.GetRule(1)); // heaviest first
     EXPECT_EQ(sheet.GetOwnedRuleCount(), owned + 1);
     EXPECT_EQ(sheet.FindMatchingRule(MCSSElementChain(), nullptr), nullptr);
+}
+
+// The colour of each rule a composite folds, in its order.
+std::vector<std::string> Colours(MCSSUnit& composite)
+{
+    std::vector<std::string> colours;
+    for (const MCSSUnit* rule : composite.Children())
+        colours.push_back(ValueOf(rule, u"color"));
+    return colours;
+}
+
+// The rules filed under the element's id, classes and name come together heaviest first, and of equal
+// weights from different files in source order; a universal rule, and one of another name, never match, and a
+// rule filed twice comes once at its greater weight.
+TEST(CSSCascade, RulesOfTheIdClassAndNameFilesKeepTheCascadeOrder)
+{
+    MCSSStyleSheet sheet;
+    ParseInto(sheet, u".d { color: r0 } * { color: r1 } p { color: r2 } #i { color: r3 } .c { color: r4 }"
+                     u" div .a { color: r5 } p, .b { color: r6 } span { color: r7 } p#i { color: r8 }"
+                     u" div > p { color: r9 }");
+    const Chain page{{u"div", u"", u""}, {u"p", u"i", u"a b c d"}};
+    MCSSUnit* composite = sheet.FindMatchingRule(page.chain, nullptr);
+    ASSERT_NE(composite, nullptr);
+    // Weights 10, 9, 7, 6, 4 (the fourth class), 4 (the third), 3 and 1.
+    EXPECT_EQ(Colours(*composite),
+              (std::vector<std::string>{"r5", "r9", "r8", "r3", "r0", "r4", "r6", "r2"}));
+
+    // Rules of a later sheet are filed for the next match.
+    ParseInto(sheet, u"#i > .x { color: r10 } p.b { color: r11 }");
+    composite = sheet.FindMatchingRule(page.chain, nullptr);
+    ASSERT_NE(composite, nullptr);
+    EXPECT_EQ(Colours(*composite),
+              (std::vector<std::string>{"r5", "r9", "r8", "r3", "r11", "r0", "r4", "r6", "r2"}));
 }
 
 TEST(CSSCascade, NumbersAndColoursAreParsedOnceAndCached)

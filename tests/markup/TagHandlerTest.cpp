@@ -150,6 +150,9 @@ TEST_F(TagHandler, MetaRefreshesAndCardEventsSetThePagesTimerAndEvents)
          "ontimer \"later.html\"\ntimer 3000 ms\n"},
         {"<meta http-equiv=\"refresh\" content=\"1\"/>",
          "ontimer \"http://127.0.0.1:8080/dir/page.html\"\ntimer 2000 ms\n"},
+        // The longest wait a page gets is about 24 days.
+        {"<meta http-equiv=\"refresh\" content=\"99999999; url=x\"/>",
+         "ontimer \"x\"\ntimer 2147483000 ms\n"},
         {"<meta http-equiv=\"refresh\" content=\"0; url=now.html\"/>", ""},
         {"<meta http-equiv=\"refresh\" content=\"soon\"/>", ""},
         {"<meta name=\"refresh\" content=\"5; url=x\"/>", ""},

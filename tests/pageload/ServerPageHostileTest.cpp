@@ -28,6 +28,10 @@ struct HostileCase
 
 const HostileCase kHostile[] = {
     {"image-too-long", 0, nullptr, nullptr},
+    // An image block as long as the reader takes is read whole and the page goes on; one byte more is
+    // refused even when every byte is there.
+    {"image-at-the-cap", 1, "after the largest image", nullptr},
+    {"image-over-the-cap", 0, nullptr, "after the image"},
     {"image-cut", 0, nullptr, nullptr},
     {"image-negative", 1, nullptr, nullptr},
     {"image-empty", 1, nullptr, nullptr},

@@ -206,9 +206,17 @@ def tall_images(count):
     return plain(elements.text("below the images").end()).end().answer()
 
 
+# The largest image block the reader takes (8 MB).
+IMAGE_CAP = 8 * 1024 * 1024
+
+
 # Hostile and odd pages: what the reader must refuse or read past, each a whole answer body.
 HOSTILE = {
     "image-too-long": ServerPage().block(2, i32(0x7FFFFFFF) + utf("k") + b"\0" * 16).end(),
+    "image-at-the-cap": ServerPage().image_block("k", b"\0" * IMAGE_CAP).text_block(
+        Elements().text("after the largest image").end()).end(),
+    "image-over-the-cap": ServerPage().image_block("k", b"\0" * (IMAGE_CAP + 1)).text_block(
+        Elements().text("after the image").end()).end(),
     "image-cut": ServerPage().block(2, i32(1000) + utf("k") + b"\0" * 10),
     "image-negative": ServerPage().block(2, i32(-5)).end(),
     "image-empty": ServerPage().image_block("k", b"").end(),

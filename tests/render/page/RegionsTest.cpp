@@ -11,6 +11,10 @@
 
 #include "render/gfx/MDrawContext.h"
 
+#include <sstream>
+#include <string>
+#include <vector>
+
 namespace tovix::test
 {
 namespace
@@ -235,6 +239,30 @@ TEST_F(RegionsTest, ACollapsedBlockHidesItsContentUpToItsEnd)
     EXPECT_EQ(after->GetX(), 3);
     EXPECT_EQ(info.paddingLeft, 3);
     EXPECT_EQ(info.paddingRight, 3);
+}
+
+// Blocks nested past the dump's deepest indentation: the deeper lines keep that indentation and say their
+// depth, and the ends close the levels again.
+TEST_F(RegionsTest, TheDumpIndentsDeepNestingNoFurtherAndNumbersIt)
+{
+    PagePtr page = NewPage();
+    const int levels = MQZPage::kMaxDumpIndent + 2;
+    for (int i = 0; i < levels; ++i)
+        page->AddRegion(new MDivRegion(false, true));
+    for (int i = 0; i < levels; ++i)
+        page->AddRegion(new MDivRegion(false, false));
+    std::vector<std::string> lines;
+    std::istringstream dump(Dump(*page));
+    for (std::string line; std::getline(dump, line);)
+        lines.push_back(line.substr(0, line.find("MDivRegion")));
+    ASSERT_EQ(lines.size(), 2u * levels + 1);
+    const std::string deepest(2 * MQZPage::kMaxDumpIndent, ' ');
+    EXPECT_EQ(lines[1], "  ");
+    EXPECT_EQ(lines[MQZPage::kMaxDumpIndent], deepest);
+    EXPECT_EQ(lines[MQZPage::kMaxDumpIndent + 1], deepest + "[33] ");
+    EXPECT_EQ(lines[levels], deepest + "[34] ");
+    EXPECT_EQ(lines[levels + 1], deepest + "[34] "); // the innermost end
+    EXPECT_EQ(lines[2 * levels], "  ");
 }
 
 } // namespace
