@@ -219,7 +219,8 @@ void MLocalBeanEx::Fetch()
     http.kind = MHttpRequest::KIND_DIRECT_PAGE;
     m_session = session;
     SetBodyReader(std::move(owned));
-    MHttpResponse response;
+    m_response = std::make_unique<MHttpResponse>();
+    MHttpResponse& response = *m_response;
     const bool answered = !IsCancelled() && session->Execute(m_notify, &http, &response, body.get());
     m_network = 1;
     if (m_request->mode == MPageRequest::kModeDirectServerForm && response.contentType.Find(u"/html") >= 1 &&

@@ -72,6 +72,8 @@ private:
     std::unique_ptr<MPageRequest> m_request;
     std::atomic<bool> m_cancelled{false};
     zentlib::MLock m_lock; // the body reader and the page loader against Cancel
+    // The fetch's answer: the session leaves a broken body's status in it while the body is read.
+    std::unique_ptr<MHttpResponse> m_response;
     std::unique_ptr<IPageLoader> m_pageLoader;
     std::unique_ptr<IStreamReader> m_bodyReader;
     IHttpSession* m_session = nullptr; // the body reader while it is the fetch's session

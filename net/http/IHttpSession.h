@@ -17,7 +17,8 @@ public:
     ~IHttpSession() override;
 
     // Runs the request; true when an answer was obtained (whatever its HTTP status). The session works on its
-    // own copy of the request (or on the caller's, see the session) and fills the response.
+    // own copy of the request (or on the caller's, see the session) and fills the response, which must
+    // outlive the body's reads: a body that ends broken or cut leaves its status there.
     virtual bool DoRequest(INotify* listener, MHttpRequest* request, MHttpResponse* response,
                            const Ibuf* body) = 0;
     // The frame around DoRequest: after a pause of more than 2000 ms since the last request of the process,

@@ -100,8 +100,8 @@ int MClientUpdataLoader::Run()
     {
         // NOTE: the result page gets the answer only with the maker's addresses, as the check itself acts on.
         NameValueList answer = CheckedAnswer(received);
-        const bool taken =
-            m_notify && m_notify->SendCommand(WindowCommand::kUpdateResult, reinterpret_cast<UINT_PTR>(&answer)) != -1;
+        const bool taken = m_notify && m_notify->SendCommand(WindowCommand::kUpdateResult,
+                                                             reinterpret_cast<UINT_PTR>(&answer)) != -1;
         if (!taken)
             HandleOutcome(answer);
     }
