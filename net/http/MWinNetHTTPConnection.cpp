@@ -71,13 +71,12 @@ int StatusOfReadError(DWORD error)
 }
 
 // The WAP gateway as WinInet's proxy list names it.
-// NOTE: its port goes with it when it is not 80, so that a gateway set up on another port is reached.
+// NOTE: its port always goes with it, so that a gateway set up on another port than 80 is reached.
 CString ProxyText()
 {
     const WapProxySetting& setting = WapProxySetting::GetInstance();
     CString text = Utf8ToString(setting.GetHost());
-    if (setting.GetPort() != 80)
-        text.AppendFormat(u":%d", setting.GetPort());
+    text.AppendFormat(u":%d", setting.GetPort());
     return text;
 }
 
@@ -292,7 +291,7 @@ void MWinNetHTTPConnection::ReadResponseInfo()
         {
             const CString value(buffer.data(), static_cast<int>(length / sizeof(WCHAR)));
             response.contentLength = value.IsEmpty() ? -1 : ParseLeadingDigits(value);
-            m_remaining = response.contentLength;
+            m_lengthKnown = response.contentLength >= 0;
         }
     }
     const CString type = QueryText(HTTP_QUERY_CONTENT_TYPE);
@@ -393,10 +392,11 @@ int MWinNetHTTPConnection::Read(unsigned char* buffer, int n)
     HINTERNET handle = m_request.load();
     if (!handle || n <= 0)
         return -1;
-    int ask = m_remaining > 0 ? std::min(n, m_remaining) : n;
-    // NOTE: an answer of unknown length is cut at the limit, as the own client's is; one byte past it tells a
-    // cut body from one of exactly that size.
-    if (m_remaining < 0)
+    // NOTE: WinInet ends a body at its Content-Length itself, so the reads are not capped by it here. An
+    // answer of unknown length is cut at the limit, as the own client's is; one byte past it tells a cut body
+    // from one of exactly that size.
+    int ask = n;
+    if (!m_lengthKnown)
         ask = static_cast<int>(std::min<long long>(ask, std::max(HTTP_BODY_LIMIT - m_received, 1LL)));
     DWORD read = 0;
     if (!InternetReadFile(handle, buffer, static_cast<DWORD>(ask), &read))
@@ -406,19 +406,13 @@ int MWinNetHTTPConnection::Read(unsigned char* buffer, int n)
         return -1;
     }
     if (read == 0)
-    {
-        if (m_remaining > 0)
-            m_response->status = HTTP_STATUS_BODY_CUT_SHORT;
         return -1;
-    }
-    if (m_remaining < 0 && m_received >= HTTP_BODY_LIMIT)
+    if (!m_lengthKnown && m_received >= HTTP_BODY_LIMIT)
     {
         m_response->status = HTTP_STATUS_ANSWER_TOO_LARGE;
         return -1;
     }
     m_received += read;
-    if (m_remaining > 0)
-        m_remaining -= static_cast<int>(read);
     return static_cast<int>(read);
 }
 

@@ -32,9 +32,8 @@ public:
     bool Open(bool proxy);
     // The tries of one request; true when an answer was obtained.
     bool Send(MHttpRequest& request, MHttpResponse& response, const Ibuf* body);
-    // Body bytes, at most the content length still to come (and HTTP_BODY_LIMIT of an answer of unknown
-    // length): the count, -1 at the end or on a failure, which leaves its status in the response (-9009,
-    // -9014, -9016).
+    // Body bytes (at most HTTP_BODY_LIMIT of an answer of unknown length): the count, -1 at the end or on a
+    // failure, which leaves its status in the response (-9009, -9014, -9016, -9018).
     int Read(unsigned char* buffer, int n) override;
     // Forgets the listener, hands the open handles to the work pool to be closed and stops the tries;
     // callable from another thread.
@@ -68,8 +67,8 @@ private:
     MHttpResponse* m_response = nullptr;
     std::atomic<MHttpRequest*> m_sendingRequest{nullptr}; // kept only while Send runs
     std::atomic<bool> m_closed{false};
-    int m_remaining = -1;
-    long long m_received = 0; // body bytes read
+    bool m_lengthKnown = false; // the answer gave a Content-Length
+    long long m_received = 0;   // body bytes read
     std::atomic<INotify*> m_listener{nullptr};
 };
 

@@ -54,7 +54,8 @@ BOOL InternetTimeFromSystemTimeW(const SYSTEMTIME* time, DWORD rfc, LPWSTR buffe
 //   send with ERROR_INTERNET_OPERATION_CANCELLED. 303, and 301 or 302 after a POST, continue as a GET. An
 //   answer that is still a redirect after 20 of them ends the send with ERROR_HTTP_REDIRECT_FAILED.
 // - Each request carries the jar's cookies for its address and stores the cookies of each answer.
-// - Bodies are de-chunked and never decompressed. A read that sees nothing for 60 s (kernel clock) fails.
+// - Bodies are de-chunked and never decompressed, and end at their Content-Length whatever more the server
+//   sends. A read that sees nothing for 60 s (kernel clock) fails.
 //   A body that ends before its Content-Length fails its read with ERROR_INTERNET_CONNECTION_ABORTED, broken
 //   or unfinished chunks with ERROR_HTTP_INVALID_SERVER_RESPONSE; an answer with Content-Lengths that differ
 //   (RFC 9112 6.3) fails the send with ERROR_HTTP_INVALID_HEADER.
