@@ -77,11 +77,13 @@ void MSelectControl::Activate(IUINotify* notify)
     if (m_editing)
     {
         m_editing = 0;
+        NoteChange();
         return;
     }
     if (m_popup)
         m_popup->SetFocus();
     m_editing = 1;
+    NoteChange();
 }
 
 void MSelectControl::AskForChoices()
@@ -186,7 +188,10 @@ void MSelectControl::Reopen(int open)
     if (!open)
         EndEditing();
     else if (select && !select->IsMultiple())
+    {
         m_editing = 1;
+        NoteChange();
+    }
 }
 
 void MSelectControl::OnPopupChoice()
@@ -200,6 +205,7 @@ void MSelectControl::OnPopupChoice()
 void MSelectControl::EndEditing()
 {
     m_editing = 0;
+    NoteChange();
     ClosePopup();
 }
 
