@@ -29,6 +29,7 @@ void MCheckControl::Activate(IUINotify* notify)
     {
         field->SetChecked(!field->IsChecked());
     }
+    NoteChange();
     if (field->HasClientAction())
         field->RunClientAction();
 }

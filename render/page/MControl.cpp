@@ -67,6 +67,12 @@ void MControl::SetPage(MQZPage* page)
         m_page->GiveFieldHandle(*m_field);
 }
 
+void MControl::NoteChange()
+{
+    if (m_page)
+        m_page->BumpRevision();
+}
+
 LRESULT MControl::OpenControlUrl(const CString& text, IUINotify* notify)
 {
     const PageOrigin origin = m_page ? GetPageOrigin(*m_page) : PageOrigin::Program;

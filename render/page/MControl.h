@@ -98,6 +98,11 @@ public:
     // answered, or 0 when the text was refused (a status text then says so).
     LRESULT OpenControlUrl(const CString& text, IUINotify* notify = nullptr);
 
+protected:
+    // What the control paints changed (its value, state or editing): the page's revision moves on, so that
+    // the pictures kept of the page (the tiled view's tiles) are painted again.
+    void NoteChange();
+
 private:
     std::unique_ptr<MHtmlControl> m_field;
     MHtmlForm* m_form = nullptr;

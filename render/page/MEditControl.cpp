@@ -79,11 +79,13 @@ void MEditControl::Reopen(int open)
             return;
         const CString value = GetField()->GetValue();
         m_editing = SendBoxRequest(value, true) ? 1 : 0;
+        NoteChange();
         return;
     }
     if (!open && m_editing)
     {
         m_editing = 0;
+        NoteChange();
         MUIApp::GetInstance().SendCommand(EditBoxCommand::kClose, reinterpret_cast<UINT_PTR>(this));
     }
 }
@@ -131,6 +133,7 @@ void MEditControl::SetTextAndEdit(const CString& text)
 {
     if (GetField())
         GetField()->SetValue(text);
+    NoteChange();
     if (m_editing)
         SendBoxRequest(text, false);
 }
@@ -151,6 +154,7 @@ int MEditControl::OnCommand(UINT command, UINT_PTR argument, IUINotify* notify)
         if (notice->control != this || !notice->text || !GetField())
             return -1;
         GetField()->SetValue(notice->text);
+        NoteChange();
         return 1;
     }
     return -1;

@@ -39,6 +39,7 @@ void MFileEditControl::SetChosenPath(const CString& path)
 {
     if (GetField())
         GetField()->SetValue(path);
+    NoteChange();
 }
 
 void MFileEditControl::Activate(IUINotify* notify)

@@ -24,6 +24,7 @@ void MLinkControl::Activate(IUINotify* notify)
     if (!IsExtCommand(m_url))
     {
         m_state = 2;
+        NoteChange();
         if (GetForm() && (m_target || m_formLink))
         {
             CString handle;

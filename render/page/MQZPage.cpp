@@ -140,7 +140,10 @@ void MQZPage::SetImageById(IImageObject* object, int imageId)
         {
             auto* image = static_cast<MImageRegion*>(region);
             if (image->GetImageId() == imageId)
+            {
                 image->SetImage(object);
+                m_revision++;
+            }
         }
 }
 

@@ -92,7 +92,7 @@ public:
     void SetHasSideBar(bool value) { m_hasSideBar = value ? 1 : 0; }
     // Offers an arrived image to every content region, then to every background region; revision + 1.
     void NotifyResource(const CString& url, IImageObject* object);
-    // Gives the image to every image region with that image id.
+    // Gives the image to every image region with that image id; the revision moves on when one takes it.
     void SetImageById(IImageObject* object, int imageId);
     // Gives a field the next handle of this page's counter (when it has none).
     void GiveFieldHandle(MHtmlControl& field);

@@ -222,9 +222,11 @@ bool MQZPage::GetFieldIntById(const CString& id, int& out)
 bool MQZPage::SetFieldValueById(const CString& id, const CString& value)
 {
     MHtmlControl* field = FindFieldById(id);
-    if (field)
-        field->SetValue(value);
-    return field != nullptr;
+    if (!field)
+        return false;
+    field->SetValue(value);
+    m_revision++;
+    return true;
 }
 
 bool MQZPage::GetCheckedById(const CString& id, bool& out)

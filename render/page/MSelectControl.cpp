@@ -78,11 +78,13 @@ void MSelectControl::Activate(IUINotify* notify)
     if (m_editing)
     {
         m_editing = 0;
+        NoteChange();
         return;
     }
     if (m_popup)
         m_popup->SetFocus();
     m_editing = 1;
+    NoteChange();
 }
 
 void MSelectControl::AskForChoices()
@@ -187,7 +189,10 @@ void MSelectControl::Reopen(int open)
     if (!open)
         EndEditing();
     else if (select && !select->IsMultiple())
+    {
         m_editing = 1;
+        NoteChange();
+    }
 }
 
 void MSelectControl::OnPopupChoice()
@@ -201,6 +206,7 @@ void MSelectControl::OnPopupChoice()
 void MSelectControl::EndEditing()
 {
     m_editing = 0;
+    NoteChange();
     ClosePopup();
 }
 

@@ -96,7 +96,7 @@ void MHTMLTDEnd::Layout(MTypeSetInfo& info)
     }
     SetHidden(false);
     m_cell->SetContentSize(info.widestExtent, info.lineBottom - m_cell->GetY());
-    if (info.pageRegions)
+    if (info.pageRegions && m_cell->GetFirstContentIndex() >= 0)
     {
         const ContentWidths widths =
             MeasureContent(*info.pageRegions, static_cast<size_t>(m_cell->GetFirstContentIndex()) + 1, this);

@@ -77,7 +77,7 @@ void MHTMLTable::AddCell(MHTMLTD* cell)
 void MHTMLTable::SetCellExtents(const MHTMLTD& cell, int width)
 {
     const int right = cell.GetLayoutLeft() + width;
-    m_extents.SetCell(cell.GetIndex(), cell.GetLastColumn(), right, right);
+    m_extents.SetCell(cell.GetIndex(), cell.GetLastColumn(), right);
 }
 
 int MHTMLTable::GetReservedWidth(const MHTMLTD& cell) const

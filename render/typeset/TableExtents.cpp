@@ -15,50 +15,32 @@ void Remove(std::multiset<int>& group, int value)
 
 } // namespace
 
-void TableExtents::SetCell(size_t cell, int lastColumn, int right, int reach)
+void TableExtents::SetCell(size_t cell, int lastColumn, int right)
 {
     if (m_entries.size() <= cell)
         m_entries.resize(cell + 1);
     Entry& entry = m_entries[cell];
     if (entry.lastColumn >= 0)
-    {
         Remove(m_rights[static_cast<size_t>(entry.lastColumn)], entry.right);
-        Remove(m_reaches[static_cast<size_t>(entry.lastColumn)], entry.reach);
-    }
     const size_t column = static_cast<size_t>(lastColumn);
     if (m_rights.size() <= column)
-    {
         m_rights.resize(column + 1);
-        m_reaches.resize(column + 1);
-    }
     m_rights[column].insert(right);
-    m_reaches[column].insert(reach);
-    entry = Entry{lastColumn, right, reach};
+    entry = Entry{lastColumn, right};
 }
 
 void TableExtents::ClearColumns()
 {
     m_entries.clear();
     m_rights.clear();
-    m_reaches.clear();
-}
-
-int TableExtents::Greatest(const std::vector<std::multiset<int>>& groups, int column, int floor)
-{
-    if (column < 0 || column >= static_cast<int>(groups.size()))
-        return floor;
-    const std::multiset<int>& group = groups[static_cast<size_t>(column)];
-    return group.empty() ? floor : std::max(floor, *group.rbegin());
 }
 
 int TableExtents::GreatestRight(int column, int floor) const
 {
-    return Greatest(m_rights, column, floor);
-}
-
-int TableExtents::GreatestReach(int column, int floor) const
-{
-    return Greatest(m_reaches, column, floor);
+    if (column < 0 || column >= static_cast<int>(m_rights.size()))
+        return floor;
+    const std::multiset<int>& group = m_rights[static_cast<size_t>(column)];
+    return group.empty() ? floor : std::max(floor, *group.rbegin());
 }
 
 void TableExtents::ClearRows()

@@ -10,14 +10,13 @@
 class TableExtents
 {
 public:
-    // Columns: every cell (by its index in the table) adds a right edge and a reach to the column it ends in;
-    // a new call for the cell replaces what it added before.
-    void SetCell(size_t cell, int lastColumn, int right, int reach);
+    // Columns: every cell (by its index in the table) adds a right edge to the column it ends in; a new call
+    // for the cell replaces what it added before.
+    void SetCell(size_t cell, int lastColumn, int right);
     // Forgets every cell's column values.
     void ClearColumns();
-    // The greatest right edge and reach of the cells ending in the column; floor when none is greater.
+    // The greatest right edge of the cells ending in the column; floor when none is greater.
     int GreatestRight(int column, int floor) const;
-    int GreatestReach(int column, int floor) const;
 
     // Rows, for one layout of the table: each cell's bottom once its content is laid out.
     void ClearRows();
@@ -30,14 +29,10 @@ private:
     {
         int lastColumn = -1;
         int right = 0;
-        int reach = 0;
     };
-
-    static int Greatest(const std::vector<std::multiset<int>>& groups, int column, int floor);
 
     std::vector<Entry> m_entries;
     std::vector<std::multiset<int>> m_rights;
-    std::vector<std::multiset<int>> m_reaches;
     // The greatest bottom of the cells ending in each row, and for each row the greatest of those of the rows
     // before it, worked out up to m_knownTops.
     std::vector<int> m_bottoms;

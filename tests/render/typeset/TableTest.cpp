@@ -592,13 +592,12 @@ TEST(TableExtentsTest, TheGreatestSurvivesItsEqualsAndFollowsChangesOfEarlierRow
 {
     TableExtents extents;
     // Two cells end in column 1 with the same right edge; one moves left, then to column 2.
-    extents.SetCell(0, 1, 80, 40);
-    extents.SetCell(1, 1, 80, 30);
-    extents.SetCell(1, 1, 50, 30);
+    extents.SetCell(0, 1, 80);
+    extents.SetCell(1, 1, 80);
+    extents.SetCell(1, 1, 50);
     EXPECT_EQ(extents.GreatestRight(1, 0), 80);
-    extents.SetCell(0, 2, 60, 10);
+    extents.SetCell(0, 2, 60);
     EXPECT_EQ(extents.GreatestRight(1, 0), 50);
-    EXPECT_EQ(extents.GreatestReach(1, 0), 30);
     EXPECT_EQ(extents.GreatestRight(2, 70), 70);
     EXPECT_EQ(extents.GreatestRight(5, 7), 7);
     extents.ClearColumns();

@@ -4,6 +4,8 @@
 
 #include "tests/render/view/TiledFixture.h"
 
+#include "render/page/MEditBoxRequest.h"
+#include "render/page/MEditControl.h"
 #include "render/page/MImageRegion.h"
 #include "render/page/MLineRegion.h"
 #include "render/typeset/MCSSBoxStyle.h"
@@ -175,6 +177,67 @@ TEST_F(TiledView, APageThatChangedIsRenderedAgain)
     {
         const MPageTile& tile = *cache().TileByIndex(i);
         EXPECT_TRUE(tile.revision == -1 || tile.revision == revision + 1) << "tile " << i;
+    }
+}
+
+TEST_F(TiledView, WhatChangesARegionsPictureRendersItsTilesAgain)
+{
+    // A typed text, the end of editing by a tap on the link below or by the box closing and the Down key,
+    // and a picture set by id: the tiles show each as painting directly does.
+    for (const bool byKey : {false, true})
+    {
+        SCOPED_TRACE(byKey ? "Down" : "a tap on the link");
+        Show(
+            [](MTypeSet& t)
+            {
+                InputAndLink(t);
+                t.AddImage(u"http://127.0.0.1:8080/by-id.gif", 50, 30, false, u"", false);
+            });
+        MUIApp& app = MUIApp::GetInstance();
+        app.SetCurrentNotifySource(&sink);
+        onCommand = [](MCommandRecord&, LPARAM) { return LRESULT{1}; };
+        int input = -1;
+        int image = -1;
+        for (int i = 0; i < page().GetRegionCount(); ++i)
+        {
+            const MRegion& region = *page().GetRegion(i);
+            if (region.GetActiveControl() && region.GetActiveControl()->GetKind() == MControl::kTextInput)
+                input = i;
+            if (region.GetKind() == MRegion::kImage)
+                image = i;
+        }
+        ASSERT_GE(input, 0);
+        ASSERT_GE(image, 0);
+        auto* edit = static_cast<MEditControl*>(page().GetRegion(input)->GetActiveControl());
+        ExpectSameAsDirect();
+        const POINT centre = CentreOf(input);
+        Down(centre.x, centre.y, 500);
+        Up(centre.x, centre.y, 50);
+        ASSERT_TRUE(edit->IsEditing());
+        ExpectSameAsDirect();
+        const MEditTextNotice typed{u"TYPED", edit};
+        EXPECT_EQ(edit->OnCommand(EditBoxCommand::kTextChanged, reinterpret_cast<UINT_PTR>(&typed), &sink),
+                  1);
+        ExpectSameAsDirect();
+        if (byKey)
+        {
+            edit->Activate(&sink); // the box confirmed: it closes
+            Key(VK_DOWN);
+        }
+        else
+        {
+            const POINT link = CentreOf(Links()[0]);
+            Down(link.x, link.y, 500);
+            Up(link.x, link.y, 50);
+        }
+        EXPECT_FALSE(edit->IsEditing());
+        ExpectSameAsDirect();
+        static_cast<MImageRegion*>(page().GetRegion(image))->SetImageId(7);
+        IImageObject* picture = ColourGif(50, 30, {0x3060C0});
+        page().SetImageById(picture, 7);
+        page().AddResource(picture);
+        ExpectSameAsDirect();
+        app.SetCurrentNotifySource(nullptr);
     }
 }
 
