@@ -5,7 +5,10 @@
 
 #include "localpages/interfaces/MAutoFormMan.h"
 #include "render/page/MHtmlControl.h"
+#include "render/page/MRegion.h"
 #include "render/typeset/MTypeSet.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -32,6 +35,12 @@ int FocusModeOf(const CString& word)
     if (word == u"bottom")
         return 1;
     return 4;
+}
+
+// A size an element gives, at most what a region takes (a negative one stays: it makes no region).
+int RecordExtent(int value)
+{
+    return std::min(value, MRegion::kMaxExtent);
 }
 
 void AddFieldFlags(MTypeSet& typesetter, DWORD flags)
@@ -88,9 +97,11 @@ void MQZTypeset::OpenElement(const MQZElement& e)
         break;
     case MQZElement::kImage:
     {
-        t.AddImage(e.s[0], e.i[0], e.i[1], e.f[0] != 0, CString(), false);
+        const int width = RecordExtent(e.i[0]);
+        const int height = RecordExtent(e.i[1]);
+        t.AddImage(e.s[0], width, height, e.f[0] != 0, CString(), false);
         CString key;
-        key.Format(u"%s#%d,%d", e.s[0], e.i[0], e.i[1]);
+        key.Format(u"%s#%d,%d", e.s[0], width, height);
         DeclareImage(e, key);
         break;
     }
@@ -263,9 +274,11 @@ void MQZTypeset::AddFormField(const MQZElement& e)
         break;
     case 8:
     {
-        t.AddImageButton(name, value, id, e.f[0] != 0, e.s[0], e.i[0], e.i[1]);
+        const int width = RecordExtent(e.i[0]);
+        const int height = RecordExtent(e.i[1]);
+        t.AddImageButton(name, value, id, e.f[0] != 0, e.s[0], width, height);
         CString key;
-        key.Format(u"%s#%d,%d", e.s[0], e.i[0], e.i[1]);
+        key.Format(u"%s#%d,%d", e.s[0], width, height);
         DeclareImage(e, key);
         break;
     }

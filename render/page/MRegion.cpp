@@ -2,19 +2,6 @@
 
 #include "render/page/MTypeSetInfo.h"
 
-#include <algorithm>
-#include <cstdint>
-
-namespace
-{
-
-int WithinPage(std::int64_t value)
-{
-    return static_cast<int>(std::clamp<std::int64_t>(value, -MRegion::kMaxExtent, MRegion::kMaxExtent));
-}
-
-} // namespace
-
 bool MRegion::HitTest(POINT point) const
 {
     return m_x <= point.x && point.x <= GetRight() && m_y <= point.y && point.y <= GetBottom();
@@ -37,26 +24,28 @@ RECT MRegion::GetRect() const
 
 void MRegion::SetBounds(int x, int y, int width, int height)
 {
-    SetPosition(x, y);
-    SetSize(width, height);
+    m_x = x;
+    m_y = y;
+    m_width = width;
+    m_height = height;
 }
 
 void MRegion::SetPosition(int x, int y)
 {
-    m_x = WithinPage(x);
-    m_y = WithinPage(y);
+    m_x = x;
+    m_y = y;
 }
 
 void MRegion::SetSize(int width, int height)
 {
-    m_width = WithinPage(width);
-    m_height = WithinPage(height);
+    m_width = width;
+    m_height = height;
 }
 
 void MRegion::MoveBy(int dx, int dy)
 {
-    m_x = WithinPage(static_cast<std::int64_t>(m_x) + dx);
-    m_y = WithinPage(static_cast<std::int64_t>(m_y) + dy);
+    m_x += dx;
+    m_y += dy;
 }
 
 bool MRegion::IntersectsRect(const RECT& rect) const

@@ -30,14 +30,11 @@ struct MRegionPaintInfo
 // One rectangle of page content in page coordinates. The page keeps its regions in document order; each lays
 // itself out against the typesetter's line state when it is added and on every relayout, paints itself, and
 // carries the control it belongs to, so that a link or field made of several regions acts as one control.
-// NOTE: position and size are 32-bit, so very long or tall pages keep their geometry; each is kept within
-// kMaxExtent, whatever a page's records ask, so that edges, cursors and line bottoms built from them never
-// overflow.
+// NOTE: position and size are 32-bit, so very long or tall pages keep their geometry.
 class MRegion
 {
 public:
-    // The page's range: the largest coordinate or size a region takes, just above a control record's largest
-    // packed y.
+    // The largest size a page's record gives a region; larger ones are taken as this.
     static constexpr int kMaxExtent = 1 << 20;
 
     // Region kinds.
@@ -90,7 +87,6 @@ public:
     RECT GetBounds() const;
     // {x, y, x + width, y + height}.
     RECT GetRect() const;
-    // Each value is clamped to -kMaxExtent..kMaxExtent.
     void SetBounds(int x, int y, int width, int height);
     void SetPosition(int x, int y);
     void SetSize(int width, int height);

@@ -51,7 +51,9 @@ void MTypeSetInfo::NewLine()
 {
     EndLine();
     cursorX = GetLineStartX();
-    const int next = cursorY == lineBottom ? lineBottom + lineSpacing + fontHeight : lineBottom + lineSpacing;
+    const int next =
+        std::min(cursorY == lineBottom ? lineBottom + lineSpacing + fontHeight : lineBottom + lineSpacing,
+                 kMaxLineTop);
     if (hidden)
         hiddenLine = 1;
     lineEnded = 0;

@@ -20,6 +20,9 @@ public:
     static constexpr int kAlignCentre = 0x10000008;
     static constexpr int kControlAlignRight = 0x20000004;
     static constexpr int kControlAlignCentre = 0x20000008;
+    // The lowest a new line starts, so that a line top plus any region's height stays an int however many
+    // lines a page has.
+    static constexpr int kMaxLineTop = 1 << 30;
 
     MTypeSetInfo();
     ~MTypeSetInfo() override = default;
@@ -27,8 +30,8 @@ public:
     // Finishes the current line and starts a box at (left, top) of the width: padding left and right = gap (3
     // when negative), line spacing = spacing (the gap when below 1), cursor at the first line's start.
     void StartBox(int left, int top, int width, int gap, int spacing);
-    // Finishes the line and starts the next one below it; a line nothing raised advances by a font height
-    // more (an empty line).
+    // Finishes the line and starts the next one below it (at most at kMaxLineTop); a line nothing raised
+    // advances by a font height more (an empty line).
     void NewLine();
     // Runs once per line. While a page is laid out again (a current region index is set), a right or centre
     // line alignment moves the line's regions by the free space.

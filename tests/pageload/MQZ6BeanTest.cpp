@@ -162,6 +162,37 @@ TEST_F(ProxyLoaderTest, WhatTheAnswerTellsTheLoader)
         EXPECT_NE(next.find(field), std::string::npos) << field << next;
 }
 
+// The download a page offers: a file name the pragma gives keeps only its leaf; a download block as long as
+// the loader takes is offered whole, one byte longer ends the load with nothing offered.
+TEST_F(ProxyLoaderTest, TheDownloadAPageOffers)
+{
+    const struct
+    {
+        const char* page;
+        const char* offered; // file name and length; empty when none is offered
+        bool shown;          // the text after the download block reached the window
+    } rows[] = {
+        {"download-named", "evil.bin -1", false}, // no body: the address is fetched
+        {"download-at-the-cap", "big.bin 8388608", true},
+        {"download-over-the-cap", "", false},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.page);
+        StartProxy(EveryAddress(std::string("proxypages:") + row.page));
+        RecordingCmdEngine chain;
+        std::string offered;
+        chain.onCommand = [&](UINT, UINT_PTR argument)
+        {
+            const auto& request = *reinterpret_cast<const DownloadRequest*>(argument);
+            offered = Utf8(request.fileName) + " " + std::to_string(request.bodyLength);
+        };
+        MQZPage* page = Load(ProxyRequest(u"http://127.0.0.1/file"));
+        EXPECT_EQ(offered, row.offered);
+        EXPECT_EQ(Dump(page).find("after the download") != std::string::npos, row.shown);
+    }
+}
+
 TEST_F(ProxyLoaderTest, PagesTheServerAsksToTreatApart)
 {
     StartProxy(R"({"pages": {"http://127.0.0.1/hidden": [{"page": "proxypages:hidden"}],

@@ -5,8 +5,6 @@
 
 #include "render/page/MRegion.h"
 
-#include <cstdlib>
-
 namespace tovix::test
 {
 namespace
@@ -60,16 +58,16 @@ const HostileCase kHostile[] = {
     {"images-tall", 1, "below the images", nullptr},
 };
 
-// Every region's edges lie within the page's range.
+// Every region's size is one a record may give, and its edges follow its position.
 void ExpectWithinPage(MQZPage& page)
 {
     for (int i = 0; i < page.GetRegionCount(); ++i)
     {
-        const RECT bounds = page.GetRegion(i)->GetBounds();
-        for (const LONG edge : {bounds.left, bounds.top, bounds.right, bounds.bottom})
-        {
-            EXPECT_LE(std::abs(edge), 2 * MRegion::kMaxExtent) << "region " << i;
-        }
+        const MRegion& region = *page.GetRegion(i);
+        EXPECT_LE(region.GetWidth(), MRegion::kMaxExtent) << "region " << i;
+        EXPECT_LE(region.GetHeight(), MRegion::kMaxExtent) << "region " << i;
+        EXPECT_GE(region.GetRight(), region.GetX()) << "region " << i;
+        EXPECT_GE(region.GetBottom(), region.GetY()) << "region " << i;
     }
 }
 

@@ -24,6 +24,22 @@ def session():
     return page.text_block(Elements().text("after the download").end()).end()
 
 
+def download_named():
+    """A download the pragmas describe, its file name with folders before it."""
+    e = Elements().meta("dwurl", "http://127.0.0.1/f.bin").meta("dwfilename", "../..\\dir/evil.bin")
+    return ServerPage().text_block(e.text("Named").end()).end()
+
+
+def download_of(length):
+    """A download block of that many bytes, every one sent, then a text block."""
+    page = ServerPage().download("big.bin", b"d" * length)
+    return page.text_block(Elements().text("after the download").end()).end()
+
+
+# The largest download block the loader takes (8 MB).
+DOWNLOAD_CAP = 8 * 1024 * 1024
+
+
 def no_reuse():
     """A page that asks not to be reused, and a flag record that allows it (the pragma wins)."""
     e = Elements().meta("pragma", "no-cache").text("Fresh").end()
@@ -116,5 +132,8 @@ PAGES = {
     "showcase": lambda: showcase().answer(),
     "jump": lambda: jump().answer(),
     "start-page": lambda: start_page().answer(),
+    "download-named": lambda: download_named().answer(),
+    "download-at-the-cap": lambda: download_of(DOWNLOAD_CAP).answer(),
+    "download-over-the-cap": lambda: download_of(DOWNLOAD_CAP + 1).answer(),
 }
 PAGES.update({"hostile-" + name: page.answer for name, page in HOSTILE.items()})
