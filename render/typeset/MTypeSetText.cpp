@@ -257,7 +257,7 @@ void MTypeSet::AddListMarker()
     if (!marker.IsEmpty())
     {
         AddText(marker);
-        // NOTE: a gap of a space's width parts the marker from the item's text (the original glued them).
+        // NOTE: a gap of a space's width parts the marker from the item's text, rather than touching it.
         AddHorizontalSpace(m_currentFont->GetCharWidth(u' '));
         m_listMarker = GetLastRegion();
         m_regionsAtMarker = m_page->GetRegionCount();
