@@ -4,7 +4,7 @@
 
 #include "tests/render/view/TiledFixture.h"
 
-#include "render/page/MEditBoxRequest.h"
+#include "shell/interfaces/MEditBoxRequest.h"
 #include "render/page/MEditControl.h"
 #include "render/page/MImageRegion.h"
 #include "render/page/MLineRegion.h"
