@@ -31,7 +31,7 @@ MWorkCompany::MWorkCompany() = default;
 
 MWorkCompany::~MWorkCompany()
 {
-    std::list<MWork*> jobs;
+    std::list<RefPtr<MWork>> jobs;
     std::vector<MWorker*> workers;
     {
         MLockGuard guard(&m_lock);
@@ -44,23 +44,20 @@ MWorkCompany::~MWorkCompany()
         MLockGuard guard(&m_lock);
         jobs.splice(jobs.end(), m_jobs); // queued by jobs that ran while the workers were being stopped
     }
-    for (MWork* work : jobs)
-        work->Release();
 }
 
 void MWorkCompany::AddWork(MWork* work)
 {
     if (!work)
         return;
-    work->AddRef();
+    auto held = RefPtr<MWork>::AddRef(work);
     MLockGuard guard(&m_lock);
     try
     {
-        m_jobs.push_back(work);
+        m_jobs.push_back(std::move(held));
     }
     catch (const std::bad_alloc&)
     {
-        work->Release();
         return;
     }
     WakeWorker(work->WorkerIndex());
@@ -106,14 +103,14 @@ void MWorkCompany::DismissUnstarted(MWorker* worker)
     delete worker;
 }
 
-MWork* MWorkCompany::GetWork(MWorker* worker)
+RefPtr<MWork> MWorkCompany::GetWork(MWorker* worker)
 {
     MLockGuard guard(&m_lock);
     auto best = m_jobs.end();
     int bestPriority = 0;
     for (auto job = m_jobs.begin(); job != m_jobs.end(); ++job)
     {
-        if (!IsAllowed(*job, worker->Index()))
+        if (!IsAllowed(job->Get(), worker->Index()))
             continue;
         const int priority = (*job)->Priority();
         if (best == m_jobs.end() || priority > bestPriority)
@@ -124,15 +121,14 @@ MWork* MWorkCompany::GetWork(MWorker* worker)
     }
     if (best == m_jobs.end())
         return nullptr;
-    MWork* work = *best;
+    RefPtr<MWork> work = std::move(*best);
     m_jobs.erase(best);
     return work;
 }
 
-void MWorkCompany::Done(MWork* work)
+void MWorkCompany::Done(RefPtr<MWork> work)
 {
-    if (work)
-        work->Release();
+    work.Reset();
 }
 
 void MWorkCompany::WakeWorker(int index)

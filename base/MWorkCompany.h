@@ -42,8 +42,8 @@ public:
     void Hire(int count) override;
     // The first allowed job of the queue, replaced by each later allowed one of strictly higher priority. A
     // job is allowed for a worker when its WorkerIndex is negative, out of range, or the worker's own.
-    MWork* GetWork(MWorker* worker) override;
-    void Done(MWork* work) override;
+    RefPtr<MWork> GetWork(MWorker* worker) override;
+    void Done(RefPtr<MWork> work) override;
     // A worker index in 1 .. count-1 wakes that worker unless it has a wake-up pending; any other index wakes
     // the first worker, from 0, with none pending, idle or busy. Call with the lock held.
     void WakeWorker(int index);
@@ -57,7 +57,7 @@ private:
     void DismissUnstarted(MWorker* worker);
 
     MLock m_lock; // the job list and the worker vector, nothing else
-    std::list<MWork*> m_jobs;
+    std::list<RefPtr<MWork>> m_jobs;
     std::vector<MWorker*> m_workers;
 };
 

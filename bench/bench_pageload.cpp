@@ -63,11 +63,12 @@ public:
     LoadSink(IViewEngine* engine, MDrawContext* surface) : FrameSink(nullptr, engine, surface) {}
     ~LoadSink() override { Drop(); }
 
-    void AddPage(MQZPage* page) override
+    void AddPage(zentlib::RefPtr<MQZPage> page) override
     {
         std::lock_guard guard(m_lock);
         Drop();
-        SetPage(page);
+        SetPage(page.Get());
+        m_held = std::move(page);
     }
     void EndAction(ILoadBean*, MPageRequest*) override
     {
@@ -83,12 +84,12 @@ public:
     }
     void Drop()
     {
-        if (MQZPage* page = GetPage())
-            page->Release();
         SetPage(nullptr);
+        m_held.Reset();
     }
 
 private:
+    zentlib::RefPtr<MQZPage> m_held; // the window's reference
     std::mutex m_lock;
     std::condition_variable m_end;
     bool m_ended = false;

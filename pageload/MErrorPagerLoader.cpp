@@ -2,6 +2,7 @@
 
 #include "base/MBinData.h"
 #include "base/MStrTokenizer.h"
+#include "base/RefPtr.h"
 #include "base/TextConversion.h"
 #include "base/TextEscapes.h"
 #include "net/services/ServiceSettings.h"
@@ -77,11 +78,11 @@ IPageLoader* CreateErrorPageLoader()
 int MErrorPagerLoader::Load(PageAnswer* answer, IStreamReader* body, IUINotify* sink, MPageRequest* request)
 {
     IPageLoader::Load(answer, body, sink, request);
-    auto* page = new MQZPage();
+    const auto page = zentlib::MakeRef<MQZPage>();
     page->GetRequest() = *request;
     page->GetRequest().flags[MPageRequest::kFlagExpiry] = 0;
-    page->SetScriptAction(new MWapErrorScriptAction(page));
-    const std::unique_ptr<MTypeSet> typeset(MTypeSet::Create(page));
+    page->SetScriptAction(new MWapErrorScriptAction(page.Get()));
+    const std::unique_ptr<MTypeSet> typeset(MTypeSet::Create(page.Get()));
     typeset->PushFontStyle(0, 5);
     typeset->BeginBold();
     typeset->AddText(u"Открыто с ошибками");
@@ -120,15 +121,11 @@ int MErrorPagerLoader::Load(PageAnswer* answer, IStreamReader* body, IUINotify* 
     AddLabelledLine(*typeset, u"ErrorMsg: ", answer->errorText);
     typeset->AddVerticalSpace(5);
     if (sink)
-    {
-        page->AddRef(); // the window's
         sink->AddPage(page);
-    }
     if (body && answer->status > 100 && !IsCancelled())
         AddServerText(*typeset);
     typeset->RelayoutPage();
     page->UpdateContentSize(0);
-    page->Release();
     return 1;
 }
 

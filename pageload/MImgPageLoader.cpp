@@ -1,6 +1,7 @@
 #include "pageload/MImgPageLoader.h"
 
 #include "base/MBinData.h"
+#include "base/RefPtr.h"
 #include "pageload/PageAnswer.h"
 #include "pageload/interfaces/MPageRequest.h"
 #include "render/gfx/ImageFactory.h"
@@ -32,11 +33,11 @@ int MImgPageLoader::Load(PageAnswer* answer, IStreamReader* body, IUINotify* sin
         delete image;
         return 1;
     }
-    auto* page = new MQZPage();
+    auto page = zentlib::MakeRef<MQZPage>();
     page->GetRequest() = *request;
     page->GetRequest().url = answer->url;
     {
-        const std::unique_ptr<MTypeSet> typeset(MTypeSet::Create(page));
+        const std::unique_ptr<MTypeSet> typeset(MTypeSet::Create(page.Get()));
         typeset->BeginLink(answer->url, 0, false);
         typeset->AddImage(answer->url, 0, 0, true, answer->url, false);
         typeset->EndLink();
@@ -45,8 +46,6 @@ int MImgPageLoader::Load(PageAnswer* answer, IStreamReader* body, IUINotify* sin
         typeset->RelayoutPage();
     }
     if (sink)
-        sink->AddPage(page);
-    else
-        page->Release();
+        sink->AddPage(std::move(page));
     return 1;
 }

@@ -80,8 +80,7 @@ MWMLPageLoader::~MWMLPageLoader()
 {
     m_images.clear();
     m_sheets.clear();
-    if (m_page)
-        m_page->Release();
+    m_page.Reset();
 }
 
 int MWMLPageLoader::Load(PageAnswer* answer, IStreamReader* body, IUINotify* sink, MPageRequest* request)
@@ -114,7 +113,7 @@ int MWMLPageLoader::Load(PageAnswer* answer, IStreamReader* body, IUINotify* sin
     m_reader.reset();
     if (m_deck)
     {
-        PreReadLinks(PreReadWalker{false, true, IsCancelled() ? nullptr : m_page}, *m_deck, 0);
+        PreReadLinks(PreReadWalker{false, true, IsCancelled() ? nullptr : m_page.Get()}, *m_deck, 0);
         m_deck.reset();
     }
     return IsCancelled() ? 1 : 0;
@@ -216,9 +215,9 @@ void MWMLPageLoader::ApplyWapSession()
 
 void MWMLPageLoader::BuildPage()
 {
-    m_page = new MQZPage();
-    m_typeset.reset(MTypeSet::Create(m_page));
-    m_scriptAction = CreateWapScriptAction(m_page, m_sink);
+    m_page = zentlib::MakeRef<MQZPage>();
+    m_typeset.reset(MTypeSet::Create(m_page.Get()));
+    m_scriptAction = CreateWapScriptAction(m_page.Get(), m_sink);
     MPageRequest& request = m_page->GetRequest();
     request = *m_request;
     request.params = NameValueList();
@@ -233,7 +232,7 @@ void MWMLPageLoader::BuildPage()
             const CString value = u"ext:lp:" + parts.command;
             ShowSiteBar(PageDirectiveRecord{m_typeset.get(), m_sink}, u"sl_side_bar", value);
             if (IRunTimeHub* hub = GetRunTimeHub())
-                hub->PutPage(value, m_page);
+                hub->PutPage(value, m_page.Get());
         }
     }
     if (m_answer->maxAge > 0)
@@ -246,16 +245,13 @@ void MWMLPageLoader::BuildPage()
     if (MHistoryInfoList* history = MHistoryInfoList::GetInstance())
         history->AddFromRequest(request);
     if (m_sink)
-    {
-        m_page->AddRef(); // the window's
         m_sink->AddPage(m_page);
-    }
     SetStatus(u"Перекомпановка");
 }
 
 void MWMLPageLoader::TypesetDeck()
 {
-    BeginTypeset(m_typeset.get(), m_page, &m_deck->GetStyleSheet(), m_scriptAction);
+    BeginTypeset(m_typeset.get(), m_page.Get(), &m_deck->GetStyleSheet(), m_scriptAction);
     TypesetCard(*m_deck->GetRootCard(), kElementMeta);
     if (MWapCard* templateCard = m_deck->FindCard(u"template"))
     {

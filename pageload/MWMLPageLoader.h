@@ -4,6 +4,8 @@
 
 #include "markup/MWMLTagHandler.h"
 
+#include "base/RefPtr.h"
+
 #include <memory>
 #include <vector>
 
@@ -64,5 +66,5 @@ private:
     std::vector<Held<MImgRequest>> m_images;
     std::vector<Held<MCSSLinkRequest>> m_sheets;
     MWapScriptAction* m_scriptAction = nullptr; // the page's once the page has it
-    MQZPage* m_page = nullptr;                  // the loader's reference
+    zentlib::RefPtr<MQZPage> m_page;            // the loader's reference
 };
