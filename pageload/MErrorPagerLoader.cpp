@@ -81,7 +81,7 @@ int MErrorPagerLoader::Load(PageAnswer* answer, IStreamReader* body, IUINotify* 
     const auto page = zentlib::MakeRef<MQZPage>();
     page->GetRequest() = *request;
     page->GetRequest().flags[MPageRequest::kFlagExpiry] = 0;
-    page->SetScriptAction(new MWapErrorScriptAction(page.Get()));
+    page->SetScriptAction(std::make_unique<MWapErrorScriptAction>(page.Get()));
     const std::unique_ptr<MTypeSet> typeset(MTypeSet::Create(page.Get()));
     typeset->PushFontStyle(0, 5);
     typeset->BeginBold();

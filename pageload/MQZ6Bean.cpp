@@ -193,7 +193,7 @@ void MQZ6Bean::KeepSourceBytes()
             bytes = m_bodyReader->TakeKeptBytes();
     }
     if (bytes)
-        m_page->SetSourceData(bytes.release());
+        m_page->SetSourceData(std::move(bytes));
 }
 
 bool MQZ6Bean::UploadFiles()
@@ -337,7 +337,7 @@ void MQZ6Bean::ParsePage(MDataInputStream& stream)
     if (!m_page)
     {
         m_page = zentlib::MakeRef<MQZPage>();
-        m_page->SetScriptAction(new MQZ6LpPageAction(m_page.Get()));
+        m_page->SetScriptAction(std::make_unique<MQZ6LpPageAction>(m_page.Get()));
         m_page->GetRequest().Assign(*m_request);
         m_page->GetRequest().pageToken = m_pageToken;
         if (m_notify && !m_request->flags[MPageRequest::kFlagNoPage])

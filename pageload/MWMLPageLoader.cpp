@@ -217,7 +217,8 @@ void MWMLPageLoader::BuildPage()
 {
     m_page = zentlib::MakeRef<MQZPage>();
     m_typeset.reset(MTypeSet::Create(m_page.Get()));
-    m_scriptAction = CreateWapScriptAction(m_page.Get(), m_sink);
+    std::unique_ptr<MWapScriptAction> action = CreateWapScriptAction(m_page.Get(), m_sink);
+    m_scriptAction = action.get();
     MPageRequest& request = m_page->GetRequest();
     request = *m_request;
     request.params = NameValueList();
@@ -240,7 +241,7 @@ void MWMLPageLoader::BuildPage()
         request.expiryTick = GetTickCount() + static_cast<DWORD>(m_answer->maxAge) * 1000;
         request.flags[MPageRequest::kFlagExpiry] = 1;
     }
-    m_typeset->SetPageScriptAction(m_scriptAction);
+    m_typeset->SetPageScriptAction(std::move(action));
     request.title = m_deck->GetCurrentCard()->GetTitle();
     if (MHistoryInfoList* history = MHistoryInfoList::GetInstance())
         history->AddFromRequest(request);

@@ -3,6 +3,7 @@
 #include "platform/mfc/CString.h"
 
 #include <atomic>
+#include <memory>
 
 class CDAdList;
 class IImageObject;
@@ -19,11 +20,11 @@ public:
 
     // The rotating advertisement strip (MADControl) over the list (taken over; it has entries), changing
     // every interval seconds.
-    virtual MControl* CreateAdStrip(CDAdList* list, int interval) = 0;
+    virtual std::unique_ptr<MControl> CreateAdStrip(std::unique_ptr<CDAdList> list, int interval) = 0;
     // The file search row of the download pages (MDownSearchButtonControl): an empty title, the command text,
     // the font, the icon (a resource of the page) and the row value.
-    virtual MControl* CreateDownSearchButton(const CString& command, MFont* font, IImageObject* icon,
-                                             int value) = 0;
+    virtual std::unique_ptr<MControl> CreateDownSearchButton(const CString& command, MFont* font,
+                                                             IImageObject* icon, int value) = 0;
 
     // The widgets while they are registered, else null.
     static IPageWidgets* GetInstance() { return Slot().load(std::memory_order_acquire); }

@@ -32,9 +32,9 @@ MADControl::MADControl()
 
 MADControl::~MADControl() = default;
 
-void MADControl::SetAds(CDAdList* list, int interval)
+void MADControl::SetAds(std::unique_ptr<CDAdList> list, int interval)
 {
-    m_ads.reset(list);
+    m_ads = std::move(list);
     m_interval = interval;
     // NOTE: an empty list starts nowhere rather than dividing by its count of 0.
     if (m_ads && m_ads->GetCount() > 0)

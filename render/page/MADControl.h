@@ -39,7 +39,7 @@ public:
 
     // Takes over the list (not empty) and shows the entry after a random one of it; the entries change every
     // interval seconds.
-    void SetAds(CDAdList* list, int interval);
+    void SetAds(std::unique_ptr<CDAdList> list, int interval);
     // The next entry, after the last back to the first: its caption and its image become the strip's.
     void NextAd();
 

@@ -31,8 +31,7 @@ MTypeSet::MTypeSet() = default;
 MTypeSet::~MTypeSet()
 {
     if (m_openLink && m_page)
-        m_page->AddResource(m_openLink);
-    delete m_openButton; // a button element never ended was never shown
+        m_page->AddResource(std::move(m_openLink));
 }
 
 bool MTypeSet::Init(MQZPage* page, MFont* font, int width, int spacing)
@@ -52,9 +51,9 @@ bool MTypeSet::Init(MQZPage* page, MFont* font, int width, int spacing)
     m_colour = -1;
     m_backgroundColour = -1;
     m_currentForm = nullptr;
-    m_openLink = nullptr;
+    m_openLink.reset();
     m_formLinks = 0;
-    m_openButton = nullptr;
+    m_openButton.reset();
     m_currentField = nullptr;
     m_textSink = nullptr;
     m_currentSelect.reset();
@@ -69,8 +68,10 @@ bool MTypeSet::Init(MQZPage* page, MFont* font, int width, int spacing)
         }
         else
         {
-            m_defaultForm = new MHtmlForm(CString(), false, CString(), CString(), false, m_paidPage);
-            page->AddResource(m_defaultForm);
+            auto form =
+                std::make_unique<MHtmlForm>(CString(), false, CString(), CString(), false, m_paidPage);
+            m_defaultForm = form.get();
+            page->AddResource(std::move(form));
         }
     }
     page->SetBaseFont(font);
@@ -85,18 +86,23 @@ void MTypeSet::SetBaseFont(MFont* font)
     m_page->SetBaseFont(font);
 }
 
-void MTypeSet::AddRegion(MRegion* region, MControl* control)
+void MTypeSet::AddRegion(std::unique_ptr<MRegion> region, std::unique_ptr<MControl> control)
 {
     MLockGuard guard(m_page->GetLock());
     if (control)
-        m_page->AddResource(control);
+        m_page->AddResource(std::move(control));
     region->Layout(*this);
-    m_page->AddRegion(region);
+    m_page->AddRegion(std::move(region));
+}
+
+void MTypeSet::AddRegion(std::unique_ptr<MRegion> region)
+{
+    AddRegion(std::move(region), nullptr);
 }
 
 void MTypeSet::AddTypesetCommand(int kind, int value)
 {
-    AddRegion(new MTypesetRegion(kind, value));
+    AddRegion(std::make_unique<MTypesetRegion>(kind, value));
 }
 
 void MTypeSet::AddLineBreak()
@@ -179,8 +185,9 @@ void MTypeSet::PushAlignBlock(int code)
     const int kind = code == kAlignRight    ? kAlignBlockRight
                      : code == kAlignCentre ? kAlignBlockCentre
                                             : kAlignBlockOther;
-    auto* start = new MTypesetRegion(kind, 0);
-    AddRegion(start);
+    auto region = std::make_unique<MTypesetRegion>(kind, 0);
+    MTypesetRegion* start = region.get();
+    AddRegion(std::move(region));
     m_alignBlockStack.push_back(start);
 }
 
@@ -190,9 +197,9 @@ void MTypeSet::PopAlignBlock()
         return;
     MTypesetRegion* start = m_alignBlockStack.back();
     m_alignBlockStack.pop_back();
-    auto* end = new MTypesetRegion(start->GetCommand(), 0);
+    auto end = std::make_unique<MTypesetRegion>(start->GetCommand(), 0);
     end->SetBlockStart(start);
-    AddRegion(end);
+    AddRegion(std::move(end));
 }
 
 void MTypeSet::AddPageZone(IDisplayZone* zone)
@@ -219,22 +226,22 @@ void MTypeSet::SetTitle(const CString& title)
     m_page->SetTitle(title);
 }
 
-void MTypeSet::SetPageScriptAction(IScriptAction* action)
+void MTypeSet::SetPageScriptAction(std::unique_ptr<IScriptAction> action)
 {
-    m_page->SetScriptAction(action);
+    m_page->SetScriptAction(std::move(action));
 }
 
-void MTypeSet::SetPageBrush(MBrush* brush)
+void MTypeSet::SetPageBrush(std::unique_ptr<MBrush> brush)
 {
     if (brush)
-        m_page->SetBrush(brush);
+        m_page->SetBrush(std::move(brush));
 }
 
 void MTypeSet::SetBackgroundColor(int colour)
 {
     auto brush = std::make_unique<MBrush>();
     if (brush->SetColor(static_cast<DWORD>(colour)))
-        m_page->SetBrush(brush.release());
+        m_page->SetBrush(std::move(brush));
     m_backgroundColour = colour;
 }
 
@@ -242,7 +249,7 @@ void MTypeSet::SetBackgroundGradient(int from, int to, bool vertical)
 {
     auto brush = std::make_unique<MBrush>();
     if (brush->SetGradient(static_cast<DWORD>(from), static_cast<DWORD>(to), vertical))
-        m_page->SetBrush(brush.release());
+        m_page->SetBrush(std::move(brush));
 }
 
 void MTypeSet::BeginMenu()
@@ -279,13 +286,13 @@ void MTypeSet::AddMenuItems(const MMenuRow* rows)
 void MTypeSet::EndMenu()
 {
     if (m_menu)
-        m_page->SetMenu(m_menu.release());
+        m_page->SetMenu(std::move(m_menu));
 }
 
 void MTypeSet::AddButtonRows(const MBtnRow* rows, bool fresh)
 {
     if (!m_page->GetButtonTable() || fresh)
-        m_page->SetButtonTable(new MBtnBar());
+        m_page->SetButtonTable(std::make_unique<MBtnBar>());
     m_page->GetButtonTable()->AddRows(rows);
 }
 

@@ -93,7 +93,8 @@ public:
     // Base and current font := font (pushed), font height := its height, the page's base font := font.
     void SetBaseFont(MFont* font);
     // Gives the page the control (when given) as a resource, lays the region out and appends it.
-    void AddRegion(MRegion* region, MControl* control = nullptr);
+    void AddRegion(std::unique_ptr<MRegion> region, std::unique_ptr<MControl> control);
+    void AddRegion(std::unique_ptr<MRegion> region);
     void AddTypesetCommand(int kind, int value);
     // A line break; the page's content height := the cursor y.
     void AddLineBreak();
@@ -122,9 +123,9 @@ public:
     static bool IsLargeScreen();
     void SetTitle(const CString& title);
     // The page takes the action.
-    void SetPageScriptAction(IScriptAction* action);
+    void SetPageScriptAction(std::unique_ptr<IScriptAction> action);
     // Null changes nothing.
-    void SetPageBrush(MBrush* brush);
+    void SetPageBrush(std::unique_ptr<MBrush> brush);
     void SetBackgroundColor(int colour);
     void SetBackgroundGradient(int from, int to, bool vertical);
     void BeginMenu();
@@ -174,7 +175,7 @@ public:
     void BeginList(int style, int start);
     void SetListStyle(int style) { m_listStyle = style; }
     void AddListMarker();
-    void AddResource(MResource* resource);
+    void AddResource(std::unique_ptr<MResource> resource);
     // Offers the arrived object to the page's regions and gives it to the page.
     void DeliverResource(const CString& url, IImageObject* object);
     void SetImageById(IImageObject* object, int imageId);
@@ -185,7 +186,7 @@ public:
     // Keeps the form while a link is open.
     void EndForm();
     // Joins the control to the current form and shows it in a control region.
-    void AddControl(MControl* control);
+    void AddControl(std::unique_ptr<MControl> control);
 
     // Fields and collapsible blocks (MTypeSetForms.cpp).
 
@@ -200,7 +201,7 @@ public:
     void AddSelectOption(const CString& text, const CString& value, const CString& actionUrl, bool selected);
     void SelectOption(int index);
     void EndSelect(const CString& selectedList);
-    void AddSelectControl(MHtmlSelect* select);
+    void AddSelectControl(std::unique_ptr<MHtmlSelect> select);
     void AddCheckControl(const CString& name, const CString& value, const CString& id, bool checked,
                          int type);
     void AddButton(const CString& name, const CString& label, const CString& id, int type);
@@ -240,7 +241,7 @@ public:
     void BeginStyledBox(int colour, int secondColour, bool vertical, int top, int bottom, int left,
                         int right);
     void EndBackground();
-    void FinishBackground(MBackground* block);
+    void FinishBackground(std::unique_ptr<MBackground> block);
     void BeginCSSMarginPadding(const MCSSMarginPaddingStyle& record);
     void EndCSSMarginPadding();
     void BeginBlock() { AddParagraphBreak(); }
@@ -262,7 +263,7 @@ public:
     int GetCurrentColor() const { return m_colour; }
     MHtmlForm* GetCurrentForm() const { return m_currentForm; }
     MHtmlForm* GetDefaultForm() const { return m_defaultForm; }
-    MLinkControl* GetOpenLink() const { return m_openLink; }
+    MLinkControl* GetOpenLink() const { return m_openLink.get(); }
     MHtmlControl* GetCurrentField() const { return m_currentField; }
     void SetWrapSuppressed(bool on) { m_wrapSuppressed = on ? 1 : 0; }
     void SetRightInset(int inset) { m_rightInset = inset; }
@@ -299,8 +300,8 @@ private:
     MQZPage* m_page = nullptr;
     MHtmlForm* m_defaultForm = nullptr;
     MHtmlForm* m_currentForm = nullptr;
-    MButtonControl* m_openButton = nullptr;
-    MLinkControl* m_openLink = nullptr;
+    std::unique_ptr<MButtonControl> m_openButton; // a button element never ended was never shown
+    std::unique_ptr<MLinkControl> m_openLink;
     std::unique_ptr<MHtmlOption> m_pendingOption;
     MHtmlControl* m_textSink = nullptr;
     // Whether the open link pushed an underline font (script links push none, so their end pops none).

@@ -10,7 +10,7 @@
 
 void MTypeSet::AddHorizontalRule(int colour, int flags)
 {
-    AddRegion(new MLineRegion(flags, colour, 1));
+    AddRegion(std::make_unique<MLineRegion>(flags, colour, 1));
 }
 
 void MTypeSet::AddImageRegion(const CString& url, int width, int height, bool centred, MControl* control,
@@ -23,15 +23,15 @@ void MTypeSet::AddImageRegion(const CString& url, int width, int height, bool ce
         key += u"#0,0";
     else
         key.AppendFormat(u"#%d,%d", width, height);
-    auto* region = new MImageRegion(key, width, height, alt, centred);
+    auto region = std::make_unique<MImageRegion>(key, width, height, alt, centred);
     region->SetControl(control);
-    AddRegion(region);
+    AddRegion(std::move(region));
 }
 
 void MTypeSet::AddImage(const CString& url, int width, int height, bool centred, const CString& alt,
                         bool natural)
 {
-    AddImageRegion(url, width, height, centred, m_openLink, alt, natural);
+    AddImageRegion(url, width, height, centred, m_openLink.get(), alt, natural);
 }
 
 void MTypeSet::AddLocalImage(const MRsBuf& imageData)
@@ -41,9 +41,9 @@ void MTypeSet::AddLocalImage(const MRsBuf& imageData)
     IImageObject* image = CreateImageFromEntry(imageData, 100);
     if (!image)
         return;
-    AddResource(image);
-    auto* region = new MImageRegion(CString(), 0, 0, CString(), false);
+    AddResource(std::unique_ptr<MResource>(image));
+    auto region = std::make_unique<MImageRegion>(CString(), 0, 0, CString(), false);
     region->SetImage(image);
-    region->SetControl(m_openLink);
-    AddRegion(region);
+    region->SetControl(m_openLink.get());
+    AddRegion(std::move(region));
 }

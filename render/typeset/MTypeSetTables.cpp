@@ -31,8 +31,9 @@ void MTypeSet::BeginTable(const MWidthSpec& width, [[maybe_unused]] int colour, 
     // Lines are not aligned inside tables.
     PushLineAlign(0);
     m_page->SetHasTables(true);
-    auto* table = new MHTMLTable(ScaledWidth(width), frameColour);
-    AddRegion(table);
+    auto region = std::make_unique<MHTMLTable>(ScaledWidth(width), frameColour);
+    MHTMLTable* table = region.get();
+    AddRegion(std::move(region));
     m_tableStack.push_back(table);
 }
 
@@ -43,19 +44,19 @@ void MTypeSet::BeginCell(int rowSpan, int colSpan, const MWidthSpec& width, int 
     if (m_tableStack.empty())
         return;
     MHTMLTable* table = m_tableStack.back();
-    auto* cell = new MHTMLTD(rowSpan, colSpan, ScaledWidth(width), fillColour,
-                             frameColour == -1 ? table->GetFrameColor() : frameColour);
+    auto cell = std::make_unique<MHTMLTD>(rowSpan, colSpan, ScaledWidth(width), fillColour,
+                                          frameColour == -1 ? table->GetFrameColor() : frameColour);
     // A relayout on another thread reads the table's cells.
     MLockGuard guard(m_page->GetLock());
-    table->AddCell(cell);
-    AddRegion(cell);
+    table->AddCell(cell.get());
+    AddRegion(std::move(cell));
 }
 
 void MTypeSet::EndCell()
 {
     if (m_tableStack.empty() || !m_tableStack.back()->GetLastCell())
         return;
-    AddRegion(new MHTMLTDEnd(m_tableStack.back()->GetLastCell()));
+    AddRegion(std::make_unique<MHTMLTDEnd>(m_tableStack.back()->GetLastCell()));
 }
 
 void MTypeSet::EndTableRow()
@@ -71,6 +72,6 @@ void MTypeSet::EndTable()
     MHTMLTable* table = m_tableStack.back();
     table->EndRows();
     m_tableStack.pop_back();
-    AddRegion(new MHTMLTableEnd(table));
+    AddRegion(std::make_unique<MHTMLTableEnd>(table));
     PopLineAlign();
 }

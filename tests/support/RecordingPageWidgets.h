@@ -20,7 +20,9 @@ namespace tovix::test
 class RecordedAdStrip : public MControl
 {
 public:
-    RecordedAdStrip(CDAdList* ads, int interval) : m_ads(ads), m_interval(interval) {}
+    RecordedAdStrip(std::unique_ptr<CDAdList> ads, int interval) : m_ads(std::move(ads)), m_interval(interval)
+    {
+    }
     void GetPreferredSize(SIZE& out) const override { out = SIZE{-1, 20}; }
     void DumpDetails(CString& out) const override
     {
@@ -42,19 +44,20 @@ public:
     RecordingPageWidgets(const RecordingPageWidgets&) = delete;
     RecordingPageWidgets& operator=(const RecordingPageWidgets&) = delete;
 
-    MControl* CreateAdStrip(CDAdList* list, int interval) override
+    std::unique_ptr<MControl> CreateAdStrip(std::unique_ptr<CDAdList> list, int interval) override
     {
-        return new RecordedAdStrip(list, interval);
+        return std::make_unique<RecordedAdStrip>(std::move(list), interval);
     }
     // The row's dump names the icon by its size.
-    MControl* CreateDownSearchButton(const CString& command, MFont*, IImageObject* icon, int value) override
+    std::unique_ptr<MControl> CreateDownSearchButton(const CString& command, MFont*, IImageObject* icon,
+                                                     int value) override
     {
         SIZE size = {};
         if (icon)
             icon->GetSize(size);
         CString id;
         id.Format(u"icon %dx%d", static_cast<int>(size.cx), static_cast<int>(size.cy));
-        return new RecordedButton(u"file-search", CString(), command, false, value, id);
+        return std::make_unique<RecordedButton>(u"file-search", CString(), command, false, value, id);
     }
 };
 

@@ -68,7 +68,7 @@ class AdItems
 public:
     AdItems() { m_items.SetFolder(GetProgramDir() + u"\\CDDATA\\"); }
 
-    CDAdList* StoreAndLoad(const std::vector<Ad>& ads)
+    std::unique_ptr<CDAdList> StoreAndLoad(const std::vector<Ad>& ads)
     {
         const std::string data = AdItem(ads);
         CString name;
@@ -78,7 +78,7 @@ public:
                                            static_cast<int>(data.size())));
         auto list = std::make_unique<CDAdList>();
         EXPECT_TRUE(m_items.LoadAdList(name, *list));
-        return list.release();
+        return list;
     }
 
 private:

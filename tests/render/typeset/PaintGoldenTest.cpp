@@ -58,9 +58,9 @@ TEST_F(PaintGolden, BordersRulesAndBackgrounds)
                   t.EndBlock();
                   t.AddHorizontalRule(0x000000, 0);
                   t.AddHorizontalRule(0x000000, 2);
-                  t.AddRegion(new MLineRegion(MLineRegion::kInset, 0xC00000, 1));
-                  t.AddRegion(new MLineRegion(MLineRegion::kDashed, 0x0000C0, 3));
-                  t.AddRegion(new MLineRegion(0, 0x008000, 4));
+                  t.AddRegion(std::make_unique<MLineRegion>(MLineRegion::kInset, 0xC00000, 1));
+                  t.AddRegion(std::make_unique<MLineRegion>(MLineRegion::kDashed, 0x0000C0, 3));
+                  t.AddRegion(std::make_unique<MLineRegion>(0, 0x008000, 4));
                   t.BeginBlock();
                   t.BeginBackground(0xE0E0E0, false);
                   t.AddText(u"a grey block");
