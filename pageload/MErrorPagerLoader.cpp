@@ -70,9 +70,9 @@ void AddLabelledLine(MTypeSet& typeset, const WCHAR* label, const CString& text)
 
 } // namespace
 
-IPageLoader* CreateErrorPageLoader()
+std::unique_ptr<IPageLoader> CreateErrorPageLoader()
 {
-    return new MErrorPagerLoader();
+    return std::make_unique<MErrorPagerLoader>();
 }
 
 int MErrorPagerLoader::Load(PageAnswer* answer, IStreamReader* body, IUINotify* sink, MPageRequest* request)

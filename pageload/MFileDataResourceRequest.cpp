@@ -52,7 +52,7 @@ void SetFreshness(MCacheInfo& entry, const MHttpResponse& response)
     }
 }
 
-IHttpSession* CreateSessionFor(const CString& url)
+std::unique_ptr<IHttpSession> CreateSessionFor(const CString& url)
 {
     return url.Find(u"https://") == 0 ? CreateHttpConSession() : CreateHttpWinNetSession();
 }

@@ -12,9 +12,9 @@
 #include <algorithm>
 #include <memory>
 
-IPageLoader* CreateImagePageLoader()
+std::unique_ptr<IPageLoader> CreateImagePageLoader()
 {
-    return new MImgPageLoader();
+    return std::make_unique<MImgPageLoader>();
 }
 
 int MImgPageLoader::Load(PageAnswer* answer, IStreamReader* body, IUINotify* sink, MPageRequest* request)

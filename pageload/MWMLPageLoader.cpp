@@ -63,9 +63,9 @@ bool WaitUntilDone(const MFileDataResourceRequest& request, DWORD limit, const I
 
 } // namespace
 
-IPageLoader* CreateMarkupPageLoader()
+std::unique_ptr<IPageLoader> CreateMarkupPageLoader()
 {
-    return new MWMLPageLoader();
+    return std::make_unique<MWMLPageLoader>();
 }
 
 void MWMLPageLoader::Release::operator()(MFileDataResourceRequest* request) const

@@ -53,9 +53,9 @@ bool IsProxyMode()
 
 } // namespace
 
-IHttpSession* CreateHttpConSession()
+std::unique_ptr<IHttpSession> CreateHttpConSession()
 {
-    return new (std::nothrow) MHttpConSession;
+    return std::unique_ptr<IHttpSession>(new (std::nothrow) MHttpConSession);
 }
 
 MHttpConSession::MHttpConSession() = default;
