@@ -65,6 +65,12 @@ private:
     T* m_object = nullptr;
 };
 
+// Takes over a reference the caller holds, of the pointer's own type.
+template <class T> RefPtr<T> AdoptRef(T* object)
+{
+    return RefPtr<T>::Adopt(object);
+}
+
 // A new object holding its first reference (with plain new, as the objects counted here are made).
 template <class T, class... Args> RefPtr<T> MakeRef(Args&&... args)
 {

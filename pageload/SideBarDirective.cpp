@@ -83,19 +83,19 @@ private:
 void AddBarZones(MTypeSet& typesetter, ISideBarWindows& windows, ISideBar& bar)
 {
     MQZPage* page = typesetter.GetPage();
-    IDisplayZone* zone = windows.CreateWindowZone(&bar);
+    auto zone = zentlib::RefPtr<IDisplayZone>::Adopt(windows.CreateWindowZone(&bar));
     if (windows.IsTabBarActive())
         bar.SetActive(false);
     if (bar.IsActive())
         page->SetHasSideBar(true);
     if (zone)
-        typesetter.AddPageZone(zone);
+        typesetter.AddPageZone(std::move(zone));
     const int side = bar.GetDockSide();
     if (side != 0 && side != 3)
         return;
     page->SetSideBarScroll(true);
-    if (IDisplayZone* scroll = windows.CreateViewScroll(0))
-        typesetter.AddPageZone(scroll);
+    if (auto scroll = zentlib::RefPtr<IDisplayZone>::Adopt(windows.CreateViewScroll(0)))
+        typesetter.AddPageZone(std::move(scroll));
 }
 
 } // namespace

@@ -202,10 +202,10 @@ void MTypeSet::PopAlignBlock()
     AddRegion(std::move(end));
 }
 
-void MTypeSet::AddPageZone(IDisplayZone* zone)
+void MTypeSet::AddPageZone(zentlib::RefPtr<IDisplayZone> zone)
 {
     MLockGuard guard(m_page->GetLock());
-    m_page->AddZone(zone);
+    m_page->AddZone(std::move(zone));
     m_page->Layout(m_page->GetOuterRect(), true);
     const RECT client = m_page->GetViewRect();
     StartBox(client.left, boxTop, client.right - client.left, 3, MUIApp::GetInstance().GetLineSpacing());

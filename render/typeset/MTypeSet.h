@@ -4,6 +4,7 @@
 #include "render/typeset/MImgCacheUnit.h"
 #include "render/typeset/MWidthSpec.h"
 
+#include "base/RefPtr.h"
 #include "platform/mfc/CString.h"
 #include "platform/win/WinTypes.h"
 
@@ -116,7 +117,7 @@ public:
     void PopAlignBlock();
     // The page takes the zone, lays its zones out again in its outer rectangle, and the box starts again in
     // what they leave.
-    void AddPageZone(IDisplayZone* zone);
+    void AddPageZone(zentlib::RefPtr<IDisplayZone> zone);
     MQZPage* GetPage() const { return m_page; }
     MRegion* GetLastRegion() const;
     // The UI application object's hi-res flag.

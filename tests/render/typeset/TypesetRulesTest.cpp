@@ -462,7 +462,7 @@ TEST_F(TypesetRules, APageZoneNarrowsTheBox)
     PagePtr page = Typeset(240,
                            [](MTypeSet& t)
                            {
-                               t.AddPageZone(new LeftBar());
+                               t.AddPageZone(zentlib::MakeRef<LeftBar>());
                                t.AddText(u"beside the bar");
                            });
     EXPECT_EQ(page->GetViewRect().left, 41);
