@@ -21,7 +21,7 @@ int MImgPageLoader::Load(PageAnswer* answer, IStreamReader* body, IUINotify* sin
 {
     IPageLoader::Load(answer, body, sink, request);
     MBinData bytes;
-    IImageObject* image = nullptr;
+    std::unique_ptr<IImageObject> image;
     if (body && ReadBodyUpTo(*body, kMaxImageBytes, bytes) && bytes.GetSize() > 0)
     {
         auto copy = std::make_unique<unsigned char[]>(static_cast<size_t>(bytes.GetSize()));
@@ -29,10 +29,7 @@ int MImgPageLoader::Load(PageAnswer* answer, IStreamReader* body, IUINotify* sin
         image = CreateImageObject(std::move(copy), bytes.GetSize());
     }
     if (IsCancelled())
-    {
-        delete image;
         return 1;
-    }
     auto page = zentlib::MakeRef<MQZPage>();
     page->GetRequest() = *request;
     page->GetRequest().url = answer->url;
@@ -42,7 +39,7 @@ int MImgPageLoader::Load(PageAnswer* answer, IStreamReader* body, IUINotify* sin
         typeset->AddImage(answer->url, 0, 0, true, answer->url, false);
         typeset->EndLink();
         if (image)
-            typeset->DeliverResource(answer->url + u"#0,0", image);
+            typeset->DeliverResource(answer->url + u"#0,0", std::move(image));
         typeset->RelayoutPage();
     }
     if (sink)

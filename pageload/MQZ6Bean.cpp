@@ -342,7 +342,7 @@ void MQZ6Bean::ParsePage(MDataInputStream& stream)
         m_page->GetRequest().pageToken = m_pageToken;
         if (m_notify && !m_request->flags[MPageRequest::kFlagNoPage])
             m_notify->AddPage(m_page);
-        m_typesetter.reset(MTypeSet::Create(m_page.Get()));
+        m_typesetter = MTypeSet::Create(m_page.Get());
     }
     m_reader->SetTypesetter(m_typesetter.get());
     m_reader->SetNotifier(m_notify);

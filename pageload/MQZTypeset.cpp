@@ -358,13 +358,13 @@ void MQZTypeset::DeliverImage(const CString& key, std::unique_ptr<unsigned char[
         declared->placed = 1;
         StoreImage(key, CacheKeyOf(*declared), declared->flag, bytes.get(), length);
     }
-    IImageObject* image = CreateImageObject(std::move(bytes), length);
+    std::unique_ptr<IImageObject> image = CreateImageObject(std::move(bytes), length);
     if (!image)
         return;
     if (m_typesetter->GetPage()->IsScalable())
-        m_typesetter->SetImageById(image, LeadingNumber(key));
+        m_typesetter->SetImageById(std::move(image), LeadingNumber(key));
     else
-        m_typesetter->DeliverResource(key, image);
+        m_typesetter->DeliverResource(key, std::move(image));
 }
 
 void MQZTypeset::StoreImage(const CString& key, long long cacheKey, int maxAge, const unsigned char* bytes,
@@ -413,8 +413,8 @@ void MQZTypeset::PlaceCachedImages()
             continue;
         if (!scalable)
         {
-            if (IImageObject* image = CreateImageObject(std::move(bytes), length))
-                m_typesetter->DeliverResource(declared.url, image);
+            if (std::unique_ptr<IImageObject> image = CreateImageObject(std::move(bytes), length))
+                m_typesetter->DeliverResource(declared.url, std::move(image));
         }
         ++m_imagesRead;
         declared.placed = 1;

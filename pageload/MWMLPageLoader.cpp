@@ -216,7 +216,7 @@ void MWMLPageLoader::ApplyWapSession()
 void MWMLPageLoader::BuildPage()
 {
     m_page = zentlib::MakeRef<MQZPage>();
-    m_typeset.reset(MTypeSet::Create(m_page.Get()));
+    m_typeset = MTypeSet::Create(m_page.Get());
     std::unique_ptr<MWapScriptAction> action = CreateWapScriptAction(m_page.Get(), m_sink);
     m_scriptAction = action.get();
     MPageRequest& request = m_page->GetRequest();
@@ -311,7 +311,7 @@ void MWMLPageLoader::LoadImages()
 
 void MWMLPageLoader::PlaceImage(MImgRequest& request)
 {
-    IImageObject* image = request.TakeImage();
+    std::unique_ptr<IImageObject> image = request.TakeImage();
     if (!image)
         return;
     if (MUIApp::GetInstance().GetScreenMode() == kVgaScreenMode)
@@ -321,6 +321,6 @@ void MWMLPageLoader::PlaceImage(MImgRequest& request)
         if (size.cx <= kVgaSmallImageWidth || (size.cy + 3) * 2 < m_page->GetViewWidth())
             image->SetScale(200);
     }
-    m_typeset->DeliverResource(request.GetUrl() + u"#0,0", image);
+    m_typeset->DeliverResource(request.GetUrl() + u"#0,0", std::move(image));
     m_typeset->RelayoutPage();
 }

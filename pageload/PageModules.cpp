@@ -43,8 +43,10 @@ void AddAddressBox(MTypeSet& typesetter)
     ILocalPageControls* controls = ILocalPageControls::GetInstance();
     if (!controls)
         return;
-    IImageObject* icon = CreateImageFromEntry(MSkinImageTable::GetInstance().GetEntry(kAddressIcon), 100);
-    typesetter.AddResource(std::unique_ptr<MResource>(icon));
+    std::unique_ptr<IImageObject> owned =
+        CreateImageFromEntry(MSkinImageTable::GetInstance().GetEntry(kAddressIcon), 100);
+    IImageObject* icon = owned.get();
+    typesetter.AddResource(std::move(owned));
     AddFramedControl(typesetter,
                      controls->CreateHomePageButton(u"Введите адрес", u"ext:url_input",
                                                     typesetter.GetBaseFontOfPage(), icon, kButtonValue));
@@ -186,10 +188,12 @@ int AddDownSearchBox(PageDirectiveRecord record, const CString& itemName)
     if (MCDData* items = GetRunTimeContentItems())
         if (!items->LoadLinkList(itemName, links))
             items->LoadLinkList(kStartSearchItem, links);
-    IImageObject* icon = links.GetCount() > 0 ? CreateImageFromBuffer(links.GetAt(0).image) : nullptr;
-    if (!icon)
-        icon = CreateImageFromEntry(MSkinImageTable::GetInstance().GetEntry(kAddressIcon), 100);
-    typesetter->AddResource(std::unique_ptr<MResource>(icon));
+    std::unique_ptr<IImageObject> owned =
+        links.GetCount() > 0 ? CreateImageFromBuffer(links.GetAt(0).image) : nullptr;
+    if (!owned)
+        owned = CreateImageFromEntry(MSkinImageTable::GetInstance().GetEntry(kAddressIcon), 100);
+    IImageObject* icon = owned.get();
+    typesetter->AddResource(std::move(owned));
     AddFramedControl(*typesetter, widgets->CreateDownSearchButton(u"ext:page:search:?cdkey=" + itemName,
                                                                   MUIApp::GetInstance().GetSmallFont(), icon,
                                                                   kButtonValue));

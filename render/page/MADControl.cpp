@@ -56,7 +56,7 @@ void MADControl::NextAd()
     }
     const CDAdEntry& entry = m_ads->GetAt(m_index);
     m_caption = entry.thirdText;
-    m_image.reset(CreateImageFromEntry(MRsBuf(entry.image.GetBuffer(), entry.image.GetSize()), 100));
+    m_image = CreateImageFromEntry(MRsBuf(entry.image.GetBuffer(), entry.image.GetSize()), 100);
 }
 
 int MADControl::PaintAnimation(MDrawContext* surface, const RECT& rect, bool focused)

@@ -18,10 +18,10 @@
 #include "render/zone/MBtnBar.h"
 #include "ui/interfaces/MMenuItemList.h"
 
-MTypeSet* MTypeSet::Create(MQZPage* page)
+std::unique_ptr<MTypeSet> MTypeSet::Create(MQZPage* page)
 {
     MUIApp& app = MUIApp::GetInstance();
-    auto* typeset = new MTypeSet();
+    auto typeset = std::make_unique<MTypeSet>();
     typeset->Init(page, app.GetPageFont(), page->GetViewWidth(), app.GetLineSpacing());
     return typeset;
 }

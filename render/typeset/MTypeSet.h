@@ -76,7 +76,7 @@ public:
 
     // A typesetter for the page, Init'ed with the UI's page font, the page's view width and the user's line
     // spacing.
-    static MTypeSet* Create(MQZPage* page);
+    static std::unique_ptr<MTypeSet> Create(MQZPage* page);
 
     MTypeSet();
     // Deletes an unfinished menu, every unclosed background and every pending margin/padding record; an open
@@ -178,8 +178,8 @@ public:
     void AddListMarker();
     void AddResource(std::unique_ptr<MResource> resource);
     // Offers the arrived object to the page's regions and gives it to the page.
-    void DeliverResource(const CString& url, IImageObject* object);
-    void SetImageById(IImageObject* object, int imageId);
+    void DeliverResource(const CString& url, std::unique_ptr<IImageObject> object);
+    void SetImageById(std::unique_ptr<IImageObject> object, int imageId);
 
     // Controls and forms (MTypeSetControls.cpp).
 

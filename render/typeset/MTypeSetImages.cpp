@@ -38,10 +38,11 @@ void MTypeSet::AddLocalImage(const MRsBuf& imageData)
 {
     if (imageData.m_length <= 0)
         return;
-    IImageObject* image = CreateImageFromEntry(imageData, 100);
+    std::unique_ptr<IImageObject> owned = CreateImageFromEntry(imageData, 100);
+    IImageObject* image = owned.get();
     if (!image)
         return;
-    AddResource(std::unique_ptr<MResource>(image));
+    AddResource(std::move(owned));
     auto region = std::make_unique<MImageRegion>(CString(), 0, 0, CString(), false);
     region->SetImage(image);
     region->SetControl(m_openLink.get());

@@ -258,14 +258,14 @@ void MTypeSet::AddResource(std::unique_ptr<MResource> resource)
     m_page->AddResourceIfSet(std::move(resource));
 }
 
-void MTypeSet::DeliverResource(const CString& url, IImageObject* object)
+void MTypeSet::DeliverResource(const CString& url, std::unique_ptr<IImageObject> object)
 {
-    m_page->NotifyResource(url, object);
-    AddResource(std::unique_ptr<MResource>(object));
+    m_page->NotifyResource(url, object.get());
+    AddResource(std::move(object));
 }
 
-void MTypeSet::SetImageById(IImageObject* object, int imageId)
+void MTypeSet::SetImageById(std::unique_ptr<IImageObject> object, int imageId)
 {
-    m_page->SetImageById(object, imageId);
-    AddResource(std::unique_ptr<MResource>(object));
+    m_page->SetImageById(object.get(), imageId);
+    AddResource(std::move(object));
 }

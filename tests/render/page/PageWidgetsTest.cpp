@@ -132,11 +132,12 @@ TEST_F(PageWidgetsTest, EveryWidgetPaintedOnAPage)
             auto made = std::make_unique<MMuliSelectControl>(std::move(select), MFont::Get(14, 0));
             list = made.get();
             t.AddControl(std::move(made));
-            IImageObject* icon =
+            std::unique_ptr<IImageObject> owned =
                 CreateImageFromEntry(MRsBuf(reinterpret_cast<const unsigned char*>(picture.data()),
                                             static_cast<int>(picture.size())),
                                      100);
-            t.AddResource(std::unique_ptr<MResource>(icon));
+            IImageObject* icon = owned.get();
+            t.AddResource(std::move(owned));
             auto search = std::make_unique<MDownSearchButtonControl>();
             search->Init(u"", u"ext:page:search:?cdkey=x", MUIApp::GetInstance().GetSmallFont(), icon, 20);
             t.AddControl(std::move(search));

@@ -19,7 +19,7 @@ namespace tovix::test
 namespace
 {
 
-IImageObject* Checkerboard(int width, int height)
+std::unique_ptr<IImageObject> Checkerboard(int width, int height)
 {
     GifLayout layout;
     layout.width = width;
@@ -32,7 +32,7 @@ IImageObject* Checkerboard(int width, int height)
         for (int x = 0; x < width; x++)
             frame.indices.push_back(static_cast<std::uint8_t>(((x / 4) + (y / 4)) % 2));
     layout.frames.push_back(frame);
-    return MakeImage(EncodeGif(layout)).release();
+    return MakeImage(EncodeGif(layout));
 }
 
 class PaintGolden : public TypesetFixture
