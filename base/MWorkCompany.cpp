@@ -32,14 +32,13 @@ MWorkCompany::MWorkCompany() = default;
 MWorkCompany::~MWorkCompany()
 {
     std::list<RefPtr<MWork>> jobs;
-    std::vector<MWorker*> workers;
+    std::vector<std::unique_ptr<MWorker>> workers;
     {
         MLockGuard guard(&m_lock);
         jobs.swap(m_jobs); // the workers find nothing more to do
         workers.swap(m_workers);
     }
-    for (MWorker* worker : workers)
-        delete worker;
+    workers.clear();
     {
         MLockGuard guard(&m_lock);
         jobs.splice(jobs.end(), m_jobs); // queued by jobs that ran while the workers were being stopped
@@ -70,18 +69,19 @@ void MWorkCompany::Hire(int count)
         MWorker* worker = nullptr;
         {
             MLockGuard guard(&m_lock);
-            worker = new (std::nothrow) MWorker(this, static_cast<int>(m_workers.size()));
-            if (!worker)
+            std::unique_ptr<MWorker> made(new (std::nothrow)
+                                              MWorker(this, static_cast<int>(m_workers.size())));
+            if (!made)
                 return;
             try
             {
-                m_workers.push_back(worker);
+                m_workers.push_back(std::move(made));
             }
             catch (const std::bad_alloc&)
             {
-                delete worker;
                 return;
             }
+            worker = m_workers.back().get();
         }
         if (!worker->Start())
         {
@@ -93,14 +93,18 @@ void MWorkCompany::Hire(int count)
 
 void MWorkCompany::DismissUnstarted(MWorker* worker)
 {
+    std::unique_ptr<MWorker> dismissed;
     {
         MLockGuard guard(&m_lock);
-        m_workers.erase(std::find(m_workers.begin(), m_workers.end(), worker));
+        const auto found =
+            std::find_if(m_workers.begin(), m_workers.end(),
+                         [worker](const std::unique_ptr<MWorker>& hired) { return hired.get() == worker; });
+        dismissed = std::move(*found);
+        m_workers.erase(found);
         // A job queued since it was hired may have woken only this worker.
         if (!m_jobs.empty())
             WakeWorker(-1);
     }
-    delete worker;
 }
 
 RefPtr<MWork> MWorkCompany::GetWork(MWorker* worker)
@@ -139,7 +143,7 @@ void MWorkCompany::WakeWorker(int index)
         m_workers[index]->Wake();
         return;
     }
-    for (MWorker* worker : m_workers)
+    for (const std::unique_ptr<MWorker>& worker : m_workers)
     {
         if (worker->Wake())
             return;
@@ -157,7 +161,7 @@ MWorker* MWorkCompany::Worker(int index)
     MLockGuard guard(&m_lock);
     if (index < 0 || index >= static_cast<int>(m_workers.size()))
         return nullptr;
-    return m_workers[index];
+    return m_workers[index].get();
 }
 
 bool MWorkCompany::IsAllowed(MWork* work, int workerIndex) const

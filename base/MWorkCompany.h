@@ -8,6 +8,7 @@
 #include "base/MWork.h"
 
 #include <list>
+#include <memory>
 #include <vector>
 
 namespace zentlib
@@ -58,7 +59,7 @@ private:
 
     MLock m_lock; // the job list and the worker vector, nothing else
     std::list<RefPtr<MWork>> m_jobs;
-    std::vector<MWorker*> m_workers;
+    std::vector<std::unique_ptr<MWorker>> m_workers;
 };
 
 } // namespace zentlib
