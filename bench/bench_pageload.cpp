@@ -121,14 +121,14 @@ void LoadAndPaint(benchmark::State& state, size_t bytes, bool xhtml)
         MPageRequest request;
         request.url = u"file://" + path;
         request.mode = 2;
-        ILoadBean* loader = CreateDirectBean();
+        zentlib::RefPtr<ILoadBean> loader = CreateDirectBean();
         loader->Start(&sink, &request);
         sink.WaitForEnd();
         engine->Layout(RECT{0, 0, kWidth, kHeight}, true);
         engine->PaintView(&surface);
         benchmark::ClobberMemory();
         state.PauseTiming();
-        tovix::test::ReleaseAfterThread(loader);
+        tovix::test::ReleaseAfterThread(std::move(loader));
         sink.Drop();
         state.ResumeTiming();
     }

@@ -64,9 +64,9 @@ bool ServeCachedPagesOnce()
 
 } // namespace
 
-ILoadBean* CreateDirectBean()
+zentlib::RefPtr<ILoadBean> CreateDirectBean()
 {
-    return MLocalBeanEx::Create();
+    return zentlib::AdoptRef<ILoadBean>(MLocalBeanEx::Create());
 }
 
 MLocalBeanEx::MLocalBeanEx() = default;

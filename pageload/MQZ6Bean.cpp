@@ -77,9 +77,9 @@ CString UploadAddressOf(const CString& value)
 
 } // namespace
 
-ILoadBean* CreateProxyBean()
+zentlib::RefPtr<ILoadBean> CreateProxyBean()
 {
-    return new MQZ6Bean();
+    return zentlib::MakeRef<MQZ6Bean>();
 }
 
 MQZ6Bean::MQZ6Bean() : m_reader(std::make_unique<MQZ6Parser>(nullptr, nullptr, this)) {}

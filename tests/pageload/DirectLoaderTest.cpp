@@ -422,20 +422,20 @@ class DirectLoaderThreads : public DirectLoaderTest
 // A cancel from the test's thread while the body is on its way ends the load at once.
 TEST_F(DirectLoaderThreads, ACancelDuringTheBodyEndsTheLoad)
 {
-    ILoadBean* loader = StartDirect(Direct("/stall.xhtml"));
+    auto loader = StartDirect(Direct("/stall.xhtml"));
     ASSERT_TRUE(origin.Process().WaitForLine("STALLED /stall.xhtml"));
     loader->Cancel();
-    FinishLoad(loader);
+    FinishLoad(std::move(loader));
     EXPECT_EQ(window.Ends(), 1);
 }
 
 // A cancel while the page loader waits for a style sheet ends the wait, and no page comes.
 TEST_F(DirectLoaderThreads, ACancelWhileASheetIsAwaitedEndsTheLoad)
 {
-    ILoadBean* loader = StartDirect(Direct("/held.xhtml"));
+    auto loader = StartDirect(Direct("/held.xhtml"));
     ASSERT_TRUE(origin.Process().WaitForLine("HELD /held.css"));
     loader->Cancel();
-    FinishLoad(loader);
+    FinishLoad(std::move(loader));
     EXPECT_TRUE(window.Pages().empty());
     // The held sheet's request is a job of the process's work pool and outlives the load: it must end, once
     // the server has gone, before the test's device folder does.
