@@ -142,7 +142,8 @@ void MFileDataResourceRequest::CheckCache()
 bool MFileDataResourceRequest::AddEntry()
 {
     MCacheEngine* cache = GetCacheEngine();
-    auto* entry = cache ? new (std::nothrow) MCacheInfo(1) : nullptr;
+    std::unique_ptr<MCacheInfo> made(cache ? new (std::nothrow) MCacheInfo(1) : nullptr);
+    MCacheInfo* entry = made.get();
     if (!entry)
         return false;
     entry->SetStatus(MCacheInfo::kStatusFetching);
@@ -154,7 +155,7 @@ bool MFileDataResourceRequest::AddEntry()
     // the cache keeps the new answer instead of marking it as a duplicate.
     if (MCacheInfo* stale = cache->FindUrl(m_url, false); stale && !IsPending(stale->GetStatus()))
         stale->SetDiscard();
-    cache->Add(entry);
+    cache->Add(std::move(made));
     m_entry = entry;
     return true;
 }

@@ -373,7 +373,8 @@ void MQZTypeset::StoreImage(const CString& key, long long cacheKey, int maxAge, 
     MCacheEngine* cache = GetCache();
     if (!cache)
         return;
-    auto* entry = new (std::nothrow) MCacheInfo(1);
+    std::unique_ptr<MCacheInfo> made(new (std::nothrow) MCacheInfo(1));
+    MCacheInfo* entry = made.get();
     if (!entry)
         return;
     entry->SetUrl(key);
@@ -385,7 +386,7 @@ void MQZTypeset::StoreImage(const CString& key, long long cacheKey, int maxAge, 
         entry->AddSiteDomain(m_listener->GetPageUrl());
     entry->SetMaxAge(maxAge);
     entry->AssignFileName();
-    cache->Add(entry);
+    cache->Add(std::move(made));
     entry->WriteFile(bytes, length);
     entry->SetStatus(MCacheInfo::kStatusComplete);
     entry->ReleaseUse();

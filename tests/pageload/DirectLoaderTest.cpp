@@ -372,11 +372,12 @@ TEST_F(DirectLoaderTest, APayMidUrlInTheAnswerDecidesWhereAServerPagePostGoes)
 TEST_F(DirectLoaderTest, AnEntryStillBeingFetchedIsWaitedOnThenFetchedAnew)
 {
     const CString url = Wide(origin.Url("/pending.wml"));
-    auto* entry = new MCacheInfo(1);
+    auto made = std::make_unique<MCacheInfo>(1);
+    MCacheInfo* entry = made.get();
     entry->SetUrl(url);
     entry->SetStatus(MCacheInfo::kStatusFetching);
     entry->SetContentType(u"text/vnd.wap.wml");
-    GetCacheEngine()->Add(entry);
+    GetCacheEngine()->Add(std::move(made));
     tovix::kernel::TestClock clock;
     tovix::kernel::ScopedClock scoped(clock);
     const ULONGLONG before = clock.Ticks();
