@@ -3,6 +3,7 @@
 // A job for the work pool, and the side of the pool that workers pull jobs from.
 
 #include "base/MRefData.h"
+#include "base/RefPtr.h"
 
 namespace zentlib
 {
@@ -25,9 +26,9 @@ class MWorkGeter
 {
 public:
     // The best job the worker may run, taken off the queue with its reference, or null.
-    virtual MWork* GetWork(MWorker* worker) = 0;
+    virtual RefPtr<MWork> GetWork(MWorker* worker) = 0;
     // Gives back a job that came from GetWork once it has run.
-    virtual void Done(MWork* work) = 0;
+    virtual void Done(RefPtr<MWork> work) = 0;
 
 protected:
     ~MWorkGeter() = default;

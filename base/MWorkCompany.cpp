@@ -31,36 +31,32 @@ MWorkCompany::MWorkCompany() = default;
 
 MWorkCompany::~MWorkCompany()
 {
-    std::list<MWork*> jobs;
-    std::vector<MWorker*> workers;
+    std::list<RefPtr<MWork>> jobs;
+    std::vector<std::unique_ptr<MWorker>> workers;
     {
         MLockGuard guard(&m_lock);
         jobs.swap(m_jobs); // the workers find nothing more to do
         workers.swap(m_workers);
     }
-    for (MWorker* worker : workers)
-        delete worker;
+    workers.clear();
     {
         MLockGuard guard(&m_lock);
         jobs.splice(jobs.end(), m_jobs); // queued by jobs that ran while the workers were being stopped
     }
-    for (MWork* work : jobs)
-        work->Release();
 }
 
 void MWorkCompany::AddWork(MWork* work)
 {
     if (!work)
         return;
-    work->AddRef();
+    auto held = RefPtr<MWork>::AddRef(work);
     MLockGuard guard(&m_lock);
     try
     {
-        m_jobs.push_back(work);
+        m_jobs.push_back(std::move(held));
     }
     catch (const std::bad_alloc&)
     {
-        work->Release();
         return;
     }
     WakeWorker(work->WorkerIndex());
@@ -73,18 +69,19 @@ void MWorkCompany::Hire(int count)
         MWorker* worker = nullptr;
         {
             MLockGuard guard(&m_lock);
-            worker = new (std::nothrow) MWorker(this, static_cast<int>(m_workers.size()));
-            if (!worker)
+            std::unique_ptr<MWorker> made(new (std::nothrow)
+                                              MWorker(this, static_cast<int>(m_workers.size())));
+            if (!made)
                 return;
             try
             {
-                m_workers.push_back(worker);
+                m_workers.push_back(std::move(made));
             }
             catch (const std::bad_alloc&)
             {
-                delete worker;
                 return;
             }
+            worker = m_workers.back().get();
         }
         if (!worker->Start())
         {
@@ -96,24 +93,28 @@ void MWorkCompany::Hire(int count)
 
 void MWorkCompany::DismissUnstarted(MWorker* worker)
 {
+    std::unique_ptr<MWorker> dismissed;
     {
         MLockGuard guard(&m_lock);
-        m_workers.erase(std::find(m_workers.begin(), m_workers.end(), worker));
+        const auto found =
+            std::find_if(m_workers.begin(), m_workers.end(),
+                         [worker](const std::unique_ptr<MWorker>& hired) { return hired.get() == worker; });
+        dismissed = std::move(*found);
+        m_workers.erase(found);
         // A job queued since it was hired may have woken only this worker.
         if (!m_jobs.empty())
             WakeWorker(-1);
     }
-    delete worker;
 }
 
-MWork* MWorkCompany::GetWork(MWorker* worker)
+RefPtr<MWork> MWorkCompany::GetWork(MWorker* worker)
 {
     MLockGuard guard(&m_lock);
     auto best = m_jobs.end();
     int bestPriority = 0;
     for (auto job = m_jobs.begin(); job != m_jobs.end(); ++job)
     {
-        if (!IsAllowed(*job, worker->Index()))
+        if (!IsAllowed(job->Get(), worker->Index()))
             continue;
         const int priority = (*job)->Priority();
         if (best == m_jobs.end() || priority > bestPriority)
@@ -124,15 +125,14 @@ MWork* MWorkCompany::GetWork(MWorker* worker)
     }
     if (best == m_jobs.end())
         return nullptr;
-    MWork* work = *best;
+    RefPtr<MWork> work = std::move(*best);
     m_jobs.erase(best);
     return work;
 }
 
-void MWorkCompany::Done(MWork* work)
+void MWorkCompany::Done(RefPtr<MWork> work)
 {
-    if (work)
-        work->Release();
+    work.Reset();
 }
 
 void MWorkCompany::WakeWorker(int index)
@@ -144,12 +144,12 @@ void MWorkCompany::WakeWorker(int index)
         return;
     }
     // NOTE: a sleeping worker goes first: a busy one would leave the job behind its own until then.
-    for (MWorker* worker : m_workers)
+    for (const std::unique_ptr<MWorker>& worker : m_workers)
     {
         if (worker->IsIdle() && worker->Wake())
             return;
     }
-    for (MWorker* worker : m_workers)
+    for (const std::unique_ptr<MWorker>& worker : m_workers)
     {
         if (worker->Wake())
             return;
@@ -167,7 +167,7 @@ MWorker* MWorkCompany::Worker(int index)
     MLockGuard guard(&m_lock);
     if (index < 0 || index >= static_cast<int>(m_workers.size()))
         return nullptr;
-    return m_workers[index];
+    return m_workers[index].get();
 }
 
 bool MWorkCompany::IsAllowed(MWork* work, int workerIndex) const

@@ -8,6 +8,7 @@
 #include "base/MWork.h"
 
 #include <list>
+#include <memory>
 #include <vector>
 
 namespace zentlib
@@ -42,8 +43,8 @@ public:
     void Hire(int count) override;
     // The first allowed job of the queue, replaced by each later allowed one of strictly higher priority. A
     // job is allowed for a worker when its WorkerIndex is negative, out of range, or the worker's own.
-    MWork* GetWork(MWorker* worker) override;
-    void Done(MWork* work) override;
+    RefPtr<MWork> GetWork(MWorker* worker) override;
+    void Done(RefPtr<MWork> work) override;
     // A worker index in 1 .. count-1 wakes that worker unless it has a wake-up pending; any other index wakes
     // the first idle worker, from 0, with none pending, and only when there is none the first busy one with
     // none pending. Call with the lock held.
@@ -58,8 +59,8 @@ private:
     void DismissUnstarted(MWorker* worker);
 
     MLock m_lock; // the job list and the worker vector, nothing else
-    std::list<MWork*> m_jobs;
-    std::vector<MWorker*> m_workers;
+    std::list<RefPtr<MWork>> m_jobs;
+    std::vector<std::unique_ptr<MWorker>> m_workers;
 };
 
 } // namespace zentlib

@@ -22,10 +22,10 @@ void MWorker::Run()
 {
     while (!m_stop)
     {
-        MWork* work = m_source->GetWork(this);
+        RefPtr<MWork> work = m_source->GetWork(this);
         if (work)
         {
-            RunJob(work);
+            RunJob(std::move(work));
             continue;
         }
         m_idle = true;
@@ -35,9 +35,9 @@ void MWorker::Run()
     }
 }
 
-void MWorker::RunJob(MWork* work)
+void MWorker::RunJob(RefPtr<MWork> work)
 {
-    m_current = work;
+    m_current = work.Get();
     try
     {
         work->Run();
@@ -45,7 +45,7 @@ void MWorker::RunJob(MWork* work)
     catch (...) // a failing job must not end the worker
     {
     }
-    m_source->Done(work);
+    m_source->Done(std::move(work));
     m_current = nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include "base/MEvent.h"
 #include "base/MThread.h"
 #include "base/MWork.h"
+#include "base/RefPtr.h"
 
 #include <atomic>
 
@@ -32,7 +33,7 @@ public:
     int Index() const;
 
 private:
-    void RunJob(MWork* work);
+    void RunJob(RefPtr<MWork> work);
 
     MWorkGeter* const m_source;
     const int m_index;

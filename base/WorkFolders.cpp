@@ -4,6 +4,7 @@
 #include "base/FileUtil.h"
 #include "base/MLock.h"
 #include "base/MWorkCompany.h"
+#include "base/RefPtr.h"
 #include "platform/fs/FileSystem.h"
 
 #include <new>
@@ -29,14 +30,13 @@ CString ProgramFolder()
 
 void QueueClear(const CString& directory)
 {
-    ClearWork* job = new (std::nothrow) ClearWork(directory);
+    const auto job = zentlib::RefPtr<ClearWork>::Adopt(new (std::nothrow) ClearWork(directory));
     if (!job)
         return;
     if (zentlib::MWorkCompany* pool = zentlib::MWorkCompany::GetInstance())
-        pool->AddWork(job);
+        pool->AddWork(job.Get());
     else
         job->Run();
-    job->Release();
 }
 
 } // namespace

@@ -32,7 +32,7 @@ public:
             m_engine->PaintView(m_surface);
     }
     void GoHome() override {}
-    void AddPage(MQZPage*) override {}
+    void AddPage(zentlib::RefPtr<MQZPage>) override {}
     int SetPendingAction(ILoadBean*) override { return 1; }
     void CancelPending() override {}
     int HasPending() override { return 0; }

@@ -36,10 +36,11 @@ MCacheEngine& FilledCache()
         const std::string bytes(2048, 'g');
         for (int n = 0; n < kEntries; ++n)
         {
-            auto* entry = new MCacheInfo(1);
+            auto owned = std::make_unique<MCacheInfo>(1);
+            MCacheInfo* entry = owned.get();
             entry->SetUrl(Url(n));
             entry->AssignFileName();
-            made->Add(entry);
+            made->Add(std::move(owned));
             entry->WriteFile(bytes.data(), static_cast<int>(bytes.size()));
             entry->SetContentType(u"image/gif");
             entry->SetStatus(MCacheInfo::kStatusComplete);

@@ -64,11 +64,12 @@ public:
     LoadSink(IViewEngine* engine, MDrawContext* surface) : FrameSink(nullptr, engine, surface) {}
     ~LoadSink() override { Drop(); }
 
-    void AddPage(MQZPage* page) override
+    void AddPage(zentlib::RefPtr<MQZPage> page) override
     {
         std::lock_guard guard(m_lock);
         Drop();
-        SetPage(page);
+        SetPage(page.Get());
+        m_held = std::move(page);
     }
     void EndAction(ILoadBean*, MPageRequest*) override
     {
@@ -84,12 +85,12 @@ public:
     }
     void Drop()
     {
-        if (MQZPage* page = GetPage())
-            page->Release();
         SetPage(nullptr);
+        m_held.Reset();
     }
 
 private:
+    zentlib::RefPtr<MQZPage> m_held; // the window's reference
     std::mutex m_lock;
     std::condition_variable m_end;
     bool m_ended = false;
@@ -128,14 +129,14 @@ void LoadAndPaint(benchmark::State& state, const std::string& document, const CS
         MPageRequest request;
         request.url = u"file://" + path;
         request.mode = 2;
-        ILoadBean* loader = CreateDirectBean();
+        zentlib::RefPtr<ILoadBean> loader = CreateDirectBean();
         loader->Start(&sink, &request);
         sink.WaitForEnd();
         engine->Layout(RECT{0, 0, kWidth, kHeight}, true);
         engine->PaintView(&surface);
         benchmark::ClobberMemory();
         state.PauseTiming();
-        tovix::test::ReleaseAfterThread(loader);
+        tovix::test::ReleaseAfterThread(std::move(loader));
         sink.Drop();
         state.ResumeTiming();
     }

@@ -530,9 +530,9 @@ std::unique_ptr<IScriptTask> MWapScriptAction::CopyTask(const CString& id)
     return std::unique_ptr<IScriptTask>(task ? task->Clone() : nullptr);
 }
 
-MWapScriptAction* CreateWapScriptAction(MQZPage* page, IUINotify* sink)
+std::unique_ptr<MWapScriptAction> CreateWapScriptAction(MQZPage* page, IUINotify* sink)
 {
-    return new MWapScriptAction(page, sink);
+    return std::make_unique<MWapScriptAction>(page, sink);
 }
 
 void BuildWapTask(MWapScriptAction* action, const IScriptTask& task)

@@ -105,6 +105,6 @@ private:
 };
 
 // A new action of the page with no tasks, no events and no timer.
-MWapScriptAction* CreateWapScriptAction(MQZPage* page, IUINotify* sink);
+std::unique_ptr<MWapScriptAction> CreateWapScriptAction(MQZPage* page, IUINotify* sink);
 // Appends a copy of the task (a go, prev or refresh task) to the action's tasks; nothing without an action.
 void BuildWapTask(MWapScriptAction* action, const IScriptTask& task);

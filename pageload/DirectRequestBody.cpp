@@ -42,9 +42,9 @@ void WriteFilePart(MBufWriter& body, const CString& name, const CString& path)
 
 } // namespace
 
-MBufWriter* BuildUrlEncodedBody(const MPageRequest& request)
+std::unique_ptr<MBufWriter> BuildUrlEncodedBody(const MPageRequest& request)
 {
-    auto* body = new MBufWriter(INT_MAX);
+    auto body = std::make_unique<MBufWriter>(INT_MAX);
     const NameValueList& params = request.params;
     for (int i = 0; i < params.GetCount(); ++i)
     {
@@ -55,9 +55,9 @@ MBufWriter* BuildUrlEncodedBody(const MPageRequest& request)
     return body;
 }
 
-MBufWriter* BuildMultipartBody(const MPageRequest& request)
+std::unique_ptr<MBufWriter> BuildMultipartBody(const MPageRequest& request)
 {
-    auto* body = new MBufWriter(INT_MAX);
+    auto body = std::make_unique<MBufWriter>(INT_MAX);
     const NameValueList& params = request.params;
     for (int i = 0; i < params.GetCount(); ++i)
     {

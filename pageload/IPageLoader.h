@@ -3,6 +3,7 @@
 #include "platform/mfc/CString.h"
 
 #include <atomic>
+#include <memory>
 
 class IStreamReader;
 class IUINotify;
@@ -39,11 +40,11 @@ private:
 };
 
 // WML, XHTML and HTML documents with their style sheets, images, variables, tasks and read-ahead.
-IPageLoader* CreateMarkupPageLoader();
+std::unique_ptr<IPageLoader> CreateMarkupPageLoader();
 // An image shown as a page of its own.
-IPageLoader* CreateImagePageLoader();
+std::unique_ptr<IPageLoader> CreateImagePageLoader();
 // The page of a failed answer, with its status, advice, a retry and a search.
-IPageLoader* CreateErrorPageLoader();
+std::unique_ptr<IPageLoader> CreateErrorPageLoader();
 
 // Appends the stream to its end; false, with what came so far, once more than limit bytes came.
 bool ReadBodyUpTo(IStreamReader& body, int limit, MBinData& out);

@@ -2,6 +2,7 @@
 
 #include "base/MBinData.h"
 #include "base/MStrTokenizer.h"
+#include "base/RefPtr.h"
 #include "base/TextConversion.h"
 #include "base/TextEscapes.h"
 #include "net/services/ServiceSettings.h"
@@ -69,22 +70,22 @@ void AddLabelledLine(MTypeSet& typeset, const WCHAR* label, const CString& text)
 
 } // namespace
 
-IPageLoader* CreateErrorPageLoader()
+std::unique_ptr<IPageLoader> CreateErrorPageLoader()
 {
-    return new MErrorPagerLoader();
+    return std::make_unique<MErrorPagerLoader>();
 }
 
 int MErrorPagerLoader::Load(PageAnswer* answer, IStreamReader* body, IUINotify* sink, MPageRequest* request)
 {
     IPageLoader::Load(answer, body, sink, request);
-    auto* page = new MQZPage();
+    const auto page = zentlib::MakeRef<MQZPage>();
     page->GetRequest() = *request;
     page->GetRequest().flags[MPageRequest::kFlagExpiry] = 0;
     // NOTE: the error page is the program's own page, whatever server failed: its actions run, and the
     // address it names is only text in them.
     page->GetRequest().flags[MPageRequest::kFlagInternalRequest] = 1;
-    page->SetScriptAction(new MWapErrorScriptAction(page));
-    const std::unique_ptr<MTypeSet> typeset(MTypeSet::Create(page));
+    page->SetScriptAction(std::make_unique<MWapErrorScriptAction>(page.Get()));
+    const std::unique_ptr<MTypeSet> typeset(MTypeSet::Create(page.Get()));
     typeset->PushFontStyle(0, 5);
     typeset->BeginBold();
     typeset->AddText(u"Открыто с ошибками");
@@ -123,15 +124,11 @@ int MErrorPagerLoader::Load(PageAnswer* answer, IStreamReader* body, IUINotify* 
     AddLabelledLine(*typeset, u"ErrorMsg: ", answer->errorText);
     typeset->AddVerticalSpace(5);
     if (sink)
-    {
-        page->AddRef(); // the window's
         sink->AddPage(page);
-    }
     if (body && answer->status > 100 && !IsCancelled())
         AddServerText(*typeset);
     typeset->RelayoutPage();
     page->UpdateContentSize(0);
-    page->Release();
     return 1;
 }
 

@@ -60,7 +60,7 @@ bool IsWebAddress(const CString& url)
     return false;
 }
 
-IHttpSession* CreateSessionFor(const CString& url)
+std::unique_ptr<IHttpSession> CreateSessionFor(const CString& url)
 {
     return url.Find(u"https://") == 0 ? CreateHttpConSession() : CreateHttpWinNetSession();
 }
@@ -150,7 +150,8 @@ void MFileDataResourceRequest::CheckCache()
 bool MFileDataResourceRequest::AddEntry()
 {
     MCacheEngine* cache = GetCacheEngine();
-    auto* entry = cache ? new (std::nothrow) MCacheInfo(1) : nullptr;
+    std::unique_ptr<MCacheInfo> made(cache ? new (std::nothrow) MCacheInfo(1) : nullptr);
+    MCacheInfo* entry = made.get();
     if (!entry)
         return false;
     entry->SetStatus(MCacheInfo::kStatusFetching);
@@ -162,7 +163,7 @@ bool MFileDataResourceRequest::AddEntry()
     // the cache keeps the new answer instead of marking it as a duplicate.
     if (MCacheInfo* stale = cache->FindUrl(m_url, false); stale && !IsPending(stale->GetStatus()))
         stale->SetDiscard();
-    cache->Add(entry);
+    cache->Add(std::move(made));
     m_entry = entry;
     return true;
 }

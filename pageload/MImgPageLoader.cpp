@@ -1,6 +1,7 @@
 #include "pageload/MImgPageLoader.h"
 
 #include "base/MBinData.h"
+#include "base/RefPtr.h"
 #include "pageload/PageAnswer.h"
 #include "pageload/interfaces/MPageRequest.h"
 #include "render/gfx/ImageFactory.h"
@@ -11,16 +12,16 @@
 #include <algorithm>
 #include <memory>
 
-IPageLoader* CreateImagePageLoader()
+std::unique_ptr<IPageLoader> CreateImagePageLoader()
 {
-    return new MImgPageLoader();
+    return std::make_unique<MImgPageLoader>();
 }
 
 int MImgPageLoader::Load(PageAnswer* answer, IStreamReader* body, IUINotify* sink, MPageRequest* request)
 {
     IPageLoader::Load(answer, body, sink, request);
     MBinData bytes;
-    IImageObject* image = nullptr;
+    std::unique_ptr<IImageObject> image;
     if (body && ReadBodyUpTo(*body, kMaxImageBytes, bytes) && bytes.GetSize() > 0)
     {
         auto copy = std::make_unique<unsigned char[]>(static_cast<size_t>(bytes.GetSize()));
@@ -28,25 +29,20 @@ int MImgPageLoader::Load(PageAnswer* answer, IStreamReader* body, IUINotify* sin
         image = CreateImageObject(std::move(copy), bytes.GetSize());
     }
     if (IsCancelled())
-    {
-        delete image;
         return 1;
-    }
-    auto* page = new MQZPage();
+    auto page = zentlib::MakeRef<MQZPage>();
     page->GetRequest() = *request;
     page->GetRequest().url = answer->url;
     {
-        const std::unique_ptr<MTypeSet> typeset(MTypeSet::Create(page));
+        const std::unique_ptr<MTypeSet> typeset(MTypeSet::Create(page.Get()));
         typeset->BeginLink(answer->url, 0, false);
         typeset->AddImage(answer->url, 0, 0, true, answer->url, false);
         typeset->EndLink();
         if (image)
-            typeset->DeliverResource(answer->url + u"#0,0", image);
+            typeset->DeliverResource(answer->url + u"#0,0", std::move(image));
         typeset->RelayoutPage();
     }
     if (sink)
-        sink->AddPage(page);
-    else
-        page->Release();
+        sink->AddPage(std::move(page));
     return 1;
 }

@@ -7,9 +7,9 @@ MImgRequest::MImgRequest() = default;
 
 MImgRequest::~MImgRequest() = default;
 
-IImageObject* MImgRequest::TakeImage()
+std::unique_ptr<IImageObject> MImgRequest::TakeImage()
 {
-    return m_image.release();
+    return std::move(m_image);
 }
 
 int MImgRequest::OnDone()
@@ -18,6 +18,6 @@ int MImgRequest::OnDone()
     // A local image is not capped by its download.
     std::unique_ptr<unsigned char[]> bytes = ReadFile(length);
     if (bytes && length <= GetMaxBytes())
-        m_image.reset(CreateImageObject(std::move(bytes), length));
+        m_image = CreateImageObject(std::move(bytes), length);
     return 1;
 }

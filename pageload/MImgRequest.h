@@ -15,7 +15,7 @@ public:
     ~MImgRequest() override;
 
     // After kDone: the image, which the caller owns from now on; null when none came or it was taken.
-    IImageObject* TakeImage();
+    std::unique_ptr<IImageObject> TakeImage();
 
 protected:
     // Answers 1, with an image or without one (a file that cannot be read or decoded).

@@ -70,9 +70,9 @@ bool ServeCachedPagesOnce()
 
 } // namespace
 
-ILoadBean* CreateDirectBean()
+zentlib::RefPtr<ILoadBean> CreateDirectBean()
 {
-    return MLocalBeanEx::Create();
+    return zentlib::AdoptRef<ILoadBean>(MLocalBeanEx::Create());
 }
 
 MLocalBeanEx::MLocalBeanEx() = default;
@@ -238,7 +238,7 @@ void MLocalBeanEx::Fetch()
     OnAnswer(http, response);
 }
 
-Ibuf* MLocalBeanEx::AddBodyHeaders(MHttpRequest& http)
+std::unique_ptr<Ibuf> MLocalBeanEx::AddBodyHeaders(MHttpRequest& http)
 {
     if (m_request->encodingType.CompareNoCase(u"multipart/form-data") == 0)
     {
@@ -461,15 +461,15 @@ void MLocalBeanEx::ChooseLoader()
     if (status == 200 && body && !m_request->flags[MPageRequest::kFlagErrorPage])
     {
         if (Holds(type, u"image/"))
-            loader.reset(CreateImagePageLoader());
+            loader = CreateImagePageLoader();
         else if (m_markup == 1 || Holds(type, u"/vnd.wap.wml") || type.Find(u"/html") >= 1)
-            loader.reset(CreateMarkupPageLoader());
+            loader = CreateMarkupPageLoader();
         else
-            loader.reset(CreateErrorPageLoader());
+            loader = CreateErrorPageLoader();
     }
     else
     {
-        loader.reset(CreateErrorPageLoader());
+        loader = CreateErrorPageLoader();
     }
     IPageLoader* running = loader.get();
     {

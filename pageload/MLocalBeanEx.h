@@ -49,7 +49,7 @@ private:
     void FetchWithStatus();
     void Fetch();
     // The lines and the body of a form's request; null without a body.
-    Ibuf* AddBodyHeaders(MHttpRequest& http);
+    std::unique_ptr<Ibuf> AddBodyHeaders(MHttpRequest& http);
     void AddIdentityHeaders(MHttpRequest& http) const;
     // A server page's form answer that names the page to pay through: that page goes to the proxy road.
     bool FollowPayMidUrl();

@@ -47,7 +47,8 @@ bool MPerReadRequest::Init(const PreReadItem& item)
     m_page = item.page;
     SetUrl(item.url, item.referrer);
     MCacheEngine* cache = GetCacheEngine();
-    auto* entry = cache ? new (std::nothrow) MCacheInfo(0) : nullptr;
+    std::unique_ptr<MCacheInfo> made(cache ? new (std::nothrow) MCacheInfo(0) : nullptr);
+    MCacheInfo* entry = made.get();
     if (!entry)
         return false;
     entry->SetReferrer(item.referrer);
@@ -56,7 +57,7 @@ bool MPerReadRequest::Init(const PreReadItem& item)
     entry->AssignFileName();
     entry->AddUse();
     SetEntry(entry);
-    cache->Add(entry);
+    cache->Add(std::move(made));
     return true;
 }
 

@@ -76,9 +76,9 @@ CString UploadAddressOf(const CString& value)
 
 } // namespace
 
-ILoadBean* CreateProxyBean()
+zentlib::RefPtr<ILoadBean> CreateProxyBean()
 {
-    return new MQZ6Bean();
+    return zentlib::MakeRef<MQZ6Bean>();
 }
 
 MQZ6Bean::MQZ6Bean() : m_reader(std::make_unique<MQZ6Parser>(nullptr, nullptr, this)) {}
@@ -92,8 +92,7 @@ MQZ6Bean::~MQZ6Bean()
     m_download.reset();
     // NOTE: the window holds a reference of its own (taken before AddPage), so the loader's reference goes in
     // every case and a window that lets the page go never frees it under the loading thread.
-    if (m_page)
-        m_page->Release();
+    m_page.Reset();
     MCDData* items = ContentItems();
     if (!items || !m_request)
         return;
@@ -193,7 +192,7 @@ void MQZ6Bean::KeepSourceBytes()
             bytes = m_bodyReader->TakeKeptBytes();
     }
     if (bytes)
-        m_page->SetSourceData(bytes.release());
+        m_page->SetSourceData(std::move(bytes));
 }
 
 bool MQZ6Bean::UploadFiles()
@@ -252,7 +251,7 @@ void MQZ6Bean::LoadPage()
         m_bodyReader->ReadToEnd();
     if (m_page && !m_page->GetCacheName().IsEmpty())
         if (IRunTimeHub* hub = ServiceSlot<IRunTimeHub>::Get())
-            hub->PutPage(m_page->GetCacheName(), m_page);
+            hub->PutPage(m_page->GetCacheName(), m_page.Get());
 }
 
 bool MQZ6Bean::LoadLocalFile()
@@ -336,17 +335,14 @@ void MQZ6Bean::ParsePage(MDataInputStream& stream)
         return;
     if (!m_page)
     {
-        m_page = new MQZPage();
+        m_page = zentlib::MakeRef<MQZPage>();
         m_page->SetFromProxyRoad();
-        m_page->SetScriptAction(new MQZ6LpPageAction(m_page));
+        m_page->SetScriptAction(std::make_unique<MQZ6LpPageAction>(m_page.Get()));
         m_page->GetRequest().Assign(*m_request);
         m_page->GetRequest().pageToken = m_pageToken;
         if (m_notify && !m_request->flags[MPageRequest::kFlagNoPage])
-        {
-            m_page->AddRef(); // the window's
             m_notify->AddPage(m_page);
-        }
-        m_typesetter.reset(MTypeSet::Create(m_page));
+        m_typesetter = MTypeSet::Create(m_page.Get());
     }
     m_reader->SetTypesetter(m_typesetter.get());
     m_reader->SetNotifier(m_notify);

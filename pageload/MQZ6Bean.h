@@ -4,6 +4,7 @@
 #include "pageload/interfaces/ILoadBean.h"
 
 #include "base/MLock.h"
+#include "base/RefPtr.h"
 #include "net/http/MHttpResponse.h"
 #include "platform/mfc/CString.h"
 
@@ -56,7 +57,7 @@ public:
     const CString& GetPageUrl() override { return m_pageUrl; }
 
     // The page being built, or null.
-    MQZPage* GetPage() const { return m_page; }
+    MQZPage* GetPage() const { return m_page.Get(); }
 
 private:
     bool UploadFiles();
@@ -95,5 +96,5 @@ private:
     std::unique_ptr<DownloadRequest> m_download;
     CString m_cookieText;
     CString m_pageToken;
-    MQZPage* m_page = nullptr;
+    zentlib::RefPtr<MQZPage> m_page;
 };

@@ -76,8 +76,9 @@ bool MQZ6Typeset::ReadControls(IStreamReader& stream)
 {
     if (m_page)
     {
-        m_defaultForm = new MHtmlForm(CString(), false, CString(), CString(), true, false);
-        m_page->AddResource(m_defaultForm);
+        auto form = std::make_unique<MHtmlForm>(CString(), false, CString(), CString(), true, false);
+        m_defaultForm = form.get();
+        m_page->AddResource(std::move(form));
     }
     MQZ6Record record;
     for (;;)
@@ -150,10 +151,10 @@ void MQZ6Typeset::Apply(const MQZ6Record& record)
         break;
     case kCell:
     case kCellAlso:
-        AddCell(record, new MCellRegion(record.i[2], record.b[0]), true);
+        AddCell(record, std::make_unique<MCellRegion>(record.i[2], record.b[0]), true);
         break;
     case kBlackCell:
-        AddCell(record, new MCellRegion(0, 0), false);
+        AddCell(record, std::make_unique<MCellRegion>(0, 0), false);
         break;
     case kButton:
         AddButton(record);
@@ -175,9 +176,9 @@ void MQZ6Typeset::Apply(const MQZ6Record& record)
         break;
     case kLink:
     {
-        auto* link = new MLinkControl(record.s[0]);
+        auto link = std::make_unique<MLinkControl>(record.s[0]);
         link->SetId(record.h[0]);
-        m_page->AddResource(link);
+        m_page->AddResource(std::move(link));
         break;
     }
     case kForm:
@@ -213,19 +214,19 @@ void MQZ6Typeset::AddTextRun(const MQZ6Record& record)
     if (record.type == kLinkText && record.h[0] != 0)
         control = m_page->FindControlById(record.h[0]);
     const int colour = record.i[2] < 0 ? m_defaultTextColour : record.i[2];
-    auto* run = new MStringRegion(record.s[0], font, colour, control,
-                                  m_hasBackground ? m_defaultBackground : -1, false);
+    auto run = std::make_unique<MStringRegion>(record.s[0], font, colour, control,
+                                               m_hasBackground ? m_defaultBackground : -1, false);
     SIZE extent = {};
     font->MeasureString(extent, record.s[0]);
     run->SetBounds(MQZ6Record::Upper(record.i[0]), MQZ6Record::Lower(record.i[0]), extent.cx, extent.cy);
-    m_page->AddRegion(run);
+    m_page->AddRegion(std::move(run));
 }
 
 void MQZ6Typeset::AddImage(const MQZ6Record& record)
 {
     const int width = MQZ6Record::Upper(record.i[1]);
     const int height = MQZ6Record::Lower(record.i[1]);
-    auto* image = new MImageRegion(record.s[0], width, height, record.s[2], false);
+    auto image = std::make_unique<MImageRegion>(record.s[0], width, height, record.s[2], false);
     image->SetImageId(record.h[0]);
     image->SetPlaceholderColor(record.i[2] < 0 ? kPlaceholderColor : record.i[2]);
     image->SetBounds(MQZ6Record::Upper(record.i[0]), MQZ6Record::Lower(record.i[0]), width, height);
@@ -233,21 +234,21 @@ void MQZ6Typeset::AddImage(const MQZ6Record& record)
         image->SetControl(m_page->FindControlById(record.h[1]));
     else if (width > kImageLinkSide && height > kImageLinkSide)
     {
-        auto* link = new MLinkControl(CString(u"img:"));
-        m_page->AddResource(link);
-        image->SetControl(link);
+        auto link = std::make_unique<MLinkControl>(CString(u"img:"));
+        image->SetControl(link.get());
+        m_page->AddResource(std::move(link));
     }
-    m_page->AddRegion(image);
+    m_page->AddRegion(std::move(image));
 }
 
-void MQZ6Typeset::AddCell(const MQZ6Record& record, MRegion* cell, bool background)
+void MQZ6Typeset::AddCell(const MQZ6Record& record, std::unique_ptr<MRegion> cell, bool background)
 {
     cell->SetBounds(MQZ6Record::Upper(record.i[0]), MQZ6Record::Lower(record.i[0]),
                     MQZ6Record::Upper(record.i[1]), MQZ6Record::Lower(record.i[1]));
     if (background)
-        m_page->AddBackground(cell);
+        m_page->AddBackground(std::move(cell));
     else
-        m_page->AddRegion(cell);
+        m_page->AddRegion(std::move(cell));
 }
 
 void MQZ6Typeset::SetUpPage(const MQZ6Record& record)
@@ -260,9 +261,9 @@ void MQZ6Typeset::SetUpPage(const MQZ6Record& record)
     else
     {
         m_defaultBackground = record.i[2];
-        auto* brush = new MBrush();
+        auto brush = std::make_unique<MBrush>();
         brush->SetColor(static_cast<DWORD>(record.i[2]));
-        m_page->SetBrush(brush);
+        m_page->SetBrush(std::move(brush));
     }
     m_defaultTextColour = record.i[1] < 0 ? 0 : record.i[1];
     m_setupValue = static_cast<WORD>(record.h[0]);
@@ -277,17 +278,19 @@ void MQZ6Typeset::SetUpPage(const MQZ6Record& record)
 
 void MQZ6Typeset::AddForm(const MQZ6Record& record)
 {
-    auto* form = new MHtmlForm(record.s[0], record.b[0] == 1, record.s[1], record.s[2], false, false);
+    auto form =
+        std::make_unique<MHtmlForm>(record.s[0], record.b[0] == 1, record.s[1], record.s[2], false, false);
     form->SetId(record.h[0]);
-    m_page->AddResource(form);
+    m_page->AddResource(std::move(form));
 }
 
 void MQZ6Typeset::AddHiddenField(const MQZ6Record& record)
 {
-    auto* control = new MControl();
-    auto* field = new MHtmlControl(record.s[0], record.s[1], record.h[0], MHtmlControl::kHidden, true);
-    control->SetField(field);
-    m_page->AddResource(control);
+    auto control = std::make_unique<MControl>();
+    control->SetField(
+        std::make_unique<MHtmlControl>(record.s[0], record.s[1], record.h[0], MHtmlControl::kHidden, true));
+    MHtmlControl* field = control->GetField();
+    m_page->AddResource(std::move(control));
     JoinForm(field, record.h[0]);
 }
 

@@ -3,6 +3,8 @@
 #include "platform/mfc/CString.h"
 #include "platform/win/WinTypes.h"
 
+#include <memory>
+
 class INotify;
 class IQZTypesetListener;
 class IStreamReader;
@@ -81,7 +83,7 @@ private:
     void Apply(const MQZ6Record& record);
     void AddTextRun(const MQZ6Record& record);
     void AddImage(const MQZ6Record& record);
-    void AddCell(const MQZ6Record& record, MRegion* cell, bool background);
+    void AddCell(const MQZ6Record& record, std::unique_ptr<MRegion> cell, bool background);
     void SetUpPage(const MQZ6Record& record);
     void AddForm(const MQZ6Record& record);
     void AddHiddenField(const MQZ6Record& record);
@@ -93,7 +95,7 @@ private:
     void AddSelect(const MQZ6Record& record);
     void AddActionCell(const MQZ6Record& record);
     // Shows the control in a control region at the record's position with the size, and adds both.
-    void AddControlRegion(MControl* control, const MQZ6Record& record, int width, int height);
+    void AddControlRegion(std::unique_ptr<MControl> control, const MQZ6Record& record, int width, int height);
     MHtmlForm* FindForm(int formId);
     MFont* GetPageFont() const;
     void FillLastForm();

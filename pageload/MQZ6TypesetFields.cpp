@@ -61,13 +61,14 @@ CString ButtonLabel(int kind, const CString& text)
 
 } // namespace
 
-void MQZ6Typeset::AddControlRegion(MControl* control, const MQZ6Record& record, int width, int height)
+void MQZ6Typeset::AddControlRegion(std::unique_ptr<MControl> control, const MQZ6Record& record, int width,
+                                   int height)
 {
-    auto* region = new MControlRegion();
-    region->SetControl(control);
+    auto region = std::make_unique<MControlRegion>();
+    region->SetControl(control.get());
     region->SetBounds(MQZ6Record::Upper(record.i[0]), MQZ6Record::Lower(record.i[0]), width, height);
-    m_page->AddResource(control);
-    m_page->AddRegion(region);
+    m_page->AddResource(std::move(control));
+    m_page->AddRegion(std::move(region));
 }
 
 void MQZ6Typeset::AddButton(const MQZ6Record& record)
@@ -76,16 +77,16 @@ void MQZ6Typeset::AddButton(const MQZ6Record& record)
     if (kind < kPlainButton || kind > kLastButtonKind)
         return;
     MFont* font = GetPageFont();
-    MControl* control = nullptr;
-    MHtmlControl* field = nullptr;
+    std::unique_ptr<MControl> control;
+    std::unique_ptr<MHtmlControl> field;
     int width = Width(record);
     int height = font->GetHeight() + 4;
     if (kind == kRadio || kind == kCheckBox)
     {
-        control = new MCheckControl(font);
-        field = new MHtmlControl(record.s[0], record.s[1], record.h[0],
-                                 kind == kRadio ? MHtmlControl::kRadio : MHtmlControl::kCheckBox,
-                                 (record.b[1] & 1) != 0);
+        control = std::make_unique<MCheckControl>(font);
+        field = std::make_unique<MHtmlControl>(
+            record.s[0], record.s[1], record.h[0],
+            kind == kRadio ? MHtmlControl::kRadio : MHtmlControl::kCheckBox, (record.b[1] & 1) != 0);
         width = height = std::min(Width(record), Height(record));
         if (kind == kRadio)
         {
@@ -95,18 +96,19 @@ void MQZ6Typeset::AddButton(const MQZ6Record& record)
     }
     else
     {
-        control = new MButtonControl(ButtonLabel(kind, record.s[1]), font);
+        control = std::make_unique<MButtonControl>(ButtonLabel(kind, record.s[1]), font);
         if (kind != kResetButton)
-            field = new MHtmlControl(record.s[0], record.s[1], record.h[0], MHtmlControl::kButton, true);
+            field = std::make_unique<MHtmlControl>(record.s[0], record.s[1], record.h[0],
+                                                   MHtmlControl::kButton, true);
         control->SetForm(FindForm(record.h[1]));
     }
     if (field)
     {
         field->AddFlags(((record.b[1] & 2) ? 8u : 0u) | LowFlags(record.b[2]));
-        control->SetField(field);
-        JoinForm(field, record.h[1]);
+        control->SetField(std::move(field));
+        JoinForm(control->GetField(), record.h[1]);
     }
-    AddControlRegion(control, record, width, height);
+    AddControlRegion(std::move(control), record, width, height);
 }
 
 void MQZ6Typeset::AddEdit(const MQZ6Record& record)
@@ -119,55 +121,58 @@ void MQZ6Typeset::AddEdit(const MQZ6Record& record)
     if (height - 6 < fontHeight)
         font = MFont::Get(height - 6, 0);
     const bool password = record.b[0] == 2;
-    auto* control = new MEditControl(record.h[2], font, password, -1);
-    auto* field = new MHtmlControl(record.s[0], record.s[1], record.h[0],
-                                   password ? MHtmlControl::kPassword : MHtmlControl::kText, true);
+    auto control = std::make_unique<MEditControl>(record.h[2], font, password, -1);
+    auto field =
+        std::make_unique<MHtmlControl>(record.s[0], record.s[1], record.h[0],
+                                       password ? MHtmlControl::kPassword : MHtmlControl::kText, true);
     field->AddFlags(((record.b[1] & 1) ? 4u : 0u) | ((record.b[1] & 2) ? 8u : 0u) | LowFlags(record.b[2]));
-    control->SetField(field);
-    JoinForm(field, record.h[1]);
-    AddControlRegion(control, record, Width(record), height);
+    control->SetField(std::move(field));
+    JoinForm(control->GetField(), record.h[1]);
+    AddControlRegion(std::move(control), record, Width(record), height);
 }
 
 void MQZ6Typeset::AddFileField(const MQZ6Record& record)
 {
     MFont* font = GetPageFont();
-    auto* control = new MFileEditControl(font, -1);
+    auto control = std::make_unique<MFileEditControl>(font, -1);
     // The control empties the value: only a path the user chooses is ever uploaded.
-    auto* field = new MHtmlControl(record.s[0], record.s[1], record.h[0], MHtmlControl::kFile, true);
-    control->SetField(field);
-    JoinForm(field, record.h[1]);
-    AddControlRegion(control, record, Width(record), font->GetHeight() + 4);
+    control->SetField(
+        std::make_unique<MHtmlControl>(record.s[0], record.s[1], record.h[0], MHtmlControl::kFile, true));
+    JoinForm(control->GetField(), record.h[1]);
+    AddControlRegion(std::move(control), record, Width(record), font->GetHeight() + 4);
 }
 
 void MQZ6Typeset::AddSelect(const MQZ6Record& record)
 {
     MFont* font = GetPageFont();
     const bool multiple = record.b[0] == 1;
-    auto* select = new MHtmlSelect(record.s[0], record.h[0], multiple);
+    auto select = std::make_unique<MHtmlSelect>(record.s[0], record.h[0], multiple);
     select->AddFlags(LowFlags(record.b[1]));
-    MControl* control = nullptr;
+    std::unique_ptr<MControl> control;
     if (multiple)
     {
-        control = new MMuliSelectControl(select, font);
+        control = std::make_unique<MMuliSelectControl>(std::move(select), font);
     }
     else
     {
-        control = new MSelectControl(font);
-        control->SetField(select);
+        control = std::make_unique<MSelectControl>(font);
+        control->SetField(std::move(select));
     }
-    JoinForm(select, record.h[2]);
-    AddControlRegion(control, record, Width(record), multiple ? Height(record) : font->GetHeight() + 4);
+    JoinForm(control->GetField(), record.h[2]);
+    AddControlRegion(std::move(control), record, Width(record),
+                     multiple ? Height(record) : font->GetHeight() + 4);
 }
 
 void MQZ6Typeset::AddActionCell(const MQZ6Record& record)
 {
-    auto* cell = new MCellRegion(record.i[2], 0);
+    auto cell = std::make_unique<MCellRegion>(record.i[2], 0);
     if (record.b[0] & 1)
     {
-        auto* area = new MActionAreaControl();
-        area->SetField(new MHtmlControl(record.s[0], record.s[1], record.h[0], kAreaField, true));
-        m_page->AddResource(area);
-        cell->SetControl(area);
+        auto area = std::make_unique<MActionAreaControl>();
+        area->SetField(
+            std::make_unique<MHtmlControl>(record.s[0], record.s[1], record.h[0], kAreaField, true));
+        cell->SetControl(area.get());
+        m_page->AddResource(std::move(area));
     }
-    AddCell(record, cell, false);
+    AddCell(record, std::move(cell), false);
 }

@@ -358,13 +358,13 @@ void MQZTypeset::DeliverImage(const CString& key, std::unique_ptr<unsigned char[
         declared->placed = 1;
         StoreImage(key, CacheKeyOf(*declared), declared->flag, bytes.get(), length);
     }
-    IImageObject* image = CreateImageObject(std::move(bytes), length);
+    std::unique_ptr<IImageObject> image = CreateImageObject(std::move(bytes), length);
     if (!image)
         return;
     if (m_typesetter->GetPage()->IsScalable())
-        m_typesetter->SetImageById(image, LeadingNumber(key));
+        m_typesetter->SetImageById(std::move(image), LeadingNumber(key));
     else
-        m_typesetter->DeliverResource(key, image);
+        m_typesetter->DeliverResource(key, std::move(image));
 }
 
 void MQZTypeset::StoreImage(const CString& key, long long cacheKey, int maxAge, const unsigned char* bytes,
@@ -373,7 +373,8 @@ void MQZTypeset::StoreImage(const CString& key, long long cacheKey, int maxAge, 
     MCacheEngine* cache = GetCache();
     if (!cache)
         return;
-    auto* entry = new (std::nothrow) MCacheInfo(1);
+    std::unique_ptr<MCacheInfo> made(new (std::nothrow) MCacheInfo(1));
+    MCacheInfo* entry = made.get();
     if (!entry)
         return;
     entry->SetUrl(key);
@@ -385,7 +386,7 @@ void MQZTypeset::StoreImage(const CString& key, long long cacheKey, int maxAge, 
         entry->AddSiteDomain(m_listener->GetPageUrl());
     entry->SetMaxAge(maxAge);
     entry->AssignFileName();
-    cache->Add(entry);
+    cache->Add(std::move(made));
     entry->WriteFile(bytes, length);
     entry->SetStatus(MCacheInfo::kStatusComplete);
     entry->ReleaseUse();
@@ -413,8 +414,8 @@ void MQZTypeset::PlaceCachedImages()
             continue;
         if (!scalable)
         {
-            if (IImageObject* image = CreateImageObject(std::move(bytes), length))
-                m_typesetter->DeliverResource(declared.url, image);
+            if (std::unique_ptr<IImageObject> image = CreateImageObject(std::move(bytes), length))
+                m_typesetter->DeliverResource(declared.url, std::move(image));
         }
         ++m_imagesRead;
         declared.placed = 1;

@@ -62,11 +62,11 @@ int MSuperScriptAction::OnEvent(int event, IUINotify* notify)
     return DoEvent(event, notify);
 }
 
-int MSuperScriptAction::AddChild(IScriptAction* child)
+int MSuperScriptAction::AddChild(std::unique_ptr<IScriptAction> child)
 {
     if (!child)
         return 0;
-    m_children.emplace_back(child);
+    m_children.push_back(std::move(child));
     return 1;
 }
 

@@ -29,7 +29,7 @@ public:
     // Every child's OnEvent (answers ignored), then own DoEvent, whose answer is returned.
     int OnEvent(int event, IUINotify* notify) override;
     // Takes the child; answers 1 (0 for null).
-    int AddChild(IScriptAction* child) override;
+    int AddChild(std::unique_ptr<IScriptAction> child) override;
 
     // Here nothing: the program's own pages build and rebuild their documents.
     virtual void BuildPage(MTypeSet* typesetter) {}

@@ -65,9 +65,9 @@ bool WaitUntilDone(const MFileDataResourceRequest& request, DWORD limit, const I
 
 } // namespace
 
-IPageLoader* CreateMarkupPageLoader()
+std::unique_ptr<IPageLoader> CreateMarkupPageLoader()
 {
-    return new MWMLPageLoader();
+    return std::make_unique<MWMLPageLoader>();
 }
 
 void MWMLPageLoader::Release::operator()(MFileDataResourceRequest* request) const
@@ -82,8 +82,7 @@ MWMLPageLoader::~MWMLPageLoader()
 {
     m_images.clear();
     m_sheets.clear();
-    if (m_page)
-        m_page->Release();
+    m_page.Reset();
 }
 
 int MWMLPageLoader::Load(PageAnswer* answer, IStreamReader* body, IUINotify* sink, MPageRequest* request)
@@ -116,7 +115,7 @@ int MWMLPageLoader::Load(PageAnswer* answer, IStreamReader* body, IUINotify* sin
     m_reader.reset();
     if (m_deck)
     {
-        PreReadLinks(PreReadWalker{false, true, IsCancelled() ? nullptr : m_page}, *m_deck, 0);
+        PreReadLinks(PreReadWalker{false, true, IsCancelled() ? nullptr : m_page.Get()}, *m_deck, 0);
         m_deck.reset();
     }
     return IsCancelled() ? 1 : 0;
@@ -220,9 +219,10 @@ void MWMLPageLoader::ApplyWapSession()
 
 void MWMLPageLoader::BuildPage()
 {
-    m_page = new MQZPage();
-    m_typeset.reset(MTypeSet::Create(m_page));
-    m_scriptAction = CreateWapScriptAction(m_page, m_sink);
+    m_page = zentlib::MakeRef<MQZPage>();
+    m_typeset = MTypeSet::Create(m_page.Get());
+    std::unique_ptr<MWapScriptAction> action = CreateWapScriptAction(m_page.Get(), m_sink);
+    m_scriptAction = action.get();
     MPageRequest& request = m_page->GetRequest();
     request = *m_request;
     request.params = NameValueList();
@@ -237,7 +237,7 @@ void MWMLPageLoader::BuildPage()
             const CString value = u"ext:lp:" + parts.command;
             ShowSiteBar(PageDirectiveRecord{m_typeset.get(), m_sink}, u"sl_side_bar", value);
             if (IRunTimeHub* hub = ServiceSlot<IRunTimeHub>::Get())
-                hub->PutPage(value, m_page);
+                hub->PutPage(value, m_page.Get());
         }
     }
     if (m_answer->maxAge > 0)
@@ -245,21 +245,18 @@ void MWMLPageLoader::BuildPage()
         request.expiryTick = GetTickCount() + static_cast<DWORD>(m_answer->maxAge) * 1000;
         request.flags[MPageRequest::kFlagExpiry] = 1;
     }
-    m_typeset->SetPageScriptAction(m_scriptAction);
+    m_typeset->SetPageScriptAction(std::move(action));
     request.title = m_deck->GetCurrentCard()->GetTitle();
     if (MHistoryInfoList* history = ServiceSlot<MHistoryInfoList>::Get())
         history->AddFromRequest(request);
     if (m_sink)
-    {
-        m_page->AddRef(); // the window's
         m_sink->AddPage(m_page);
-    }
     SetStatus(u"Перекомпановка");
 }
 
 void MWMLPageLoader::TypesetDeck()
 {
-    BeginTypeset(m_typeset.get(), m_page, &m_deck->GetStyleSheet(), m_scriptAction);
+    BeginTypeset(m_typeset.get(), m_page.Get(), &m_deck->GetStyleSheet(), m_scriptAction);
     TypesetCard(*m_deck->GetRootCard(), kElementMeta);
     if (MWapCard* templateCard = m_deck->FindCard(u"template"))
     {
@@ -319,7 +316,7 @@ void MWMLPageLoader::LoadImages()
 
 void MWMLPageLoader::PlaceImage(MImgRequest& request)
 {
-    IImageObject* image = request.TakeImage();
+    std::unique_ptr<IImageObject> image = request.TakeImage();
     if (!image)
         return;
     if (MUIApp::GetInstance().GetScreenMode() == kVgaScreenMode)
@@ -329,6 +326,6 @@ void MWMLPageLoader::PlaceImage(MImgRequest& request)
         if (size.cx <= kVgaSmallImageWidth || (size.cy + 3) * 2 < m_page->GetViewWidth())
             image->SetScale(200);
     }
-    m_typeset->DeliverResource(request.GetUrl() + u"#0,0", image);
+    m_typeset->DeliverResource(request.GetUrl() + u"#0,0", std::move(image));
     m_typeset->RelayoutPage();
 }

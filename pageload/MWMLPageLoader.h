@@ -4,6 +4,8 @@
 
 #include "markup/MWMLTagHandler.h"
 
+#include "base/RefPtr.h"
+
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -67,5 +69,5 @@ private:
     std::unordered_set<CString> m_imageUrls;
     std::vector<Held<MCSSLinkRequest>> m_sheets;
     MWapScriptAction* m_scriptAction = nullptr; // the page's once the page has it
-    MQZPage* m_page = nullptr;                  // the loader's reference
+    zentlib::RefPtr<MQZPage> m_page;            // the loader's reference
 };

@@ -45,9 +45,7 @@ int StartTimedJump(const PageDirectiveRecord& record, const CString& value)
     IScriptAction* pageAction = page ? page->GetScriptAction() : nullptr;
     if (!SplitAtBar(value, seconds, target) || target.IsEmpty() || !pageAction)
         return 1;
-    auto* jump = new MTimerGoScriptAction(target, seconds, page);
-    if (!pageAction->AddChild(jump))
-        delete jump;
+    pageAction->AddChild(std::make_unique<MTimerGoScriptAction>(target, seconds, page));
     return 1;
 }
 

@@ -31,10 +31,10 @@ constexpr const WCHAR* kAdItem = u"sl_download_ad";
 constexpr const WCHAR* kStartSearchItem = u"sl_start_search";
 
 // A control with two pixels of space above and below.
-void AddFramedControl(MTypeSet& typesetter, MControl* control)
+void AddFramedControl(MTypeSet& typesetter, std::unique_ptr<MControl> control)
 {
     typesetter.AddVerticalSpace(kFrameSpace);
-    typesetter.AddControl(control);
+    typesetter.AddControl(std::move(control));
     typesetter.AddVerticalSpace(kFrameSpace);
 }
 
@@ -43,9 +43,10 @@ void AddAddressBox(MTypeSet& typesetter)
     ILocalPageControls* controls = ServiceSlot<ILocalPageControls>::Get();
     if (!controls)
         return;
-    IImageObject* icon = CreateImageFromEntry(MSkinImageTable::GetInstance().GetEntry(kAddressIcon), 100);
-    if (icon)
-        typesetter.AddResource(icon);
+    std::unique_ptr<IImageObject> owned =
+        CreateImageFromEntry(MSkinImageTable::GetInstance().GetEntry(kAddressIcon), 100);
+    IImageObject* icon = owned.get();
+    typesetter.AddResource(std::move(owned));
     AddFramedControl(typesetter,
                      controls->CreateHomePageButton(u"Введите адрес", u"ext:url_input",
                                                     typesetter.GetBaseFontOfPage(), icon, kButtonValue));
@@ -148,14 +149,10 @@ int AddFavouritesModule(PageDirectiveRecord record)
     ILocalPageControls* controls = ServiceSlot<ILocalPageControls>::Get();
     if (!pageAction || !controls)
         return 0;
-    MSubLocalPage* favourites = controls->CreateFavouritesAction(pageAction->GetSession(), page);
-    if (!favourites)
+    std::unique_ptr<MSubLocalPage> made = controls->CreateFavouritesAction(pageAction->GetSession(), page);
+    MSubLocalPage* favourites = made.get();
+    if (!favourites || !pageAction->AddChild(std::move(made)))
         return 0;
-    if (!pageAction->AddChild(favourites))
-    {
-        delete favourites;
-        return 0;
-    }
     return favourites->BuildPage(record.typesetter);
 }
 
@@ -175,10 +172,10 @@ int ShowAd(PageDirectiveRecord record, const CString& itemName, int interval)
     CDAdList ads;
     if (!items->LoadAdList(itemName.IsEmpty() ? CString(kAdItem) : itemName, ads) || ads.GetCount() == 0)
         return 0;
-    MControl* strip = widgets->CreateAdStrip(ads.TakeEntries(), interval);
+    std::unique_ptr<MControl> strip = widgets->CreateAdStrip(ads.TakeEntries(), interval);
     if (!strip)
         return 0;
-    record.typesetter->AddControl(strip);
+    record.typesetter->AddControl(std::move(strip));
     return 1;
 }
 
@@ -192,11 +189,12 @@ int AddDownSearchBox(PageDirectiveRecord record, const CString& itemName)
     if (MCDData* items = GetRunTimeContentItems())
         if (!items->LoadLinkList(itemName, links))
             items->LoadLinkList(kStartSearchItem, links);
-    IImageObject* icon = links.GetCount() > 0 ? CreateImageFromBuffer(links.GetAt(0).image) : nullptr;
-    if (!icon)
-        icon = CreateImageFromEntry(MSkinImageTable::GetInstance().GetEntry(kAddressIcon), 100);
-    if (icon)
-        typesetter->AddResource(icon);
+    std::unique_ptr<IImageObject> owned =
+        links.GetCount() > 0 ? CreateImageFromBuffer(links.GetAt(0).image) : nullptr;
+    if (!owned)
+        owned = CreateImageFromEntry(MSkinImageTable::GetInstance().GetEntry(kAddressIcon), 100);
+    IImageObject* icon = owned.get();
+    typesetter->AddResource(std::move(owned));
     AddFramedControl(*typesetter, widgets->CreateDownSearchButton(u"ext:page:search:?cdkey=" + itemName,
                                                                   MUIApp::GetInstance().GetSmallFont(), icon,
                                                                   kButtonValue));

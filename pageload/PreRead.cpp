@@ -1,6 +1,7 @@
 #include "pageload/PreRead.h"
 
 #include "base/MWorkCompany.h"
+#include "base/RefPtr.h"
 #include "markup/MTag.h"
 #include "markup/MTagBuider.h"
 #include "markup/MWapDeck.h"
@@ -97,13 +98,12 @@ void StartPreRead(const PreReadItem& item)
         return;
     }
     zentlib::MWorkCompany* pool = zentlib::MWorkCompany::GetInstance();
-    auto* request = pool ? new (std::nothrow) MPerReadRequest : nullptr;
+    const auto request =
+        zentlib::RefPtr<MPerReadRequest>::Adopt(pool ? new (std::nothrow) MPerReadRequest : nullptr);
     if (!request)
         return;
     if (request->Init(item))
-        pool->AddWork(request);
-    // The pool holds the only reference from now on.
-    request->Release();
+        pool->AddWork(request.Get());
 }
 
 void SendPreReadReady(MQZPage* page, const CString& url)

@@ -1,6 +1,7 @@
 #include "pageload/PageDirectives.h"
 
 #include "base/MLock.h"
+#include "base/RefPtr.h"
 #include "device/DeviceInfo.h"
 #include "net/services/CDLinkList.h"
 #include "net/services/MCDData.h"
@@ -39,8 +40,8 @@ public:
 
     // The bar made from the item's version with the links and the value (the one kept while the version
     // stays the same), with a reference for the caller; null without a toolkit.
-    ISideBar* TakeBar(ISideBarWindows& windows, const CString& version, const CDLinkList& links,
-                      const CString& value)
+    zentlib::RefPtr<ISideBar> TakeBar(ISideBarWindows& windows, const CString& version,
+                                      const CDLinkList& links, const CString& value)
     {
         MLockGuard guard(&m_lock);
         if (version != m_version)
@@ -50,14 +51,13 @@ public:
         }
         if (!m_bar)
         {
-            m_bar = windows.CreateSideBar();
+            m_bar = zentlib::RefPtr<ISideBar>::Adopt(windows.CreateSideBar());
             if (!m_bar)
                 return nullptr;
             m_bar->SetPocketPC(IsPocketPC());
             m_bar->SetActive(false);
             m_bar->Fill(links, value);
         }
-        m_bar->AddRef();
         return m_bar;
     }
 
@@ -70,15 +70,10 @@ public:
     }
 
 private:
-    void DropBar()
-    {
-        if (m_bar)
-            m_bar->Release();
-        m_bar = nullptr;
-    }
+    void DropBar() { m_bar.Reset(); }
 
     zentlib::MLock m_lock;
-    ISideBar* m_bar = nullptr;
+    zentlib::RefPtr<ISideBar> m_bar;
     CString m_version;
     bool m_queryAsked = false;
 };
@@ -88,19 +83,19 @@ private:
 void AddBarZones(MTypeSet& typesetter, ISideBarWindows& windows, ISideBar& bar)
 {
     MQZPage* page = typesetter.GetPage();
-    IDisplayZone* zone = windows.CreateWindowZone(&bar);
+    auto zone = zentlib::RefPtr<IDisplayZone>::Adopt(windows.CreateWindowZone(&bar));
     if (windows.IsTabBarActive())
         bar.SetActive(false);
     if (bar.IsActive())
         page->SetHasSideBar(true);
     if (zone)
-        typesetter.AddPageZone(zone);
+        typesetter.AddPageZone(std::move(zone));
     const int side = bar.GetDockSide();
     if (side != 0 && side != 3)
         return;
     page->SetSideBarScroll(true);
-    if (IDisplayZone* scroll = windows.CreateViewScroll(0))
-        typesetter.AddPageZone(scroll);
+    if (auto scroll = zentlib::RefPtr<IDisplayZone>::Adopt(windows.CreateViewScroll(0)))
+        typesetter.AddPageZone(std::move(scroll));
 }
 
 } // namespace
@@ -121,11 +116,8 @@ int ShowSiteBar(PageDirectiveRecord record, const CString& itemName, const CStri
     CString version;
     items->ReadItemVersion(itemName, version);
     if (ISideBarWindows* windows = ServiceSlot<ISideBarWindows>::Get())
-        if (ISideBar* bar = SideBarState::Get().TakeBar(*windows, version, links, value))
-        {
+        if (const auto bar = SideBarState::Get().TakeBar(*windows, version, links, value))
             AddBarZones(*typesetter, *windows, *bar);
-            bar->Release();
-        }
     MQZPage* page = typesetter->GetPage();
     page->SetSiteBarName(itemName);
     page->SetCacheName(value);

@@ -242,11 +242,11 @@ short TextLimitKB(int index)
     return index >= 0 && index < 6 ? kLimits[index] : 0;
 }
 
-MBufWriter* WriteBeanRequest(MPageRequest& request, bool withRandom)
+std::unique_ptr<MBufWriter> WriteBeanRequest(MPageRequest& request, bool withRandom)
 {
     IRunTimeHub* hub = ServiceSlot<IRunTimeHub>::Get();
     const SettingsBytes settings = ReadSettings();
-    auto* body = new MBufWriter(kMaximumSize);
+    auto body = std::make_unique<MBufWriter>(kMaximumSize);
     WriteClientPart(*body, hub, settings);
     WriteTaggedInt(*body, 0x72, request.tokenCopy.IsEmpty() ? 0 : 1);
     if (settings.textLimitIndex != 0)

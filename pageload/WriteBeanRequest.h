@@ -2,6 +2,8 @@
 
 #include "platform/mfc/CString.h"
 
+#include <memory>
+
 class Ibuf;
 class MBufWriter;
 class MHttpRequest;
@@ -10,9 +12,8 @@ class MPageRequest;
 // The body of a proxy page request: a tagged record of the client's version, screen, User-Agent and
 // settings, the page request (URL, form data, cookies, tokens), the content-item exchange and the client
 // identity, big-endian. withRandom adds the random tag that the port-443 tunnel's copy needs. Sets the
-// request's content-update-sent or content-query-sent flag when it adds that exchange. The caller deletes the
-// writer.
-MBufWriter* WriteBeanRequest(MPageRequest& request, bool withRandom);
+// request's content-update-sent or content-query-sent flag when it adds that exchange.
+std::unique_ptr<MBufWriter> WriteBeanRequest(MPageRequest& request, bool withRandom);
 
 // The text limit in KB of a settings index: 0, 8, 15, 50, 100, 200 for 0 to 5; 0 for any other.
 short TextLimitKB(int index);

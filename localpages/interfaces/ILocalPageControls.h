@@ -5,6 +5,8 @@
 #include "base/ServiceSlot.h"
 #include "platform/mfc/CString.h"
 
+#include <memory>
+
 class IImageObject;
 class MControl;
 class MFont;
@@ -37,14 +39,14 @@ public:
     virtual ~ILocalPageControls() = default;
 
     // The start page's address row (MHomePageButControl): text, command text, font, icon and row value.
-    virtual MControl* CreateHomePageButton(const CString& text, const CString& command, MFont* font,
-                                           IImageObject* icon, int value) = 0;
+    virtual std::unique_ptr<MControl> CreateHomePageButton(const CString& text, const CString& command,
+                                                           MFont* font, IImageObject* icon, int value) = 0;
     // The start page's search row (MBaseSearchControl), which shows the search engine entry's icon.
-    virtual MControl* CreateSearchButton(const CString& text, const CString& command, MFont* font,
-                                         int value) = 0;
+    virtual std::unique_ptr<MControl> CreateSearchButton(const CString& text, const CString& command,
+                                                         MFont* font, int value) = 0;
     // A row with a title shortened to its width (MShortTitleButtonControl), and its id text.
-    virtual MControl* CreateShortTitleButton(const CString& text, const CString& command, MFont* font,
-                                             int value, const CString& id) = 0;
-    // The favourites module (MFavScriptAction) bound to the session and the page; the caller's.
-    virtual MSubLocalPage* CreateFavouritesAction(MPageSession* session, MQZPage* page) = 0;
+    virtual std::unique_ptr<MControl> CreateShortTitleButton(const CString& text, const CString& command,
+                                                             MFont* font, int value, const CString& id) = 0;
+    // The favourites module (MFavScriptAction) bound to the session and the page.
+    virtual std::unique_ptr<MSubLocalPage> CreateFavouritesAction(MPageSession* session, MQZPage* page) = 0;
 };

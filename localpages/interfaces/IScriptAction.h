@@ -2,6 +2,8 @@
 
 #include "platform/win/WinTypes.h"
 
+#include <memory>
+
 class IUINotify;
 class MPageSession;
 
@@ -18,8 +20,8 @@ public:
         return DoCommand(command, argument, notify);
     }
     virtual int OnEvent(int event, IUINotify* notify) { return DoEvent(event, notify); }
-    // Answers 0: the child is not taken.
-    virtual int AddChild(IScriptAction* child) { return 0; }
+    // Answers 0: the child is not taken (and goes).
+    virtual int AddChild(std::unique_ptr<IScriptAction> child) { return 0; }
     virtual MPageSession* GetSession() { return nullptr; }
     virtual void SetNotify(IUINotify* notify) {}
     virtual ~IScriptAction() = default;

@@ -2,6 +2,7 @@
 
 #include "platform/mfc/CString.h"
 
+#include <memory>
 #include <vector>
 
 class MCacheInfo;
@@ -20,9 +21,9 @@ public:
     virtual MCacheInfo* Find(long long key, bool skipExpired) = 0;
     // Find with the URL's key (CacheKeyOfUrl).
     virtual MCacheInfo* FindUrl(const CString& url, bool skipExpired) = 0;
-    // The engine owns the entry from now on. Its key is set from its URL when unset; when the cache has an
-    // entry of that key already, the new entry gets the discard mark and the old one stays.
-    virtual void Add(MCacheInfo* entry) = 0;
+    // The entry's key is set from its URL when unset; when the cache has an entry of that key already, the
+    // new entry gets the discard mark and the old one stays.
+    virtual void Add(std::unique_ptr<MCacheInfo> entry) = 0;
     // Appends the keys of the entries that are not busy, not marked, not expired and whose domain list holds
     // the domain of the URL's host (an entry among them whose file is missing gets the discard mark instead).
     // true when the list is not empty; false for a host without ".".

@@ -91,7 +91,7 @@ MCacheInfo* MCacheEngine::UseUrl(const CString& url, bool skipExpired)
     return Use(CacheKeyOfUrl(url), skipExpired);
 }
 
-void MCacheEngine::Add(MCacheInfo* entry)
+void MCacheEngine::Add(std::unique_ptr<MCacheInfo> entry)
 {
     if (!entry)
         return;
@@ -103,7 +103,7 @@ void MCacheEngine::Add(MCacheInfo* entry)
         MLockGuard guard(&m_lock);
         if (Find(entry->GetKey(), false))
             entry->SetDiscard();
-        m_entries.emplace_back(entry);
+        m_entries.push_back(std::move(entry));
         if (++m_addCounter > kAddsPerSave)
         {
             m_addCounter = 0;

@@ -37,7 +37,7 @@ public:
 
     MCacheInfo* Find(long long key, bool skipExpired) override;
     MCacheInfo* FindUrl(const CString& url, bool skipExpired) override;
-    void Add(MCacheInfo* entry) override;
+    void Add(std::unique_ptr<MCacheInfo> entry) override;
     bool Query(const CString& url, std::vector<long long>& keys) override;
     // Arms the timer for kCleanInterval ms when done.
     void Clean(bool full) override;

@@ -5,6 +5,8 @@
 #include "net/http/MHttpRequest.h"
 #include "net/http/MHttpResponse.h"
 
+#include <memory>
+
 class INotify;
 
 // The one way the program runs an HTTP request and reads the answer's body: Execute, then Read (or ReadAll)
@@ -27,9 +29,9 @@ public:
     virtual bool Execute(INotify* listener, MHttpRequest* request, MHttpResponse* response, const Ibuf* body);
 };
 
-// New sessions of either kind; the caller deletes them.
-IHttpSession* CreateHttpWinNetSession();
-IHttpSession* CreateHttpConSession();
+// New sessions of either kind; null when none could be made.
+std::unique_ptr<IHttpSession> CreateHttpWinNetSession();
+std::unique_ptr<IHttpSession> CreateHttpConSession();
 
 // Brings the data connection up through the connection controller: 0 none, 1 it was up, 2 newly opened (and
 // then, in proxy mode, a warm-up request to the maker's WAP portal has been made).

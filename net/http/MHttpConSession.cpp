@@ -149,9 +149,9 @@ private:
     zentlib::MEvent m_wake;
 };
 
-IHttpSession* CreateHttpConSession()
+std::unique_ptr<IHttpSession> CreateHttpConSession()
 {
-    return new (std::nothrow) MHttpConSession;
+    return std::unique_ptr<IHttpSession>(new (std::nothrow) MHttpConSession);
 }
 
 MHttpConSession::MHttpConSession() = default;

@@ -17,9 +17,9 @@ const WCHAR* const kRangeLine = u"Range: bytes=0-900000";
 
 } // namespace
 
-IHttpSession* CreateHttpWinNetSession()
+std::unique_ptr<IHttpSession> CreateHttpWinNetSession()
 {
-    return new (std::nothrow) MHttpWinNetSession;
+    return std::unique_ptr<IHttpSession>(new (std::nothrow) MHttpWinNetSession);
 }
 
 MHttpWinNetSession::MHttpWinNetSession() = default;

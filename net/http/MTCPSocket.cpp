@@ -1,6 +1,7 @@
 #include "net/http/MTCPSocket.h"
 
 #include "base/MWorkCompany.h"
+#include "base/RefPtr.h"
 
 #include <algorithm>
 #include <new>
@@ -125,14 +126,14 @@ void MTCPSocket::Close()
     if (socket == 0)
         return;
     zentlib::MWorkCompany* pool = zentlib::MWorkCompany::GetInstance();
-    MTCPCloseWork* work = pool ? new (std::nothrow) MTCPCloseWork(socket) : nullptr;
+    const auto work =
+        zentlib::RefPtr<MTCPCloseWork>::Adopt(pool ? new (std::nothrow) MTCPCloseWork(socket) : nullptr);
     if (!work)
     {
         closesocket(socket); // no pool to hand it to: closed here rather than never
         return;
     }
-    pool->AddWork(work);
-    work->Release();
+    pool->AddWork(work.Get());
 }
 
 MTCPCloseWork::MTCPCloseWork(SOCKET socket) : m_socket(socket) {}

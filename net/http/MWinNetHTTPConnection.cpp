@@ -3,6 +3,7 @@
 #include "base/CharClasses.h"
 #include "base/MLock.h"
 #include "base/MWorkCompany.h"
+#include "base/RefPtr.h"
 #include "base/TextConversion.h"
 #include "base/TextEscapes.h"
 #include "net/conn/WapProxySetting.h"
@@ -142,14 +143,14 @@ void MWinNetHTTPConnection::Close()
     if (!request && !connect)
         return;
     zentlib::MWorkCompany* pool = zentlib::MWorkCompany::GetInstance();
-    MCloseHandleWork* work = pool ? new (std::nothrow) MCloseHandleWork(request, connect) : nullptr;
+    const auto work = zentlib::RefPtr<MCloseHandleWork>::Adopt(
+        pool ? new (std::nothrow) MCloseHandleWork(request, connect) : nullptr);
     if (!work)
     {
         MCloseHandleWork(request, connect).Run(); // no pool to hand them to: closed here rather than never
         return;
     }
-    pool->AddWork(work);
-    work->Release();
+    pool->AddWork(work.Get());
 }
 
 bool MWinNetHTTPConnection::Send(MHttpRequest& request, MHttpResponse& response, const Ibuf* body)

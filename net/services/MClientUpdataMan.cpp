@@ -2,6 +2,7 @@
 
 #include "base/CoarseTime.h"
 #include "base/MDataBase.h"
+#include "base/RefPtr.h"
 #include "base/UserSettings.h"
 #include "net/services/MCDData.h"
 #include "net/services/MClientUpdataLoader.h"
@@ -33,9 +34,7 @@ bool MClientUpdataMan::CheckForUpdate()
 
 void MClientUpdataMan::StartAutoCheck()
 {
-    auto* loader = new MClientUpdataLoader(MClientUpdataLoader::kProductTovix, true);
-    loader->Start(nullptr, nullptr);
-    loader->Release();
+    zentlib::MakeRef<MClientUpdataLoader>(MClientUpdataLoader::kProductTovix, true)->Start(nullptr, nullptr);
 }
 
 CString MClientUpdataMan::GetUpdateUrl()

@@ -1,6 +1,7 @@
 #include "net/services/MRunEnv.h"
 
 #include "base/MDataBase.h"
+#include "base/RefPtr.h"
 #include "base/TextConversion.h"
 #include "base/TextEscapes.h"
 #include "net/http/ClientIdParams.h"
@@ -81,17 +82,13 @@ void MRunEnv::AppendAttributes(std::span<const Attribute> attributes, std::strin
 void MRunEnv::InitDefaults()
 {
     SetDefaults();
-    MRunEnvLoader* loader = new MRunEnvLoader(*this);
-    loader->Start();
-    loader->Release();
+    zentlib::MakeRef<MRunEnvLoader>(*this)->Start();
 }
 
 void MRunEnv::InitDefaultsNow()
 {
     SetDefaults();
-    MRunEnvLoader* loader = new MRunEnvLoader(*this);
-    loader->Run();
-    loader->Release();
+    zentlib::MakeRef<MRunEnvLoader>(*this)->Run();
 }
 
 void MRunEnv::SetDefaults()

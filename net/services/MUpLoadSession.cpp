@@ -80,7 +80,7 @@ void MUpLoadSession::Cancel()
     m_cancelled = true;
     m_finalPoster.Stop();
     MLockGuard guard(&m_lock);
-    for (MUPLoadThread* worker : m_workers)
+    for (const auto& worker : m_workers)
         worker->Stop();
 }
 
@@ -221,17 +221,15 @@ void MUpLoadSession::StartWorkers()
     MLockGuard guard(&m_lock);
     for (int i = 0; i < count; ++i)
     {
-        auto* worker = new MUPLoadThread(this);
+        auto worker = zentlib::MakeRef<MUPLoadThread>(this);
         if (worker->Start())
-            m_workers.push_back(worker);
-        else
-            worker->Release();
+            m_workers.push_back(std::move(worker));
     }
 }
 
 bool MUpLoadSession::AwaitWorkers()
 {
-    std::vector<MUPLoadThread*> workers;
+    std::vector<zentlib::RefPtr<MUPLoadThread>> workers;
     {
         MLockGuard guard(&m_lock);
         workers = m_workers;
@@ -244,17 +242,15 @@ bool MUpLoadSession::AwaitWorkers()
     }
     if (ended < workers.size())
     {
-        for (MUPLoadThread* worker : workers)
+        for (const auto& worker : workers)
             worker->Stop();
-        for (MUPLoadThread* worker : workers)
+        for (const auto& worker : workers)
             worker->WaitForEnd(INFINITE);
     }
     {
         MLockGuard guard(&m_lock);
         m_workers.clear();
     }
-    for (MUPLoadThread* worker : workers)
-        worker->Release();
     return !m_cancelled && !m_failed;
 }
 

@@ -4,6 +4,7 @@
 #include "base/MFile.h"
 #include "base/MLock.h"
 #include "base/NameValue.h"
+#include "base/RefPtr.h"
 #include "net/services/IUploadDataInf.h"
 #include "net/services/MUPLoadThread.h"
 #include "platform/mfc/CString.h"
@@ -88,6 +89,6 @@ private:
     CString m_finalUrl;
     std::unique_ptr<MBufWriter> m_finalBody;
     LONGLONG m_bytesSent = 0;
-    std::vector<MUPLoadThread*> m_workers; // one reference each, under the lock
+    std::vector<zentlib::RefPtr<MUPLoadThread>> m_workers; // under the lock
     UploadChunkPoster m_finalPoster;
 };

@@ -4,6 +4,7 @@
 #include "base/MBytesReader.h"
 #include "base/MBytesWriter.h"
 #include "base/MDataBase.h"
+#include "base/RefPtr.h"
 #include "base/TextConversion.h"
 #include "base/TextEscapes.h"
 #include "net/http/MNetStatistics.h"
@@ -105,9 +106,7 @@ void MWapCounter::StartSync()
 {
     if (m_hosts.empty() && m_names.empty())
         return;
-    WapCountSyner* syner = new WapCountSyner(ScrambleStatsText(BuildSyncBody()));
-    syner->Start();
-    syner->Release();
+    zentlib::MakeRef<WapCountSyner>(ScrambleStatsText(BuildSyncBody()))->Start();
 }
 
 std::string MWapCounter::BuildSyncBody()

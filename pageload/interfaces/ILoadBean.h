@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/MRefThread.h"
+#include "base/RefPtr.h"
 
 class IUINotify;
 class MPageRequest;
@@ -20,6 +21,6 @@ public:
 };
 
 // A new proxy page loader (the maker's proxy servers, the server page format).
-ILoadBean* CreateProxyBean();
+zentlib::RefPtr<ILoadBean> CreateProxyBean();
 // A new direct page loader (origin servers, the HTTP file cache and local files).
-ILoadBean* CreateDirectBean();
+zentlib::RefPtr<ILoadBean> CreateDirectBean();

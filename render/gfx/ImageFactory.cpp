@@ -15,14 +15,14 @@ bool IsGifData(const unsigned char* bytes, int length)
     return std::memcmp(bytes, "GIF89a", 6) == 0 || std::memcmp(bytes, "GIF87a", 6) == 0;
 }
 
-IImageObject* CreateImageObject(std::unique_ptr<unsigned char[]> bytes, int length)
+std::unique_ptr<IImageObject> CreateImageObject(std::unique_ptr<unsigned char[]> bytes, int length)
 {
     if (IsGifData(bytes.get(), length))
         return CreateGifImageObject(std::move(bytes), length);
-    return new (std::nothrow) MImageObject2003Ex(std::move(bytes), length);
+    return std::unique_ptr<IImageObject>(new (std::nothrow) MImageObject2003Ex(std::move(bytes), length));
 }
 
-IImageObject* CreateImageFromBuffer(const Ibuf& buffer)
+std::unique_ptr<IImageObject> CreateImageFromBuffer(const Ibuf& buffer)
 {
     const int length = buffer.GetSize();
     if (length < 1 || !buffer.GetBuffer())
@@ -34,12 +34,12 @@ IImageObject* CreateImageFromBuffer(const Ibuf& buffer)
     return CreateImageObject(std::move(copy), length);
 }
 
-IImageObject* CreateImageFromEntry(const MRsBuf& entry, int percent)
+std::unique_ptr<IImageObject> CreateImageFromEntry(const MRsBuf& entry, int percent)
 {
     std::unique_ptr<unsigned char[]> copy = entry.CopyData();
     if (!copy)
         return nullptr;
-    IImageObject* image = CreateImageObject(std::move(copy), entry.m_length);
+    std::unique_ptr<IImageObject> image = CreateImageObject(std::move(copy), entry.m_length);
     if (!image)
         return nullptr;
     image->SetScale(percent);

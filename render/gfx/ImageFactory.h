@@ -13,12 +13,12 @@ bool IsGifData(const unsigned char* bytes, int length);
 // The one image factory; takes over the bytes. GIF data becomes the GIF decoder's animated image
 // (CreateGifImageObject), anything else an MImageObject2003Ex decoded through the shell. Null only when
 // memory runs out.
-IImageObject* CreateImageObject(std::unique_ptr<unsigned char[]> bytes, int length);
+std::unique_ptr<IImageObject> CreateImageObject(std::unique_ptr<unsigned char[]> bytes, int length);
 // Null for an empty buffer; otherwise an image of a copy of its bytes.
-IImageObject* CreateImageFromBuffer(const Ibuf& buffer);
+std::unique_ptr<IImageObject> CreateImageFromBuffer(const Ibuf& buffer);
 // An image of a copy of an image-data record's bytes (a built-in image or an MRsBuf view) at the percent,
 // with the record's transparent colour (a COLORREF; -1 for none). Null when the record has no bytes.
-IImageObject* CreateImageFromEntry(const MRsBuf& entry, int percent);
+std::unique_ptr<IImageObject> CreateImageFromEntry(const MRsBuf& entry, int percent);
 
 // Made by the GIF decoder's image object (MGifImageObject.cpp), which takes over the bytes.
-IImageObject* CreateGifImageObject(std::unique_ptr<unsigned char[]> bytes, int length);
+std::unique_ptr<IImageObject> CreateGifImageObject(std::unique_ptr<unsigned char[]> bytes, int length);

@@ -5,9 +5,9 @@
 
 #include <new>
 
-IImageObject* CreateGifImageObject(std::unique_ptr<unsigned char[]> bytes, int length)
+std::unique_ptr<IImageObject> CreateGifImageObject(std::unique_ptr<unsigned char[]> bytes, int length)
 {
-    return new (std::nothrow) MGifImageObject(std::move(bytes), length);
+    return std::unique_ptr<IImageObject>(new (std::nothrow) MGifImageObject(std::move(bytes), length));
 }
 
 MGifImageObject::MGifImageObject(std::unique_ptr<unsigned char[]> bytes, int length)

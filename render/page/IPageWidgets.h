@@ -5,6 +5,7 @@
 #include "base/ServiceSlot.h"
 #include "platform/mfc/CString.h"
 
+#include <memory>
 #include <vector>
 
 class IImageObject;
@@ -21,9 +22,9 @@ public:
 
     // The rotating advertisement strip (MADControl) over the entries of an advertisement list (not empty),
     // changing every interval seconds.
-    virtual MControl* CreateAdStrip(std::vector<CDAdEntry> ads, int interval) = 0;
+    virtual std::unique_ptr<MControl> CreateAdStrip(std::vector<CDAdEntry> ads, int interval) = 0;
     // The file search row of the download pages (MDownSearchButtonControl): an empty title, the command text,
     // the font, the icon (a resource of the page) and the row value.
-    virtual MControl* CreateDownSearchButton(const CString& command, MFont* font, IImageObject* icon,
-                                             int value) = 0;
+    virtual std::unique_ptr<MControl> CreateDownSearchButton(const CString& command, MFont* font,
+                                                             IImageObject* icon, int value) = 0;
 };

@@ -58,7 +58,7 @@ void MADControl::NextAd()
         m_index = 0;
     const CDAdEntry& entry = m_ads[static_cast<size_t>(m_index)];
     m_caption = entry.thirdText;
-    m_image.reset(CreateImageFromEntry(MRsBuf(entry.image.GetBuffer(), entry.image.GetSize()), 100));
+    m_image = CreateImageFromEntry(MRsBuf(entry.image.GetBuffer(), entry.image.GetSize()), 100);
 }
 
 int MADControl::PaintAnimation(MDrawContext* surface, const RECT& rect, bool focused)

@@ -36,9 +36,10 @@ CString MControl::GetValueText() const
     return m_field ? m_field->GetValue() : CString();
 }
 
-void MControl::SetField(MHtmlControl* field)
+void MControl::SetField(std::unique_ptr<MHtmlControl> owned)
 {
-    m_field.reset(field);
+    m_field = std::move(owned);
+    MHtmlControl* field = m_field.get();
     if (!field)
         return;
     field->SetOwner(this);

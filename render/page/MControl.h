@@ -57,8 +57,8 @@ public:
     virtual void Reopen(int flag) {}
     // The field's value; empty without a field.
     virtual CString GetValueText() const;
-    // Takes over the field (the old one is deleted).
-    virtual void SetField(MHtmlControl* field);
+    // The old field is deleted.
+    virtual void SetField(std::unique_ptr<MHtmlControl> field);
     // Width 0: the whole box width on a line of its own; -1: the line width.
     virtual void GetPreferredSize(SIZE& out) const { out = SIZE{-1, -1}; }
     // A command text the control runs, or null.

@@ -26,9 +26,10 @@ void MFileEditControl::GetPreferredSize(SIZE& out) const
     out = SIZE{-1, (m_font ? m_font->GetHeight() : 0) + 4};
 }
 
-void MFileEditControl::SetField(MHtmlControl* field)
+void MFileEditControl::SetField(std::unique_ptr<MHtmlControl> owned)
 {
-    MControl::SetField(field);
+    MControl::SetField(std::move(owned));
+    MHtmlControl* field = GetField();
     if (!field)
         return;
     field->SetValue(CString());

@@ -18,7 +18,7 @@ public:
     // The line width, the font height and 4.
     void GetPreferredSize(SIZE& out) const override;
     // Takes the field and empties its value and its default.
-    void SetField(MHtmlControl* field) override;
+    void SetField(std::unique_ptr<MHtmlControl> field) override;
     // Asks the window (command 0x170B through its sink) for the file chooser, starting from the path.
     void Activate(IUINotify* notify) override;
     void Paint(MDrawContext* surface, const RECT& rect, bool focused) override;

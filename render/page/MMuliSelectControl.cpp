@@ -10,9 +10,9 @@
 
 #include <algorithm>
 
-MMuliSelectControl::MMuliSelectControl(MHtmlSelect* select, MFont* font) : m_font(font)
+MMuliSelectControl::MMuliSelectControl(std::unique_ptr<MHtmlSelect> select, MFont* font) : m_font(font)
 {
-    SetField(select);
+    SetField(std::move(select));
 }
 
 MHtmlSelect* MMuliSelectControl::GetSelect() const

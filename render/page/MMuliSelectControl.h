@@ -11,7 +11,7 @@ class MMuliSelectControl : public MControl
 {
 public:
     // Takes over the select field (may be null); the font is not owned.
-    MMuliSelectControl(MHtmlSelect* select, MFont* font);
+    MMuliSelectControl(std::unique_ptr<MHtmlSelect> select, MFont* font);
 
     int GetKind() const override { return kSelect; }
     // Width -1 (the line width); height: a row of the font height and 1 per option, and 4.

@@ -3,6 +3,8 @@
 #include "render/page/MADControl.h"
 #include "render/page/MDownSearchButtonControl.h"
 
+#include "net/services/CDAdList.h"
+
 MPageWidgets::MPageWidgets()
 {
     ServiceSlot<IPageWidgets>::Set(this);
@@ -14,17 +16,17 @@ MPageWidgets::~MPageWidgets()
         ServiceSlot<IPageWidgets>::Set(nullptr);
 }
 
-MControl* MPageWidgets::CreateAdStrip(std::vector<CDAdEntry> ads, int interval)
+std::unique_ptr<MControl> MPageWidgets::CreateAdStrip(std::vector<CDAdEntry> ads, int interval)
 {
-    auto* strip = new MADControl();
+    auto strip = std::make_unique<MADControl>();
     strip->SetAds(std::move(ads), interval);
     return strip;
 }
 
-MControl* MPageWidgets::CreateDownSearchButton(const CString& command, MFont* font, IImageObject* icon,
-                                               int value)
+std::unique_ptr<MControl> MPageWidgets::CreateDownSearchButton(const CString& command, MFont* font,
+                                                               IImageObject* icon, int value)
 {
-    auto* row = new MDownSearchButtonControl();
+    auto row = std::make_unique<MDownSearchButtonControl>();
     row->Init(CString(), command, font, icon, value);
     return row;
 }

@@ -14,8 +14,8 @@ public:
     MPageWidgets& operator=(const MPageWidgets&) = delete;
 
     // An MADControl showing the entry after a random one of the list.
-    MControl* CreateAdStrip(std::vector<CDAdEntry> ads, int interval) override;
+    std::unique_ptr<MControl> CreateAdStrip(std::vector<CDAdEntry> ads, int interval) override;
     // An MDownSearchButtonControl with an empty title; the value is its button height.
-    MControl* CreateDownSearchButton(const CString& command, MFont* font, IImageObject* icon,
-                                     int value) override;
+    std::unique_ptr<MControl> CreateDownSearchButton(const CString& command, MFont* font, IImageObject* icon,
+                                                     int value) override;
 };

@@ -82,32 +82,35 @@ void MQZPage::Reset()
     UpdateContentSize(1);
 }
 
-void MQZPage::AddRegion(MRegion* region)
+void MQZPage::AddRegion(std::unique_ptr<MRegion> region)
 {
     MLockGuard guard(&m_lock);
-    m_regions.push_back(region);
+    m_regions.push_back(region.get());
+    (void)region.release(); // the list's now
     m_revision++;
 }
 
-void MQZPage::AddBackground(MRegion* region)
+void MQZPage::AddBackground(std::unique_ptr<MRegion> region)
 {
     MLockGuard guard(&m_lock);
-    m_backgrounds.push_back(region);
+    m_backgrounds.push_back(region.get());
+    (void)region.release(); // the list's now
     m_revision++;
 }
 
-void MQZPage::AddResource(MResource* resource)
+void MQZPage::AddResource(std::unique_ptr<MResource> resource)
 {
     MLockGuard guard(&m_lock);
-    m_resources.emplace_back(resource);
-    if (auto* control = dynamic_cast<MControl*>(resource))
+    MResource* added = resource.get();
+    m_resources.push_back(std::move(resource));
+    if (auto* control = dynamic_cast<MControl*>(added))
         control->SetPage(this);
 }
 
-void MQZPage::AddResourceIfSet(MResource* resource)
+void MQZPage::AddResourceIfSet(std::unique_ptr<MResource> resource)
 {
     if (resource)
-        AddResource(resource);
+        AddResource(std::move(resource));
 }
 
 void MQZPage::GiveFieldHandle(MHtmlControl& field)
@@ -117,9 +120,9 @@ void MQZPage::GiveFieldHandle(MHtmlControl& field)
         field.SetHandle(m_nextFieldHandle++);
 }
 
-void MQZPage::SetSourceData(MBinData* buffer)
+void MQZPage::SetSourceData(std::unique_ptr<MBinData> buffer)
 {
-    m_sourceData.reset(buffer);
+    m_sourceData = std::move(buffer);
 }
 
 void MQZPage::NotifyResource(const CString& url, IImageObject* object)
@@ -236,10 +239,10 @@ MBrush* MQZPage::GetBrush()
     return m_brush.get();
 }
 
-void MQZPage::SetBrush(MBrush* brush)
+void MQZPage::SetBrush(std::unique_ptr<MBrush> brush)
 {
     MLockGuard guard(&m_lock);
-    m_brush.reset(brush);
+    m_brush = std::move(brush);
 }
 
 MMenuItemList* MQZPage::GetMenu()
@@ -248,12 +251,12 @@ MMenuItemList* MQZPage::GetMenu()
     return m_menu.get();
 }
 
-void MQZPage::SetMenu(MMenuItemList* menu)
+void MQZPage::SetMenu(std::unique_ptr<MMenuItemList> menu)
 {
     MLockGuard guard(&m_lock);
-    if (m_menu && m_menu.get() != menu)
+    if (m_menu)
         m_menu->Clear();
-    m_menu.reset(menu);
+    m_menu = std::move(menu);
 }
 
 IScriptAction* MQZPage::GetScriptAction()
@@ -262,10 +265,10 @@ IScriptAction* MQZPage::GetScriptAction()
     return m_scriptAction.get();
 }
 
-void MQZPage::SetScriptAction(IScriptAction* action)
+void MQZPage::SetScriptAction(std::unique_ptr<IScriptAction> action)
 {
     MLockGuard guard(&m_lock);
-    m_scriptAction.reset(action);
+    m_scriptAction = std::move(action);
 }
 
 RECT MQZPage::GetViewRect()
@@ -299,10 +302,10 @@ void MQZPage::Paint(MDrawContext* surface, IUINotify* notify)
     MZoneView::Paint(surface, notify);
 }
 
-void MQZPage::SetButtonTable(MBtnBar* table)
+void MQZPage::SetButtonTable(std::unique_ptr<MBtnBar> table)
 {
     MLockGuard guard(&m_lock);
-    m_buttonTable.reset(table);
+    m_buttonTable = std::move(table);
 }
 
 MBtnBar* MQZPage::GetButtonTable()

@@ -74,17 +74,17 @@ public:
 
     // Adding content (the typesetter).
 
-    // Appends; revision + 1. The page owns what it is given.
-    void AddRegion(MRegion* region);
-    void AddBackground(MRegion* region);
+    // Appends; revision + 1.
+    void AddRegion(std::unique_ptr<MRegion> region);
+    void AddBackground(std::unique_ptr<MRegion> region);
     // Appends (a control learns its page and its field a handle); no revision change.
-    void AddResource(MResource* resource);
-    void AddResourceIfSet(MResource* resource);
+    void AddResource(std::unique_ptr<MResource> resource);
+    void AddResourceIfSet(std::unique_ptr<MResource> resource);
     // Replaces the source bytes (the old ones deleted).
-    void SetSourceData(MBinData* buffer);
+    void SetSourceData(std::unique_ptr<MBinData> buffer);
     MBinData* GetSourceData() const { return m_sourceData.get(); }
     // Replaces the button table (the old one deleted).
-    void SetButtonTable(MBtnBar* table);
+    void SetButtonTable(std::unique_ptr<MBtnBar> table);
     MBtnBar* GetButtonTable();
     bool HasTables() const { return m_hasTables != 0; }
     void SetHasTables(bool value) { m_hasTables = value ? 1 : 0; }
@@ -132,13 +132,13 @@ public:
     // uses them); a painter holds the lock while it paints with the brush.
     MBrush* GetBrush();
     // Replaces the background brush (the old one deleted).
-    void SetBrush(MBrush* brush);
+    void SetBrush(std::unique_ptr<MBrush> brush);
     MMenuItemList* GetMenu();
-    // Takes the list (the old one cleared and deleted).
-    void SetMenu(MMenuItemList* menu);
+    // The old list cleared and deleted.
+    void SetMenu(std::unique_ptr<MMenuItemList> menu);
     IScriptAction* GetScriptAction();
-    // Takes the action (the old one deleted).
-    void SetScriptAction(IScriptAction* action);
+    // The old action deleted.
+    void SetScriptAction(std::unique_ptr<IScriptAction> action);
     // The content item whose side bar the page shows, and the name the proxy loader caches the page under
     // (empty: not cached); set while the page is typeset, under the page lock.
     void SetSiteBarName(const CString& name);

@@ -18,10 +18,10 @@
 #include "render/zone/MBtnBar.h"
 #include "ui/interfaces/MMenuItemList.h"
 
-MTypeSet* MTypeSet::Create(MQZPage* page)
+std::unique_ptr<MTypeSet> MTypeSet::Create(MQZPage* page)
 {
     MUIApp& app = MUIApp::GetInstance();
-    auto* typeset = new MTypeSet();
+    auto typeset = std::make_unique<MTypeSet>();
     typeset->Init(page, app.GetPageFont(), page->GetViewWidth(), app.GetLineSpacing());
     return typeset;
 }
@@ -31,8 +31,7 @@ MTypeSet::MTypeSet() = default;
 MTypeSet::~MTypeSet()
 {
     if (m_openLink && m_page)
-        m_page->AddResource(m_openLink);
-    delete m_openButton; // a button element never ended was never shown
+        m_page->AddResource(std::move(m_openLink));
 }
 
 bool MTypeSet::Init(MQZPage* page, MFont* font, int width, int spacing)
@@ -54,9 +53,9 @@ bool MTypeSet::Init(MQZPage* page, MFont* font, int width, int spacing)
     m_backgroundColour = -1;
     m_pageBackgroundColour = -1;
     m_currentForm = nullptr;
-    m_openLink = nullptr;
+    m_openLink.reset();
     m_formLinks = 0;
-    m_openButton = nullptr;
+    m_openButton.reset();
     m_currentField = nullptr;
     m_textSink = nullptr;
     m_currentSelect.reset();
@@ -71,8 +70,10 @@ bool MTypeSet::Init(MQZPage* page, MFont* font, int width, int spacing)
         }
         else
         {
-            m_defaultForm = new MHtmlForm(CString(), false, CString(), CString(), false, m_paidPage);
-            page->AddResource(m_defaultForm);
+            auto form =
+                std::make_unique<MHtmlForm>(CString(), false, CString(), CString(), false, m_paidPage);
+            m_defaultForm = form.get();
+            page->AddResource(std::move(form));
         }
     }
     page->SetBaseFont(font);
@@ -87,18 +88,23 @@ void MTypeSet::SetBaseFont(MFont* font)
     m_page->SetBaseFont(font);
 }
 
-void MTypeSet::AddRegion(MRegion* region, MControl* control)
+void MTypeSet::AddRegion(std::unique_ptr<MRegion> region, std::unique_ptr<MControl> control)
 {
     MLockGuard guard(m_page->GetLock());
     if (control)
-        m_page->AddResource(control);
+        m_page->AddResource(std::move(control));
     region->Layout(*this);
-    m_page->AddRegion(region);
+    m_page->AddRegion(std::move(region));
+}
+
+void MTypeSet::AddRegion(std::unique_ptr<MRegion> region)
+{
+    AddRegion(std::move(region), nullptr);
 }
 
 void MTypeSet::AddTypesetCommand(int kind, int value)
 {
-    AddRegion(new MTypesetRegion(kind, value));
+    AddRegion(std::make_unique<MTypesetRegion>(kind, value));
 }
 
 void MTypeSet::AddLineBreak()
@@ -181,8 +187,9 @@ void MTypeSet::PushAlignBlock(int code)
     const int kind = code == kAlignRight    ? kAlignBlockRight
                      : code == kAlignCentre ? kAlignBlockCentre
                                             : kAlignBlockOther;
-    auto* start = new MTypesetRegion(kind, 0);
-    AddRegion(start);
+    auto region = std::make_unique<MTypesetRegion>(kind, 0);
+    MTypesetRegion* start = region.get();
+    AddRegion(std::move(region));
     m_alignBlockStack.push_back(start);
 }
 
@@ -192,15 +199,15 @@ void MTypeSet::PopAlignBlock()
         return;
     MTypesetRegion* start = m_alignBlockStack.back();
     m_alignBlockStack.pop_back();
-    auto* end = new MTypesetRegion(start->GetCommand(), 0);
+    auto end = std::make_unique<MTypesetRegion>(start->GetCommand(), 0);
     end->SetBlockStart(start);
-    AddRegion(end);
+    AddRegion(std::move(end));
 }
 
-void MTypeSet::AddPageZone(IDisplayZone* zone)
+void MTypeSet::AddPageZone(zentlib::RefPtr<IDisplayZone> zone)
 {
     MLockGuard guard(m_page->GetLock());
-    m_page->AddZone(zone);
+    m_page->AddZone(std::move(zone));
     m_page->Layout(m_page->GetOuterRect(), true);
     const RECT client = m_page->GetViewRect();
     StartBox(client.left, boxTop, client.right - client.left, 3, MUIApp::GetInstance().GetLineSpacing());
@@ -221,22 +228,22 @@ void MTypeSet::SetTitle(const CString& title)
     m_page->SetTitle(title);
 }
 
-void MTypeSet::SetPageScriptAction(IScriptAction* action)
+void MTypeSet::SetPageScriptAction(std::unique_ptr<IScriptAction> action)
 {
-    m_page->SetScriptAction(action);
+    m_page->SetScriptAction(std::move(action));
 }
 
-void MTypeSet::SetPageBrush(MBrush* brush)
+void MTypeSet::SetPageBrush(std::unique_ptr<MBrush> brush)
 {
     if (brush)
-        m_page->SetBrush(brush);
+        m_page->SetBrush(std::move(brush));
 }
 
 void MTypeSet::SetBackgroundColor(int colour)
 {
     auto brush = std::make_unique<MBrush>();
     if (brush->SetColor(static_cast<DWORD>(colour)))
-        m_page->SetBrush(brush.release());
+        m_page->SetBrush(std::move(brush));
     m_backgroundColour = m_pageBackgroundColour = colour;
 }
 
@@ -244,7 +251,7 @@ void MTypeSet::SetBackgroundGradient(int from, int to, bool vertical)
 {
     auto brush = std::make_unique<MBrush>();
     if (brush->SetGradient(static_cast<DWORD>(from), static_cast<DWORD>(to), vertical))
-        m_page->SetBrush(brush.release());
+        m_page->SetBrush(std::move(brush));
 }
 
 void MTypeSet::BeginMenu()
@@ -281,13 +288,13 @@ void MTypeSet::AddMenuItems(const MMenuRow* rows)
 void MTypeSet::EndMenu()
 {
     if (m_menu)
-        m_page->SetMenu(m_menu.release());
+        m_page->SetMenu(std::move(m_menu));
 }
 
 void MTypeSet::AddButtonRows(const MBtnRow* rows, bool fresh)
 {
     if (!m_page->GetButtonTable() || fresh)
-        m_page->SetButtonTable(new MBtnBar());
+        m_page->SetButtonTable(std::make_unique<MBtnBar>());
     m_page->GetButtonTable()->AddRows(rows);
 }
 

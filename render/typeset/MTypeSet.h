@@ -4,6 +4,7 @@
 #include "render/typeset/MImgCacheUnit.h"
 #include "render/typeset/MWidthSpec.h"
 
+#include "base/RefPtr.h"
 #include "platform/mfc/CString.h"
 #include "platform/win/WinTypes.h"
 
@@ -77,7 +78,7 @@ public:
 
     // A typesetter for the page, Init'ed with the UI's page font, the page's view width and the user's line
     // spacing.
-    static MTypeSet* Create(MQZPage* page);
+    static std::unique_ptr<MTypeSet> Create(MQZPage* page);
 
     MTypeSet();
     // Deletes an unfinished menu, every unclosed background and every pending margin/padding record; an open
@@ -95,7 +96,8 @@ public:
     // Base and current font := font (pushed), font height := its height, the page's base font := font.
     void SetBaseFont(MFont* font);
     // Gives the page the control (when given) as a resource, lays the region out and appends it.
-    void AddRegion(MRegion* region, MControl* control = nullptr);
+    void AddRegion(std::unique_ptr<MRegion> region, std::unique_ptr<MControl> control);
+    void AddRegion(std::unique_ptr<MRegion> region);
     void AddTypesetCommand(int kind, int value);
     // A line break; the page's content height := the cursor y.
     void AddLineBreak();
@@ -117,16 +119,16 @@ public:
     void PopAlignBlock();
     // The page takes the zone, lays its zones out again in its outer rectangle, and the box starts again in
     // what they leave.
-    void AddPageZone(IDisplayZone* zone);
+    void AddPageZone(zentlib::RefPtr<IDisplayZone> zone);
     MQZPage* GetPage() const { return m_page; }
     MRegion* GetLastRegion() const;
     // The UI application object's hi-res flag.
     static bool IsLargeScreen();
     void SetTitle(const CString& title);
     // The page takes the action.
-    void SetPageScriptAction(IScriptAction* action);
+    void SetPageScriptAction(std::unique_ptr<IScriptAction> action);
     // Null changes nothing.
-    void SetPageBrush(MBrush* brush);
+    void SetPageBrush(std::unique_ptr<MBrush> brush);
     void SetBackgroundColor(int colour);
     void SetBackgroundGradient(int from, int to, bool vertical);
     void BeginMenu();
@@ -178,10 +180,10 @@ public:
     void EndList();
     void SetListStyle(int style) { m_listStyle = style; }
     void AddListMarker();
-    void AddResource(MResource* resource);
+    void AddResource(std::unique_ptr<MResource> resource);
     // Offers the arrived object to the page's regions and gives it to the page.
-    void DeliverResource(const CString& url, IImageObject* object);
-    void SetImageById(IImageObject* object, int imageId);
+    void DeliverResource(const CString& url, std::unique_ptr<IImageObject> object);
+    void SetImageById(std::unique_ptr<IImageObject> object, int imageId);
 
     // Controls and forms (MTypeSetControls.cpp).
 
@@ -189,7 +191,7 @@ public:
     // Keeps the form while a link is open.
     void EndForm();
     // Joins the control to the current form and shows it in a control region.
-    void AddControl(MControl* control);
+    void AddControl(std::unique_ptr<MControl> control);
 
     // Fields and collapsible blocks (MTypeSetForms.cpp).
 
@@ -204,7 +206,7 @@ public:
     void AddSelectOption(const CString& text, const CString& value, const CString& actionUrl, bool selected);
     void SelectOption(int index);
     void EndSelect(const CString& selectedList);
-    void AddSelectControl(MHtmlSelect* select);
+    void AddSelectControl(std::unique_ptr<MHtmlSelect> select);
     void AddCheckControl(const CString& name, const CString& value, const CString& id, bool checked,
                          int type);
     void AddButton(const CString& name, const CString& label, const CString& id, int type);
@@ -245,7 +247,7 @@ public:
     void BeginStyledBox(int colour, int secondColour, bool vertical, int top, int bottom, int left,
                         int right);
     void EndBackground();
-    void FinishBackground(MBackground* block);
+    void FinishBackground(std::unique_ptr<MBackground> block);
     void BeginCSSMarginPadding(const MCSSMarginPaddingStyle& record);
     void EndCSSMarginPadding();
     void BeginBlock() { AddParagraphBreak(); }
@@ -267,7 +269,7 @@ public:
     int GetCurrentColor() const { return m_colour; }
     MHtmlForm* GetCurrentForm() const { return m_currentForm; }
     MHtmlForm* GetDefaultForm() const { return m_defaultForm; }
-    MLinkControl* GetOpenLink() const { return m_openLink; }
+    MLinkControl* GetOpenLink() const { return m_openLink.get(); }
     MHtmlControl* GetCurrentField() const { return m_currentField; }
     void SetWrapSuppressed(bool on) { m_wrapSuppressed = on ? 1 : 0; }
     void SetRightInset(int inset) { m_rightInset = inset; }
@@ -308,8 +310,8 @@ private:
     MQZPage* m_page = nullptr;
     MHtmlForm* m_defaultForm = nullptr;
     MHtmlForm* m_currentForm = nullptr;
-    MButtonControl* m_openButton = nullptr;
-    MLinkControl* m_openLink = nullptr;
+    std::unique_ptr<MButtonControl> m_openButton; // a button element never ended was never shown
+    std::unique_ptr<MLinkControl> m_openLink;
     std::unique_ptr<MHtmlOption> m_pendingOption;
     MHtmlControl* m_textSink = nullptr;
     // Whether the open link pushed an underline font (script links push none, so their end pops none).

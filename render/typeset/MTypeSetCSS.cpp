@@ -86,15 +86,15 @@ void MTypeSet::EndBackground()
         if (!bottom.unset)
             AddVerticalSpace(bottom.width + 2);
     }
-    FinishBackground(block.release());
+    FinishBackground(std::move(block));
 }
 
-void MTypeSet::FinishBackground(MBackground* block)
+void MTypeSet::FinishBackground(std::unique_ptr<MBackground> block)
 {
     AddTypesetCommand(kMark, 0);
     block->SetEnd(m_page->GetRegionCount());
     block->SetSize(block->GetWidth(), hidden ? 0 : lineBottom - block->GetY());
-    m_page->AddBackground(block);
+    m_page->AddBackground(std::move(block));
 }
 
 void MTypeSet::BeginCSSMarginPadding(const MCSSMarginPaddingStyle& record)
@@ -104,10 +104,10 @@ void MTypeSet::BeginCSSMarginPadding(const MCSSMarginPaddingStyle& record)
     auto change = std::make_unique<MCSSMarginPaddingStyle>();
     change->Overlay(record);
     change->enter = 1;
-    auto* region = new MTypesetMarginPaddingRegion(*saved, *change);
+    auto region = std::make_unique<MTypesetMarginPaddingRegion>(*saved, *change);
     m_marginPaddingStack.push_back(std::move(saved));
     m_marginPaddingStack.push_back(std::move(change));
-    AddRegion(region);
+    AddRegion(std::move(region));
     if (record.marginTop > 0)
         AddVerticalSpace(record.marginTop);
     if (record.paddingTop > 0)
@@ -127,5 +127,5 @@ void MTypeSet::EndCSSMarginPadding()
     m_marginPaddingStack.pop_back();
     change->enter = 0;
     saved->enter = 0;
-    AddRegion(new MTypesetMarginPaddingRegion(*saved, *change));
+    AddRegion(std::make_unique<MTypesetMarginPaddingRegion>(*saved, *change));
 }

@@ -7,8 +7,9 @@
 void MTypeSet::BeginForm(const CString& action, bool post, const CString& encodingType,
                          const CString& charset)
 {
-    m_currentForm = new MHtmlForm(action, post, encodingType, charset, false, m_paidPage);
-    AddResource(m_currentForm);
+    auto form = std::make_unique<MHtmlForm>(action, post, encodingType, charset, false, m_paidPage);
+    m_currentForm = form.get();
+    AddResource(std::move(form));
 }
 
 void MTypeSet::EndForm()
@@ -17,7 +18,7 @@ void MTypeSet::EndForm()
         m_currentForm = nullptr;
 }
 
-void MTypeSet::AddControl(MControl* control)
+void MTypeSet::AddControl(std::unique_ptr<MControl> control)
 {
     if (!control)
         return;
@@ -27,9 +28,9 @@ void MTypeSet::AddControl(MControl* control)
         control->SetForm(m_currentForm);
         m_currentForm->AddField(m_currentField);
     }
-    auto* region = new MControlRegion();
-    region->SetControl(control);
+    auto region = std::make_unique<MControlRegion>();
+    region->SetControl(control.get());
     region->SetMayWrap(!m_wrapSuppressed);
     region->SetRightInset(m_rightInset);
-    AddRegion(region, control);
+    AddRegion(std::move(region), std::move(control));
 }

@@ -96,10 +96,10 @@ CString SummarizeBlock(const std::vector<MRegion*>& regions, size_t from)
     return summary;
 }
 
-MHtmlControl* NewField(const CString& name, const CString& value, const CString& id, int type,
-                       bool checked = false)
+std::unique_ptr<MHtmlControl> NewField(const CString& name, const CString& value, const CString& id, int type,
+                                       bool checked = false)
 {
-    auto* field = new MHtmlControl(name, value, id, checked);
+    auto field = std::make_unique<MHtmlControl>(name, value, id, checked);
     field->SetType(type);
     return field;
 }
@@ -109,12 +109,12 @@ MHtmlControl* NewField(const CString& name, const CString& value, const CString&
 void MTypeSet::AddEditControl(const CString& name, const CString& value, const CString& id, int rows,
                               int maxLength, bool password, int size)
 {
-    auto* control = new MEditControl(maxLength, m_baseFont, password, size);
+    auto control = std::make_unique<MEditControl>(maxLength, m_baseFont, password, size);
     // Text fields are made checked: a form submits every checked field, and a text field always has its say.
     control->SetField(
         NewField(name, value, id, password ? MHtmlControl::kPassword : MHtmlControl::kText, true));
     control->SetRows(rows < 1 ? 3 : rows);
-    AddControl(control);
+    AddControl(std::move(control));
 }
 
 void MTypeSet::BeginTextArea(const CString& name, const CString& value, const CString& id, int rows,
@@ -179,31 +179,31 @@ void MTypeSet::EndSelect(const CString& selectedList)
                 SelectOption(n - 1);
         }
     }
-    AddSelectControl(m_currentSelect.release());
+    AddSelectControl(std::move(m_currentSelect));
 }
 
-void MTypeSet::AddSelectControl(MHtmlSelect* select)
+void MTypeSet::AddSelectControl(std::unique_ptr<MHtmlSelect> select)
 {
     if (!select)
         return;
-    auto* control = new MSelectControl(m_baseFont);
-    control->SetField(select);
-    AddControl(control);
+    auto control = std::make_unique<MSelectControl>(m_baseFont);
+    control->SetField(std::move(select));
+    AddControl(std::move(control));
 }
 
 void MTypeSet::AddCheckControl(const CString& name, const CString& value, const CString& id, bool checked,
                                int type)
 {
-    auto* control = new MCheckControl(m_baseFont);
-    MHtmlControl* field = NewField(name, value, id, type, checked);
-    control->SetField(field);
+    auto control = std::make_unique<MCheckControl>(m_baseFont);
+    control->SetField(NewField(name, value, id, type, checked));
+    MHtmlControl* field = control->GetField();
     if (type == MHtmlControl::kRadio && !m_currentForm && m_defaultForm)
     {
         // So that it unchecks the other radios of its name outside forms.
         m_defaultForm->AddField(field);
         control->SetForm(m_defaultForm);
     }
-    AddControl(control);
+    AddControl(std::move(control));
 }
 
 void MTypeSet::AddButton(const CString& name, const CString& label, const CString& id, int type)
@@ -213,25 +213,24 @@ void MTypeSet::AddButton(const CString& name, const CString& label, const CStrin
         shown = u"Подписка";
     else if (shown.IsEmpty() && type == MHtmlControl::kReset)
         shown = u"Сброс";
-    auto* control = new MButtonControl(shown, m_baseFont);
+    auto control = std::make_unique<MButtonControl>(shown, m_baseFont);
     control->SetField(NewField(name, label, id, type));
-    AddControl(control);
+    AddControl(std::move(control));
 }
 
 void MTypeSet::AddCommandButton(const CString& label, const CString& command)
 {
-    auto* control = new MButtonControl(label, m_baseFont);
+    auto control = std::make_unique<MButtonControl>(label, m_baseFont);
     control->SetCommandText(command);
-    AddControl(control);
+    AddControl(std::move(control));
 }
 
 void MTypeSet::BeginButton(const CString& name, const CString& value, int kind, const CString& id)
 {
-    auto* control = new MButtonControl(value, m_baseFont);
+    auto control = std::make_unique<MButtonControl>(value, m_baseFont);
     control->SetField(NewField(name, value, id, kind == 1 ? MHtmlControl::kReset : MHtmlControl::kButton));
     control->SetForm(m_currentForm);
-    delete m_openButton;
-    m_openButton = control;
+    m_openButton = std::move(control);
 }
 
 void MTypeSet::LabelOpenButton(const CString& text)
@@ -243,58 +242,60 @@ void MTypeSet::EndButton()
 {
     if (!m_openButton)
         return;
-    MButtonControl* button = m_openButton;
-    m_openButton = nullptr;
-    AddControl(button);
+    AddControl(std::move(m_openButton));
 }
 
 void MTypeSet::AddImageButton(const CString& name, const CString& label, const CString& id, bool centred,
                               const CString& imageUrl, int width, int height)
 {
-    MHtmlControl* field = NewField(name + u".y", CString(), id, MHtmlControl::kImageSubmit);
-    auto* button = new MButtonControl(label, m_baseFont);
-    button->SetField(field);
+    auto button = std::make_unique<MButtonControl>(label, m_baseFont);
+    button->SetField(NewField(name + u".y", CString(), id, MHtmlControl::kImageSubmit));
+    MHtmlControl* field = button->GetField();
     if (m_currentForm)
     {
         m_currentForm->AddField(field);
         button->SetForm(m_currentForm);
     }
-    AddResource(button);
-    AddImageRegion(imageUrl, width, height, centred, button, label, width == 0 && height == 0);
+    MButtonControl* shown = button.get();
+    AddResource(std::move(button));
+    AddImageRegion(imageUrl, width, height, centred, shown, label, width == 0 && height == 0);
 }
 
 void MTypeSet::AddHiddenField(const CString& name, const CString& value, const CString& id)
 {
-    auto* control = new MControl();
-    MHtmlControl* field = NewField(name, value, id, MHtmlControl::kHidden, true);
-    control->SetField(field);
+    auto control = std::make_unique<MControl>();
+    control->SetField(NewField(name, value, id, MHtmlControl::kHidden, true));
+    MHtmlControl* field = control->GetField();
     if (m_currentForm)
     {
         m_currentForm->AddField(field);
         control->SetForm(m_currentForm);
     }
-    AddResource(control);
+    AddResource(std::move(control));
 }
 
 void MTypeSet::AddFileField(const CString& name, const CString&, const CString& id, int chooserValue)
 {
-    auto* control = new MFileEditControl(m_currentFont, chooserValue);
+    auto control = std::make_unique<MFileEditControl>(m_currentFont, chooserValue);
     control->SetField(NewField(name, CString(), id, MHtmlControl::kFile, true));
-    AddControl(control);
+    AddControl(std::move(control));
 }
 
 void MTypeSet::BeginDiv(const CString& title, int collapsedStyle, const CString& id)
 {
     AddParagraphBreak();
-    auto* start = new MDivRegion(true, true);
+    auto region = std::make_unique<MDivRegion>(true, true);
+    MDivRegion* start = region.get();
     MDivControl* button = nullptr;
     if (id.IsEmpty())
     {
+        std::unique_ptr<MDivControl> made;
         if (collapsedStyle == 0 && title.IsEmpty())
-            button = new MDivControl(start, nullptr);
+            made = std::make_unique<MDivControl>(start, nullptr);
         else
-            button = new MDivControlEx(start, nullptr, title, m_baseFont);
-        AddControl(button);
+            made = std::make_unique<MDivControlEx>(start, nullptr, title, m_baseFont);
+        button = made.get();
+        AddControl(std::move(made));
         // NOTE: the block's own id is its marker's place in the page, the same from run to run, negated so
         // that it is not a page's numeric id.
         CString own;
@@ -309,7 +310,7 @@ void MTypeSet::BeginDiv(const CString& title, int collapsedStyle, const CString&
     // not take the button of the block around it.
     m_divControlStack.push_back(button);
     m_divStack.push_back(start);
-    AddRegion(start);
+    AddRegion(std::move(region));
 }
 
 void MTypeSet::EndDiv(const CString& id)
@@ -318,7 +319,8 @@ void MTypeSet::EndDiv(const CString& id)
         return;
     MDivRegion* start = m_divStack.back();
     m_divStack.pop_back();
-    auto* end = new MDivRegion(true, false);
+    auto region = std::make_unique<MDivRegion>(true, false);
+    MDivRegion* end = region.get();
     end->SetId(id.IsEmpty() ? start->GetId() : id);
     MDivControl* button = nullptr;
     if (!m_divControlStack.empty())
@@ -328,7 +330,7 @@ void MTypeSet::EndDiv(const CString& id)
     }
     if (button)
         button->SetEnd(end);
-    AddRegion(end);
+    AddRegion(std::move(region));
     if (!button || dynamic_cast<MDivControlEx*>(button))
         return;
     MLockGuard guard(m_page->GetLock());

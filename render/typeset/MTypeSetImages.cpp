@@ -20,7 +20,7 @@ void MTypeSet::AddHorizontalRule(int colour, int flags)
 {
     if (colour < 0)
         colour = m_colour >= 0 ? m_colour : kRuleGrey;
-    AddRegion(new MLineRegion(flags, colour, 1));
+    AddRegion(std::make_unique<MLineRegion>(flags, colour, 1));
 }
 
 void MTypeSet::AddImageRegion(const CString& url, int width, int height, bool centred, MControl* control,
@@ -33,27 +33,28 @@ void MTypeSet::AddImageRegion(const CString& url, int width, int height, bool ce
         key += u"#0,0";
     else
         key.AppendFormat(u"#%d,%d", width, height);
-    auto* region = new MImageRegion(key, width, height, alt, centred);
+    auto region = std::make_unique<MImageRegion>(key, width, height, alt, centred);
     region->SetControl(control);
-    AddRegion(region);
+    AddRegion(std::move(region));
 }
 
 void MTypeSet::AddImage(const CString& url, int width, int height, bool centred, const CString& alt,
                         bool natural)
 {
-    AddImageRegion(url, width, height, centred, m_openLink, alt, natural);
+    AddImageRegion(url, width, height, centred, m_openLink.get(), alt, natural);
 }
 
 void MTypeSet::AddLocalImage(const MRsBuf& imageData)
 {
     if (imageData.m_length <= 0)
         return;
-    IImageObject* image = CreateImageFromEntry(imageData, 100);
+    std::unique_ptr<IImageObject> owned = CreateImageFromEntry(imageData, 100);
+    IImageObject* image = owned.get();
     if (!image)
         return;
-    AddResource(image);
-    auto* region = new MImageRegion(CString(), 0, 0, CString(), false);
+    AddResource(std::move(owned));
+    auto region = std::make_unique<MImageRegion>(CString(), 0, 0, CString(), false);
     region->SetImage(image);
-    region->SetControl(m_openLink);
-    AddRegion(region);
+    region->SetControl(m_openLink.get());
+    AddRegion(std::move(region));
 }

@@ -31,8 +31,9 @@ void MTypeSet::BeginTable(const MWidthSpec& width, [[maybe_unused]] int colour, 
     // Lines are not aligned inside tables.
     PushLineAlign(0);
     m_page->SetHasTables(true);
-    auto* table = new MHTMLTable(ScaledWidth(width), frameColour);
-    AddRegion(table);
+    auto region = std::make_unique<MHTMLTable>(ScaledWidth(width), frameColour);
+    MHTMLTable* table = region.get();
+    AddRegion(std::move(region));
     m_tableStack.push_back(table);
     m_tableBackgrounds.push_back(m_backgroundColour);
 }
@@ -44,12 +45,12 @@ void MTypeSet::BeginCell(int rowSpan, int colSpan, const MWidthSpec& width, int 
     if (m_tableStack.empty())
         return;
     MHTMLTable* table = m_tableStack.back();
-    auto* cell = new MHTMLTD(rowSpan, colSpan, ScaledWidth(width), fillColour,
-                             frameColour == -1 ? table->GetFrameColor() : frameColour);
+    auto cell = std::make_unique<MHTMLTD>(rowSpan, colSpan, ScaledWidth(width), fillColour,
+                                          frameColour == -1 ? table->GetFrameColor() : frameColour);
     // A relayout on another thread reads the table's cells.
     MLockGuard guard(m_page->GetLock());
-    table->AddCell(cell);
-    AddRegion(cell);
+    table->AddCell(cell.get());
+    AddRegion(std::move(cell));
     // The cell's text lies on its fill.
     m_backgroundColour = fillColour >= 0 ? fillColour : m_tableBackgrounds.back();
 }
@@ -58,7 +59,7 @@ void MTypeSet::EndCell()
 {
     if (m_tableStack.empty() || !m_tableStack.back()->GetLastCell())
         return;
-    AddRegion(new MHTMLTDEnd(m_tableStack.back()->GetLastCell()));
+    AddRegion(std::make_unique<MHTMLTDEnd>(m_tableStack.back()->GetLastCell()));
     m_backgroundColour = m_tableBackgrounds.back();
 }
 
@@ -77,6 +78,6 @@ void MTypeSet::EndTable()
     m_tableStack.pop_back();
     m_backgroundColour = m_tableBackgrounds.back();
     m_tableBackgrounds.pop_back();
-    AddRegion(new MHTMLTableEnd(table));
+    AddRegion(std::make_unique<MHTMLTableEnd>(table));
     PopLineAlign();
 }

@@ -35,7 +35,7 @@ void MTypeSet::AddText(const CString& text)
         LabelOpenButton(text);
         return;
     }
-    AddStringRegion(text, m_openLink);
+    AddStringRegion(text, m_openLink.get());
 }
 
 void MTypeSet::AddTextChars(const WCHAR* chars)
@@ -45,7 +45,8 @@ void MTypeSet::AddTextChars(const WCHAR* chars)
 
 void MTypeSet::AddStringRegion(const CString& text, MLinkControl* link)
 {
-    AddRegion(new MStringRegion(text, m_currentFont, m_colour, link, m_backgroundColour, false));
+    AddRegion(
+        std::make_unique<MStringRegion>(text, m_currentFont, m_colour, link, m_backgroundColour, false));
 }
 
 void MTypeSet::AddLinkText(const CString& text, const CString& url, bool underline, int colour)
@@ -57,8 +58,9 @@ void MTypeSet::AddLinkText(const CString& text, const CString& url, bool underli
     MLinkControl* link = nullptr;
     if (!url.IsEmpty())
     {
-        link = new MLinkControl(url);
-        AddResource(link);
+        auto made = std::make_unique<MLinkControl>(url);
+        link = made.get();
+        AddResource(std::move(made));
     }
     AddStringRegion(text, link);
     if (colour > 0)
@@ -165,10 +167,9 @@ void MTypeSet::CloseLink()
 {
     if (m_formLinks)
         m_openLink->SetForm(m_currentForm);
-    AddResource(m_openLink);
+    AddResource(std::move(m_openLink));
     if (m_linkUnderlined)
         PopFont();
-    m_openLink = nullptr;
     m_linkUnderlined = 0;
 }
 
@@ -179,8 +180,8 @@ void MTypeSet::BeginLink(const CString& url, BYTE flag, bool script)
         // NOTE: a link still open is not closed, but the page takes it, so that it is neither lost nor left
         // to the regions that point to it.
         if (m_openLink)
-            AddResource(m_openLink);
-        m_openLink = new MLinkControl(0, flag);
+            AddResource(std::move(m_openLink));
+        m_openLink = std::make_unique<MLinkControl>(0, flag);
         if (!url.IsEmpty())
             m_openLink->SetUrl(url);
         m_linkUnderlined = 0;
@@ -190,7 +191,7 @@ void MTypeSet::BeginLink(const CString& url, BYTE flag, bool script)
         return;
     if (m_openLink)
         CloseLink();
-    m_openLink = new MLinkControl(url, flag);
+    m_openLink = std::make_unique<MLinkControl>(url, flag);
     m_linkUnderlined = 0;
     if (!m_plainLinks)
     {
@@ -207,7 +208,7 @@ void MTypeSet::EndLink()
 
 void MTypeSet::AddAnchor(const CString& name)
 {
-    AddRegion(new MInsideLinkRegion(name));
+    AddRegion(std::make_unique<MInsideLinkRegion>(name));
 }
 
 void MTypeSet::BeginList(int style, int start)
@@ -265,19 +266,19 @@ void MTypeSet::AddListMarker()
     m_listCounter++;
 }
 
-void MTypeSet::AddResource(MResource* resource)
+void MTypeSet::AddResource(std::unique_ptr<MResource> resource)
 {
-    m_page->AddResourceIfSet(resource);
+    m_page->AddResourceIfSet(std::move(resource));
 }
 
-void MTypeSet::DeliverResource(const CString& url, IImageObject* object)
+void MTypeSet::DeliverResource(const CString& url, std::unique_ptr<IImageObject> object)
 {
-    m_page->NotifyResource(url, object);
-    AddResource(object);
+    m_page->NotifyResource(url, object.get());
+    AddResource(std::move(object));
 }
 
-void MTypeSet::SetImageById(IImageObject* object, int imageId)
+void MTypeSet::SetImageById(std::unique_ptr<IImageObject> object, int imageId)
 {
-    m_page->SetImageById(object, imageId);
-    AddResource(object);
+    m_page->SetImageById(object.get(), imageId);
+    AddResource(std::move(object));
 }

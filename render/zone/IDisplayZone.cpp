@@ -4,19 +4,19 @@
 
 #include "platform/gdi/Rects.h"
 
-int IDisplayZone::AddZone(IDisplayZone*)
+int IDisplayZone::AddZone(zentlib::RefPtr<IDisplayZone>)
 {
     return 0;
 }
 
-int IDisplayZone::RemoveZone(IDisplayZone*)
+zentlib::RefPtr<IDisplayZone> IDisplayZone::RemoveZone(IDisplayZone*)
 {
-    return 0;
+    return nullptr;
 }
 
-int IDisplayZone::Detach()
+zentlib::RefPtr<IDisplayZone> IDisplayZone::Detach()
 {
-    return m_owner ? m_owner->RemoveZone(this) : 0;
+    return m_owner ? m_owner->RemoveZone(this) : nullptr;
 }
 
 IDisplayZone* IDisplayZone::GetOwner()

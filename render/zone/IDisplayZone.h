@@ -3,6 +3,7 @@
 #include "render/zone/ILayoutAble.h"
 
 #include "base/MRefData.h"
+#include "base/RefPtr.h"
 #include "platform/mfc/CString.h"
 
 class IUINotify;
@@ -26,12 +27,12 @@ public:
     IDisplayZone() = default;
     ~IDisplayZone() override = default;
 
-    // Zones that hold others (MZoneList) take and give back children; here 0.
-    virtual int AddZone(IDisplayZone* child);
-    virtual int RemoveZone(IDisplayZone* child);
-    // Asks the owner to remove this zone and answers its answer (the caller then holds the list's reference);
-    // 0 without an owner.
-    virtual int Detach();
+    // Zones that hold others (MZoneList) take and give back children; here 0 and null.
+    virtual int AddZone(zentlib::RefPtr<IDisplayZone> child);
+    virtual zentlib::RefPtr<IDisplayZone> RemoveZone(IDisplayZone* child);
+    // Asks the owner to remove this zone and answers its answer (the list's reference); null without an
+    // owner.
+    virtual zentlib::RefPtr<IDisplayZone> Detach();
     virtual IDisplayZone* GetOwner();
     virtual void SetOwner(IDisplayZone* owner);
     // A child by its exact name; here null.

@@ -12,7 +12,7 @@ template <class Ask> int MZoneList::AskUntilTaken(Ask ask)
 {
     for (size_t i = 0; i < m_zones.size(); ++i)
     {
-        if (ask(m_zones[i]) != 0)
+        if (ask(m_zones[i].Get()) != 0)
             return 1;
     }
     return 0;
@@ -22,7 +22,7 @@ template <class Ask> LRESULT MZoneList::AskUntilHandled(Ask ask)
 {
     for (size_t i = 0; i < m_zones.size(); ++i)
     {
-        const LRESULT answer = ask(m_zones[i]);
+        const LRESULT answer = ask(m_zones[i].Get());
         if (answer != -1)
             return answer;
     }
@@ -35,53 +35,56 @@ void MZoneList::Layout(const RECT& available, bool force)
         m_zones[i]->Layout(available, force);
 }
 
-int MZoneList::AddZone(IDisplayZone* child)
+int MZoneList::AddZone(zentlib::RefPtr<IDisplayZone> child)
 {
     if (!child)
         return 0;
     child->SetOwner(this);
-    m_zones.push_back(child);
+    m_zones.push_back(std::move(child));
     return 1;
 }
 
-int MZoneList::RemoveZone(IDisplayZone* child)
+zentlib::RefPtr<IDisplayZone> MZoneList::RemoveZone(IDisplayZone* child)
 {
-    const auto found = std::find(m_zones.begin(), m_zones.end(), child);
+    const auto found =
+        std::find_if(m_zones.begin(), m_zones.end(),
+                     [child](const zentlib::RefPtr<IDisplayZone>& zone) { return zone.Get() == child; });
     if (found == m_zones.end())
-        return 0;
+        return nullptr;
+    zentlib::RefPtr<IDisplayZone> held = std::move(*found);
     m_zones.erase(found);
     if (child->GetOwner() == this)
         child->SetOwner(nullptr);
-    return 1;
+    return held;
 }
 
 void MZoneList::RemoveAllZones()
 {
     // Emptied first: a child's destructor may ask this list for its zones.
-    std::vector<IDisplayZone*> zones;
+    std::vector<zentlib::RefPtr<IDisplayZone>> zones;
     zones.swap(m_zones);
-    for (IDisplayZone* zone : zones)
+    for (zentlib::RefPtr<IDisplayZone>& zone : zones)
     {
         if (zone->GetOwner() == this)
             zone->SetOwner(nullptr);
-        zone->Release();
+        zone.Reset();
     }
 }
 
 IDisplayZone* MZoneList::GetZoneAt(int index) const
 {
     assert(index >= 0 && index < GetZoneCount());
-    return m_zones[static_cast<size_t>(index)];
+    return m_zones[static_cast<size_t>(index)].Get();
 }
 
 IDisplayZone* MZoneList::FindZone(LPCWSTR name)
 {
     if (!name)
         return nullptr;
-    for (IDisplayZone* zone : m_zones)
+    for (const zentlib::RefPtr<IDisplayZone>& zone : m_zones)
     {
         if (zone->GetName() == name)
-            return zone;
+            return zone.Get();
     }
     return nullptr;
 }
@@ -135,7 +138,7 @@ LRESULT MZoneList::OnUrl(LPCWSTR text, IUINotify* notify)
 void MZoneList::Dump(CString& out, int level)
 {
     IDisplayZone::Dump(out, level);
-    for (IDisplayZone* zone : m_zones)
+    for (const zentlib::RefPtr<IDisplayZone>& zone : m_zones)
         zone->Dump(out, level + 1);
 }
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-// A zone that holds other zones, in order, with one reference to each: AddZone takes over the reference the
-// caller had, RemoveZone hands it back, RemoveAllZones and the destructor release it. Events go to the
+// A zone that holds other zones, in order, with one reference to each: AddZone takes the one it is given,
+// RemoveZone hands it back, RemoveAllZones and the destructor release it. Events go to the
 // children from the first to the last until one takes them; painting goes from the last to the first, so the
 // first child added lies on top.
 class MZoneList : public IDisplayZone, public ILayoutAbleList
@@ -18,10 +18,11 @@ public:
     // Every child's Layout with the same rectangle, in order.
     void Layout(const RECT& available, bool force) override;
     // The child's owner becomes this list; appended; answers 1 (0 for null, which is not added).
-    int AddZone(IDisplayZone* child) override;
-    // Takes the first entry equal to the child out of the list and answers 1; 0 when it is not a child.
+    int AddZone(zentlib::RefPtr<IDisplayZone> child) override;
+    // Takes the first entry equal to the child out of the list and answers its reference; null when it is not
+    // a child.
     // NOTE: the child's owner is cleared, so that a later Detach cannot reach a list that may be gone.
-    int RemoveZone(IDisplayZone* child) override;
+    zentlib::RefPtr<IDisplayZone> RemoveZone(IDisplayZone* child) override;
     // The first child whose name equals the text exactly (case counts); null for a null name or none.
     IDisplayZone* FindZone(LPCWSTR name) override;
     // First to last; 1 when a child answers non-zero (the rest are not asked), else 0.
@@ -58,5 +59,5 @@ private:
     template <class Ask> LRESULT AskUntilHandled(Ask ask);
 
     // Indexed, not iterated: a child's handler may add or remove zones of this list.
-    std::vector<IDisplayZone*> m_zones;
+    std::vector<zentlib::RefPtr<IDisplayZone>> m_zones;
 };

@@ -20,9 +20,9 @@ void MZoneView::Layout(const RECT& available, bool force)
     layouter.Layout(&m_clientRect, available);
 }
 
-int MZoneView::AddZone(IDisplayZone* child)
+int MZoneView::AddZone(zentlib::RefPtr<IDisplayZone> child)
 {
-    const int answer = MZoneList::AddZone(child);
+    const int answer = MZoneList::AddZone(std::move(child));
     m_needsLayout = 1;
     return answer;
 }

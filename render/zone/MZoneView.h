@@ -16,7 +16,7 @@ public:
     // client rectangle is the space left. Without: outer and client rectangles are rect.
     void Layout(const RECT& available, bool force) override;
     // MZoneList's; the next Layout docks the children again.
-    int AddZone(IDisplayZone* child) override;
+    int AddZone(zentlib::RefPtr<IDisplayZone> child) override;
     // The client rectangle.
     const RECT* GetRect() override;
     LPCWSTR GetClassName() const override { return u"MZoneView"; }

@@ -2,6 +2,7 @@
 // blocks, elements, control records), a local page, or control records alone; each is read into a page of
 // its own on a device whose fonts are pinned.
 #include "base/MBufReader.h"
+#include "base/RefPtr.h"
 #include "net/http/MDataInputStream.h"
 #include "pageload/MQZ6Parser.h"
 #include "pageload/MQZ6Typeset.h"
@@ -60,11 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     std::memcpy(bytes.get(), data + 1, size - 1);
     MBufReader source(std::move(bytes), static_cast<int>(size - 1));
 
-    auto* page = new MQZPage();
+    const auto page = zentlib::MakeRef<MQZPage>();
     page->Layout(RECT{0, 0, 240, 320}, true);
     {
         MTypeSet typeset;
-        typeset.Init(page, MUIApp::GetInstance().GetPageFont(), 240, 2);
+        typeset.Init(page.Get(), MUIApp::GetInstance().GetPageFont(), 240, 2);
         MQZ6Parser parser(&typeset, nullptr, nullptr);
         if (mode == 0)
         {
@@ -75,12 +76,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
             parser.LoadLocalPage(source);
         else
         {
-            MQZ6Typeset controls(page, nullptr, nullptr);
+            MQZ6Typeset controls(page.Get(), nullptr, nullptr);
             controls.ReadControls(source);
         }
         typeset.RelayoutPage();
     }
     page->DumpRegions();
-    page->Release();
     return 0;
 }

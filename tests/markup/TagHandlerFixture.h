@@ -66,8 +66,9 @@ protected:
         PagePtr page = NewPage(width, 4 * width / 3);
         MTypeSet typeset;
         typeset.Init(page.get(), MUIApp::GetInstance().GetPageFont(), width, 2);
-        scriptAction = CreateWapScriptAction(page.get(), nullptr);
-        typeset.SetPageScriptAction(scriptAction);
+        std::unique_ptr<MWapScriptAction> action = CreateWapScriptAction(page.get(), nullptr);
+        scriptAction = action.get();
+        typeset.SetPageScriptAction(std::move(action));
         handler.GetBaseUrl().Parse(CString(kDocumentUrl));
         handler.BeginTypeset(&typeset, page.get(), &deck->GetStyleSheet(), scriptAction);
         TypesetWapDeck(*deck, handler, typeset);

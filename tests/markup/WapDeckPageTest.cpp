@@ -59,8 +59,9 @@ protected:
         page->GetRequest().referrer = u"http://127.0.0.1:8080/dir/index.wml";
         MTypeSet typeset;
         typeset.Init(page.get(), MUIApp::GetInstance().GetPageFont(), 240, 2);
-        scriptAction = new MWapScriptAction(page.get(), nullptr, sessions);
-        typeset.SetPageScriptAction(scriptAction);
+        auto action = std::make_unique<MWapScriptAction>(page.get(), nullptr, sessions);
+        scriptAction = action.get();
+        typeset.SetPageScriptAction(std::move(action));
         handlerOwner->GetBaseUrl().Parse(CString(kDeckUrl));
         handlerOwner->BeginTypeset(&typeset, page.get(), &deck->GetStyleSheet(), scriptAction);
         TypesetWapDeck(*deck, *handlerOwner, typeset);

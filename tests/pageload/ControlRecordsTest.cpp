@@ -50,10 +50,10 @@ protected:
     // A field owned by a control of the page, as the records make them.
     static MHtmlControl* NewField(MQZPage& page, int id)
     {
-        auto* control = new MControl();
-        auto* field = new MHtmlControl(u"f", u"", id, MHtmlControl::kText, true);
-        control->SetField(field);
-        page.AddResource(control);
+        auto control = std::make_unique<MControl>();
+        control->SetField(std::make_unique<MHtmlControl>(u"f", u"", id, MHtmlControl::kText, true));
+        MHtmlControl* field = control->GetField();
+        page.AddResource(std::move(control));
         return field;
     }
 };

@@ -106,9 +106,9 @@ protected:
     }
 
     // A direct loader started on the request with the window; the test holds a reference until FinishLoad.
-    ILoadBean* StartDirect(MPageRequest request)
+    zentlib::RefPtr<ILoadBean> StartDirect(MPageRequest request)
     {
-        ILoadBean* loader = CreateDirectBean();
+        zentlib::RefPtr<ILoadBean> loader = CreateDirectBean();
         loader->Start(&window, &request);
         return loader;
     }

@@ -409,11 +409,12 @@ TEST_F(DirectLoaderTest, APayMidUrlInTheAnswerDecidesWhereAServerPagePostGoes)
 TEST_F(DirectLoaderTest, AnEntryStillBeingFetchedIsWaitedOnThenFetchedAnew)
 {
     const CString url = Wide(origin.Url("/pending.wml"));
-    auto* entry = new MCacheInfo(1);
+    auto made = std::make_unique<MCacheInfo>(1);
+    MCacheInfo* entry = made.get();
     entry->SetUrl(url);
     entry->SetStatus(MCacheInfo::kStatusFetching);
     entry->SetContentType(u"text/vnd.wap.wml");
-    GetCacheEngine()->Add(entry);
+    GetCacheEngine()->Add(std::move(made));
     tovix::kernel::TestClock clock;
     tovix::kernel::ScopedClock scoped(clock);
     const ULONGLONG before = clock.Ticks();
@@ -486,10 +487,10 @@ protected:
 // A cancel from the test's thread while the body is on its way ends the load at once.
 TEST_F(DirectLoaderThreads, ACancelDuringTheBodyEndsTheLoad)
 {
-    ILoadBean* loader = StartDirect(Direct("/stall.xhtml"));
+    auto loader = StartDirect(Direct("/stall.xhtml"));
     ASSERT_TRUE(origin.Process().WaitForLine("STALLED /stall.xhtml"));
     loader->Cancel();
-    FinishLoad(loader);
+    FinishLoad(std::move(loader));
     EXPECT_EQ(window.Ends(), 1);
 }
 
@@ -513,10 +514,10 @@ TEST_F(DirectLoaderThreads, AnImageThatDoesNotComeIsGivenUpAfterTheConnectionTim
 // A cancel while the page loader waits for a style sheet ends the wait, and no page comes.
 TEST_F(DirectLoaderThreads, ACancelWhileASheetIsAwaitedEndsTheLoad)
 {
-    ILoadBean* loader = StartDirect(Direct("/held.xhtml"));
+    auto loader = StartDirect(Direct("/held.xhtml"));
     ASSERT_TRUE(origin.Process().WaitForLine("HELD /held.css"));
     loader->Cancel();
-    FinishLoad(loader);
+    FinishLoad(std::move(loader));
     EXPECT_TRUE(window.Pages().empty());
     AwaitIdlePool();
 }

@@ -469,10 +469,10 @@ TEST_F(ProxyLoaderThreads, ACancelEndsALoadThatWaitsForTheServer)
         SCOPED_TRACE(cut);
         StartProxy(R"({"pages": {"*": [{"page": "serverpages:text-links", "cut": )" + std::to_string(cut) +
                    R"(, "stall": true}]}})");
-        ILoadBean* loader = StartLoad(ProxyRequest(u"http://127.0.0.1/slow"));
+        auto loader = StartLoad(ProxyRequest(u"http://127.0.0.1/slow"));
         ASSERT_TRUE(Proxy().Process().WaitForLine("STALLED"));
         loader->Cancel();
-        FinishLoad(loader);
+        FinishLoad(std::move(loader));
         EXPECT_EQ(window.Calls().back(), "EndAction");
         if (MQZPage* shown = window.LastPage())
         {
@@ -486,10 +486,10 @@ TEST_F(ProxyLoaderThreads, LoadsCancelledAtAnyMoment)
     StartProxy(EveryAddress("serverpages:images"));
     for (int round = 0; round < 20; ++round)
     {
-        ILoadBean* loader = StartLoad(ProxyRequest(u"http://127.0.0.1/page"));
+        auto loader = StartLoad(ProxyRequest(u"http://127.0.0.1/page"));
         std::this_thread::sleep_for(std::chrono::microseconds(round * 500));
         loader->Cancel();
-        FinishLoad(loader);
+        FinishLoad(std::move(loader));
     }
     EXPECT_EQ(window.Ends(), 20);
 }

@@ -97,19 +97,19 @@ protected:
     MQZDispatcher& Dispatcher() { return *m_dispatcher; }
 
     // A proxy loader started on the request with the window; the test holds a reference until FinishLoad.
-    ILoadBean* StartLoad(MPageRequest request)
+    zentlib::RefPtr<ILoadBean> StartLoad(MPageRequest request)
     {
-        ILoadBean* loader = CreateProxyBean();
+        zentlib::RefPtr<ILoadBean> loader = CreateProxyBean();
         loader->Start(&window, &request);
         return loader;
     }
 
     // Waits for the load's end and for the loader's thread to let it go; the loader then goes here, on the
     // test's thread, so nothing of it runs on after the test.
-    void FinishLoad(ILoadBean* loader)
+    void FinishLoad(zentlib::RefPtr<ILoadBean> loader)
     {
         EXPECT_TRUE(window.WaitForEnd(++m_loads));
-        EXPECT_TRUE(ReleaseAfterThread(loader));
+        EXPECT_TRUE(ReleaseAfterThread(std::move(loader)));
     }
 
     // The page the window got from the load, or null.

@@ -345,9 +345,9 @@ TEST_F(ScriptActionTest, ThePageActionTriesItsOwnVerbsThenItsChildren)
     std::vector<std::string> journal;
     PagePtr page = BuildPage([](MTypeSet&) {});
     IScriptAction& action = *page->GetScriptAction();
-    action.AddChild(new RecordingChild(journal, "first", -1));
-    action.AddChild(new RecordingChild(journal, "second", 0));
-    action.AddChild(new RecordingChild(journal, "third", 5));
+    action.AddChild(std::make_unique<RecordingChild>(journal, "first", -1));
+    action.AddChild(std::make_unique<RecordingChild>(journal, "second", 0));
+    action.AddChild(std::make_unique<RecordingChild>(journal, "third", 5));
     RecordingUINotify window;
 
     EXPECT_EQ(action.Execute(u"ext:script:area:a", &window), 1); // its own verb: no child sees it
@@ -397,8 +397,9 @@ TEST_F(ScriptActionTest, TheReloadVerbKeepsAndGivesBackTheViewPosition)
             using MQZ6LpPageAction::MQZ6LpPageAction;
             void Rebuild() override { GetPage()->SetScrollY(0); }
         };
-        auto* action = new Rebuilding(page.get());
-        page->SetScriptAction(action);
+        auto made = std::make_unique<Rebuilding>(page.get());
+        Rebuilding* action = made.get();
+        page->SetScriptAction(std::move(made));
         RecordingUINotify window;
         EXPECT_EQ(action->Execute(row.text, &window), 1);
         EXPECT_EQ(page->GetScrollY(), row.scrollAfter);
@@ -411,7 +412,7 @@ TEST_F(ScriptActionTest, TheLocalPageActionEmptiesThePageForItsLocalPage)
     PagePtr page = BuildPage([](MTypeSet& t) { t.AddTextChars(u"the server's page"); });
     MQZ6LpPageAction& action = ActionOf(*page);
     std::vector<std::string> journal;
-    action.AddChild(new RecordingChild(journal, "child", -1));
+    action.AddChild(std::make_unique<RecordingChild>(journal, "child", -1));
     const std::string before = Dump(*page);
 
     action.Reload();                                          // nothing loaded yet: nothing happens

@@ -81,7 +81,7 @@ protected:
         PagePtr page = NewPage(240, 320);
         page->GetRequest().url = kPageUrl;
         page->GetRequest().mode = mode;
-        page->SetScriptAction(new MQZ6LpPageAction(page.get()));
+        page->SetScriptAction(std::make_unique<MQZ6LpPageAction>(page.get()));
         MTypeSet typeset;
         typeset.Init(page.get(), MUIApp::GetInstance().GetPageFont(), 240, 2);
         steps(typeset);

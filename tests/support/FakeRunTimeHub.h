@@ -7,6 +7,7 @@
 
 #include "shell/interfaces/IRunTimeHub.h"
 
+#include "base/RefPtr.h"
 #include "render/page/MQZPage.h"
 #include "tests/support/Utf8Text.h"
 #include "userdata/interfaces/MFavoriteItem.h"
@@ -23,12 +24,7 @@ class FakeRunTimeHub : public IRunTimeHub
 {
 public:
     explicit FakeRunTimeHub(const CString& sn = CString()) : m_sn(sn) { ServiceSlot<IRunTimeHub>::Set(this); }
-    ~FakeRunTimeHub() override
-    {
-        ServiceSlot<IRunTimeHub>::Set(nullptr);
-        for (auto& [key, page] : m_cached)
-            page->Release();
-    }
+    ~FakeRunTimeHub() override { ServiceSlot<IRunTimeHub>::Set(nullptr); }
     FakeRunTimeHub(const FakeRunTimeHub&) = delete;
     FakeRunTimeHub& operator=(const FakeRunTimeHub&) = delete;
 
@@ -55,9 +51,8 @@ public:
     MWapCounter* GetWapCounter() override { return wapCounter; }
     void PutPage(const CString& key, MQZPage* page) override
     {
-        page->AddRef();
         std::lock_guard guard(m_lock);
-        m_cached.emplace_back(Utf8(key), page);
+        m_cached.emplace_back(Utf8(key), zentlib::RefPtr<MQZPage>::AddRef(page));
     }
 
     // "title|folder|url" of each favourite added.
@@ -101,7 +96,7 @@ private:
     CString m_upload;
     CString m_fontInfo;
     std::vector<std::string> m_favorites;
-    std::vector<std::pair<std::string, MQZPage*>> m_cached;
+    std::vector<std::pair<std::string, zentlib::RefPtr<MQZPage>>> m_cached;
 };
 
 } // namespace tovix::test

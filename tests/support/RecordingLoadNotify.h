@@ -19,18 +19,12 @@ namespace tovix::test
 class RecordingLoadNotify : public RecordingUINotify
 {
 public:
-    ~RecordingLoadNotify()
-    {
-        for (MQZPage* page : m_pages)
-            page->Release();
-    }
-
-    void AddPage(MQZPage* page) override
+    void AddPage(zentlib::RefPtr<MQZPage> page) override
     {
         RecordingUINotify::AddPage(page);
         std::lock_guard guard(m_loadLock);
-        m_pages.push_back(page);
-        SetPage(page);
+        SetPage(page.Get());
+        m_pages.push_back(std::move(page));
     }
     void EndAction(ILoadBean* action, MPageRequest* request) override
     {
@@ -57,19 +51,22 @@ public:
     std::vector<MQZPage*> Pages()
     {
         std::lock_guard guard(m_loadLock);
-        return m_pages;
+        std::vector<MQZPage*> pages;
+        for (const auto& page : m_pages)
+            pages.push_back(page.Get());
+        return pages;
     }
     MQZPage* LastPage()
     {
         std::lock_guard guard(m_loadLock);
-        return m_pages.empty() ? nullptr : m_pages.back();
+        return m_pages.empty() ? nullptr : m_pages.back().Get();
     }
 
 private:
     std::mutex m_loadLock;
     std::condition_variable m_ended;
     int m_ends = 0;
-    std::vector<MQZPage*> m_pages;
+    std::vector<zentlib::RefPtr<MQZPage>> m_pages;
 };
 
 } // namespace tovix::test

@@ -76,23 +76,24 @@ public:
     RecordingLocalPageControls(const RecordingLocalPageControls&) = delete;
     RecordingLocalPageControls& operator=(const RecordingLocalPageControls&) = delete;
 
-    MControl* CreateHomePageButton(const CString& text, const CString& command, MFont*, IImageObject* icon,
-                                   int value) override
+    std::unique_ptr<MControl> CreateHomePageButton(const CString& text, const CString& command, MFont*,
+                                                   IImageObject* icon, int value) override
     {
-        return new RecordedButton(u"home", text, command, icon != nullptr, value, CString());
+        return std::make_unique<RecordedButton>(u"home", text, command, icon != nullptr, value, CString());
     }
-    MControl* CreateSearchButton(const CString& text, const CString& command, MFont*, int value) override
+    std::unique_ptr<MControl> CreateSearchButton(const CString& text, const CString& command, MFont*,
+                                                 int value) override
     {
-        return new RecordedButton(u"search", text, command, false, value, CString());
+        return std::make_unique<RecordedButton>(u"search", text, command, false, value, CString());
     }
-    MControl* CreateShortTitleButton(const CString& text, const CString& command, MFont*, int value,
-                                     const CString& id) override
+    std::unique_ptr<MControl> CreateShortTitleButton(const CString& text, const CString& command, MFont*,
+                                                     int value, const CString& id) override
     {
-        return new RecordedButton(u"row", text, command, false, value, id);
+        return std::make_unique<RecordedButton>(u"row", text, command, false, value, id);
     }
-    MSubLocalPage* CreateFavouritesAction(MPageSession* session, MQZPage* page) override
+    std::unique_ptr<MSubLocalPage> CreateFavouritesAction(MPageSession* session, MQZPage* page) override
     {
-        return new RecordedFavourites(session, page, favouriteBuilds);
+        return std::make_unique<RecordedFavourites>(session, page, favouriteBuilds);
     }
 
     int favouriteBuilds = 0;

@@ -41,19 +41,20 @@ public:
     RecordingPageWidgets(const RecordingPageWidgets&) = delete;
     RecordingPageWidgets& operator=(const RecordingPageWidgets&) = delete;
 
-    MControl* CreateAdStrip(std::vector<CDAdEntry> ads, int interval) override
+    std::unique_ptr<MControl> CreateAdStrip(std::vector<CDAdEntry> ads, int interval) override
     {
-        return new RecordedAdStrip(std::move(ads), interval);
+        return std::make_unique<RecordedAdStrip>(std::move(ads), interval);
     }
     // The row's dump names the icon by its size.
-    MControl* CreateDownSearchButton(const CString& command, MFont*, IImageObject* icon, int value) override
+    std::unique_ptr<MControl> CreateDownSearchButton(const CString& command, MFont*, IImageObject* icon,
+                                                     int value) override
     {
         SIZE size = {};
         if (icon)
             icon->GetSize(size);
         CString id;
         id.Format(u"icon %dx%d", static_cast<int>(size.cx), static_cast<int>(size.cy));
-        return new RecordedButton(u"file-search", CString(), command, false, value, id);
+        return std::make_unique<RecordedButton>(u"file-search", CString(), command, false, value, id);
     }
 };
 

@@ -8,6 +8,7 @@
 
 #include "ui/interfaces/ISideBarWindows.h"
 
+#include "base/RefPtr.h"
 #include "net/services/CDLinkList.h"
 #include "render/zone/IDisplayZone.h"
 #include "tests/support/Utf8Text.h"
@@ -67,15 +68,9 @@ private:
 class StripZone : public IDisplayZone
 {
 public:
-    StripZone(LPCWSTR name, int side, RecordedSideBar* bar) : m_name(name), m_side(side), m_bar(bar)
+    StripZone(LPCWSTR name, int side, RecordedSideBar* bar)
+        : m_name(name), m_side(side), m_bar(zentlib::RefPtr<RecordedSideBar>::AddRef(bar))
     {
-        if (m_bar)
-            m_bar->AddRef();
-    }
-    ~StripZone() override
-    {
-        if (m_bar)
-            m_bar->Release();
     }
     void GetLayoutRect(RECT* request) override
     {
@@ -96,7 +91,7 @@ public:
 private:
     LPCWSTR m_name;
     int m_side;
-    RecordedSideBar* m_bar;
+    zentlib::RefPtr<RecordedSideBar> m_bar;
     RECT m_rect = {};
 };
 

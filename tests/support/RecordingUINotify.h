@@ -29,7 +29,7 @@ public:
                std::to_string(bumpRevision));
     }
     void GoHome() override { Record("GoHome"); }
-    void AddPage(MQZPage*) override { Record("AddPage"); }
+    void AddPage(zentlib::RefPtr<MQZPage>) override { Record("AddPage"); }
     int SetPendingAction(ILoadBean*) override
     {
         Record("SetPendingAction");

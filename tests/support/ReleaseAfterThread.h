@@ -5,6 +5,7 @@
 // it link the foundation library through the libraries they test.
 
 #include "base/MRefData.h"
+#include "base/RefPtr.h"
 
 #include <chrono>
 #include <thread>
@@ -28,6 +29,11 @@ inline bool ReleaseAfterThread(zentlib::MRefData* object)
         object->Release();
     object->Release();
     return alone;
+}
+
+template <class T> bool ReleaseAfterThread(zentlib::RefPtr<T> object)
+{
+    return ReleaseAfterThread(object.Detach());
 }
 
 } // namespace tovix::test

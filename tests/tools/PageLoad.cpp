@@ -227,13 +227,11 @@ bool PageLoad::Run(const PageLoadOptions& options, std::string& error)
         return false;
     }
     m_startTick = GetTickCount();
-    ILoadBean* loader = direct ? CreateDirectBean() : CreateProxyBean();
+    zentlib::RefPtr<ILoadBean> loader = direct ? CreateDirectBean() : CreateProxyBean();
     loader->Start(&m_window, &request);
     const bool ended = m_window.WaitForEnd();
     if (ended)
-        tovix::test::ReleaseAfterThread(loader);
-    else
-        loader->Release();
+        tovix::test::ReleaseAfterThread(std::move(loader));
     if (!ended)
         error = "the load did not end";
     else if (!GetPage())

@@ -61,12 +61,13 @@ int Add(MCacheEngine& engine, const std::vector<std::string>& args)
     std::string bytes;
     if (!ReadHostFile(args[3], bytes))
         return Fail("cannot read " + args[3]);
-    auto* entry = new MCacheInfo(1);
+    auto made = std::make_unique<MCacheInfo>(1);
+    MCacheInfo* entry = made.get();
     entry->SetUrl(Utf8ToString(args[2]));
     entry->SetStatus(MCacheInfo::kStatusFetching);
     entry->AddUse();
     entry->AssignFileName();
-    engine.Add(entry);
+    engine.Add(std::move(made));
     const bool written = entry->WriteFile(bytes.data(), static_cast<int>(bytes.size()));
     if (maxAge >= 0)
         entry->SetMaxAge(maxAge);

@@ -2,6 +2,8 @@
 
 #include "ui/interfaces/INotify.h"
 
+#include "base/RefPtr.h"
+
 class MQZPage;
 class MPageRequest;
 class ILoadBean;
@@ -27,8 +29,8 @@ public:
     // The window's start page (command 0x201).
     virtual void GoHome() = 0;
     // Hands a newly built page to the window (command 0x900, tried up to 10 times until the answer is 0x14D);
-    // the window owns the one reference the loader gave the page for it.
-    virtual void AddPage(MQZPage* page) = 0;
+    // the window keeps the reference it is given.
+    virtual void AddPage(zentlib::RefPtr<MQZPage> page) = 0;
     // Cancels the pending action, then keeps this one (with the reference the caller hands over); answers 1.
     virtual int SetPendingAction(ILoadBean* action) = 0;
     virtual void CancelPending() = 0;

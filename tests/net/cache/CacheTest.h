@@ -43,12 +43,13 @@ protected:
 inline MCacheInfo* Store(ICacheEngine& engine, const CString& url, const std::string& bytes, int maxAge = -1,
                          int hitCounter = 1)
 {
-    auto* entry = new MCacheInfo(hitCounter);
+    auto made = std::make_unique<MCacheInfo>(hitCounter);
+    MCacheInfo* entry = made.get();
     entry->SetUrl(url);
     entry->SetStatus(MCacheInfo::kStatusFetching);
     entry->AddUse();
     entry->AssignFileName();
-    engine.Add(entry);
+    engine.Add(std::move(made));
     EXPECT_TRUE(entry->WriteFile(bytes.data(), static_cast<int>(bytes.size())));
     entry->SetContentType(u"text/html");
     if (maxAge >= 0)

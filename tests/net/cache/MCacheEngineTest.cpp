@@ -149,11 +149,12 @@ TEST_F(MCacheEngineTest, TheIndexKeepsTheEntriesAcrossAFreshProcess)
     std::string expected = Dump(*Store(*m_engine, Url(1), "first page", 600)) + "\n";
     expected +=
         Dump(*Store(*m_engine, u"http://img.example.org/logo.gif", std::string(kLargestEntry, 'g'))) + "\n";
-    auto* fetching = new MCacheInfo(1); // still being fetched at exit: saved, then dropped as invalid
+    auto fetching =
+        std::make_unique<MCacheInfo>(1); // still being fetched at exit: saved, then dropped as invalid
     fetching->SetUrl(Url(3));
     fetching->SetStatus(MCacheInfo::kStatusFetching);
     fetching->AssignFileName();
-    m_engine->Add(fetching);
+    m_engine->Add(std::move(fetching));
     Store(*m_engine, Url(4), "expires", 0);
     m_engine.reset(); // saves the index
     AdvanceSeconds(1);

@@ -108,7 +108,7 @@ protected:
         WapProxySetting::GetInstance().SetUse(true);
     }
 
-    static IHttpSession* NewSession(SessionKind kind)
+    static std::unique_ptr<IHttpSession> NewSession(SessionKind kind)
     {
         return kind == SessionKind::Own ? CreateHttpConSession() : CreateHttpWinNetSession();
     }

@@ -234,7 +234,7 @@ TEST_F(OwnClient, ReadAllGivesTheRawBodyAndTheHeadLinesAreKept)
     OriginPeer peer;
     ASSERT_TRUE(peer.Start(R"({"routes": {"*": [{"headers": [["X-One", "1"], ["Content-Type", "text/plain"]],
                                                 "body": "raw body", "chunked": true, "chunk_size": 3}]}})"));
-    std::unique_ptr<MHttpConSession> session(static_cast<MHttpConSession*>(CreateHttpConSession()));
+    std::unique_ptr<MHttpConSession> session(static_cast<MHttpConSession*>(CreateHttpConSession().release()));
     MHttpRequest request;
     request.url = Wide(peer.Url("/"));
     MHttpResponse response;

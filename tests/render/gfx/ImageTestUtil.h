@@ -19,12 +19,13 @@ inline std::unique_ptr<IImageObject> MakeImage(const std::string& bytes)
 {
     std::unique_ptr<unsigned char[]> copy(new unsigned char[bytes.size()]);
     std::memcpy(copy.get(), bytes.data(), bytes.size());
-    return std::unique_ptr<IImageObject>(CreateImageObject(std::move(copy), static_cast<int>(bytes.size())));
+    return CreateImageObject(std::move(copy), static_cast<int>(bytes.size()));
 }
 
 // A width x height GIF of `colours.size()` one-colour frames, 50 ms each (one frame: a still picture), as an
 // image object.
-inline IImageObject* ColourGif(int width, int height, const std::vector<std::uint32_t>& colours)
+inline std::unique_ptr<IImageObject> ColourGif(int width, int height,
+                                               const std::vector<std::uint32_t>& colours)
 {
     GifLayout layout;
     layout.width = width;
@@ -40,7 +41,7 @@ inline IImageObject* ColourGif(int width, int height, const std::vector<std::uin
         frame.delay = 5;
         layout.frames.push_back(frame);
     }
-    return MakeImage(EncodeGif(layout)).release();
+    return MakeImage(EncodeGif(layout));
 }
 
 } // namespace tovix::test

@@ -22,13 +22,12 @@ namespace
 class ControlsTest : public PageFixture
 {
 protected:
-    // A control owning a field, given to the page.
+    // A control taking over the field, given to the page.
     static MControl* AddField(MQZPage& page, MHtmlControl* field)
     {
-        auto* control = new MControl();
-        control->SetField(field);
-        page.AddResource(control);
-        return control;
+        auto control = std::make_unique<MControl>();
+        control->SetField(std::unique_ptr<MHtmlControl>(field));
+        return Give(page, std::move(control));
     }
 };
 
@@ -92,11 +91,10 @@ TEST_F(ControlsTest, LinkActivation)
 TEST_F(ControlsTest, AFormLinkSendsItsFormsTask)
 {
     PagePtr page = NewPage();
-    auto* form = new MHtmlForm(u"", false, u"", u"", false, false);
-    page->AddResource(form);
-    auto* link = new MLinkControl(u"card2", 1);
-    link->SetForm(form);
-    page->AddResource(link);
+    auto* form = Give(*page, std::make_unique<MHtmlForm>(u"", false, u"", u"", false, false));
+    auto made = std::make_unique<MLinkControl>(u"card2", 1);
+    made->SetForm(form);
+    auto* link = Give(*page, std::move(made));
     link->Activate(nullptr);
     CString handle;
     form->GetHandleName(handle);
@@ -132,8 +130,7 @@ TEST_F(ControlsTest, CheckRadioClearsOnlyItsGroupInItsForm)
 TEST_F(ControlsTest, NotAFormIsInvisibleToFormLookups)
 {
     PagePtr page = NewPage();
-    auto* hidden = new MHtmlForm(u"", false, u"", u"", true, false);
-    page->AddResource(hidden);
+    auto* hidden = Give(*page, std::make_unique<MHtmlForm>(u"", false, u"", u"", true, false));
     CString name;
     hidden->GetHandleName(name);
     EXPECT_EQ(hidden->GetType(), -1);
@@ -144,8 +141,7 @@ TEST_F(ControlsTest, NotAFormIsInvisibleToFormLookups)
 TEST_F(ControlsTest, HandlesComeFromThePageAndAreLookedUpByText)
 {
     PagePtr page = NewPage();
-    auto* form = new MHtmlForm(u"/post", true, u"", u"", false, false);
-    page->AddResource(form);
+    auto* form = Give(*page, std::make_unique<MHtmlForm>(u"/post", true, u"", u"", false, false));
     std::vector<MHtmlControl*> fields;
     for (int i = 0; i < 3; i++)
     {
@@ -166,9 +162,8 @@ TEST_F(ControlsTest, HandlesComeFromThePageAndAreLookedUpByText)
     EXPECT_EQ(handles, (std::vector<std::string>{"1", "2", "3"}));
     EXPECT_EQ(page->FindFieldByHandle(u"4"), nullptr);
     // A field that joins a control on the page later gets the next number.
-    auto* late = new MControl();
-    page->AddResource(late);
-    late->SetField(new MHtmlControl(u"late", u"", u"", false));
+    auto* late = Give(*page, std::make_unique<MControl>());
+    late->SetField(std::make_unique<MHtmlControl>(u"late", u"", u"", false));
     CString handle;
     late->GetField()->GetHandleString(handle);
     EXPECT_EQ(Utf8(handle), "4");
@@ -292,8 +287,7 @@ TEST_F(ControlsTest, PageCommandsRunByWhereThePageCameFrom)
         PagePtr page = NewPage();
         page->GetRequest().url = row.url;
         page->GetRequest().mode = row.mode;
-        auto* link = new MLinkControl{CString(row.text)};
-        page->AddResource(link);
+        auto* link = Give(*page, std::make_unique<MLinkControl>(CString(row.text)));
         link->Activate(nullptr);
         EXPECT_EQ(urls.size(), row.runs ? 1u : 0u);
         CString status;
@@ -342,13 +336,11 @@ TEST_F(ControlsTest, LinkStatesByUrl)
 {
     PagePtr page = NewPage();
     MTypeSetInfo info = LineState(*page);
-    auto* link = new MLinkControl(u"http://127.0.0.1:8080/a");
-    auto* other = new MLinkControl(u"http://127.0.0.1:8080/b");
-    page->AddResource(link);
-    page->AddResource(other);
+    auto* link = Give(*page, std::make_unique<MLinkControl>(u"http://127.0.0.1:8080/a"));
+    auto* other = Give(*page, std::make_unique<MLinkControl>(u"http://127.0.0.1:8080/b"));
     MFont* font = MFont::Get(kPageFontSize, 0);
-    Append(*page, info, new MStringRegion(u"a", font, -1, link, -1, false));
-    Append(*page, info, new MStringRegion(u"b", font, -1, other, -1, false));
+    Append(*page, info, std::make_unique<MStringRegion>(u"a", font, -1, link, -1, false));
+    Append(*page, info, std::make_unique<MStringRegion>(u"b", font, -1, other, -1, false));
     struct Row
     {
         int state;
@@ -371,8 +363,7 @@ TEST_F(ControlsTest, FieldsAndControlsAreFoundByNameIdNumberAndHandle)
 {
     PagePtr page = NewPage();
     MTypeSetInfo info = LineState(*page);
-    auto* form = new MHtmlForm(u"/f", false, u"", u"", false, false);
-    page->AddResource(form);
+    auto* form = Give(*page, std::make_unique<MHtmlForm>(u"/f", false, u"", u"", false, false));
     auto* first = new MHtmlControl(u"q", u"one", u"first", false);
     auto* second = new MHtmlControl(u"q", u"", u"second", false);
     auto* numbered = new MHtmlControl(u"n", u"7", 5, MHtmlControl::kHidden, false);
@@ -385,9 +376,9 @@ TEST_F(ControlsTest, FieldsAndControlsAreFoundByNameIdNumberAndHandle)
     MControl* firstControl = AddField(*page, first);
     for (MHtmlControl* field : {second, numbered, radio, checked})
         AddField(*page, field);
-    auto* region = new MRegion();
+    auto region = std::make_unique<MRegion>();
     region->SetControl(firstControl);
-    Append(*page, info, region)->SetBounds(0, 300, 50, 20);
+    Append(*page, info, std::move(region))->SetBounds(0, 300, 50, 20);
 
     EXPECT_EQ(page->FindFieldById(u"second"), second);
     EXPECT_EQ(page->FindFieldByName(u"q", false, nullptr), first);

@@ -70,42 +70,44 @@ protected:
 
     // The control, given to the page, shown by a region laid out at the next place on its own line; the
     // region is focused when asked.
-    template <class Control> Control* Show(Control* control, bool focus = true)
+    template <class Control> Control* Show(std::unique_ptr<Control> owned, bool focus = true)
     {
-        page->AddResource(control);
-        auto* region = new MControlRegion();
+        Control* control = owned.get();
+        page->AddResource(std::move(owned));
+        auto region = std::make_unique<MControlRegion>();
         region->SetControl(control);
         info.NewLine();
-        Append(*page, info, region);
+        Append(*page, info, std::move(region));
         if (focus)
             page->FocusRegion(0, page->GetRegionCount() - 1);
         return control;
     }
 
-    static MHtmlControl* Field(const char16_t* name, const char16_t* value, int type, bool checked = false)
+    static std::unique_ptr<MHtmlControl> Field(const char16_t* name, const char16_t* value, int type,
+                                               bool checked = false)
     {
-        auto* field = new MHtmlControl(name, value, u"", checked);
+        auto field = std::make_unique<MHtmlControl>(name, value, u"", checked);
         field->SetType(type);
         return field;
     }
 
     MEditControl* Input(const char16_t* value, bool password = false, int rows = 1)
     {
-        auto* input = new MEditControl(-1, MFont::Get(kPageFontSize, 0), password, 20);
+        auto input = std::make_unique<MEditControl>(-1, MFont::Get(kPageFontSize, 0), password, 20);
         input->SetField(Field(u"q", value, password ? MHtmlControl::kPassword : MHtmlControl::kText));
         input->SetRows(rows);
-        return Show(input);
+        return Show(std::move(input));
     }
 
     MSelectControl* Select(bool multiple)
     {
-        auto* select = new MHtmlSelect(u"day", u"", multiple);
+        auto select = std::make_unique<MHtmlSelect>(u"day", u"", multiple);
         select->AddOption(u"Пн", u"mon", u"", false);
         select->AddOption(u"Вт", u"tue", u"http://127.0.0.1:8080/tue", multiple);
         select->AddOption(u"Ср", u"wed", u"http://127.0.0.1:8080/wed", false);
-        auto* control = new MSelectControl(MFont::Get(kPageFontSize, 0));
-        control->SetField(select);
-        return Show(control);
+        auto control = std::make_unique<MSelectControl>(MFont::Get(kPageFontSize, 0));
+        control->SetField(std::move(select));
+        return Show(std::move(control));
     }
 
     // Paints the page's regions as the view engine does, the focused control's marked focused.
@@ -173,10 +175,10 @@ TEST_F(FormControlsTest, AnInputsSizeComesFromItsCharactersAndRows)
         SCOPED_TRACE(std::to_string(row.size) + " x " + std::to_string(row.rows) + " in " +
                      std::to_string(row.viewHeight));
         page->Layout(RECT{0, 0, 240, row.viewHeight}, 1);
-        auto* input = new MEditControl(-1, MFont::Get(kPageFontSize, 0), false, row.size);
-        std::unique_ptr<MEditControl> loose(row.viewHeight ? nullptr : input);
+        auto owned = std::make_unique<MEditControl>(-1, MFont::Get(kPageFontSize, 0), false, row.size);
+        MEditControl* input = owned.get();
         if (row.viewHeight)
-            page->AddResource(input);
+            page->AddResource(std::move(owned));
         input->SetRows(row.rows);
         SIZE size = {};
         input->GetPreferredSize(size);
@@ -220,7 +222,7 @@ TEST_F(FormControlsTest, TheEditBoxOpensOverTheFocusedInputAndClosesWithIt)
 TEST_F(FormControlsTest, AnInputThatIsNotFocusedAsksForNoBoxAndStaysIdle)
 {
     MEditControl* input = Input(u"value");
-    Show(new MCheckControl(MFont::Get(kPageFontSize, 0)));
+    Show(std::make_unique<MCheckControl>(MFont::Get(kPageFontSize, 0)));
     input->Activate(&notify);
     EXPECT_FALSE(input->IsEditing());
     EXPECT_EQ(input->OnCommand(IDisplayZone::kKeyDown, 'A', &notify), -1) << "keys are not swallowed";
@@ -383,7 +385,7 @@ TEST_F(FormControlsTest, ASelectIsAsWideAsItsWidestOption)
     EXPECT_EQ(size.cx, std::max<int>(14 + widest.cx + 10, 40));
     EXPECT_EQ(size.cy, 18);
     MSelectControl empty(MFont::Get(kPageFontSize, 0));
-    empty.SetField(new MHtmlSelect(u"none", u"", false));
+    empty.SetField(std::make_unique<MHtmlSelect>(u"none", u"", false));
     empty.GetPreferredSize(size);
     EXPECT_EQ(size.cx, 40);
     EXPECT_EQ(Utf8(empty.GetValueText()), "");
@@ -392,10 +394,10 @@ TEST_F(FormControlsTest, ASelectIsAsWideAsItsWidestOption)
 TEST_F(FormControlsTest, ButtonsSubmitResetOrRunTheirCommand)
 {
     page->GetRequest().url = u"ext:page:home"; // a page of the program's own runs its buttons' commands
-    auto* form = new MHtmlForm(u"/send", true, u"", u"", false, false);
-    page->AddResource(form);
-    auto* text = Field(u"q", u"start", MHtmlControl::kText);
-    Show(new MEditControl(-1, MFont::Get(kPageFontSize, 0), false, 5), false)->SetField(text);
+    auto* form = Give(*page, std::make_unique<MHtmlForm>(u"/send", true, u"", u"", false, false));
+    auto* input = Show(std::make_unique<MEditControl>(-1, MFont::Get(kPageFontSize, 0), false, 5), false);
+    input->SetField(Field(u"q", u"start", MHtmlControl::kText));
+    MHtmlControl* text = input->GetField();
     form->AddField(text);
     struct Row
     {
@@ -419,13 +421,13 @@ TEST_F(FormControlsTest, ButtonsSubmitResetOrRunTheirCommand)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        auto* button = new MButtonControl(u"Go", MFont::Get(kPageFontSize, 0));
+        auto made = std::make_unique<MButtonControl>(u"Go", MFont::Get(kPageFontSize, 0));
         if (row.type >= 0)
-            button->SetField(Field(u"b", u"Go", row.type));
-        button->SetCommandText(row.command);
+            made->SetField(Field(u"b", u"Go", row.type));
+        made->SetCommandText(row.command);
         if (row.inForm)
-            button->SetForm(form);
-        Show(button);
+            made->SetForm(form);
+        MButtonControl* button = Show(std::move(made));
         text->SetValue(u"typed");
         urls.clear();
         button->Activate(&notify);
@@ -446,17 +448,16 @@ TEST_F(FormControlsTest, ButtonsSubmitResetOrRunTheirCommand)
 
 TEST_F(FormControlsTest, ChecksToggleAndRadiosCheckTheirGroup)
 {
-    auto* form = new MHtmlForm(u"/send", false, u"", u"", false, false);
-    page->AddResource(form);
+    auto* form = Give(*page, std::make_unique<MHtmlForm>(u"/send", false, u"", u"", false, false));
     const auto font = MFont::Get(kPageFontSize, 0);
-    auto add = [&](MHtmlControl* field, bool inForm)
+    auto add = [&](std::unique_ptr<MHtmlControl> field, bool inForm)
     {
-        auto* control = Show(new MCheckControl(font));
-        control->SetField(field);
+        auto* control = Show(std::make_unique<MCheckControl>(font));
+        control->SetField(std::move(field));
         if (inForm)
         {
             control->SetForm(form);
-            form->AddField(field);
+            form->AddField(control->GetField());
         }
         return control;
     };
@@ -492,7 +493,7 @@ TEST_F(FormControlsTest, ChecksToggleAndRadiosCheckTheirGroup)
 
 TEST_F(FormControlsTest, AFileFieldsPathComesOnlyFromTheChooser)
 {
-    auto* file = Show(new MFileEditControl(MFont::Get(kPageFontSize, 0), 307200));
+    auto* file = Show(std::make_unique<MFileEditControl>(MFont::Get(kPageFontSize, 0), 307200));
     file->SetField(Field(u"upload", u"\\Windows\\secret.txt", MHtmlControl::kFile));
     EXPECT_EQ(Utf8(file->GetValueText()), "") << "the page's value is never the path";
     EXPECT_FALSE(file->GetField()->IsChanged());

@@ -243,7 +243,7 @@ TEST_F(MQZPageTest, GoToAnchorOnlyOnThisPage)
     MTypeSetInfo info = LineState(*page);
     Place(*page, 0, 0, 10, 10);
     Place(*page, 0, 500, 10, 10);
-    Append(*page, info, new MInsideLinkRegion(u"end"))->SetPosition(0, 600);
+    Append(*page, info, std::make_unique<MInsideLinkRegion>(u"end"))->SetPosition(0, 600);
     struct Row
     {
         const char16_t* url;

@@ -67,21 +67,32 @@ protected:
     }
 
     // Lays the region out and appends it, as the typesetter does; answers it.
-    template <class Region> static Region* Append(MQZPage& page, MTypeSetInfo& info, Region* region)
+    template <class Region>
+    static Region* Append(MQZPage& page, MTypeSetInfo& info, std::unique_ptr<Region> region)
     {
         MLockGuard guard(page.GetLock());
-        region->Layout(info);
-        page.AddRegion(region);
-        return region;
+        Region* added = region.get();
+        added->Layout(info);
+        page.AddRegion(std::move(region));
+        return added;
+    }
+
+    // Gives the page the resource; answers it.
+    template <class Resource> static Resource* Give(MQZPage& page, std::unique_ptr<Resource> resource)
+    {
+        Resource* added = resource.get();
+        page.AddResource(std::move(resource));
+        return added;
     }
 
     // A region placed by hand.
     static MRegion* Place(MQZPage& page, int x, int y, int width, int height)
     {
-        auto* region = new MRegion();
-        region->SetBounds(x, y, width, height);
-        page.AddRegion(region);
-        return region;
+        auto region = std::make_unique<MRegion>();
+        MRegion* added = region.get();
+        added->SetBounds(x, y, width, height);
+        page.AddRegion(std::move(region));
+        return added;
     }
 
     // The command texts the UI application object was asked to run.

@@ -116,29 +116,30 @@ TEST_F(PageWidgetsTest, EveryWidgetPaintedOnAPage)
         240,
         [&](MTypeSet& t)
         {
-            t.AddControl(new MTxtControl(u"label", u"Загрузки: 3 файла", 0x803000, 16));
-            auto* bar = new MProgressControl(u"progress", MFont::Get(12, 0));
+            t.AddControl(std::make_unique<MTxtControl>(u"label", u"Загрузки: 3 файла", 0x803000, 16));
+            auto bar = std::make_unique<MProgressControl>(u"progress", MFont::Get(12, 0));
             bar->SetValue(40);
             bar->SetLabel(u"40 %");
-            t.AddControl(bar);
-            t.AddControl(new MProgressControl(u"bare", nullptr));
-            t.AddControl(Strip({{"ext:page:home", "", "Новая игра", picture},
-                                {"http://127.0.0.1/b", "b.jar", "Second", ""}},
-                               30)
-                             .release());
-            auto* select = new MHtmlSelect(u"days", u"days", true);
+            t.AddControl(std::move(bar));
+            t.AddControl(std::make_unique<MProgressControl>(u"bare", nullptr));
+            t.AddControl(Strip(
+                {{"ext:page:home", "", "Новая игра", picture}, {"http://127.0.0.1/b", "b.jar", "Second", ""}},
+                30));
+            auto select = std::make_unique<MHtmlSelect>(u"days", u"days", true);
             for (const char16_t* day : {u"Пн", u"Вт", u"Ср", u"Чт", u"Пт"})
                 select->AddOption(day, u"", u"", day[1] == u'т');
-            list = new MMuliSelectControl(select, MFont::Get(14, 0));
-            t.AddControl(list);
-            IImageObject* icon =
+            auto made = std::make_unique<MMuliSelectControl>(std::move(select), MFont::Get(14, 0));
+            list = made.get();
+            t.AddControl(std::move(made));
+            std::unique_ptr<IImageObject> owned =
                 CreateImageFromEntry(MRsBuf(reinterpret_cast<const unsigned char*>(picture.data()),
                                             static_cast<int>(picture.size())),
                                      100);
-            t.AddResource(icon);
-            auto* search = new MDownSearchButtonControl();
+            IImageObject* icon = owned.get();
+            t.AddResource(std::move(owned));
+            auto search = std::make_unique<MDownSearchButtonControl>();
             search->Init(u"", u"ext:page:search:?cdkey=x", MUIApp::GetInstance().GetSmallFont(), icon, 20);
-            t.AddControl(search);
+            t.AddControl(std::move(search));
         });
     EXPECT_TRUE(MatchesGoldenText(Dump(*page), "widgets.txt"));
     for (int i = 0; i < page->GetRegionCount(); i++)
@@ -169,7 +170,7 @@ TEST_F(PageWidgetsTest, PreferredSizes)
         {"labelled bar", std::make_unique<MProgressControl>(u"p", MFont::Get(12, 0)), nullptr, {-1, 20}},
         {"bare bar", std::make_unique<MProgressControl>(u"p", nullptr), nullptr, {-1, normal - 4}},
         {"4 options in 14 px",
-         std::make_unique<MMuliSelectControl>(select.release(), MFont::Get(14, 0)),
+         std::make_unique<MMuliSelectControl>(std::move(select), MFont::Get(14, 0)),
          nullptr,
          {-1, 64}},
         {"search row of 20", nullptr, &search, {0, 28}},
@@ -231,10 +232,10 @@ TEST_F(PageWidgetsTest, AdStripRotatesOncePerIntervalOnItsPage)
         240,
         [&](MTypeSet& t)
         {
-            strip =
-                Strip({{"a", "", "First", picture}, {"b", "", "Second", ""}, {"c", "", "Third", picture}}, 30)
-                    .release();
-            t.AddControl(strip);
+            auto made = Strip(
+                {{"a", "", "First", picture}, {"b", "", "Second", ""}, {"c", "", "Third", picture}}, 30);
+            strip = made.get();
+            t.AddControl(std::move(made));
         });
     MControlRegion* region = RegionOf(*page, strip);
     ASSERT_NE(region, nullptr);
@@ -323,11 +324,12 @@ TEST_F(PageWidgetsTest, AdTapsRunTheLinkOrAddTheDownload)
 
 TEST_F(PageWidgetsTest, AMultipleChoiceListAsksForTheChoiceWithItsOptions)
 {
-    auto* select = new MHtmlSelect(u"days", u"d7", true);
-    select->AddOption(u"Пн", u"1", u"", false);
-    select->AddOption(u"Вт", u"2", u"", true);
-    select->AddOption(u"Ср", u"3", u"", false);
-    MMuliSelectControl list(select, MFont::Get(14, 0));
+    auto options = std::make_unique<MHtmlSelect>(u"days", u"d7", true);
+    options->AddOption(u"Пн", u"1", u"", false);
+    options->AddOption(u"Вт", u"2", u"", true);
+    options->AddOption(u"Ср", u"3", u"", false);
+    MMuliSelectControl list(std::move(options), MFont::Get(14, 0));
+    MHtmlSelect* select = list.GetSelect();
     list.Activate(nullptr);
     EXPECT_EQ(choiceHead, "d7");
     EXPECT_EQ(choiceControl, &list);
@@ -348,10 +350,10 @@ TEST_F(PageWidgetsTest, AMultipleChoiceListAsksForTheChoiceWithItsOptions)
 // in place.
 TEST_F(PageWidgetsTest, AMultipleChoiceListStopsAtItsBottom)
 {
-    auto* select = new MHtmlSelect(u"s", u"s", true);
+    auto select = std::make_unique<MHtmlSelect>(u"s", u"s", true);
     for (int i = 0; i < 4; i++)
         select->AddOption(u"Вариант", u"", u"", true);
-    MMuliSelectControl list(select, MFont::Get(14, 0));
+    MMuliSelectControl list(std::move(select), MFont::Get(14, 0));
     MBrush marker;
     marker.SetColor(0x00FF00);
     struct Row
@@ -381,9 +383,9 @@ TEST_F(PageWidgetsTest, AMultipleChoiceListStopsAtItsBottom)
 
 TEST_F(PageWidgetsTest, AnActionAreaAndTheSearchRowRunTheirTexts)
 {
-    auto* field = new MHtmlControl(u"area", u"", 7, MHtmlControl::kButton, false);
     MActionAreaControl area;
-    area.SetField(field);
+    area.SetField(std::make_unique<MHtmlControl>(u"area", u"", 7, MHtmlControl::kButton, false));
+    MHtmlControl* field = area.GetField();
     std::string during;
     onUrl = [&](LPCWSTR text, LPARAM)
     {
@@ -418,7 +420,7 @@ TEST_F(PageWidgetsTest, TheRegisteredWidgetsMakeTheStripAndTheSearchRow)
     {
         MPageWidgets widgets;
         ASSERT_EQ(ServiceSlot<IPageWidgets>::Get(), &widgets);
-        std::unique_ptr<MControl> strip(ServiceSlot<IPageWidgets>::Get()->CreateAdStrip(
+        const std::unique_ptr<MControl> strip(ServiceSlot<IPageWidgets>::Get()->CreateAdStrip(
             StoreAndLoadAds({{"ext:page:home", "", "One", ""}, {"ext:page:back", "", "Two", ""}}), 15));
         CString details;
         strip->DumpDetails(details);

@@ -23,9 +23,9 @@ namespace
 class RegionsTest : public PageFixture
 {
 protected:
-    static MStringRegion* Text(const CString& text)
+    static std::unique_ptr<MStringRegion> Text(const CString& text)
     {
-        return new MStringRegion(text, MFont::Get(kPageFontSize, 0), -1, nullptr, -1, false);
+        return std::make_unique<MStringRegion>(text, MFont::Get(kPageFontSize, 0), -1, nullptr, -1, false);
     }
 };
 
@@ -172,7 +172,7 @@ TEST_F(RegionsTest, AnImageWithoutSizeIsAMarkDisabledWhenPainted)
     PagePtr page = NewPage();
     MTypeSetInfo info = LineState(*page);
     info.cursorX = 50;
-    MImageRegion* image = Append(*page, info, new MImageRegion(u"u#0,0", 0, 0, u"", false));
+    MImageRegion* image = Append(*page, info, std::make_unique<MImageRegion>(u"u#0,0", 0, 0, u"", false));
     EXPECT_EQ(image->GetX(), 50);
     EXPECT_EQ(image->GetWidth(), 0);
     EXPECT_EQ(info.cursorX, 50);
@@ -210,12 +210,11 @@ TEST_F(RegionsTest, ControlRegionsByPreferredSize)
         if (row.cursorX > 3)
             info.lineBottom = 16; // something on the line already
         info.controlAlign = row.alignment ? row.alignment : info.controlAlign;
-        auto* control = new SizedControl(row.preferred);
-        page->AddResource(control);
-        auto* region = new MControlRegion();
-        region->SetControl(control);
-        region->SetRightInset(row.rightInset);
-        Append(*page, info, region);
+        auto* control = Give(*page, std::make_unique<SizedControl>(row.preferred));
+        auto made = std::make_unique<MControlRegion>();
+        made->SetControl(control);
+        made->SetRightInset(row.rightInset);
+        auto* region = Append(*page, info, std::move(made));
         const RECT rect = region->GetRect();
         EXPECT_EQ(rect.left, row.expected.left);
         EXPECT_EQ(rect.top, row.expected.top);
@@ -230,9 +229,9 @@ TEST_F(RegionsTest, ACollapsedBlockHidesItsContentUpToItsEnd)
     MTypeSetInfo info = LineState(*page);
     // An outer hidden state: the end marker shows what follows it all the same.
     info.hidden = info.hiddenLine = 1;
-    Append(*page, info, new MDivRegion(true, true));
+    Append(*page, info, std::make_unique<MDivRegion>(true, true));
     MStringRegion* inside = Append(*page, info, Text(u"inside"));
-    Append(*page, info, new MDivRegion(true, false));
+    Append(*page, info, std::make_unique<MDivRegion>(true, false));
     MStringRegion* after = Append(*page, info, Text(u"after"));
     EXPECT_TRUE(inside->IsHidden());
     EXPECT_FALSE(after->IsHidden());

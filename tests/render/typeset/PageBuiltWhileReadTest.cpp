@@ -18,7 +18,7 @@ namespace
 
 constexpr int kParagraphs = 1000;
 
-IImageObject* Tile(int side)
+std::unique_ptr<IImageObject> Tile(int side)
 {
     GifLayout layout;
     layout.width = layout.height = side;
@@ -27,7 +27,7 @@ IImageObject* Tile(int side)
     frame.width = frame.height = side;
     frame.indices.assign(static_cast<size_t>(side * side), 0);
     layout.frames.push_back(frame);
-    return MakeImage(EncodeGif(layout)).release();
+    return MakeImage(EncodeGif(layout));
 }
 
 // About four regions a paragraph; a relayout every hundred paragraphs, as a loader that learns the view's

@@ -102,10 +102,10 @@ TEST_F(PageUse, TapsFindTheControlUnderThePen)
     }
     // A control over an image link wins the tap.
     MRegion* image = page->GetRegion(second + 2);
-    auto* over = new MRegion();
+    auto over = std::make_unique<MRegion>();
     over->SetBounds(image->GetX(), image->GetY(), 20, 20);
     over->SetControl(page->GetRegion(second)->GetControl());
-    page->AddRegion(over);
+    page->AddRegion(std::move(over));
     EXPECT_EQ(page->FindControlRegionAt(POINT{image->GetX() + 30, image->GetY() + 5}), second + 2);
     EXPECT_EQ(page->FindControlRegionAt(POINT{image->GetX() + 5, image->GetY() + 5}),
               page->GetRegionCount() - 1);

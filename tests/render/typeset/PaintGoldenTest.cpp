@@ -25,7 +25,7 @@ namespace tovix::test
 namespace
 {
 
-IImageObject* Checkerboard(int width, int height)
+std::unique_ptr<IImageObject> Checkerboard(int width, int height)
 {
     GifLayout layout;
     layout.width = width;
@@ -38,7 +38,7 @@ IImageObject* Checkerboard(int width, int height)
         for (int x = 0; x < width; x++)
             frame.indices.push_back(static_cast<std::uint8_t>(((x / 4) + (y / 4)) % 2));
     layout.frames.push_back(frame);
-    return MakeImage(EncodeGif(layout)).release();
+    return MakeImage(EncodeGif(layout));
 }
 
 class PaintGolden : public TypesetFixture
@@ -64,9 +64,9 @@ TEST_F(PaintGolden, BordersRulesAndBackgrounds)
                   t.EndBlock();
                   t.AddHorizontalRule(0x000000, 0);
                   t.AddHorizontalRule(0x000000, 2);
-                  t.AddRegion(new MLineRegion(MLineRegion::kInset, 0xC00000, 1));
-                  t.AddRegion(new MLineRegion(MLineRegion::kDashed, 0x0000C0, 3));
-                  t.AddRegion(new MLineRegion(0, 0x008000, 4));
+                  t.AddRegion(std::make_unique<MLineRegion>(MLineRegion::kInset, 0xC00000, 1));
+                  t.AddRegion(std::make_unique<MLineRegion>(MLineRegion::kDashed, 0x0000C0, 3));
+                  t.AddRegion(std::make_unique<MLineRegion>(0, 0x008000, 4));
                   t.BeginBlock();
                   t.BeginBackground(0xE0E0E0, false);
                   t.AddText(u"a grey block");

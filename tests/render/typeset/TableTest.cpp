@@ -484,15 +484,15 @@ TEST_F(TableTest, ATableInACollapsedBlockTakesNoRoomUntilTheBlockOpens)
     PagePtr page = Build(240,
                          [](MTypeSet& t)
                          {
-                             auto* start = new MDivRegion(true, true);
+                             auto start = std::make_unique<MDivRegion>(true, true);
                              start->SetId(u"block");
-                             t.AddRegion(start);
+                             t.AddRegion(std::move(start));
                              t.BeginTable(kUnset, -1, 0x000000);
                              t.BeginTableRow();
                              TextCell(t, u"inside", kUnset, 0xFF0000);
                              t.EndTableRow();
                              t.EndTable();
-                             t.AddRegion(new MDivRegion(true, false));
+                             t.AddRegion(std::make_unique<MDivRegion>(true, false));
                              t.AddText(u"after");
                          });
     const MRegion* after = TextRegion(*page, u"after");

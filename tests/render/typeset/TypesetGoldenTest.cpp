@@ -20,7 +20,7 @@ const CString kProse =
     u"long grass until the evening comes.";
 
 // A one-colour GIF of the size, as an image object.
-IImageObject* SolidImage(int width, int height)
+std::unique_ptr<IImageObject> SolidImage(int width, int height)
 {
     GifLayout layout;
     layout.width = width;
@@ -31,7 +31,7 @@ IImageObject* SolidImage(int width, int height)
     frame.height = height;
     frame.indices.assign(static_cast<size_t>(width * height), 0);
     layout.frames.push_back(frame);
-    return MakeImage(EncodeGif(layout)).release();
+    return MakeImage(EncodeGif(layout));
 }
 
 const GoldenCase kCases[] = {

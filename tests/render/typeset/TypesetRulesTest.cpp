@@ -404,16 +404,17 @@ TEST_F(TypesetRules, RightAlignmentTakesEffectInTheRelayout)
 
 TEST_F(TypesetRules, OpeningABlockMovesWhatFollowsDown)
 {
-    auto* start = new MDivRegion(true, true);
+    auto owned = std::make_unique<MDivRegion>(true, true);
+    MDivRegion* start = owned.get();
     start->SetId(u"more");
     PagePtr page = Build(240,
-                         [start](MTypeSet& t)
+                         [&owned](MTypeSet& t)
                          {
                              t.AddText(u"before");
                              t.AddParagraphBreak();
-                             t.AddRegion(start);
+                             t.AddRegion(std::move(owned));
                              t.AddText(u"inside, hidden while the block is collapsed");
-                             t.AddRegion(new MDivRegion(true, false));
+                             t.AddRegion(std::make_unique<MDivRegion>(true, false));
                              t.AddText(u"after");
                          });
     const MRegion* after = page->GetLastRegion();
@@ -461,7 +462,7 @@ TEST_F(TypesetRules, APageZoneNarrowsTheBox)
     PagePtr page = Typeset(240,
                            [](MTypeSet& t)
                            {
-                               t.AddPageZone(new LeftBar());
+                               t.AddPageZone(zentlib::MakeRef<LeftBar>());
                                t.AddText(u"beside the bar");
                            });
     EXPECT_EQ(page->GetViewRect().left, 41);

@@ -39,11 +39,12 @@ TEST_F(AdStripAnimation, TheNextAdComesWithTheTickAfterTheInterval)
         [&](MTypeSet& t)
         {
             t.AddText(u"Загрузки");
-            strip = new MADControl();
-            strip->SetAds(
+            auto made = std::make_unique<MADControl>();
+            made->SetAds(
                 m_ads->StoreAndLoad({{"a", "", "Red", AdPicture(kRed)}, {"b", "", "Blue", AdPicture(kBlue)}}),
                 2);
-            t.AddControl(strip);
+            strip = made.get();
+            t.AddControl(std::move(made));
         });
     int index = -1;
     for (int i = 0; i < page().GetRegionCount(); ++i)

@@ -37,7 +37,7 @@ void MixedContent(MTypeSet& t)
         t.EndBackground();
         t.EndBlock();
         t.AddHorizontalRule(0x000000, 0);
-        t.AddRegion(new MLineRegion(MLineRegion::kDashed, 0x0000C0, 3));
+        t.AddRegion(std::make_unique<MLineRegion>(MLineRegion::kDashed, 0x0000C0, 3));
         t.BeginTable(MWidthSpec{MWidthSpec::kPercent, 100}, -1, 0x000000);
         for (int row = 0; row < 3; ++row)
         {

@@ -397,7 +397,7 @@ TEST_F(ServerPageView, AFlingRunsOnBothAxesEndsAndASlowPaintCutsItShort)
     EXPECT_TRUE(view().GetFlingScroller().IsStopped());
 
     // A paint that takes 161 ms or more stops the fling at its next step.
-    page().AddRegion(new SlowRegion());
+    page().AddRegion(std::make_unique<SlowRegion>());
     page().GetLastRegion()->SetBounds(0, 0, 10, 10000);
     Stroke(POINT{200, 250}, POINT{120, 100}, 5, 10);
     EXPECT_LE(RunFling(), 2);

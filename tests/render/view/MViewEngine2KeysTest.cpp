@@ -97,11 +97,11 @@ TEST_F(EngineKeys, OnAWidePageLeftAndRightScrollSideways)
             t.AddText(u"A wide page");
             t.AddLineBreak();
         });
-    MRegion* wide = new MRegion();
+    auto wide = std::make_unique<MRegion>();
     wide->SetBounds(0, 30, 700, 20);
     {
         MLockGuard guard(page().GetLock());
-        page().AddRegion(wide);
+        page().AddRegion(std::move(wide));
     }
     page().UpdateContentSize(1);
     ASSERT_TRUE(page().IsWiderThanView());

@@ -56,7 +56,7 @@ TEST_F(EngineLayout, TakesTheSinksPageAndShowsItBesideItsScrollBars)
     const int height = page().GetContentHeight();
     engine().Layout(RECT{0, 0, 240, 320}, false);
     EXPECT_EQ(page().GetRevision(), revision);
-    engine().AddZone(new ScrollStrip());
+    engine().AddZone(zentlib::MakeRef<ScrollStrip>());
     engine().Layout(RECT{0, 0, 240, 320}, false);
     const int width = page().GetViewWidth();
     EXPECT_TRUE(width >= 198 && width <= 200) << width;

@@ -210,9 +210,9 @@ TEST_F(Overview, TheArrowsMoveFromCellToCell)
 {
     ShowWide();
     // Cells of a server page, 60 pixels wide, in a row under the top of the page.
-    page().AddRegion(new FilledRegion(0xCCDDEE, MRegion::kServerCell));
+    page().AddRegion(std::make_unique<FilledRegion>(0xCCDDEE, MRegion::kServerCell));
     page().GetLastRegion()->SetBounds(30, 200, 60, 100);
-    page().AddRegion(new FilledRegion(0xCCDDEE, MRegion::kServerCell));
+    page().AddRegion(std::make_unique<FilledRegion>(0xCCDDEE, MRegion::kServerCell));
     page().GetLastRegion()->SetBounds(75, 0, 60, 600);
     page().SetScrollX(0);
     page().SetScrollY(0);
@@ -282,7 +282,7 @@ TEST_F(Overview, PagesMillionsOfPixelsWideKeepTheirArithmetic)
         SCOPED_TRACE(row.contentWidth);
         PagePtr page = NewPage(240, 320);
         page->SetScalable(true);
-        page->AddRegion(new FilledRegion(0x20A040, MRegion::kServerCell));
+        page->AddRegion(std::make_unique<FilledRegion>(0x20A040, MRegion::kServerCell));
         page->GetLastRegion()->SetBounds(row.markerX, row.contentWidth / 100, row.contentWidth / 5,
                                          row.contentWidth / 20);
         page->SetContentWidth(row.contentWidth);

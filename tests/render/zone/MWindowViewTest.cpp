@@ -52,9 +52,9 @@ TEST(MWindowView, ATopBarLeavesTheOtherZonesTheSpaceBelowIt)
 {
     MZoneView window;
     auto* bar = new TestBar(u"top", MWindowView::kDockTop, 26, 0);
-    window.AddZone(new BarZone(bar));
+    window.AddZone(zentlib::MakeRef<BarZone>(bar));
     auto* body = new RecordingZone(u"body", nullptr);
-    window.AddZone(body);
+    window.AddZone(zentlib::AdoptRef(body));
     window.Layout({0, 0, 240, 320}, false);
     EXPECT_EQ(RectText(bar->GetScreenRect()), "[0,0 240x26]");
     EXPECT_EQ(RectText(*body->GetRect()), "[0,26 240x294]");

@@ -26,7 +26,7 @@ protected:
             auto* zone = new RecordingZone(name, &journal);
             zone->Fix({0, 0, 100, 100});
             zones.push_back(zone);
-            list.AddZone(zone);
+            list.AddZone(zentlib::AdoptRef(zone));
         }
     }
 
@@ -162,8 +162,8 @@ TEST_F(ZoneListTest, FindsADirectChildByItsExactName)
 {
     auto* inner = new MZoneView;
     inner->SetName(u"inner");
-    inner->AddZone(new RecordingZone(u"deep", &journal));
-    list.AddZone(inner);
+    inner->AddZone(zentlib::MakeRef<RecordingZone>(u"deep", &journal));
+    list.AddZone(zentlib::AdoptRef(inner));
     EXPECT_EQ(list.FindZone(u"b"), zones[1]);
     EXPECT_EQ(list.FindZone(u"inner"), inner);
     EXPECT_EQ(list.FindZone(u"B"), nullptr);
@@ -178,34 +178,37 @@ TEST_F(ZoneListTest, HoldsOneReferenceToEachChild)
 {
     RecordingZone* b = zones[1];
     EXPECT_EQ(b->GetOwner(), &list);
-    EXPECT_EQ(list.RemoveZone(b), 1);
-    EXPECT_EQ(list.RemoveZone(b), 0);
+    zentlib::RefPtr<IDisplayZone> back = list.RemoveZone(b);
+    EXPECT_EQ(back.Get(), b);
+    EXPECT_FALSE(list.RemoveZone(b));
     EXPECT_EQ(b->GetOwner(), nullptr);
     EXPECT_EQ(list.GetZoneCount(), 2);
     EXPECT_EQ(list.GetZoneAt(1), zones[2]);
     EXPECT_EQ(b->AddRef(), 2); // the caller's reference and this one: the list holds none now
     b->Release();
 
-    b->AddRef(); // somebody else keeps it alive past the list
-    EXPECT_EQ(list.AddZone(b), 1);
+    EXPECT_EQ(list.AddZone(back), 1); // a copy: somebody else keeps it alive past the list
     EXPECT_EQ(list.AddZone(nullptr), 0);
     journal.clear();
     list.RemoveAllZones();
     EXPECT_EQ(list.GetZoneCount(), 0);
     EXPECT_EQ(journal, (Journal{"a:deleted", "c:deleted"}));
     EXPECT_EQ(b->GetOwner(), nullptr);
-    EXPECT_EQ(b->Release(), 0);
+    EXPECT_EQ(b->AddRef(), 2);
+    EXPECT_EQ(b->Release(), 1);
+    back.Reset();
     EXPECT_EQ(journal.back(), "b:deleted");
 }
 
 TEST_F(ZoneListTest, DetachAsksTheOwnerAndAZoneWithoutOneAnswersZero)
 {
     RecordingZone* a = zones[0];
-    EXPECT_EQ(a->Detach(), 1);
+    zentlib::RefPtr<IDisplayZone> back = a->Detach();
+    EXPECT_EQ(back.Get(), a);
     EXPECT_EQ(list.GetZoneCount(), 2);
-    EXPECT_EQ(a->Detach(), 0); // no owner any more
+    EXPECT_FALSE(a->Detach()); // no owner any more
     EXPECT_EQ(list.GetZoneCount(), 2);
-    a->Release();
+    back.Reset();
     EXPECT_EQ(journal.back(), "a:deleted");
 }
 
@@ -214,10 +217,10 @@ TEST_F(ZoneListTest, DestroyingTheListReleasesItsChildren)
     journal.clear();
     {
         MZoneView other;
-        other.AddZone(new RecordingZone(u"x", &journal));
+        other.AddZone(zentlib::MakeRef<RecordingZone>(u"x", &journal));
         auto* nested = new MZoneView;
-        nested->AddZone(new RecordingZone(u"y", &journal));
-        other.AddZone(nested);
+        nested->AddZone(zentlib::MakeRef<RecordingZone>(u"y", &journal));
+        other.AddZone(zentlib::AdoptRef(nested));
     }
     EXPECT_EQ(journal, (Journal{"x:deleted", "y:deleted"}));
 }

@@ -76,7 +76,7 @@ TEST_F(WindowZones, LaysOutOnceAtTheSameRectangleUnlessAZoneWasAddedOrForced)
     EXPECT_EQ(pageLayouts(), 1);
     LayOut(240, 320);
     EXPECT_EQ(pageLayouts(), 0);
-    engine->AddZone(new RecordingZone(u"extra", &journal));
+    engine->AddZone(zentlib::MakeRef<RecordingZone>(u"extra", &journal));
     LayOut(240, 320);
     EXPECT_EQ(pageLayouts(), 0); // the window itself has nothing new, so the engine is not asked
     window.Layout({0, 0, 240, 320}, true);

@@ -298,7 +298,7 @@ struct TestWindow
     {
         window.SetName(u"window");
         status = new RecordingZone(u"status", journal, 0xFFFF80);
-        window.AddZone(status);
+        window.AddZone(zentlib::AdoptRef(status));
         tabs = AddBar(journal, u"tabs", MWindowView::kDockTop, 26, 3, 40, 20, 0x4060A0);
         search = AddBar(journal, u"search", MWindowView::kDockTop, 24, 1, -1, 20, 0xA0A0A0);
         search->SetVisible(false);
@@ -309,10 +309,10 @@ struct TestWindow
         scroll = new TestBar(u"scroll", MWindowView::kDockRight, 15, 0xC0C0C0, journal);
         scroll->AddButton(15, 15);
         scroll->AddButton(15, 40);
-        engine->AddZone(new BarZone(scroll));
+        engine->AddZone(zentlib::MakeRef<BarZone>(scroll));
         page = new RecordingZone(u"page", journal, 0xF0F0FF);
-        engine->AddZone(page);
-        window.AddZone(engine);
+        engine->AddZone(zentlib::AdoptRef(page));
+        window.AddZone(zentlib::AdoptRef(engine));
     }
 
     TestBar* AddBar(Journal* journal, const char16_t* name, int dock, int thickness, int buttons, int width,
@@ -321,7 +321,7 @@ struct TestWindow
         auto* bar = new TestBar(name, dock, thickness, colour, journal);
         for (int i = 0; i < buttons; ++i)
             bar->AddButton(width, height);
-        window.AddZone(new BarZone(bar));
+        window.AddZone(zentlib::MakeRef<BarZone>(bar));
         return bar;
     }
 

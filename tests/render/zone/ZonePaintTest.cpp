@@ -115,8 +115,7 @@ TEST_F(ZonePaint, AShownBarAndARemovedZoneChangeThePictureAsTheyChangeTheLayout)
 {
     zones.LayOut(240, 320);
     zones.search->SetVisible(true);
-    EXPECT_EQ(zones.status->Detach(), 1);
-    zones.status->Release();
+    EXPECT_TRUE(zones.status->Detach()); // the list's reference, given back at once
     zones.status = nullptr;
     zones.LayOut(240, 320, true);
     EXPECT_TRUE(SamePixels(PaintWindow(), DrawWindowStraight(false)));
