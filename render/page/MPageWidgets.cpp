@@ -3,7 +3,6 @@
 #include "render/page/MADControl.h"
 #include "render/page/MDownSearchButtonControl.h"
 
-#include "net/services/CDAdList.h"
 
 MPageWidgets::MPageWidgets()
 {

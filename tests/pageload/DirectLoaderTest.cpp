@@ -500,9 +500,9 @@ TEST_F(DirectLoaderThreads, AnImageThatDoesNotComeIsGivenUpAfterTheConnectionTim
 {
     tovix::kernel::TestClock clock;
     tovix::kernel::ScopedClock scoped(clock);
-    ILoadBean* loader = StartDirect(Direct("/held-image.xhtml"));
+    auto loader = StartDirect(Direct("/held-image.xhtml"));
     ASSERT_TRUE(origin.Process().WaitForLine("STALLED /stall.png"));
-    FinishLoad(loader);
+    FinishLoad(std::move(loader));
     ASSERT_EQ(window.Pages().size(), 1u);
     EXPECT_GE(clock.Ticks(), ConnectionController::kConnectTimeout);
     EXPECT_LT(clock.Ticks(), static_cast<ULONGLONG>(MHttpRequest().timeout))

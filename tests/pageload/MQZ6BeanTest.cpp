@@ -118,8 +118,9 @@ TEST_F(ProxyLoaderTest, AServerPagesCommandsRunWhateverRoadItsBlocksGiveItsLinks
     MQZPage* page = Load(ProxyRequest(u"http://127.0.0.1/page"));
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->GetRequest().mode, 2);
-    auto* link = new MLinkControl(CString(u"ext:page:sysset"));
-    page->AddResource(link);
+    auto owned = std::make_unique<MLinkControl>(CString(u"ext:page:sysset"));
+    MLinkControl* link = owned.get();
+    page->AddResource(std::move(owned));
     link->Activate(&window);
     EXPECT_EQ(opened, Strings{"ext:page:sysset"});
 }

@@ -247,9 +247,9 @@ TEST_F(RegionsTest, TheDumpIndentsDeepNestingNoFurtherAndNumbersIt)
     PagePtr page = NewPage();
     const int levels = MQZPage::kMaxDumpIndent + 2;
     for (int i = 0; i < levels; ++i)
-        page->AddRegion(new MDivRegion(false, true));
+        page->AddRegion(std::make_unique<MDivRegion>(false, true));
     for (int i = 0; i < levels; ++i)
-        page->AddRegion(new MDivRegion(false, false));
+        page->AddRegion(std::make_unique<MDivRegion>(false, false));
     std::vector<std::string> lines;
     std::istringstream dump(Dump(*page));
     for (std::string line; std::getline(dump, line);)

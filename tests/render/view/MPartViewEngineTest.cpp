@@ -233,9 +233,9 @@ TEST_F(TiledView, WhatChangesARegionsPictureRendersItsTilesAgain)
         EXPECT_FALSE(edit->IsEditing());
         ExpectSameAsDirect();
         static_cast<MImageRegion*>(page().GetRegion(image))->SetImageId(7);
-        IImageObject* picture = ColourGif(50, 30, {0x3060C0});
-        page().SetImageById(picture, 7);
-        page().AddResource(picture);
+        std::unique_ptr<IImageObject> picture = ColourGif(50, 30, {0x3060C0});
+        page().SetImageById(picture.get(), 7);
+        page().AddResource(std::move(picture));
         ExpectSameAsDirect();
         app.SetCurrentNotifySource(nullptr);
     }
