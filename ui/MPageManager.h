@@ -60,8 +60,8 @@ public:
     // The page when this history holds that very object, else null.
     MQZPage* FindPage(MQZPage* page);
 
-    // "MPageManager index i", then one line a history page and one a overlay page (bottom first), two spaces
-    // deeper: "MQZPage", "overlay" for an overlay page, "empty" for an empty one, the quoted title and
+    // "MPageManager index i", then one line a history page, then one an overlay page (bottom first), two
+    // spaces deeper: "MQZPage", "overlay" for an overlay page, "empty" for an empty one, the quoted title and
     // "-> " the quoted address.
     CString Dump();
 
