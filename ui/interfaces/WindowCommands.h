@@ -6,16 +6,26 @@
 // and their answers.
 namespace WindowCommand
 {
+// The window's start page.
+constexpr UINT kStartPage = 0x201;
+// Closes the top overlay page, else the current history page.
+constexpr UINT kClosePage = 0x206;
 // Back and forward in the window's history.
 constexpr UINT kBack = 0x207;
 constexpr UINT kForward = 0x208;
 // Answers the number of browser windows open.
 constexpr UINT kWindowCount = 0x309;
-// Redraws the window with a mode (argument 1 into a sub-view, 2 back from it).
+// Argument: a page for the window's history, with the one reference the window takes over; answered
+// kPageAdded when the history took it.
+constexpr UINT kAddPage = 0x900;
+constexpr LRESULT kPageAdded = 0x14D;
+// Redraws the window with a mode (argument 1 into a sub-view, 2 back from it, 3 transitions off for good).
 constexpr UINT kRedrawWithMode = 0x901;
 // 1 when any browser window has a pending action (a page loading), -1 when none has.
 constexpr UINT kAnyPendingAction = 0xA08;
 constexpr UINT kClosePopupMenu = 0xA0A;
+// Sent through a window's sink before an overlay page is added; no handler takes it.
+constexpr UINT kBeforeOverlayPage = 0xA0D;
 // The window's result page takes the update check's answer list (argument).
 constexpr UINT kUpdateResult = 0xA0E;
 // Argument: an i32 the frame sets to its active flag.

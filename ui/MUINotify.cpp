@@ -1,0 +1,169 @@
+#include "ui/MUINotify.h"
+
+#include "ui/IBrowserWindow.h"
+#include "ui/IChromeSet.h"
+#include "ui/MPageManager.h"
+#include "ui/interfaces/WindowCommands.h"
+
+#include "base/ServiceSlot.h"
+#include "render/gfx/MUIApp.h"
+#include "render/page/MQZPage.h"
+
+using tovix::ui::Held;
+
+MUINotify::MUINotify(IBrowserWindow* window) : m_window(window)
+{
+    m_finished.Set();
+}
+
+MUINotify::~MUINotify()
+{
+    if (ILoadBean* action = m_pending.Get())
+        action->Cancel();
+}
+
+int MUINotify::GetStatus(CString& out, int* progress)
+{
+    if (!HasPending())
+        return 0;
+    return INotify::GetStatus(out, progress);
+}
+
+MQZPage* MUINotify::GetPage()
+{
+    return m_window->GetPage();
+}
+
+void MUINotify::SetPage(MQZPage* page)
+{
+    m_window->SetPage(page);
+}
+
+IViewEngine* MUINotify::GetViewEngine()
+{
+    return m_window->GetViewEngine();
+}
+
+void MUINotify::GetClientRect(RECT* out)
+{
+    m_window->GetClientRect(out);
+}
+
+void MUINotify::Redraw(int now, int what, int bumpRevision)
+{
+    if (bumpRevision)
+    {
+        if (MQZPage* page = m_window->GetPage())
+            page->BumpRevision();
+    }
+    if (!m_window->IsActive())
+        return;
+    if (what != -1)
+        SendCommand(WindowCommand::kRedrawWithMode, static_cast<UINT_PTR>(what));
+    else
+        MUIApp::GetInstance().Redraw(now != 0);
+}
+
+void MUINotify::GoHome()
+{
+    SendCommand(WindowCommand::kStartPage, 0);
+}
+
+void MUINotify::AddPage(MQZPage* page)
+{
+    if (!page)
+        return;
+    if (MPageManager::IsOverlayPage(page))
+        SendCommand(WindowCommand::kBeforeOverlayPage, 0);
+    for (int attempt = 0; attempt < kAddPageAttempts; ++attempt)
+    {
+        if (SendCommand(WindowCommand::kAddPage, reinterpret_cast<UINT_PTR>(page)) ==
+            WindowCommand::kPageAdded)
+            return;
+    }
+    page->Release();
+}
+
+int MUINotify::SetPendingAction(ILoadBean* action)
+{
+    CancelPending();
+    // Another action set in between is cancelled too rather than lost.
+    if (Held<ILoadBean> earlier = ExchangePending(action); earlier.Get())
+        earlier.Get()->Cancel();
+    return 1;
+}
+
+void MUINotify::CancelPending()
+{
+    if (Held<ILoadBean> action = ExchangePending(nullptr); action.Get())
+        action.Get()->Cancel();
+    Redraw(0, -1, 0);
+}
+
+int MUINotify::HasPending()
+{
+    MLockGuard guard(&m_actionLock);
+    return m_pending.Get() != nullptr;
+}
+
+int MUINotify::BeginWait(MPageRequest*)
+{
+    m_window->AddRef();
+    if (m_finished.Wait(kActionWait) != WAIT_OBJECT_0)
+        m_finished.Set();
+    RefreshBars();
+    return 1;
+}
+
+void MUINotify::EndAction(ILoadBean* action, MPageRequest*)
+{
+    IBrowserWindow* window = m_window;
+    Held<ILoadBean> ended;
+    {
+        MLockGuard guard(&m_actionLock);
+        if (action && m_pending.Get() == action)
+            ended = std::move(m_pending);
+    }
+    if (ended.Get())
+    {
+        ended.Reset(nullptr);
+        Redraw(0, -1, 0);
+    }
+    m_finished.Set();
+    RefreshBars();
+    window->Release();
+}
+
+void MUINotify::PostToWindow(MPageRequest* request)
+{
+    MUIApp::GetInstance().SendPosted(request, Source());
+}
+
+LRESULT MUINotify::ExecuteUrl(LPCWSTR text)
+{
+    return MUIApp::GetInstance().OpenUrl(text, Source());
+}
+
+LRESULT MUINotify::SendCommand(UINT command, UINT_PTR argument)
+{
+    return MUIApp::GetInstance().SendCommand(command, argument, Source());
+}
+
+Held<ILoadBean> MUINotify::ExchangePending(ILoadBean* next)
+{
+    Held<ILoadBean> held(next);
+    MLockGuard guard(&m_actionLock);
+    std::swap(held, m_pending);
+    return held;
+}
+
+LPARAM MUINotify::Source() const
+{
+    return reinterpret_cast<LPARAM>(m_window);
+}
+
+void MUINotify::RefreshBars()
+{
+    if (IChromeSet* chrome = ServiceSlot<IChromeSet>::Get())
+        chrome->RefreshBars();
+}
