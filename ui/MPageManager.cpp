@@ -16,8 +16,6 @@
 #include <cassert>
 #include <cstdint>
 
-using tovix::ui::Held;
-
 namespace
 {
 
@@ -58,7 +56,7 @@ void DumpPage(CString& out, MQZPage& page, bool overlay)
 
 MPageManager::MPageManager()
 {
-    m_history.emplace_back(new MQZPage());
+    m_history.push_back(zentlib::MakeRef<MQZPage>());
     m_current = m_history.front().Get();
 }
 
@@ -111,7 +109,7 @@ void MPageManager::AddPage(MQZPage* page)
 {
     if (!page)
         return;
-    Held<MQZPage> added(page);
+    auto added = zentlib::RefPtr<MQZPage>::Adopt(page);
     MLockGuard guard(&m_lock);
     ClosePopup();
     if (IsOverlayPage(page))
@@ -156,7 +154,7 @@ void MPageManager::KeepUnderLimit()
 
 void MPageManager::DropDuplicatesOf(MQZPage* page)
 {
-    std::erase_if(m_history, [page](const Held<MQZPage>& older)
+    std::erase_if(m_history, [page](const zentlib::RefPtr<MQZPage>& older)
                   { return older.Get()->IsEmpty() || IsDuplicate(*older.Get(), *page); });
 }
 
@@ -171,7 +169,7 @@ void MPageManager::ClosePage()
     ClosePopup();
     m_history.erase(m_history.begin() + m_index);
     if (m_history.empty())
-        m_history.emplace_back(new MQZPage());
+        m_history.push_back(zentlib::MakeRef<MQZPage>());
     m_index = std::max(m_index - 1, 0);
     ShowHistoryPage();
     TellChrome();
@@ -282,9 +280,9 @@ CString MPageManager::Dump()
     MLockGuard guard(&m_lock);
     CString out;
     out.Format(u"MPageManager index %d\n", m_index);
-    for (const Held<MQZPage>& page : m_history)
+    for (const zentlib::RefPtr<MQZPage>& page : m_history)
         DumpPage(out, *page.Get(), false);
-    for (const Held<MQZPage>& page : m_overlays)
+    for (const zentlib::RefPtr<MQZPage>& page : m_overlays)
         DumpPage(out, *page.Get(), true);
     return out;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/Held.h"
+#include "base/RefPtr.h"
 
 #include "base/MLock.h"
 #include "platform/mfc/CString.h"
@@ -83,6 +83,6 @@ private:
     zentlib::MLock m_lock;
     int m_index = 0;
     MQZPage* m_current = nullptr;
-    std::vector<tovix::ui::Held<MQZPage>> m_history;
-    std::deque<tovix::ui::Held<MQZPage>> m_overlays;
+    std::vector<zentlib::RefPtr<MQZPage>> m_history;
+    std::deque<zentlib::RefPtr<MQZPage>> m_overlays;
 };

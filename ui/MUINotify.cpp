@@ -9,8 +9,6 @@
 #include "render/gfx/MUIApp.h"
 #include "render/page/MQZPage.h"
 
-using tovix::ui::Held;
-
 MUINotify::MUINotify(IBrowserWindow* window) : m_window(window)
 {
     m_finished.Set();
@@ -69,33 +67,36 @@ void MUINotify::GoHome()
     SendCommand(WindowCommand::kStartPage, 0);
 }
 
-void MUINotify::AddPage(MQZPage* page)
+void MUINotify::AddPage(zentlib::RefPtr<MQZPage> page)
 {
     if (!page)
         return;
-    if (MPageManager::IsOverlayPage(page))
+    if (MPageManager::IsOverlayPage(page.Get()))
         SendCommand(WindowCommand::kBeforeOverlayPage, 0);
     for (int attempt = 0; attempt < kAddPageAttempts; ++attempt)
     {
-        if (SendCommand(WindowCommand::kAddPage, reinterpret_cast<UINT_PTR>(page)) ==
+        // The history takes over the reference with the command.
+        if (SendCommand(WindowCommand::kAddPage, reinterpret_cast<UINT_PTR>(page.Get())) ==
             WindowCommand::kPageAdded)
+        {
+            (void)page.Detach();
             return;
+        }
     }
-    page->Release();
 }
 
 int MUINotify::SetPendingAction(ILoadBean* action)
 {
     CancelPending();
     // Another action set in between is cancelled too rather than lost.
-    if (Held<ILoadBean> earlier = ExchangePending(action); earlier.Get())
+    if (zentlib::RefPtr<ILoadBean> earlier = ExchangePending(action))
         earlier.Get()->Cancel();
     return 1;
 }
 
 void MUINotify::CancelPending()
 {
-    if (Held<ILoadBean> action = ExchangePending(nullptr); action.Get())
+    if (zentlib::RefPtr<ILoadBean> action = ExchangePending(nullptr))
         action.Get()->Cancel();
     Redraw(0, -1, 0);
 }
@@ -118,7 +119,7 @@ int MUINotify::BeginWait(MPageRequest*)
 void MUINotify::EndAction(ILoadBean* action, MPageRequest*)
 {
     IBrowserWindow* window = m_window;
-    Held<ILoadBean> ended;
+    zentlib::RefPtr<ILoadBean> ended;
     {
         MLockGuard guard(&m_actionLock);
         if (action && m_pending.Get() == action)
@@ -126,7 +127,7 @@ void MUINotify::EndAction(ILoadBean* action, MPageRequest*)
     }
     if (ended.Get())
     {
-        ended.Reset(nullptr);
+        ended.Reset();
         Redraw(0, -1, 0);
     }
     m_finished.Set();
@@ -149,9 +150,9 @@ LRESULT MUINotify::SendCommand(UINT command, UINT_PTR argument)
     return MUIApp::GetInstance().SendCommand(command, argument, Source());
 }
 
-Held<ILoadBean> MUINotify::ExchangePending(ILoadBean* next)
+zentlib::RefPtr<ILoadBean> MUINotify::ExchangePending(ILoadBean* next)
 {
-    Held<ILoadBean> held(next);
+    auto held = zentlib::RefPtr<ILoadBean>::Adopt(next);
     MLockGuard guard(&m_actionLock);
     std::swap(held, m_pending);
     return held;

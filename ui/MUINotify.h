@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/Held.h"
+#include "base/RefPtr.h"
 #include "ui/interfaces/IUINotify.h"
 
 #include "base/MEvent.h"
@@ -46,7 +46,7 @@ public:
     // Command 0x900 with the page up to 10 times, until the history answers that it took it; an overlay page
     // is announced with 0xA0D first. NOTE: when every offer is refused, the reference handed over is
     // released.
-    void AddPage(MQZPage* page) override;
+    void AddPage(zentlib::RefPtr<MQZPage> page) override;
     // Cancels the pending action, then keeps this one with the caller's reference; answers 1.
     int SetPendingAction(ILoadBean* action) override;
     // The pending action, if any, is cancelled and released; then a repaint is asked for.
@@ -66,12 +66,12 @@ public:
 
 private:
     // Under the action lock: the pending action := next; answers the one it held.
-    tovix::ui::Held<ILoadBean> ExchangePending(ILoadBean* next);
+    zentlib::RefPtr<ILoadBean> ExchangePending(ILoadBean* next);
     LPARAM Source() const;
     static void RefreshBars();
 
     IBrowserWindow* const m_window;
     zentlib::MLock m_actionLock;
-    tovix::ui::Held<ILoadBean> m_pending;
+    zentlib::RefPtr<ILoadBean> m_pending;
     zentlib::MEvent m_finished;
 };

@@ -73,7 +73,7 @@ MQZPage* MakePage(const PageSpec& spec)
 {
     auto* page = new MQZPage();
     if (!spec.empty)
-        page->AddRegion(new MRegion());
+        page->AddRegion(std::make_unique<MRegion>());
     page->SetTitle(spec.title);
     MPageRequest& request = page->GetRequest();
     request.url = CString(u"http://h/") + spec.title;

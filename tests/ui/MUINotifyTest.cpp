@@ -2,7 +2,7 @@
 
 #include "tests/ui/TestBrowserWindow.h"
 
-#include "ui/Held.h"
+#include "base/RefPtr.h"
 #include "ui/interfaces/WindowCommands.h"
 
 #include "base/UserSettings.h"
@@ -22,20 +22,19 @@ using tovix::test::Narrow;
 using tovix::test::TestBrowserWindow;
 using tovix::test::TestLoader;
 using tovix::test::TestWindowView;
-using tovix::ui::Held;
 
 // A command of the tests only: the window answers its argument + 1.
 constexpr UINT kEcho = 0x7E01;
 
-Held<TestBrowserWindow> MakeWindow()
+zentlib::RefPtr<TestBrowserWindow> MakeWindow()
 {
-    return Held<TestBrowserWindow>(new TestBrowserWindow());
+    return zentlib::MakeRef<TestBrowserWindow>();
 }
 
 MQZPage* MakePage(const char16_t* title, bool overlay = false)
 {
     auto* page = new MQZPage();
-    page->AddRegion(new MRegion());
+    page->AddRegion(std::make_unique<MRegion>());
     page->SetTitle(title);
     page->GetRequest().url = CString(u"http://h/") + title;
     page->GetRequest().flags[MPageRequest::kFlagInternalRequest] = overlay ? 1 : 0;
@@ -85,9 +84,9 @@ TEST(WindowSink, StatusShowsOnlyWhileAnActionIsPending)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.status);
-        Held<TestBrowserWindow> window = MakeWindow();
+        auto window = MakeWindow();
         MUINotify& sink = window.Get()->sink;
-        Held<TestLoader> loader(row.pending ? SetPending(sink) : nullptr);
+        auto loader = zentlib::RefPtr<TestLoader>::Adopt(row.pending ? SetPending(sink) : nullptr);
         sink.SetText(row.text);
         sink.SetDetail(row.detail);
         sink.SetProgress(40);
@@ -101,13 +100,13 @@ TEST(WindowSink, StatusShowsOnlyWhileAnActionIsPending)
 
 TEST(WindowSink, PendingActionsAreCancelledWhenReplacedAndWhenTheWindowGoes)
 {
-    Held<TestLoader> first, second;
+    zentlib::RefPtr<TestLoader> first, second;
     {
-        Held<TestBrowserWindow> window = MakeWindow();
+        auto window = MakeWindow();
         MUINotify& sink = window.Get()->sink;
-        first.Reset(SetPending(sink));
+        first = zentlib::AdoptRef(SetPending(sink));
         EXPECT_EQ(References(first.Get()), 2);
-        second.Reset(SetPending(sink));
+        second = zentlib::AdoptRef(SetPending(sink));
         EXPECT_TRUE(first.Get()->cancelled) << "replaced";
         EXPECT_EQ(References(first.Get()), 1);
         EXPECT_TRUE(sink.HasPending());
@@ -142,7 +141,7 @@ TEST(WindowSink, RedrawRepaintsOnlyTheActiveWindow)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        Held<TestBrowserWindow> window = MakeWindow();
+        auto window = MakeWindow();
         TestBrowserWindow& browser = *window.Get();
         UINT_PTR mode = 0;
         browser.onCommand = [&](UINT, UINT_PTR argument)
@@ -188,17 +187,16 @@ TEST(WindowSink, AnAddedPageIsOfferedUntilTheHistoryTakesIt)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        Held<TestBrowserWindow> window = MakeWindow();
+        auto window = MakeWindow();
         TestBrowserWindow& browser = *window.Get();
         if (row.refused)
         {
             browser.onCommand = [](UINT command, UINT_PTR)
             { return command == WindowCommand::kAddPage ? LRESULT{1} : LRESULT{-1}; };
         }
-        Held<TestLoader> loader(SetPending(browser.sink));
-        Held<MQZPage> page(MakePage(u"a", row.overlay));
-        page.Get()->AddRef(); // the reference handed over
-        browser.sink.AddPage(page.Get());
+        auto loader = zentlib::RefPtr<TestLoader>::Adopt(SetPending(browser.sink));
+        auto page = zentlib::RefPtr<MQZPage>::Adopt(MakePage(u"a", row.overlay));
+        browser.sink.AddPage(page); // a reference of its own handed over
         EXPECT_EQ(browser.commands, row.commands);
         EXPECT_EQ(References(page.Get()) - 1, row.historyReferences);
         EXPECT_EQ(browser.GetPage() == page.Get(), !row.refused);
@@ -208,7 +206,7 @@ TEST(WindowSink, AnAddedPageIsOfferedUntilTheHistoryTakesIt)
 
 TEST(WindowSink, WithoutAViewEveryHandOffAnswers1)
 {
-    Held<TestBrowserWindow> window = MakeWindow();
+    auto window = MakeWindow();
     MUINotify& sink = window.Get()->sink;
     MPageRequest request;
     request.url = u"http://h/a";
@@ -216,9 +214,8 @@ TEST(WindowSink, WithoutAViewEveryHandOffAnswers1)
     EXPECT_EQ(sink.ExecuteUrl(u"ext:page:x"), 1);
     sink.PostToWindow(&request);
     sink.GoHome();
-    Held<MQZPage> page(MakePage(u"a"));
-    page.Get()->AddRef();
-    sink.AddPage(page.Get());
+    auto page = zentlib::RefPtr<MQZPage>::Adopt(MakePage(u"a"));
+    sink.AddPage(page);
     EXPECT_EQ(References(page.Get()), 1) << "the page handed over is given back";
     EXPECT_TRUE(window.Get()->commands.empty());
 }
@@ -226,7 +223,7 @@ TEST(WindowSink, WithoutAViewEveryHandOffAnswers1)
 TEST(WindowSink, HandOffsNameTheWindowAsTheirSource)
 {
     TestWindowView view;
-    Held<TestBrowserWindow> window = MakeWindow();
+    auto window = MakeWindow();
     TestBrowserWindow& browser = *window.Get();
     browser.onCommand = [](UINT command, UINT_PTR argument)
     { return command == kEcho ? static_cast<LRESULT>(argument + 1) : LRESULT{-1}; };
@@ -249,10 +246,10 @@ TEST(WindowSink, EndActionReleasesOnlyItsOwnActionButAlwaysTheWaitAndTheWindow)
     for (const bool own : {true, false})
     {
         SCOPED_TRACE(own ? "its own action" : "another action");
-        Held<TestBrowserWindow> window = MakeWindow();
+        auto window = MakeWindow();
         TestBrowserWindow& browser = *window.Get();
-        Held<TestLoader> pending(SetPending(browser.sink));
-        Held<TestLoader> other(new TestLoader());
+        auto pending = zentlib::RefPtr<TestLoader>::Adopt(SetPending(browser.sink));
+        auto other = zentlib::RefPtr<TestLoader>::Adopt(new TestLoader());
         EXPECT_EQ(browser.sink.BeginWait(nullptr), 1);
         EXPECT_EQ(References(&browser), 2) << "the action holds its window";
         browser.sink.EndAction(own ? pending.Get() : other.Get(), nullptr);
@@ -272,7 +269,7 @@ TEST(SinkThreads, ASecondWaitGivesUpAfter4000MsAndLeavesTheEventSet)
 {
     tovix::kernel::TestClock clock;
     tovix::kernel::ScopedClock use{clock};
-    Held<TestBrowserWindow> window = MakeWindow();
+    auto window = MakeWindow();
     MUINotify& sink = window.Get()->sink;
     EXPECT_EQ(sink.BeginWait(nullptr), 1) << "the event starts signalled";
     const int begun = clock.TimedWaitsBegun();
@@ -299,7 +296,7 @@ TEST(SinkThreads, AWaitEndsWhenThePreviousActionEnds)
 {
     tovix::kernel::TestClock clock;
     tovix::kernel::ScopedClock use{clock};
-    Held<TestBrowserWindow> window = MakeWindow();
+    auto window = MakeWindow();
     MUINotify& sink = window.Get()->sink;
     sink.BeginWait(nullptr);
     const int begun = clock.TimedWaitsBegun();
@@ -338,7 +335,7 @@ TEST(SinkThreads, LoadersReportThroughOneSinkWhileTheUiThreadPaints)
     constexpr int kLoaders = 4;
     constexpr int kReports = 300;
     TestWindowView view;
-    Held<TestBrowserWindow> window = MakeWindow();
+    auto window = MakeWindow();
     TestBrowserWindow& browser = *window.Get();
     browser.onCommand = [](UINT command, UINT_PTR argument)
     { return command == kEcho ? static_cast<LRESULT>(argument + 1) : LRESULT{-1}; };
@@ -365,7 +362,7 @@ TEST(SinkThreads, LoadersReportThroughOneSinkWhileTheUiThreadPaints)
             if (report % 50 == 0)
                 sink.Redraw(0, -1, 0);
         }
-        sink.AddPage(MakePage(u"loaded"));
+        sink.AddPage(zentlib::AdoptRef(MakePage(u"loaded")));
     };
     std::vector<TestLoader*> loaders;
     for (int index = 0; index < kLoaders; ++index)
@@ -392,7 +389,7 @@ TEST(SinkThreads, LoadersReportThroughOneSinkWhileTheUiThreadPaints)
 TEST(SinkThreads, EndActionAndCancelPendingRaceWithoutDeadlock)
 {
     TestWindowView view;
-    Held<TestBrowserWindow> window = MakeWindow();
+    auto window = MakeWindow();
     TestBrowserWindow& browser = *window.Get();
     browser.onCommand = [](UINT command, UINT_PTR argument)
     { return command == kEcho ? static_cast<LRESULT>(argument + 1) : LRESULT{-1}; };
