@@ -90,6 +90,15 @@ inline LPCWSTR MAKEINTATOM(ATOM atom)
 
 // Classes.
 
+// The topmost top-level window of the class (compared without case) whose text is `windowName` (NULL: any);
+// else the window another process of this device and user published under the class (CFrameWnd publishes
+// its window), reachable only by SendMessageW of WM_USER+114 and SetForegroundWindow. NULL when there is
+// none.
+HWND FindWindowW(LPCWSTR className, LPCWSTR windowName);
+// Copies the class name as registered (at most `capacity` - 1 characters and a NUL); answers the number
+// copied, 0 for an unknown window.
+int GetClassNameW(HWND window, LPWSTR name, int capacity);
+
 // Registers a window class by its name (compared without case) and answers its atom; 0 with
 // ERROR_CLASS_ALREADY_EXISTS when the name is taken, ERROR_INVALID_PARAMETER without a name or procedure.
 ATOM RegisterClassW(const WNDCLASSW* windowClass);
@@ -187,6 +196,18 @@ BOOL IsWindowVisible(HWND window);
 // sends WM_ENABLE when the state changes.
 BOOL EnableWindow(HWND window, BOOL enable);
 BOOL IsWindowEnabled(HWND window);
+
+constexpr WPARAM WA_INACTIVE = 0;
+constexpr WPARAM WA_ACTIVE = 1;
+constexpr WPARAM WA_CLICKACTIVE = 2;
+
+// Puts the window's top-level window above the others; when that changes the foreground window, the old one
+// gets WM_ACTIVATE with WA_INACTIVE (lParam the new one), then the new one WA_ACTIVE (lParam the old one).
+// The handle's low bit is ignored (the phone sets it to raise owned pop-ups too). From any thread; a window
+// of another process (FindWindowW) is raised there.
+BOOL SetForegroundWindow(HWND window);
+// The topmost shown top-level window, or NULL.
+HWND GetForegroundWindow();
 
 // The topmost shown and enabled window under a point on the screen: the deepest child that contains it, or
 // NULL over the bare desktop.
