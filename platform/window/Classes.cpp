@@ -114,3 +114,21 @@ int GetClassNameW(HWND window, LPWSTR name, int capacity)
                           return count;
                       });
 }
+
+BOOL GetClassInfoW(HINSTANCE, LPCWSTR className, WNDCLASSW* windowClass)
+{
+    State& state = TheState();
+    Lock lock(state.lock);
+    const WindowClass* known = FindClass(state, className);
+    if (!known)
+    {
+        SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
+        return FALSE;
+    }
+    *windowClass = WNDCLASSW{};
+    windowClass->style = known->style;
+    windowClass->lpfnWndProc = known->procedure;
+    windowClass->hbrBackground = known->background;
+    windowClass->lpszClassName = known->registeredName.c_str();
+    return TRUE;
+}

@@ -102,6 +102,9 @@ int GetClassNameW(HWND window, LPWSTR name, int capacity);
 // Registers a window class by its name (compared without case) and answers its atom; 0 with
 // ERROR_CLASS_ALREADY_EXISTS when the name is taken, ERROR_INVALID_PARAMETER without a name or procedure.
 ATOM RegisterClassW(const WNDCLASSW* windowClass);
+// Copies a registered class (its name as registered; cbClsExtra, cbWndExtra, icons, cursor and menu name
+// zero); FALSE with ERROR_CLASS_DOES_NOT_EXIST for an unknown one.
+BOOL GetClassInfoW(HINSTANCE instance, LPCWSTR className, WNDCLASSW* windowClass);
 // FALSE with ERROR_CLASS_DOES_NOT_EXIST for an unknown class; windows already made keep their procedure.
 BOOL UnregisterClassW(LPCWSTR className, HINSTANCE instance);
 
