@@ -83,6 +83,10 @@ LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (OnCommand(wParam, lParam))
             return 0;
         break;
+    case WM_SIZE:
+        if (HWND view = GetDlgItem(m_hWnd, AFX_IDW_PANE_FIRST))
+            ::MoveWindow(view, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+        break;
     case WM_NCDESTROY:
         if (CWinApp* app = AfxGetApp(); app && app->m_pMainWnd == this)
             PostQuitMessage(0);

@@ -9,6 +9,8 @@
 
 // WM_COMMAND of the application's exit: the frame closes.
 constexpr UINT ID_APP_EXIT = 0xE141;
+// The id of the frame's view: the child that fills the frame's client area whenever the frame is sized.
+constexpr UINT AFX_IDW_PANE_FIRST = 0xE900;
 // The frame's style that adds the document title to its text; kept, without effect here.
 constexpr DWORD FWS_ADDTOTITLE = 0x00008000;
 

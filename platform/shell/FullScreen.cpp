@@ -74,7 +74,7 @@ namespace tovix::shell
 bool WorkArea(RECT& area)
 {
     const int dpi = GetDeviceCaps(nullptr, LOGPIXELSY);
-    const int top = GetFullScreenState().taskBar ? kTaskBarAt96Dpi * dpi / 96 : 0;
+    const int top = kTaskBarAt96Dpi * dpi / 96;
     area = RECT{0, top, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     return true;
 }

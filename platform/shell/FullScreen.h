@@ -2,8 +2,8 @@
 
 // The shell's task bar (the strip at the top of the screen with the start icon) and the input panel's
 // button, as the program's full-screen calls leave them. The task bar is shown when the program starts; its
-// height is 26 pixels at 96 dpi, in proportion to the dpi. Nothing of it is drawn here: it only decides the
-// work area.
+// height is 26 pixels at 96 dpi, in proportion to the dpi. The work area (SPI_GETWORKAREA) is the screen
+// below the task bar's strip, whether it is shown or not, as on the phone. Nothing of it is drawn here.
 
 #include "platform/kernel/LastError.h"
 #include "platform/win/WinTypes.h"

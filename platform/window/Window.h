@@ -115,8 +115,9 @@ BOOL UnregisterClassW(LPCWSTR className, HINSTANCE instance);
 // are top-level, placed on the screen, and `parent` is their owner. CW_USEDEFAULT as x places it at 0, 0; as
 // width, a top-level window takes the screen's size and a child its parent's client size. `menu` is a child's
 // identifier. Sends WM_NCCREATE (FALSE fails the creation), WM_CREATE (-1 fails it), then WM_SIZE and
-// WM_MOVE; with WS_VISIBLE the window is shown and wholly invalid. A failed creation destroys what was made
-// and answers NULL (ERROR_CANNOT_FIND_WND_CLASS for an unknown class).
+// WM_MOVE of where the window is then (WM_CREATE may have moved it); with WS_VISIBLE the window is shown and
+// wholly invalid. A failed creation destroys what was made and answers NULL (ERROR_CANNOT_FIND_WND_CLASS for
+// an unknown class).
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
                      int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID parameter);
 

@@ -5,7 +5,7 @@
 namespace tovix::shell
 {
 
-// The screen less the task bar while it is shown (FullScreen.h).
+// The screen below the task bar's strip (FullScreen.h).
 bool WorkArea(RECT& area);
 
 } // namespace tovix::shell

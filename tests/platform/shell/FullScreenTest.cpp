@@ -9,7 +9,7 @@
 namespace
 {
 
-TEST(FullScreen, FlagsShowAndHideTheBarsAndTheWorkAreaFollowsTheTaskBar)
+TEST(FullScreen, FlagsShowAndHideTheBarsAndTheWorkAreaStaysBelowTheTaskBarsStrip)
 {
     tovix::test::TempDir device;
     ASSERT_TRUE(tovix::profile::OpenDevice(device.Path()));
@@ -23,8 +23,10 @@ TEST(FullScreen, FlagsShowAndHideTheBarsAndTheWorkAreaFollowsTheTaskBar)
         RECT workArea;
     };
     const Row rows[] = {
-        {SHFS_HIDETASKBAR | SHFS_HIDESTARTICON | SHFS_HIDESIPBUTTON, {false, false, false}, {0, 0, 480, 640}},
-        {SHFS_SHOWTASKBAR, {true, false, false}, {0, 52, 480, 640}}, // 26 pixels at 96 dpi
+        {SHFS_HIDETASKBAR | SHFS_HIDESTARTICON | SHFS_HIDESIPBUTTON,
+         {false, false, false},
+         {0, 52, 480, 640}},
+        {SHFS_SHOWTASKBAR, {true, false, false}, {0, 52, 480, 640}},
         {SHFS_SHOWSTARTICON | SHFS_SHOWSIPBUTTON | SHFS_HIDESIPBUTTON, {true, true, true}, {0, 52, 480, 640}},
         {0, {true, true, true}, {0, 52, 480, 640}},
     };
@@ -36,7 +38,7 @@ TEST(FullScreen, FlagsShowAndHideTheBarsAndTheWorkAreaFollowsTheTaskBar)
         EXPECT_EQ(state.taskBar, row.after.taskBar);
         EXPECT_EQ(state.startIcon, row.after.startIcon);
         EXPECT_EQ(state.inputButton, row.after.inputButton);
-        RECT area = {};
+        RECT area = {}; // 26 pixels at 96 dpi
         EXPECT_EQ(SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0), TRUE);
         EXPECT_EQ(area.top, row.workArea.top);
         EXPECT_EQ(area.right, row.workArea.right);

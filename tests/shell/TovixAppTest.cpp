@@ -1,0 +1,277 @@
+#include "shell/CTovixApp.h"
+
+#include "base/UserSettings.h"
+#include "render/gfx/MUIApp.h"
+#include "shell/CMainFrame.h"
+#include "shell/CommandLine.h"
+#include "shell/MCmdEngine.h"
+#include "tests/support/RecordingBrowserUi.h"
+#include "tests/support/ScriptedMessageBoxes.h"
+#include "tests/support/TempDir.h"
+#include "platform/kernel/Kernel.h"
+#include "platform/profile/detail/DeviceProfile.h"
+#include "platform/screen/Screen.h"
+#include "platform/shell/FullScreen.h"
+#include "platform/window/Paint.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace
+{
+
+using tovix::test::CallJournal;
+using tovix::test::RecordingBrowserUi;
+using tovix::test::RecordingDisplayEngine;
+
+TEST(CommandLine, ATextRunsUnchangedAsASavedPageOrAsAGuess)
+{
+    struct Row
+    {
+        const char16_t* line;
+        const char16_t* text;
+        bool savedPage;
+    };
+    const Row rows[] = {
+        {u"ext:page:help", u"ext:page:help", false},
+        {u"word", u"ext:go:guess:word", false},
+        {u"\\a.qzd", u"ext:go:guess:file://\\a.qzd", true},
+        {u"\\My Documents\\b.qzdata", u"ext:go:guess:file://\\My Documents\\b.qzdata", true},
+        {u"a.qzd", u"ext:go:guess:a.qzd", false},     // no leading "\"
+        {u"\\a.QZD", u"ext:go:guess:\\a.QZD", false}, // the extension compares with case
+        {u"\\a.qzd.txt", u"ext:go:guess:\\a.qzd.txt", false},
+        {u"\\qzd", u"ext:go:guess:\\qzd", false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(tovix::test::Narrow(row.line));
+        bool savedPage = !row.savedPage;
+        EXPECT_EQ(MakeCommandLineText(row.line, savedPage).Str(), std::u16string(row.text));
+        EXPECT_EQ(savedPage, row.savedPage);
+    }
+}
+
+// A listener made by the first paint: it writes the commands it is offered and its end into the journal.
+class MadeListener : public ICmdListener
+{
+public:
+    MadeListener(std::string name, CallJournal& journal) : m_name(std::move(name)), m_journal(journal) {}
+    ~MadeListener() override { m_journal.push_back("deleted " + m_name); }
+    LRESULT OnCommand(UINT command, UINT_PTR argument, IUINotify*) override
+    {
+        m_journal.push_back(m_name + " " + tovix::test::CommandLine(command, argument));
+        return -1;
+    }
+
+private:
+    std::string m_name;
+    CallJournal& m_journal;
+};
+
+class TovixApp : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tovix::profile::OpenDevice(m_device.Path()));
+        ASSERT_TRUE(tovix::profile::SetString("servers", "portal", "127.0.0.1:9"));
+    }
+
+    // The application with the recording browser windows, started on the command line: InitApplication and
+    // InitInstance, without running any message yet.
+    std::unique_ptr<CTovixApp> Start(const std::u16string& line, FirstPaintListeners listeners = {})
+    {
+        m_line = line;
+        auto app = std::make_unique<CTovixApp>(m_ui.Parts(), std::move(listeners));
+        app->m_lpCmdLine = m_line.c_str();
+        EXPECT_TRUE(app->InitApplication());
+        EXPECT_TRUE(app->InitInstance());
+        return app;
+    }
+
+    // The lines of the journal that begin with the prefix, taken out of it.
+    CallJournal Take(const std::string& prefix = {})
+    {
+        CallJournal taken, kept;
+        for (const std::string& line : m_journal)
+            (line.rfind(prefix, 0) == 0 ? taken : kept).push_back(line);
+        m_journal = kept;
+        return taken;
+    }
+
+    static std::u16string FrameText(CTovixApp& app)
+    {
+        WCHAR text[64] = {};
+        GetWindowTextW(app.GetFrame()->GetSafeHwnd(), text, 64);
+        return text;
+    }
+
+    // Runs `tovix --headless --device D line` as a second start while this thread runs what it is sent, and
+    // paints and posts too unless `sendsOnly`; answers its exit status.
+    int RunSecondStart(const std::string& line, bool sendsOnly)
+    {
+        const std::string device = m_device.Path();
+        char* arguments[] = {const_cast<char*>(TOVIX_BINARY), const_cast<char*>("--headless"),
+                             const_cast<char*>("--device"),   const_cast<char*>(device.c_str()),
+                             const_cast<char*>(line.c_str()), nullptr};
+        pid_t child = 0;
+        if (posix_spawn(&child, TOVIX_BINARY, nullptr, nullptr, arguments, environ) != 0)
+            return -1000;
+        for (int status = 0;;)
+        {
+            MSG message;
+            // a filter nothing passes still runs what other threads send
+            const UINT first = sendsOnly ? WM_USER + 900 : 0;
+            while (PeekMessageW(&message, nullptr, first, first, PM_REMOVE))
+                DispatchMessageW(&message);
+            if (waitpid(child, &status, WNOHANG) == child)
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
+            Sleep(1);
+        }
+    }
+
+    tovix::test::TempDir m_device;
+    CallJournal m_journal;
+    RecordingBrowserUi m_ui{m_journal};
+    std::u16string m_line;
+};
+
+TEST_F(TovixApp, TheFirstPaintBuildsTheChainRunsTheStartUpAndTheCommandLine)
+{
+    RecordingDisplayEngine first("first", m_journal);
+    m_ui.onStartUi = [&] { m_ui.current = &first; };
+    auto app = Start(u"word",
+                     [this]
+                     {
+                         std::vector<std::unique_ptr<ICmdListener>> made;
+                         made.push_back(std::make_unique<MadeListener>("router", m_journal));
+                         made.push_back(std::make_unique<MadeListener>("edit", m_journal));
+                         return made;
+                     });
+    EXPECT_EQ(FindWindowW(u"AFXTOVIX", nullptr), app->GetFrame()->GetSafeHwnd());
+    EXPECT_EQ(MCmdEngine::GetInstance().GetCount(), 1); // the frame's own until the first paint
+    EXPECT_EQ(MUIApp::GetInstance().GetView(), nullptr);
+
+    tovix::screen::RunUntilIdle();
+    EXPECT_EQ(Take(), (CallJournal{"StartUi", "RunUrlCommand ext:go:guess:word", "UpdateForWindow",
+                                   "BindViewEngine first", "Paint first -1"}));
+    EXPECT_EQ(MUIApp::GetInstance().GetView(), app->GetFrame()->GetView().GetSafeHwnd());
+    EXPECT_EQ(FrameText(*app), u""); // an empty title as the last one set: nothing changes
+    EXPECT_TRUE(std::filesystem::exists(m_device.File("root/Windows/Favorites/Домашняя страница.url")));
+
+    // The chain: the frame's listener, the first paint's in order, the window manager last.
+    EXPECT_EQ(MCmdEngine::GetInstance().GetCount(), 4);
+    EXPECT_EQ(OfferCommand(0x999, 0, nullptr), -1);
+    EXPECT_EQ(Take(), (CallJournal{"router 0x999", "edit 0x999", "WinManager 0x999"}));
+
+    // The exit: the frame closes, the loop ends, the stop broadcast reaches every listener before the
+    // first paint's go.
+    app->GetFrame()->PostMessage(WM_COMMAND, ID_APP_EXIT);
+    EXPECT_EQ(app->Run(), 0);
+    EXPECT_EQ(Take(), (CallJournal{"router 0xA02", "edit 0xA02", "WinManager 0xA02", "deleted router",
+                                   "deleted edit"}));
+    EXPECT_EQ(MCmdEngine::GetInstance().GetCount(), 0);
+    EXPECT_EQ(MUIApp::GetInstance().GetView(), nullptr);
+}
+
+TEST_F(TovixApp, PaintsPassMinusOneForTheSameWindowAnd999AfterASwitch)
+{
+    RecordingDisplayEngine first("first", m_journal), second("second", m_journal), empty("empty", m_journal);
+    empty.hasPage = false;
+    second.title = u"Новости";
+    m_ui.onStartUi = [&] { m_ui.current = &first; };
+    auto app = Start(u"");
+    tovix::screen::RunUntilIdle();
+    EXPECT_EQ(Take("Paint"), CallJournal{"Paint first -1"});
+    EXPECT_EQ(Take("RunUrlCommand"), CallJournal{}); // no command line, nothing to run
+
+    const HWND view = app->GetFrame()->GetView().GetSafeHwnd();
+    struct Step
+    {
+        IDisplayEngine* current;
+        CallJournal paints;
+        const char16_t* frameText;
+    };
+    const Step steps[] = {
+        {&second, {"Paint second 999"}, u"Новости"},
+        {&second, {"Paint second -1"}, u"Новости"},
+        {&empty, {}, u"Новости"}, // a window without a page only ends the paint
+        {&first, {"Paint first 999"}, u"Название"},
+    };
+    for (const Step& step : steps)
+    {
+        m_ui.current = step.current;
+        InvalidateRect(view, nullptr, FALSE);
+        tovix::screen::RunUntilIdle();
+        EXPECT_EQ(Take("Paint"), step.paints);
+        EXPECT_EQ(FrameText(*app), step.frameText);
+    }
+    Take();
+    app->ExitInstance();
+}
+
+TEST_F(TovixApp, ASecondStartForwardsItsCommandLineOnceTheFirstHasPainted)
+{
+    RecordingDisplayEngine first("first", m_journal);
+    m_ui.onStartUi = [&] { m_ui.current = &first; };
+    auto app = Start(u"");
+
+    // Before the first paint: the text is dropped, and the second start ends without a window.
+    EXPECT_EQ(RunSecondStart("early", true), 255);
+    EXPECT_EQ(Take("DispatchCommand 0x30"), CallJournal{});
+    EXPECT_FALSE(app->GetFrame()->GetView().HasStarted());
+
+    tovix::screen::RunUntilIdle();
+    EXPECT_EQ(RunSecondStart("word", false), 255);
+    EXPECT_EQ(RunSecondStart("\\a.qzd", false), 255);
+    EXPECT_EQ(RunSecondStart("ext:page:help", false), 255);
+    EXPECT_EQ(Take("DispatchCommand 0x30"), (CallJournal{"DispatchCommand 0x307 ext:go:guess:word",
+                                                         "DispatchCommand 0x305 ext:go:guess:file://\\a.qzd",
+                                                         "DispatchCommand 0x307 ext:page:help"}));
+    EXPECT_EQ(Take("WinManager 0x30"), (CallJournal{"WinManager 0x307 ext:go:guess:word",
+                                                    "WinManager 0x305 ext:go:guess:file://\\a.qzd",
+                                                    "WinManager 0x307 ext:page:help"}));
+    EXPECT_EQ(GetForegroundWindow(), app->GetFrame()->GetSafeHwnd());
+    app->ExitInstance();
+}
+
+TEST_F(TovixApp, TheFramePlacesItselfBelowTheTaskBarOnlyWhileTheSettingsShowIt)
+{
+    struct Row
+    {
+        std::uint8_t topPanel;
+        RECT frame;
+        bool taskBar;
+    };
+    const Row rows[] = {
+        {0, {0, 0, 240, 320}, false},
+        {1, {0, 26, 240, 320}, true},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.topPanel);
+        UserSettings::GetInstance()->topPanel = row.topPanel;
+        UserSettings::GetInstance()->inputPanelButton = 1; // cleared when the frame is made
+        auto app = Start(u"");
+        RECT frame = {};
+        app->GetFrame()->GetWindowRect(&frame);
+        EXPECT_EQ(frame.top, row.frame.top);
+        EXPECT_EQ(frame.bottom, row.frame.bottom);
+        EXPECT_EQ(frame.right, row.frame.right);
+        EXPECT_EQ(GetFullScreenState().taskBar, row.taskBar);
+        EXPECT_FALSE(GetFullScreenState().inputButton);
+        EXPECT_EQ(UserSettings::GetInstance()->inputPanelButton, 0);
+        RECT view = {};
+        app->GetFrame()->GetView().GetClientRect(&view);
+        EXPECT_EQ(view.bottom, row.frame.bottom - row.frame.top); // the view fills the frame
+        app->ExitInstance();
+    }
+}
+
+} // namespace
