@@ -31,12 +31,14 @@ CTovixApp::CTovixApp(BrowserUi ui, FirstPaintListeners listeners)
     : CWinApp(u"TOVIX"), m_ui(ui), m_makeListeners(std::move(listeners))
 {
     MCmdEngine::GetInstance().Register();
+    SetMessageBoxes(this);
 }
 
 CTovixApp::~CTovixApp()
 {
     m_frame.reset();
     MCmdEngine::GetInstance().Unregister();
+    SetMessageBoxes(nullptr);
     if (m_mutex)
         CloseHandle(m_mutex);
 }

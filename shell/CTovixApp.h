@@ -2,6 +2,7 @@
 
 #include "platform/mfc/CString.h"
 #include "platform/mfc/CWinApp.h"
+#include "shell/interfaces/CenteredMessageBox.h"
 #include "shell/interfaces/ICmdListener.h"
 #include "ui/interfaces/BrowserUi.h"
 
@@ -15,8 +16,8 @@ class CMainFrame;
 using FirstPaintListeners = std::function<std::vector<std::unique_ptr<ICmdListener>>()>;
 
 // The application: one instance per device (a second start hands its command line to the first and ends),
-// the main frame, and the frame's title.
-class CTovixApp : public CWinApp
+// the main frame, the frame's title, and the program's message box.
+class CTovixApp : public CWinApp, public IMessageBoxes
 {
 public:
     explicit CTovixApp(BrowserUi ui = {}, FirstPaintListeners listeners = {});
@@ -33,6 +34,11 @@ public:
     // When the title differs from the last one set: keeps it and shows it as the frame's text ("Название"
     // for an empty title).
     void SetFrameTitle(const CString& title);
+
+    // The message box of every failure and question, centred on the screen: owned by the window found under
+    // the screen's middle (a dialog there, or the window under four fifths of the height when that is
+    // another one), else by the view. A null caption is the application's title.
+    int CenteredMessageBox(LPCWSTR text, LPCWSTR caption, UINT flags) override;
 
     const BrowserUi& GetBrowserUi() const { return m_ui; }
     std::vector<std::unique_ptr<ICmdListener>> MakeFirstPaintListeners() const;

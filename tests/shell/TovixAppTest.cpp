@@ -6,20 +6,22 @@
 #include "shell/CommandLine.h"
 #include "shell/MCmdEngine.h"
 #include "tests/support/RecordingBrowserUi.h"
-#include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TempDir.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/profile/detail/DeviceProfile.h"
 #include "platform/screen/Screen.h"
 #include "platform/shell/FullScreen.h"
+#include "platform/window/MessageBox.h"
 #include "platform/window/Paint.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <atomic>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 
 extern char** environ;
 
@@ -272,6 +274,71 @@ TEST_F(TovixApp, TheFramePlacesItselfBelowTheTaskBarOnlyWhileTheSettingsShowIt)
         EXPECT_EQ(view.bottom, row.frame.bottom - row.frame.top); // the view fills the frame
         app->ExitInstance();
     }
+}
+
+LRESULT PlainWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST_F(TovixApp, TheMessageBoxIsOwnedByTheDialogOrTheViewUnderTheScreensMiddle)
+{
+    auto app = Start(u"");
+    tovix::screen::RunUntilIdle();
+    const HWND view = app->GetFrame()->GetView().GetSafeHwnd();
+    for (const char16_t* name : {u"Dialog", u"Popup"})
+    {
+        WNDCLASSW windowClass = {};
+        windowClass.lpfnWndProc = &PlainWindow;
+        windowClass.lpszClassName = name;
+        ASSERT_NE(RegisterClassW(&windowClass), 0);
+    }
+    struct Row
+    {
+        const char* name;
+        const char16_t* over; // a top-level window of this class over the screen, or none
+        RECT rect;            // where it lies
+        bool child;           // it has a child over all of it
+        const char* owner;    // "view", "dialog" or "over"
+    };
+    const Row rows[] = {
+        {"only the view", nullptr, {}, false, "view"},
+        {"a dialog's control over the middle", u"Dialog", {0, 0, 240, 320}, true, "dialog"},
+        {"another top-level window", u"Popup", {0, 0, 240, 320}, false, "view"},
+        {"a window over the middle only", u"Popup", {0, 100, 240, 200}, false, "view"},
+        {"a window over the lower point only", u"Popup", {0, 240, 240, 280}, false, "over"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        HWND over = nullptr;
+        if (row.over)
+        {
+            over = CreateWindowExW(0, row.over, u"", WS_POPUP | WS_VISIBLE, row.rect.left, row.rect.top,
+                                   row.rect.right - row.rect.left, row.rect.bottom - row.rect.top, nullptr,
+                                   nullptr, nullptr, nullptr);
+            if (row.child)
+                CreateWindowExW(0, row.over, u"", WS_CHILD | WS_VISIBLE, 0, 0, 240, 320, over, nullptr,
+                                nullptr, nullptr);
+        }
+        std::atomic<HWND> owner{nullptr};
+        std::thread driver(
+            [&]
+            {
+                HWND box = nullptr;
+                while (!(box = FindWindowW(u"TovixMessageBox", nullptr)))
+                    Sleep(1);
+                owner = GetParent(box);
+                PostMessageW(box, WM_KEYDOWN, VK_RETURN, 0);
+            });
+        EXPECT_EQ(CenteredMessageBox(u"Не подходящий размер окна", nullptr, MB_OK), IDOK);
+        driver.join();
+        const std::string expected = row.owner;
+        EXPECT_EQ(owner.load(), expected == "view" ? view : over);
+        if (over)
+            DestroyWindow(over);
+    }
+    app->ExitInstance();
 }
 
 } // namespace
