@@ -136,7 +136,7 @@ void CMainFrame::SetScreenMode(bool showMenuBar, bool showTaskBar, bool showInpu
     ::MoveWindow(m_hWnd, 0, top, width, height - top, TRUE);
 }
 
-void CMainFrame::OnActivate(UINT state, CWnd* other, BOOL minimized)
+void CMainFrame::OnActivate(UINT state, HWND other, BOOL minimized)
 {
     CFrameWnd::OnActivate(state, other, minimized);
     MUIApp& app = MUIApp::GetInstance();

@@ -40,7 +40,7 @@ public:
 protected:
     // Makes the view (a failure fails the frame), then the screen mode.
     int OnCreate(CREATESTRUCTW* create) override;
-    void OnActivate(UINT state, CWnd* other, BOOL minimized) override;
+    void OnActivate(UINT state, HWND other, BOOL minimized) override;
     // The focus goes to the view.
     void OnSetFocus(CWnd* oldWindow) override;
     // The right soft key (401) sends its command.

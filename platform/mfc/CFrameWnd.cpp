@@ -43,7 +43,7 @@ int CFrameWnd::OnCreate(CREATESTRUCTW*)
     return 0;
 }
 
-void CFrameWnd::OnActivate(UINT, CWnd*, BOOL) {}
+void CFrameWnd::OnActivate(UINT, HWND, BOOL) {}
 
 void CFrameWnd::OnSetFocus(CWnd*) {}
 
@@ -71,7 +71,7 @@ LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_ACTIVATE:
-        OnActivate(LOWORD(wParam), FromHandlePermanent(reinterpret_cast<HWND>(lParam)), HIWORD(wParam) != 0);
+        OnActivate(LOWORD(wParam), reinterpret_cast<HWND>(lParam), HIWORD(wParam) != 0);
         return 0;
     case WM_SETFOCUS:
         OnSetFocus(FromHandlePermanent(reinterpret_cast<HWND>(wParam)));

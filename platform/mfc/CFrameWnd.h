@@ -31,9 +31,9 @@ public:
 protected:
     // WM_CREATE: 0 goes on, -1 fails the creation. The base answers 0.
     virtual int OnCreate(CREATESTRUCTW* create);
-    // WM_ACTIVATE: WA_INACTIVE, WA_ACTIVE or WA_CLICKACTIVE, and the other window of the change (or null).
-    // The base does nothing.
-    virtual void OnActivate(UINT state, CWnd* other, BOOL minimized);
+    // WM_ACTIVATE: WA_INACTIVE, WA_ACTIVE or WA_CLICKACTIVE, and the other window of the change (or null;
+    // NOTE: its handle, as it need not be a window of the library). The base does nothing.
+    virtual void OnActivate(UINT state, HWND other, BOOL minimized);
     // WM_SETFOCUS. The base does nothing.
     virtual void OnSetFocus(CWnd* oldWindow);
     // WM_SETTINGCHANGE with its flag. The base does nothing.

@@ -8,7 +8,6 @@ namespace ShellCommand
 // Broadcasts: every listener sees them and answers -1.
 constexpr UINT kStart = 0xA01;
 constexpr UINT kStop = 0xA02;
-constexpr UINT kSettingsApplied = 0xA03;
 // Argument 1 when the frame became active, 0 when it stopped being so.
 constexpr UINT kFrameActivated = 0xA06;
 // The right soft key (or OK).

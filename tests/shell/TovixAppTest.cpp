@@ -341,4 +341,96 @@ TEST_F(TovixApp, TheMessageBoxIsOwnedByTheDialogOrTheViewUnderTheScreensMiddle)
     app->ExitInstance();
 }
 
+// Answers the message box when it shows, on another thread; Shown() says whether one did.
+class BoxAnswer
+{
+public:
+    BoxAnswer()
+        : m_thread(
+              [this]
+              {
+                  HWND box = nullptr;
+                  for (int wait = 0; wait < 2000 && !(box = FindWindowW(u"TovixMessageBox", nullptr)); ++wait)
+                      Sleep(1);
+                  m_shown = box != nullptr;
+                  if (box)
+                      PostMessageW(box, WM_KEYDOWN, VK_RETURN, 0);
+              })
+    {
+    }
+    bool Shown()
+    {
+        m_thread.join();
+        return m_shown;
+    }
+
+private:
+    std::atomic<bool> m_shown{false};
+    std::thread m_thread;
+};
+
+TEST_F(TovixApp, AViewResizeReachesTheDispatchOnceAWindowExistsAndANegativeOneIsReported)
+{
+    RecordingDisplayEngine first("first", m_journal);
+    m_ui.onStartUi = [&] { m_ui.current = &first; };
+    auto app = Start(u"");
+    tovix::screen::RunUntilIdle();
+    Take();
+    app->GetFrame()->SetScreenMode(false, true, false); // the frame goes below the task bar
+    app->GetFrame()->SetScreenMode(false, true, false); // the same size again
+    EXPECT_EQ(Take("OnViewResize"), CallJournal{"OnViewResize 240x294"});
+
+    const HWND view = app->GetFrame()->GetView().GetSafeHwnd();
+    BoxAnswer answer;
+    SendMessageW(view, WM_SIZE, 0, MAKELPARAM(-5, 10));
+    EXPECT_TRUE(answer.Shown());
+    EXPECT_EQ(Take("OnViewResize"), CallJournal{});
+    app->ExitInstance();
+}
+
+TEST_F(TovixApp, ActivationChangesSendTheFrameStateAndShowTheBarsForAnotherWindow)
+{
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = &PlainWindow;
+    windowClass.lpszClassName = u"Other";
+    ASSERT_NE(RegisterClassW(&windowClass), 0);
+    const HWND other = CreateWindowExW(0, u"Other", u"", WS_POPUP | WS_VISIBLE, 0, 0, 240, 320, nullptr,
+                                       nullptr, nullptr, nullptr);
+    RecordingDisplayEngine first("first", m_journal);
+    m_ui.onStartUi = [&] { m_ui.current = &first; };
+    UserSettings::GetInstance()->topPanel = 0;
+    auto app = Start(u"");
+    tovix::screen::RunUntilIdle();
+    Take();
+    EXPECT_FALSE(GetFullScreenState().taskBar);
+
+    SetForegroundWindow(other);
+    EXPECT_EQ(Take("DispatchCommand"), (CallJournal{"DispatchCommand 0xF01", "DispatchCommand 0xA06"}));
+    EXPECT_EQ(app->GetFrame()->IsFrameActive(), 0);
+    EXPECT_TRUE(GetFullScreenState().taskBar); // shown while another window is in front
+
+    SetForegroundWindow(app->GetFrame()->GetSafeHwnd());
+    EXPECT_EQ(Take("DispatchCommand"), CallJournal{"DispatchCommand 0xA06 1"});
+    EXPECT_EQ(app->GetFrame()->IsFrameActive(), 1);
+    EXPECT_FALSE(GetFullScreenState().taskBar);
+    app->ExitInstance();
+    DestroyWindow(other);
+}
+
+TEST_F(TovixApp, FlushingInputRemovesTheKindAndEveryKeyDownAndHotKeyOfTheView)
+{
+    auto app = Start(u"");
+    tovix::screen::RunUntilIdle();
+    const HWND view = app->GetFrame()->GetView().GetSafeHwnd();
+    for (UINT message : {WM_LBUTTONDOWN, WM_CHAR, WM_KEYDOWN, WM_HOTKEY, WM_LBUTTONDOWN, WM_KEYUP})
+        PostMessageW(view, message, 0, 0);
+    FlushInputMessages(WM_LBUTTONDOWN);
+    std::vector<UINT> left;
+    MSG message;
+    while (PeekMessageW(&message, view, 0, 0, PM_REMOVE))
+        left.push_back(message.message);
+    EXPECT_EQ(left, (std::vector<UINT>{WM_CHAR, WM_KEYUP}));
+    app->ExitInstance();
+}
+
 } // namespace

@@ -23,7 +23,8 @@ namespace tovix::test
 
 using CallJournal = std::vector<std::string>;
 
-// "0xA02", and for the commands that carry a text (0x305, 0x307) the text after it.
+// "0xA02"; after it the text of the commands that carry one (0x305, 0x307), or another argument in decimal
+// unless it is 0.
 inline std::string CommandLine(UINT command, UINT_PTR argument)
 {
     char number[16];
@@ -31,6 +32,8 @@ inline std::string CommandLine(UINT command, UINT_PTR argument)
     std::string line = number;
     if ((command == 0x305 || command == 0x307) && argument)
         line += " " + Narrow(CString(reinterpret_cast<LPCWSTR>(argument)));
+    else if (argument)
+        line += " " + std::to_string(argument);
     return line;
 }
 

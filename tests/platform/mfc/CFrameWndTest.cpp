@@ -52,7 +52,7 @@ protected:
         m_journal.push_back("OnCreate");
         return m_createAnswer;
     }
-    void OnActivate(UINT state, CWnd*, BOOL) override
+    void OnActivate(UINT state, HWND, BOOL) override
     {
         m_journal.push_back("OnActivate " + std::to_string(state));
     }
