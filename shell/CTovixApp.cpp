@@ -1,8 +1,12 @@
 #include "shell/CTovixApp.h"
 
 #include "shell/CMainFrame.h"
+
+#include "base/MDataBase.h"
+#include "base/UserSettings.h"
 #include "shell/MCmdEngine.h"
 #include "platform/kernel/Kernel.h"
+#include "platform/net/Winsock.h"
 
 namespace
 {
@@ -30,6 +34,10 @@ HWND RaiseMarker(HWND window)
 CTovixApp::CTovixApp(BrowserUi ui, FirstPaintListeners listeners)
     : CWinApp(u"TOVIX"), m_ui(ui), m_makeListeners(std::move(listeners))
 {
+    WSADATA winsock = {};
+    WSAStartup(0x0202, &winsock); // version 2.2
+    MDataBase::GetInstance(u"Software\\TOVIX6", u"Software\\TOVIX6\\DB");
+    UserSettings::GetInstance();
     MCmdEngine::GetInstance().Register();
     SetMessageBoxes(this);
 }

@@ -6,7 +6,7 @@
 #include "shell/CommandLine.h"
 #include "shell/MCmdEngine.h"
 #include "tests/support/RecordingBrowserUi.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/ProgramDevice.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/profile/detail/DeviceProfile.h"
 #include "platform/screen/Screen.h"
@@ -81,8 +81,10 @@ class TovixApp : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(tovix::profile::OpenDevice(m_device.Path()));
+        ASSERT_TRUE(
+            tovix::profile::OpenDevice(m_device.Path())); // the key-value store keeps its first device
         ASSERT_TRUE(tovix::profile::SetString("servers", "portal", "127.0.0.1:9"));
+        UserSettings::GetInstance()->topPanel = 0; // the frame fills the screen
     }
 
     // The application with the recording browser windows, started on the command line: InitApplication and
@@ -138,7 +140,7 @@ protected:
         }
     }
 
-    tovix::test::TempDir m_device;
+    const tovix::test::TempDir& m_device = tovix::test::ProgramDevice();
     CallJournal m_journal;
     RecordingBrowserUi m_ui{m_journal};
     std::u16string m_line;
@@ -398,7 +400,6 @@ TEST_F(TovixApp, ActivationChangesSendTheFrameStateAndShowTheBarsForAnotherWindo
                                        nullptr, nullptr, nullptr);
     RecordingDisplayEngine first("first", m_journal);
     m_ui.onStartUi = [&] { m_ui.current = &first; };
-    UserSettings::GetInstance()->topPanel = 0;
     auto app = Start(u"");
     tovix::screen::RunUntilIdle();
     Take();
