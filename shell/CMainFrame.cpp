@@ -18,6 +18,8 @@ namespace
 constexpr const char16_t* kFrameClass = u"afxTovix";
 constexpr UINT kRightSoftKeyMenuId = 401;
 constexpr UINT kDialogPageOpen = 0xF01; // answers -1 while no dialog page is open
+constexpr UINT kEditBoxField = 0x170F;  // the field of the open edit box, or -1
+constexpr UINT kCloseEditBox = 0x1711;  // closes the box of the field, handing its text to the field
 // NOTE: a forwarded command line longer than this is cut: a local process cannot make the frame grow it
 // without bound.
 constexpr int kMaxCommandLine = 64 * 1024;
@@ -156,6 +158,20 @@ void CMainFrame::OnActivate(UINT state, HWND other, BOOL minimized)
         SetScreenMode(true, true, false);
     }
     app.SendCommand(ShellCommand::kFrameActivated, 0);
+}
+
+void CMainFrame::OnSettingChange(UINT flag, LPCWSTR section)
+{
+    SIPINFO panel = {};
+    panel.cbSize = sizeof panel;
+    if (flag == SPI_SETSIPINFO && SipGetInfo(&panel) && panel.fdwFlags == 0)
+    {
+        MUIApp& app = MUIApp::GetInstance();
+        const LRESULT field = app.SendCommand(kEditBoxField, 0);
+        if (field != -1)
+            app.SendCommand(kCloseEditBox, static_cast<UINT_PTR>(field));
+    }
+    CFrameWnd::OnSettingChange(flag, section);
 }
 
 void CMainFrame::OnSetFocus(CWnd*)

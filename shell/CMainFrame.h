@@ -41,6 +41,8 @@ protected:
     // Makes the view (a failure fails the frame), then the screen mode.
     int OnCreate(CREATESTRUCTW* create) override;
     void OnActivate(UINT state, HWND other, BOOL minimized) override;
+    // The input panel closed while the native edit box is open: the box's field takes its text.
+    void OnSettingChange(UINT flag, LPCWSTR section) override;
     // The focus goes to the view.
     void OnSetFocus(CWnd* oldWindow) override;
     // The right soft key (401) sends its command.

@@ -68,6 +68,21 @@ BOOL SipShowIM(DWORD flags)
     return TRUE;
 }
 
+BOOL SipGetInfo(SIPINFO* info)
+{
+    if (!info || info->cbSize != sizeof(SIPINFO))
+    {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    *info = SIPINFO{sizeof(SIPINFO), 0, {}, {}, 0, nullptr};
+    tovix::shell::WorkArea(info->rcVisibleDesktop);
+    ShellBars& bars = Bars();
+    std::lock_guard<std::mutex> guard(bars.lock);
+    info->fdwFlags = bars.inputPanel ? SIPF_ON : 0;
+    return TRUE;
+}
+
 namespace tovix::shell
 {
 

@@ -37,3 +37,19 @@ constexpr DWORD SIPF_ON = 0x1;
 // Opens or closes the input panel (the on-screen keyboard); there is none to draw here, so only its state
 // is kept: TRUE.
 BOOL SipShowIM(DWORD flags);
+
+// WM_SETTINGCHANGE's flag when the input panel changed.
+constexpr UINT SPI_SETSIPINFO = 224;
+
+struct SIPINFO
+{
+    DWORD cbSize;
+    DWORD fdwFlags;        // SIPF_ON while the panel is open, else 0
+    RECT rcVisibleDesktop; // the work area
+    RECT rcSipRect;        // empty: the panel is drawn nowhere
+    DWORD dwImDataSize;
+    void* pvImData;
+};
+
+// FALSE with ERROR_INVALID_PARAMETER unless cbSize is the structure's size.
+BOOL SipGetInfo(SIPINFO* info);

@@ -434,4 +434,76 @@ TEST_F(TovixApp, FlushingInputRemovesTheKindAndEveryKeyDownAndHotKeyOfTheView)
     app->ExitInstance();
 }
 
+// Answers the edit box's field query with its field.
+class EditBoxListener : public ICmdListener
+{
+public:
+    LRESULT OnCommand(UINT command, UINT_PTR, IUINotify*) override { return command == 0x170F ? field : -1; }
+    LRESULT field = -1;
+};
+
+TEST_F(TovixApp, TheInputPanelClosingHandsTheOpenEditBoxsTextToItsField)
+{
+    EditBoxListener* editBox = nullptr;
+    auto app = Start(u"",
+                     [&]
+                     {
+                         auto listener = std::make_unique<EditBoxListener>();
+                         editBox = listener.get();
+                         std::vector<std::unique_ptr<ICmdListener>> made;
+                         made.push_back(std::move(listener));
+                         return made;
+                     });
+    tovix::screen::RunUntilIdle();
+    ASSERT_NE(editBox, nullptr);
+    struct Row
+    {
+        const char* name;
+        DWORD panel;
+        LRESULT field;
+        CallJournal sent;
+    };
+    const Row rows[] = {
+        {"the panel opened", SIPF_ON, 42, {}},
+        {"closed with a box open", SIPF_OFF, 42, {"DispatchCommand 0x170F", "DispatchCommand 0x1711 42"}},
+        {"closed without a box", SIPF_OFF, -1, {"DispatchCommand 0x170F"}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        editBox->field = row.field;
+        SipShowIM(row.panel);
+        Take();
+        app->GetFrame()->SendMessage(WM_SETTINGCHANGE, SPI_SETSIPINFO, 0);
+        EXPECT_EQ(Take("DispatchCommand"), row.sent);
+    }
+    app->GetFrame()->SendMessage(WM_SETTINGCHANGE, 0x1234, 0); // another setting
+    EXPECT_EQ(Take("DispatchCommand"), CallJournal{});
+    app->ExitInstance();
+}
+
+TEST_F(TovixApp, TheRightSoftKeyAndTheViewsTimersAreHandedOn)
+{
+    auto app = Start(u"");
+    tovix::screen::RunUntilIdle();
+    Take();
+    app->GetFrame()->SendMessage(WM_COMMAND, 401);
+    EXPECT_EQ(Take("DispatchCommand"), CallJournal{"DispatchCommand 0xA1B"});
+
+    // a timer of the program-wide table fires through the view's window timer
+    struct Counter : ITimerListener
+    {
+        int ticks = 0;
+        int OnTimer(UINT, INT_PTR) override { return ++ticks < 2 ? 1 : 0; }
+    } counter;
+    MUIApp::GetInstance().PostListenerTimer(&counter, 1, 0);
+    for (int round = 0; round < 2000 && counter.ticks < 2; ++round)
+    {
+        tovix::screen::RunUntilIdle();
+        Sleep(1);
+    }
+    EXPECT_EQ(counter.ticks, 2);
+    app->ExitInstance();
+}
+
 } // namespace

@@ -46,7 +46,16 @@ TEST(FullScreen, FlagsShowAndHideTheBarsAndTheWorkAreaStaysBelowTheTaskBarsStrip
     }
     EXPECT_EQ(SHFullScreen(nullptr, 0x40), FALSE);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
-    EXPECT_EQ(SipShowIM(SIPF_OFF), TRUE);
+    SIPINFO info = {};
+    EXPECT_EQ(SipGetInfo(&info), FALSE); // no size
+    for (DWORD flags : {SIPF_ON, SIPF_OFF})
+    {
+        EXPECT_EQ(SipShowIM(flags), TRUE);
+        info.cbSize = sizeof info;
+        EXPECT_EQ(SipGetInfo(&info), TRUE);
+        EXPECT_EQ(info.fdwFlags, flags);
+        EXPECT_EQ(info.rcVisibleDesktop.top, 52);
+    }
 }
 
 } // namespace
