@@ -16,7 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <atomic>
 #include <spawn.h>
@@ -166,6 +165,7 @@ TEST_F(TovixApp, TheFirstPaintBuildsTheChainRunsTheStartUpAndTheCommandLine)
     EXPECT_EQ(Take(), (CallJournal{"StartUi", "RunUrlCommand ext:go:guess:word", "UpdateForWindow",
                                    "BindViewEngine first", "Paint first -1"}));
     EXPECT_EQ(MUIApp::GetInstance().GetView(), app->GetFrame()->GetView().GetSafeHwnd());
+    EXPECT_EQ(GetMainFrameWindow(), app->GetFrame()->GetSafeHwnd()); // the exit command's target
     EXPECT_EQ(FrameText(*app), u""); // an empty title as the last one set: nothing changes
     EXPECT_TRUE(std::filesystem::exists(m_device.File("root/Windows/Favorites/Домашняя страница.url")));
 
