@@ -7,6 +7,7 @@
 #include "shell/MCmdEngine.h"
 #include "tests/support/RecordingBrowserUi.h"
 #include "tests/support/ProgramDevice.h"
+#include "tests/support/TempDir.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/profile/detail/DeviceProfile.h"
 #include "platform/screen/Screen.h"
@@ -18,6 +19,7 @@
 
 #include <filesystem>
 #include <atomic>
+#include <cstdlib>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -504,6 +506,61 @@ TEST_F(TovixApp, TheRightSoftKeyAndTheViewsTimersAreHandedOn)
     }
     EXPECT_EQ(counter.ticks, 2);
     app->ExitInstance();
+}
+
+// The Smartphone's half, run in a process of its own (the platform kind is asked once a process) when the
+// test program is started again by the test below: a bit per check that passed.
+int SmartphoneHalf()
+{
+    if (!tovix::profile::OpenDefaultDevice())
+        return 100;
+    CallJournal journal;
+    RecordingBrowserUi ui(journal);
+    BoxAnswer warning;
+    UserSettings::GetInstance()->topPanel = 1;
+    CTovixApp app(ui.Parts());
+    if (!app.InitApplication() || !app.InitInstance())
+        return 101;
+    int passed = warning.Shown() ? 1 : 0;
+    RECT frame = {};
+    app.GetFrame()->GetWindowRect(&frame);
+    passed |= frame.top == 26 && frame.bottom == 320 ? 2 : 0; // below the tray's strip
+    passed |=
+        GetFullScreenState().taskBar && GetFullScreenState().startIcon ? 4 : 0; // not the Pocket PC's calls
+    passed |= GetForegroundWindow() == app.GetFrame()->GetSafeHwnd() ? 8 : 0;
+    app.ExitInstance();
+    return passed;
+}
+
+TEST(Smartphone, OtherProcessHalf)
+{
+    if (!std::getenv("TOVIX_SMARTPHONE_HALF"))
+        GTEST_SKIP() << "run by the tests of another process";
+    std::exit(SmartphoneHalf());
+}
+
+TEST_F(TovixApp, OnASmartphoneTheWarningShowsAndStartUpGoesOn)
+{
+    tovix::test::TempDir phone;
+    ASSERT_TRUE(tovix::profile::OpenDevice(phone.Path()));
+    ASSERT_TRUE(tovix::profile::SetString("device", "platform", "Smartphone"));
+    ASSERT_TRUE(tovix::profile::OpenDevice(m_device.Path()));
+
+    const std::string device = "TOVIX_DEVICE=" + phone.Path();
+    std::vector<char*> environment;
+    for (char** variable = environ; *variable; ++variable)
+        environment.push_back(*variable);
+    environment.push_back(const_cast<char*>(device.c_str()));
+    environment.push_back(const_cast<char*>("TOVIX_SMARTPHONE_HALF=1"));
+    environment.push_back(nullptr);
+    char* arguments[] = {const_cast<char*>("/proc/self/exe"),
+                         const_cast<char*>("--gtest_filter=Smartphone.OtherProcessHalf"), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, arguments, environment.data()), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1 | 2 | 4 | 8);
 }
 
 } // namespace
