@@ -484,13 +484,52 @@ TEST_F(TovixApp, TheInputPanelClosingHandsTheOpenEditBoxsTextToItsField)
     app->ExitInstance();
 }
 
-TEST_F(TovixApp, TheRightSoftKeyAndTheViewsTimersAreHandedOn)
+TEST_F(TovixApp, HandOffsFromAnotherThreadRunOnTheUiThreadWithinTheSendersCall)
+{
+    auto app = Start(u"");
+    tovix::screen::RunUntilIdle();
+    Take();
+    struct Answers
+    {
+        LRESULT command = 0, text = 0, posted = 0, offered = 0;
+    } answers;
+    std::atomic<bool> done{false};
+    std::thread loader(
+        [&]
+        {
+            MUIApp& uiApp = MUIApp::GetInstance();
+            answers.command = uiApp.SendCommand(0x123, 5);
+            answers.text = uiApp.OpenUrl(u"ext:go:go:http://127.0.0.1/");
+            answers.posted = uiApp.SendPosted(nullptr, 0);
+            answers.offered = OfferCommand(0x124, 0, nullptr); // the chain, reached from another thread
+            done = true;
+        });
+    while (!done)
+    {
+        tovix::screen::RunUntilIdle();
+        Sleep(1);
+    }
+    loader.join();
+    EXPECT_EQ(answers.command, -1); // no listener took it
+    EXPECT_EQ(answers.text, 1);
+    EXPECT_EQ(answers.posted, 1);
+    EXPECT_EQ(answers.offered, -1);
+    EXPECT_EQ(Take("DispatchCommand"), (CallJournal{"DispatchCommand 0x123 5", "DispatchCommand 0x124"}));
+    EXPECT_EQ(Take("RunUrlCommand"), CallJournal{"RunUrlCommand ext:go:go:http://127.0.0.1/"});
+    EXPECT_EQ(Take("DispatchPosted"), CallJournal{"DispatchPosted"});
+    app->ExitInstance();
+}
+
+TEST_F(TovixApp, TheRightSoftKeyHelpAndTheViewsTimersAreHandedOn)
 {
     auto app = Start(u"");
     tovix::screen::RunUntilIdle();
     Take();
     app->GetFrame()->SendMessage(WM_COMMAND, 401);
     EXPECT_EQ(Take("DispatchCommand"), CallJournal{"DispatchCommand 0xA1B"});
+    MSG help = {app->GetFrame()->GetSafeHwnd(), WM_HELP, 0, 0, 0, {}};
+    EXPECT_TRUE(app->PreTranslateMessage(&help));
+    EXPECT_EQ(Take("RunUrlCommand"), CallJournal{"RunUrlCommand ext:page:help"});
 
     // a timer of the program-wide table fires through the view's window timer
     struct Counter : ITimerListener
