@@ -74,9 +74,23 @@ BOOL EventModify(HANDLE event, DWORD function);
 BOOL SetEvent(HANDLE event);
 BOOL ResetEvent(HANDLE event);
 
+// Mutexes: only named ones, shared by every process of the device folder (the lock file locks/<name> in it,
+// flock-ed while a thread of the process owns the mutex; the lock goes with the last handle or the process).
+
+constexpr DWORD ERROR_NOT_OWNER = 288;
+
+// Opens the named mutex (letters, digits, "-" and "_", at most 64: else NULL with ERROR_INVALID_NAME; an
+// unnamed one: NULL with ERROR_CALL_NOT_IMPLEMENTED). GetLastError is ERROR_ALREADY_EXISTS when this process
+// has it open already or another process holds it now, else ERROR_SUCCESS. initialOwner takes it when free.
+HANDLE CreateMutexW(LPSECURITY_ATTRIBUTES attributes, BOOL initialOwner, LPCWSTR name);
+// Gives up one ownership of the calling thread (it owns the mutex as often as its waits took it); FALSE with
+// ERROR_NOT_OWNER when it owns none.
+BOOL ReleaseMutex(HANDLE mutex);
+
 // Waits.
 
-// WAIT_OBJECT_0 when the object is signalled (a thread that has ended, a set event), WAIT_TIMEOUT after
+// WAIT_OBJECT_0 when the object is signalled (a thread that has ended, a set event, a mutex that the calling
+// thread now owns, again if it did already), WAIT_TIMEOUT after
 // `milliseconds` on the kernel clock (0: just looks; INFINITE: no limit), WAIT_FAILED with
 // ERROR_INVALID_HANDLE for a closed handle or one that cannot be waited on.
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);

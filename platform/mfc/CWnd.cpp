@@ -73,11 +73,22 @@ void CWnd::Unbind()
     m_hWnd = nullptr;
 }
 
+LPCWSTR CWnd::GetLibraryClass()
+{
+    return RegisterLibraryClass(&CWnd::Procedure) ? kClassName : nullptr;
+}
+
 BOOL CWnd::CreateEx(DWORD exStyle, LPCWSTR windowName, DWORD style, const RECT& rect, HWND parent, UINT id)
 {
-    if (m_hWnd || !RegisterLibraryClass(&CWnd::Procedure))
+    return CreateEx(exStyle, GetLibraryClass(), windowName, style, rect, parent, id);
+}
+
+BOOL CWnd::CreateEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, const RECT& rect,
+                    HWND parent, UINT id)
+{
+    if (m_hWnd || !className)
         return FALSE;
-    const HWND window = CreateWindowExW(exStyle, kClassName, windowName, style, rect.left, rect.top,
+    const HWND window = CreateWindowExW(exStyle, className, windowName, style, rect.left, rect.top,
                                         rect.right - rect.left, rect.bottom - rect.top, parent,
                                         reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), nullptr, this);
     return window != nullptr;
@@ -138,6 +149,16 @@ void CWnd::GetClientRect(RECT* rect) const
 void CWnd::GetWindowRect(RECT* rect) const
 {
     ::GetWindowRect(m_hWnd, rect);
+}
+
+void CWnd::SetWindowText(LPCWSTR text)
+{
+    SetWindowTextW(m_hWnd, text);
+}
+
+BOOL CWnd::UpdateWindow()
+{
+    return ::UpdateWindow(m_hWnd);
 }
 
 void CWnd::Invalidate(BOOL erase)

@@ -28,6 +28,11 @@ public:
     // every message from WM_NCCREATE on. A child needs a parent. FALSE when the window cannot be made (the
     // object stays unbound).
     BOOL CreateEx(DWORD exStyle, LPCWSTR windowName, DWORD style, const RECT& rect, HWND parent, UINT id);
+    // The same with a class of the library's procedure (GetLibraryClass, or a class registered as its copy).
+    BOOL CreateEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, const RECT& rect,
+                  HWND parent, UINT id);
+    // The library's window class, registered on first use; NULL when it cannot be.
+    static LPCWSTR GetLibraryClass();
     // Unbinds the window and answers it; from now on it gets the default handling. Null when none was bound.
     HWND Detach();
     // Destroys the bound window (which unbinds it); FALSE when none is bound.
@@ -46,6 +51,8 @@ public:
     BOOL MoveWindow(const RECT& rect, BOOL repaint = TRUE);
     void GetClientRect(RECT* rect) const;
     void GetWindowRect(RECT* rect) const;
+    void SetWindowText(LPCWSTR text);
+    BOOL UpdateWindow();
     void Invalidate(BOOL erase = TRUE);
     // WM_SETFONT with the font's handle; the window does not own the font.
     void SetFont(CFont* font, BOOL redraw = TRUE);

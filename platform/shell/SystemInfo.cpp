@@ -1,5 +1,8 @@
 #include "platform/shell/SystemInfo.h"
 
+#include "platform/shell/FullScreen.h"
+#include "platform/shell/detail/WorkArea.h"
+
 #include "platform/fs/detail/PhonePath.h"
 #include "platform/kernel/LastError.h"
 #include "platform/profile/detail/DeviceProfile.h"
@@ -48,6 +51,8 @@ BOOL SystemParametersInfoW(UINT action, UINT uiParam, void* buffer, UINT)
                         Fit::Whole);
     case SPI_GETOEMINFO:
         return CopyText(tovix::profile::GetString("device", "oem"), uiParam, buffer, Fit::CutToBuffer);
+    case SPI_GETWORKAREA:
+        return buffer && tovix::shell::WorkArea(*static_cast<RECT*>(buffer));
     default:
         SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
         return FALSE;

@@ -10,7 +10,8 @@ constexpr UINT SPI_GETOEMINFO = 258;
 
 // SPI_GETPLATFORMTYPE and SPI_GETOEMINFO copy the text with its zero into buffer, whose size uiParam counts
 // characters. A longer OEM text is cut to uiParam - 1 characters and the zero; a platform type that does not
-// fit, or a size of 0, gives FALSE with ERROR_INSUFFICIENT_BUFFER (the buffer untouched). Other actions:
+// fit, or a size of 0, gives FALSE with ERROR_INSUFFICIENT_BUFFER (the buffer untouched). SPI_GETWORKAREA
+// (FullScreen.h) fills the RECT in buffer: the screen below the task bar's strip. Other actions:
 // FALSE with ERROR_CALL_NOT_IMPLEMENTED.
 BOOL SystemParametersInfoW(UINT action, UINT uiParam, void* buffer, UINT winIni);
 

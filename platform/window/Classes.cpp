@@ -1,6 +1,7 @@
 #include "platform/window/Window.h"
 
 #include "platform/window/detail/Classes.h"
+#include "platform/window/detail/RemoteWindows.h"
 
 #include <algorithm>
 
@@ -63,7 +64,7 @@ ATOM RegisterClassW(const WNDCLASSW* windowClass)
     }
     state.classes.push_back(WindowClass{FoldedName(windowClass->lpszClassName), state.nextAtom++,
                                         windowClass->style, windowClass->lpfnWndProc,
-                                        windowClass->hbrBackground});
+                                        windowClass->hbrBackground, windowClass->lpszClassName});
     return state.classes.back().atom;
 }
 
@@ -78,5 +79,56 @@ BOOL UnregisterClassW(LPCWSTR className, HINSTANCE)
         return FALSE;
     }
     state.classes.erase(state.classes.begin() + (known - state.classes.data()));
+    return TRUE;
+}
+
+HWND FindWindowW(LPCWSTR className, LPCWSTR windowName)
+{
+    {
+        State& state = TheState();
+        Lock lock(state.lock);
+        const WindowClass* known = FindClass(state, className);
+        for (auto handle = state.topLevel.rbegin(); known && handle != state.topLevel.rend(); ++handle)
+        {
+            const WindowPtr window = Find(state, *handle);
+            if (window && !window->destroying && window->atom == known->atom &&
+                (!windowName || window->text == windowName))
+                return window->handle;
+        }
+    }
+    return className && !IsAtom(className) ? FindRemoteWindow(className) : nullptr;
+}
+
+int GetClassNameW(HWND window, LPWSTR name, int capacity)
+{
+    return WithWindow(window, 0,
+                      [&](State& state, const Window& found)
+                      {
+                          const WindowClass* known = FindClass(state, MAKEINTATOM(found.atom));
+                          if (!known || capacity <= 0)
+                              return 0;
+                          const int count =
+                              std::min(capacity - 1, static_cast<int>(known->registeredName.size()));
+                          known->registeredName.copy(name, count);
+                          name[count] = 0;
+                          return count;
+                      });
+}
+
+BOOL GetClassInfoW(HINSTANCE, LPCWSTR className, WNDCLASSW* windowClass)
+{
+    State& state = TheState();
+    Lock lock(state.lock);
+    const WindowClass* known = FindClass(state, className);
+    if (!known)
+    {
+        SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
+        return FALSE;
+    }
+    *windowClass = WNDCLASSW{};
+    windowClass->style = known->style;
+    windowClass->lpfnWndProc = known->procedure;
+    windowClass->hbrBackground = known->background;
+    windowClass->lpszClassName = known->registeredName.c_str();
     return TRUE;
 }

@@ -1,5 +1,7 @@
 #include "platform/window/Messages.h"
 
+#include "platform/window/detail/RemoteWindows.h"
+
 #include "platform/kernel/Kernel.h"
 #include "platform/kernel/detail/Clock.h"
 #include "platform/window/detail/MessageFilter.h"
@@ -174,6 +176,8 @@ using namespace tovix::window;
 
 LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (IsRemoteWindow(window))
+        return SendRemote(window, message, wParam, lParam);
     return Call(window, message, wParam, lParam);
 }
 

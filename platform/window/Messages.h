@@ -33,7 +33,9 @@ constexpr UINT PM_NOYIELD = 0x0002;
 // To a window of the calling thread: a direct call of its procedure. To another thread's window: queued for
 // that thread and blocks until its procedure has answered (meanwhile the caller runs what others send it).
 // A window destroyed before it handles the message releases the caller with 0; so does a window unknown at
-// the call (with ERROR_INVALID_WINDOW_HANDLE), and the owning thread's end.
+// the call (with ERROR_INVALID_WINDOW_HANDLE), and the owning thread's end. A window of another process
+// (FindWindowW) takes only WM_USER+114, answered from there (0 when it cannot be reached); any other message
+// answers 0 with ERROR_ACCESS_DENIED.
 LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Posting.

@@ -175,8 +175,16 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     }
     if (!IsWindow(window))
         return nullptr;
-    SendMessageW(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(create.cx, create.cy));
-    SendMessageW(window, WM_MOVE, 0, MAKELPARAM(create.x, create.y));
+    // where WM_CREATE left it: a window may have moved itself there
+    RECT client = {};
+    GetClientRect(window, &client);
+    SendMessageW(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
+    POINT origin = {0, 0};
+    if (style & WS_CHILD)
+        MapWindowPoints(window, parent, &origin, 1);
+    else
+        ClientToScreen(window, &origin);
+    SendMessageW(window, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
     if (style & WS_VISIBLE)
         ShowWindow(window, SW_SHOW);
     return window;

@@ -90,9 +90,21 @@ inline LPCWSTR MAKEINTATOM(ATOM atom)
 
 // Classes.
 
+// The topmost top-level window of the class (compared without case) whose text is `windowName` (NULL: any);
+// else the window another process of this device and user published under the class (CFrameWnd publishes
+// its window), reachable only by SendMessageW of WM_USER+114 and SetForegroundWindow. NULL when there is
+// none.
+HWND FindWindowW(LPCWSTR className, LPCWSTR windowName);
+// Copies the class name as registered (at most `capacity` - 1 characters and a NUL); answers the number
+// copied, 0 for an unknown window.
+int GetClassNameW(HWND window, LPWSTR name, int capacity);
+
 // Registers a window class by its name (compared without case) and answers its atom; 0 with
 // ERROR_CLASS_ALREADY_EXISTS when the name is taken, ERROR_INVALID_PARAMETER without a name or procedure.
 ATOM RegisterClassW(const WNDCLASSW* windowClass);
+// Copies a registered class (its name as registered; cbClsExtra, cbWndExtra, icons, cursor and menu name
+// zero); FALSE with ERROR_CLASS_DOES_NOT_EXIST for an unknown one.
+BOOL GetClassInfoW(HINSTANCE instance, LPCWSTR className, WNDCLASSW* windowClass);
 // FALSE with ERROR_CLASS_DOES_NOT_EXIST for an unknown class; windows already made keep their procedure.
 BOOL UnregisterClassW(LPCWSTR className, HINSTANCE instance);
 
@@ -103,8 +115,9 @@ BOOL UnregisterClassW(LPCWSTR className, HINSTANCE instance);
 // are top-level, placed on the screen, and `parent` is their owner. CW_USEDEFAULT as x places it at 0, 0; as
 // width, a top-level window takes the screen's size and a child its parent's client size. `menu` is a child's
 // identifier. Sends WM_NCCREATE (FALSE fails the creation), WM_CREATE (-1 fails it), then WM_SIZE and
-// WM_MOVE; with WS_VISIBLE the window is shown and wholly invalid. A failed creation destroys what was made
-// and answers NULL (ERROR_CANNOT_FIND_WND_CLASS for an unknown class).
+// WM_MOVE of where the window is then (WM_CREATE may have moved it); with WS_VISIBLE the window is shown and
+// wholly invalid. A failed creation destroys what was made and answers NULL (ERROR_CANNOT_FIND_WND_CLASS for
+// an unknown class).
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
                      int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID parameter);
 
@@ -187,6 +200,18 @@ BOOL IsWindowVisible(HWND window);
 // sends WM_ENABLE when the state changes.
 BOOL EnableWindow(HWND window, BOOL enable);
 BOOL IsWindowEnabled(HWND window);
+
+constexpr WPARAM WA_INACTIVE = 0;
+constexpr WPARAM WA_ACTIVE = 1;
+constexpr WPARAM WA_CLICKACTIVE = 2;
+
+// Puts the window's top-level window above the others; when that changes the foreground window, the old one
+// gets WM_ACTIVATE with WA_INACTIVE (lParam the new one), then the new one WA_ACTIVE (lParam the old one).
+// The handle's low bit is ignored (the phone sets it to raise owned pop-ups too). From any thread; a window
+// of another process (FindWindowW) is raised there.
+BOOL SetForegroundWindow(HWND window);
+// The topmost shown top-level window, or NULL.
+HWND GetForegroundWindow();
 
 // The topmost shown and enabled window under a point on the screen: the deepest child that contains it, or
 // NULL over the bare desktop.

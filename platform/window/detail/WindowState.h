@@ -75,6 +75,7 @@ struct WindowClass
     UINT style = 0;
     WNDPROC procedure = nullptr;
     HBRUSH background = nullptr;
+    std::u16string registeredName; // as RegisterClassW was given it
 };
 
 struct Window

@@ -79,7 +79,7 @@ TEST_F(ShellTest, SystemParametersComeFromTheProfile)
     EXPECT_EQ(std::u16string(small), u"Телефон X1");
     EXPECT_TRUE(SystemParametersInfoW(SPI_GETPLATFORMTYPE, 9, small, 0));
 
-    EXPECT_FALSE(SystemParametersInfoW(0x30, sizeof(text), text, 0));
+    EXPECT_FALSE(SystemParametersInfoW(0xE0, sizeof(text), text, 0));
     EXPECT_EQ(GetLastError(), ERROR_CALL_NOT_IMPLEMENTED);
 }
 

@@ -92,6 +92,7 @@ std::string Recorder::MessageName(UINT message)
         {WM_ERASEBKGND, "WM_ERASEBKGND"},
         {WM_TIMER, "WM_TIMER"},
         {WM_SETFOCUS, "WM_SETFOCUS"},
+        {WM_ACTIVATE, "WM_ACTIVATE"},
         {WM_KILLFOCUS, "WM_KILLFOCUS"},
         {WM_CAPTURECHANGED, "WM_CAPTURECHANGED"},
         {WM_KEYDOWN, "WM_KEYDOWN"},

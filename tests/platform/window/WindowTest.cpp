@@ -1,5 +1,7 @@
 #include "platform/window/Window.h"
 
+#include "platform/window/Menus.h"
+
 #include "platform/kernel/Kernel.h"
 #include "tests/platform/window/Recorder.h"
 
@@ -186,6 +188,30 @@ TEST(Windows, RefusedCreationReplacedProceduresAndTheDefaultHandlingOfChildren)
     EXPECT_FALSE(IsWindowVisible(list));
     SetWindowPos(list, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
     EXPECT_TRUE(GetWindowLongPtrW(list, GWL_STYLE) & WS_VISIBLE);
+}
+
+TEST(Windows, TheSizeAfterCreationIsWhereWmCreateLeftTheWindow)
+{
+    Recorder recorder;
+    LPARAM lastSize = 0;
+    recorder.Make("frame", WS_VISIBLE, nullptr, {0, 0, 240, 320},
+                  [&](HWND window, UINT message, WPARAM, LPARAM lParam, LRESULT&)
+                  {
+                      if (message == WM_CREATE)
+                          MoveWindow(window, 0, 26, 240, 294, FALSE);
+                      if (message == WM_SIZE)
+                          lastSize = lParam;
+                      return false;
+                  });
+    EXPECT_EQ(LOWORD(lastSize), 240);
+    EXPECT_EQ(HIWORD(lastSize), 294);
+}
+
+TEST(Menus, NativeMenusAreNotThereYetAndSaySo)
+{
+    SetLastError(0);
+    EXPECT_EQ(DestroyMenu(reinterpret_cast<HMENU>(0x10)), FALSE);
+    EXPECT_EQ(GetLastError(), ERROR_CALL_NOT_IMPLEMENTED);
 }
 
 } // namespace

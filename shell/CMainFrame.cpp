@@ -1,0 +1,217 @@
+#include "shell/CMainFrame.h"
+
+#include "base/UserSettings.h"
+#include "device/DeviceInfo.h"
+#include "render/gfx/MUIApp.h"
+#include "shell/CommandLine.h"
+#include "shell/MCmdEngine.h"
+#include "shell/interfaces/CenteredMessageBox.h"
+#include "shell/interfaces/ShellCommands.h"
+#include "platform/shell/FullScreen.h"
+#include "platform/shell/SystemInfo.h"
+#include "platform/window/Paint.h"
+#include "platform/window/SystemMetrics.h"
+
+namespace
+{
+
+constexpr const char16_t* kFrameClass = u"afxTovix";
+constexpr UINT kRightSoftKeyMenuId = 401;
+constexpr UINT kDialogPageOpen = 0xF01; // answers -1 while no dialog page is open
+constexpr UINT kEditBoxField = 0x170F;  // the field of the open edit box, or -1
+constexpr UINT kCloseEditBox = 0x1711;  // closes the box of the field, handing its text to the field
+// NOTE: a forwarded command line longer than this is cut: a local process cannot make the frame grow it
+// without bound.
+constexpr int kMaxCommandLine = 64 * 1024;
+
+bool IsPocketPcKind(int kind)
+{
+    return kind == 1 || kind == 2;
+}
+
+void ShowClassWindow(LPCWSTR className, int command)
+{
+    if (HWND window = FindWindowW(className, nullptr))
+    {
+        ShowWindow(window, command);
+        UpdateWindow(window);
+    }
+}
+
+void RemovePending(HWND window, UINT message)
+{
+    MSG pending;
+    while (window && PeekMessageW(&pending, window, message, message, PM_REMOVE))
+    {
+    }
+}
+
+} // namespace
+
+CMainFrame::CMainFrame()
+{
+    if (!IsPocketPC())
+        CenteredMessageBox(u"Эта версия не установлена, Ваш аппарат (SP) Smartphone\nУстановите SP версию",
+                           nullptr, kMessageBoxOk);
+    MCmdEngine::GetInstance().AddListener(this);
+}
+
+CMainFrame::~CMainFrame()
+{
+    MCmdEngine::GetInstance().RemoveListener(this);
+}
+
+BOOL CMainFrame::PreCreateWindow(CREATESTRUCTW& create)
+{
+    WNDCLASSW copy = {};
+    if (!CFrameWnd::PreCreateWindow(create) || !GetClassInfoW(nullptr, create.lpszClass, &copy))
+        return FALSE;
+    copy.lpszClassName = kFrameClass;
+    if (!RegisterClassW(&copy) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+        return FALSE;
+    create.lpszClass = kFrameClass;
+    return TRUE;
+}
+
+int CMainFrame::OnCreate(CREATESTRUCTW* create)
+{
+    if (CFrameWnd::OnCreate(create) == -1)
+        return -1;
+    if (!m_wndView.CreateEx(0, u"", WS_CHILD | WS_VISIBLE | WS_BORDER, RECT{0, 0, 0, 0}, m_hWnd,
+                            AFX_IDW_PANE_FIRST))
+        return -1;
+    if (!IsPocketPC())
+        SetForegroundWindow(
+            m_hWnd); // FIXME: the text-input command bar of non-Pocket PCs comes with the keys
+    UserSettings::GetInstance()->inputPanelButton = 0;
+    ApplyScreenMode();
+    return 0;
+}
+
+BOOL CMainFrame::PreTranslateMessage(MSG* message)
+{
+    // FIXME: the Back key's hand-back to a focused native edit or combo box comes with the keys.
+    if (message->message == WM_HELP)
+    {
+        MUIApp::GetInstance().OpenUrl(u"ext:page:help");
+        return TRUE;
+    }
+    return CFrameWnd::PreTranslateMessage(message);
+}
+
+void CMainFrame::ApplyScreenMode()
+{
+    const UserSettings* settings = UserSettings::GetInstance();
+    const bool pocketPc = IsPocketPC();
+    SetScreenMode(pocketPc && settings->layoutFlag, pocketPc && settings->topPanel, false);
+}
+
+void CMainFrame::SetScreenMode(bool showMenuBar, bool showTaskBar, bool showInputButton)
+{
+    const UserSettings* settings = UserSettings::GetInstance();
+    const bool pocketPc = IsPocketPcKind(GetPlatformKind());
+    if (pocketPc && settings->inputPanelButton == 0)
+    {
+        SipShowIM(SIPF_OFF);
+        ShowClassWindow(u"MS_SIPBUTTON", SW_HIDE);
+    }
+    else if (pocketPc)
+        showInputButton = true;
+    else
+    {
+        // FIXME: the tab bar's show and hide of this rule come with the shared bars.
+        showTaskBar = settings->topPanel != 0 || settings->inputPanelButton != 0 || showTaskBar;
+    }
+    // FIXME: the menu bar's place (showMenuBar; never on a Smartphone) comes with the soft-key bars.
+    const int width = GetSystemMetrics(SM_CXSCREEN);
+    const int height = GetSystemMetrics(SM_CYSCREEN);
+    RECT workArea = {0, 0, width, height};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0);
+    const DWORD inputFlags = m_bActive ? (showInputButton ? SHFS_SHOWSIPBUTTON : SHFS_HIDESIPBUTTON) : 0;
+    if (pocketPc)
+        SHFullScreen(m_hWnd, (showTaskBar ? SHFS_SHOWTASKBAR | SHFS_SHOWSTARTICON
+                                          : SHFS_HIDETASKBAR | SHFS_HIDESTARTICON) |
+                                 inputFlags);
+    else
+        ShowClassWindow(u"tray", showTaskBar ? SW_SHOW : SW_HIDE);
+    const int top = showTaskBar ? workArea.top : 0;
+    ::MoveWindow(m_hWnd, 0, top, width, height - top, TRUE);
+}
+
+void CMainFrame::OnActivate(UINT state, HWND other, BOOL minimized)
+{
+    CFrameWnd::OnActivate(state, other, minimized);
+    MUIApp& app = MUIApp::GetInstance();
+    if (state == WA_ACTIVE || state == WA_CLICKACTIVE)
+    {
+        m_bActive = 1;
+        RemovePending(m_wndView.GetSafeHwnd(), WM_KEYUP);
+        ApplyScreenMode();
+        app.SendCommand(ShellCommand::kFrameActivated, 1);
+        return;
+    }
+    m_bActive = 0;
+    const int kind = GetPlatformKind();
+    if ((other || kind == 3 || kind == 4) && app.SendCommand(kDialogPageOpen, 0) == -1)
+    {
+        m_wndView.DestroyPopupMenu();
+        SetScreenMode(true, true, false);
+    }
+    app.SendCommand(ShellCommand::kFrameActivated, 0);
+}
+
+void CMainFrame::OnSettingChange(UINT flag, LPCWSTR section)
+{
+    SIPINFO panel = {};
+    panel.cbSize = sizeof panel;
+    if (flag == SPI_SETSIPINFO && SipGetInfo(&panel) && panel.fdwFlags == 0)
+    {
+        MUIApp& app = MUIApp::GetInstance();
+        const LRESULT field = app.SendCommand(kEditBoxField, 0);
+        if (field != -1)
+            app.SendCommand(kCloseEditBox, static_cast<UINT_PTR>(field));
+    }
+    CFrameWnd::OnSettingChange(flag, section);
+}
+
+void CMainFrame::OnSetFocus(CWnd*)
+{
+    m_wndView.SetFocus();
+}
+
+BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (LOWORD(wParam) == kRightSoftKeyMenuId)
+    {
+        MUIApp::GetInstance().SendCommand(ShellCommand::kRightSoftKey, 0);
+        return TRUE;
+    }
+    return CFrameWnd::OnCommand(wParam, lParam);
+}
+
+LRESULT CMainFrame::OnCmdLineChar(WPARAM character, LPARAM kind)
+{
+    static CString collected;
+    if (kind == kCmdLineChar && collected.GetLength() < kMaxCommandLine)
+        collected += static_cast<WCHAR>(character);
+    else if (kind == kCmdLineEnd)
+    {
+        MUIApp& app = MUIApp::GetInstance();
+        if (app.GetView())
+        {
+            bool savedPage = false;
+            const CString text = MakeCommandLineText(collected, savedPage);
+            app.SendCommand(savedPage ? ShellCommand::kOpenInNewWindow : ShellCommand::kOpenInCurrentWindow,
+                            reinterpret_cast<UINT_PTR>(text.GetString()));
+        }
+        collected.Empty();
+    }
+    return 1;
+}
+
+LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == kCmdLineMessage)
+        return OnCmdLineChar(wParam, lParam);
+    return CFrameWnd::WindowProc(message, wParam, lParam);
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/mfc/CFrameWnd.h"
+#include "shell/CTovixView.h"
+#include "shell/interfaces/ICmdListener.h"
+
+// The one main frame: the full-screen top-level window of class "afxTovix" that holds the view, lays itself
+// out around the shell's bars, and takes command lines forwarded by a second start. It is also the first
+// listener of the command chain.
+class CMainFrame : public CFrameWnd, public ICmdListener
+{
+public:
+    // A forwarded command line: one message per character (kCmdLineChar) and one at its end (kCmdLineEnd).
+    static constexpr UINT kCmdLineMessage = WM_USER + 114;
+    static constexpr LPARAM kCmdLineChar = 0x2711;
+    static constexpr LPARAM kCmdLineEnd = 0x2712;
+
+    // Shows the Smartphone warning on a device that is not a Pocket PC (start-up goes on) and joins the
+    // chain.
+    CMainFrame();
+    // Leaves the chain, then the view goes.
+    ~CMainFrame() override;
+
+    // The class "afxTovix", a copy of the library's; FALSE when it cannot be registered.
+    BOOL PreCreateWindow(CREATESTRUCTW& create) override;
+    // WM_HELP opens the help page; everything else is the base's.
+    BOOL PreTranslateMessage(MSG* message) override;
+
+    // Shows or hides the shell's bars as the device and the settings say and places the frame between them.
+    void SetScreenMode(bool showMenuBar, bool showTaskBar, bool showInputButton);
+    // SetScreenMode from the settings' screen-layout flags (bytes 0x84 and 0x85 on a Pocket PC).
+    void ApplyScreenMode();
+
+    CTovixView& GetView() { return m_wndView; }
+    // 1 while the frame is the active window.
+    BYTE IsFrameActive() const { return m_bActive; }
+
+    using ICmdListener::OnCommand;
+
+protected:
+    // Makes the view (a failure fails the frame), then the screen mode.
+    int OnCreate(CREATESTRUCTW* create) override;
+    void OnActivate(UINT state, HWND other, BOOL minimized) override;
+    // The input panel closed while the native edit box is open: the box's field takes its text.
+    void OnSettingChange(UINT flag, LPCWSTR section) override;
+    // The focus goes to the view.
+    void OnSetFocus(CWnd* oldWindow) override;
+    // The right soft key (401) sends its command.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    // One message of a forwarded command line; answers 1.
+    LRESULT OnCmdLineChar(WPARAM character, LPARAM kind);
+
+    CTovixView m_wndView;
+    BYTE m_bActive = 1;
+};

@@ -1,0 +1,232 @@
+#include "shell/CTovixView.h"
+
+#include "device/DefaultBrowser.h"
+#include "device/DeviceInfo.h"
+#include "device/SystemFavorites.h"
+#include "render/gfx/MUIApp.h"
+#include "shell/CTovixApp.h"
+#include "shell/CommandLine.h"
+#include "shell/MCmdEngine.h"
+#include "shell/interfaces/CenteredMessageBox.h"
+#include "shell/interfaces/IRunTimeHub.h"
+#include "shell/interfaces/ShellCommands.h"
+#include "ui/interfaces/IChromeSet.h"
+#include "ui/interfaces/IDisplayEngine.h"
+#include "ui/interfaces/IUiDispatch.h"
+#include "ui/interfaces/IWinManager.h"
+#include "platform/profile/DeviceSettings.h"
+#include "platform/window/Menus.h"
+#include "platform/window/Paint.h"
+
+namespace
+{
+
+HWND g_mainFrame = nullptr;
+int g_lastWidth = 0;
+int g_lastHeight = 0;
+
+const BrowserUi& Ui()
+{
+    static const BrowserUi none;
+    const CTovixApp* app = GetTovixApp();
+    return app ? app->GetBrowserUi() : none;
+}
+
+IDisplayEngine* CurrentWindow()
+{
+    return Ui().windowManager ? Ui().windowManager->GetCurrent() : nullptr;
+}
+
+CString Widened(const std::string& text)
+{
+    CString wide;
+    for (char ch : text)
+        wide.AppendChar(static_cast<unsigned char>(ch));
+    return wide;
+}
+
+void RemovePending(HWND window, UINT message)
+{
+    MSG pending;
+    while (PeekMessageW(&pending, window, message, message, PM_REMOVE))
+    {
+    }
+}
+
+} // namespace
+
+CTovixView::~CTovixView()
+{
+    MCmdEngine& chain = MCmdEngine::GetInstance();
+    chain.OnCommand(ShellCommand::kStop, 0, nullptr);
+    if (Ui().windowManager)
+        chain.RemoveListener(Ui().windowManager);
+    for (const auto& listener : m_listeners)
+        chain.RemoveListener(listener.get());
+    m_listeners.clear(); // NOTE: the first paint's listeners go once the stop broadcast has reached them
+    if (m_started)
+        MUIApp::GetInstance().SetView(nullptr);
+}
+
+void CTovixView::DestroyPopupMenu()
+{
+    if (m_popupMenu)
+        DestroyMenu(m_popupMenu);
+    m_popupMenu = nullptr;
+}
+
+LRESULT CTovixView::OnCommandRecord(WPARAM wParam, LPARAM lParam)
+{
+    auto* record = reinterpret_cast<MCommandRecord*>(wParam);
+    if (!record)
+        return -1;
+    IUiDispatch* dispatch = Ui().dispatch;
+    const LRESULT answer =
+        dispatch ? dispatch->DispatchCommand(record->command, record->argument, lParam) : -1;
+    record->free = 1;
+    return answer;
+}
+
+LRESULT CTovixView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    IUiDispatch* dispatch = Ui().dispatch;
+    switch (message)
+    {
+    case MUIApp::kCommandMessage:
+        return OnCommandRecord(wParam, lParam);
+    case MUIApp::kUrlMessage:
+    {
+        const auto text = reinterpret_cast<LPCWSTR>(wParam);
+        const LRESULT answer = dispatch ? dispatch->RunUrlCommand(text, lParam) : -1;
+        MUIApp::GetInstance().UrlHandled(text);
+        return answer;
+    }
+    case MUIApp::kPostedMessage:
+        return dispatch ? dispatch->DispatchPosted(reinterpret_cast<MPageRequest*>(wParam), lParam) : -1;
+    case MUIApp::kTimerMessage:
+        MUIApp::GetInstance().ArmPostedTimers();
+        return 0;
+    case WM_TIMER:
+        MUIApp::GetInstance().OnTimer(static_cast<INT_PTR>(wParam));
+        return 0;
+    case WM_PAINT:
+        OnPaint();
+        return 0;
+    case WM_ERASEBKGND:
+        return 1; // all painting is off-screen
+    case WM_SIZE:
+        OnSize(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+        break;
+    case WM_INITMENUPOPUP:
+        if (!m_popupMenu)
+            m_popupMenu = reinterpret_cast<HMENU>(wParam);
+        break;
+    case WM_EXITMENULOOP:
+        m_popupMenu = nullptr;
+        break;
+    default:
+        // FIXME: the pen's hand-offs to the pen state come with the input dispatch.
+        break;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+void CTovixView::OnPaint()
+{
+    PAINTSTRUCT paint;
+    BeginPaint(m_hWnd, &paint);
+    IDisplayEngine* window = CurrentWindow();
+    // NOTE: the start-up runs on the first paint only, also while no browser window comes of it.
+    if (!window && !m_started)
+    {
+        OnFirstPaintStartup();
+        window = CurrentWindow();
+    }
+    if (window && window->HasPage())
+    {
+        if (Ui().chromeSet)
+            Ui().chromeSet->UpdateForWindow(window);
+        window->BindViewEngine();
+        window->Paint(window == m_lastPainted ? -1 : 999);
+        m_lastPainted = window;
+        if (CTovixApp* app = GetTovixApp())
+            app->SetFrameTitle(window->GetTitle());
+    }
+    EndPaint(m_hWnd, &paint);
+}
+
+void CTovixView::OnFirstPaintStartup()
+{
+    m_started = true;
+    MCmdEngine& chain = MCmdEngine::GetInstance();
+    if (const CTovixApp* app = GetTovixApp())
+        m_listeners = app->MakeFirstPaintListeners();
+    for (const auto& listener : m_listeners)
+        chain.AddListener(listener.get());
+    if (Ui().windowManager)
+        chain.AddListener(Ui().windowManager);
+    g_mainFrame = GetParent();
+    RECT client = {};
+    GetClientRect(&client);
+    MUIApp& uiApp = MUIApp::GetInstance();
+    uiApp.SetView(m_hWnd);
+    uiApp.SetViewSize(client.right - client.left, client.bottom - client.top);
+    if (Ui().dispatch)
+        Ui().dispatch->StartUi();
+    m_lastPainted = CurrentWindow();
+    RunCommandLine();
+    WriteHomeShortcut();
+    RegisterPageFileType(GetProgramDir());
+}
+
+void CTovixView::RunCommandLine()
+{
+    const CTovixApp* app = GetTovixApp();
+    if (!app || !app->m_lpCmdLine[0] || !Ui().dispatch)
+        return;
+    bool savedPage = false;
+    Ui().dispatch->RunUrlCommand(MakeCommandLineText(app->m_lpCmdLine, savedPage), 0);
+}
+
+void CTovixView::WriteHomeShortcut()
+{
+    const std::string portal = GetDeviceSetting("servers", "portal");
+    if (!GetRunTimeSn().IsEmpty() || portal.empty())
+        return;
+    FavoriteRecord shortcut;
+    shortcut.name = u"Домашняя страница";
+    shortcut.url = CString(u"http://") + Widened(portal) + u"/";
+    AddFavoriteShortcut(shortcut);
+}
+
+void CTovixView::OnSize(int width, int height)
+{
+    if (width < 0 || height < 0)
+    {
+        CenteredMessageBox(u"Не подходящий размер окна", nullptr, kMessageBoxOk);
+        return;
+    }
+    if (!m_hWnd || !CurrentWindow() || (width == g_lastWidth && height == g_lastHeight) || width == 0 ||
+        height == 0)
+        return;
+    g_lastWidth = width;
+    g_lastHeight = height;
+    RECT client = {};
+    GetClientRect(&client);
+    if (client.right > client.left && client.bottom > client.top && Ui().dispatch)
+        Ui().dispatch->OnViewResize(client);
+}
+
+void FlushInputMessages(UINT kind)
+{
+    const HWND view = MUIApp::GetInstance().GetView();
+    if (!view)
+        return;
+    for (UINT message : {kind, WM_KEYDOWN, WM_HOTKEY})
+        RemovePending(view, message);
+}
+
+HWND GetMainFrameWindow()
+{
+    return g_mainFrame;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/mfc/CWnd.h"
+#include "shell/interfaces/ICmdListener.h"
+
+#include <memory>
+#include <vector>
+
+class IDisplayEngine;
+
+// The frame's one child: it paints the current browser window, runs the browser's start-up on its first
+// paint, and hands the cross-thread commands, command texts and page requests of the UI application object to
+// the browser's dispatch.
+class CTovixView : public CWnd
+{
+public:
+    CTovixView() = default;
+    // The stop broadcast through the chain, the window manager and the first paint's listeners leave it (and
+    // those go), and the UI application object forgets the view.
+    ~CTovixView() override;
+
+    // Destroys the native popup menu open over the view, if any.
+    void DestroyPopupMenu();
+    // True once the first paint has run the start-up.
+    bool HasStarted() const { return m_started; }
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void OnPaint();
+    void OnFirstPaintStartup();
+    void OnSize(int width, int height);
+    LRESULT OnCommandRecord(WPARAM wParam, LPARAM lParam);
+    void RunCommandLine();
+    void WriteHomeShortcut();
+
+    HMENU m_popupMenu = nullptr;
+    IDisplayEngine* m_lastPainted = nullptr;
+    bool m_started = false;
+    std::vector<std::unique_ptr<ICmdListener>> m_listeners;
+};
+
+// Removes from the view's queue every pending message of the kind, then every WM_KEYDOWN and WM_HOTKEY.
+void FlushInputMessages(UINT kind);
+// The frame window, recorded at start-up for the exit command; null before.
+HWND GetMainFrameWindow();

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/win/WinTypes.h"
+
+// Commands of the shell's life cycle and of its command-line hand-off, as the listeners see them.
+namespace ShellCommand
+{
+// Broadcasts: every listener sees them and answers -1.
+constexpr UINT kStart = 0xA01;
+constexpr UINT kStop = 0xA02;
+// Argument 1 when the frame became active, 0 when it stopped being so.
+constexpr UINT kFrameActivated = 0xA06;
+// The right soft key (or OK).
+constexpr UINT kRightSoftKey = 0xA1B;
+// A command text (the argument) in a new window, or in the current one.
+constexpr UINT kOpenInNewWindow = 0x305;
+constexpr UINT kOpenInCurrentWindow = 0x307;
+} // namespace ShellCommand

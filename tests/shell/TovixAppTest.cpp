@@ -1,0 +1,605 @@
+#include "shell/CTovixApp.h"
+
+#include "base/UserSettings.h"
+#include "render/gfx/MUIApp.h"
+#include "shell/CMainFrame.h"
+#include "shell/CommandLine.h"
+#include "shell/MCmdEngine.h"
+#include "tests/support/RecordingBrowserUi.h"
+#include "tests/support/ProgramDevice.h"
+#include "tests/support/TempDir.h"
+#include "platform/kernel/Kernel.h"
+#include "platform/profile/detail/DeviceProfile.h"
+#include "platform/screen/Screen.h"
+#include "platform/shell/FullScreen.h"
+#include "platform/window/MessageBox.h"
+#include "platform/window/Paint.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <atomic>
+#include <cstdlib>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
+
+namespace
+{
+
+using tovix::test::CallJournal;
+using tovix::test::RecordingBrowserUi;
+using tovix::test::RecordingDisplayEngine;
+
+TEST(CommandLine, ATextRunsUnchangedAsASavedPageOrAsAGuess)
+{
+    struct Row
+    {
+        const char16_t* line;
+        const char16_t* text;
+        bool savedPage;
+    };
+    const Row rows[] = {
+        {u"ext:page:help", u"ext:page:help", false},
+        {u"word", u"ext:go:guess:word", false},
+        {u"\\a.qzd", u"ext:go:guess:file://\\a.qzd", true},
+        {u"\\My Documents\\b.qzdata", u"ext:go:guess:file://\\My Documents\\b.qzdata", true},
+        {u"a.qzd", u"ext:go:guess:a.qzd", false},     // no leading "\"
+        {u"\\a.QZD", u"ext:go:guess:\\a.QZD", false}, // the extension compares with case
+        {u"\\a.qzd.txt", u"ext:go:guess:\\a.qzd.txt", false},
+        {u"\\qzd", u"ext:go:guess:\\qzd", false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(tovix::test::Narrow(row.line));
+        bool savedPage = !row.savedPage;
+        EXPECT_EQ(MakeCommandLineText(row.line, savedPage).Str(), std::u16string(row.text));
+        EXPECT_EQ(savedPage, row.savedPage);
+    }
+}
+
+// A listener made by the first paint: it writes the commands it is offered and its end into the journal.
+class MadeListener : public ICmdListener
+{
+public:
+    MadeListener(std::string name, CallJournal& journal) : m_name(std::move(name)), m_journal(journal) {}
+    ~MadeListener() override { m_journal.push_back("deleted " + m_name); }
+    LRESULT OnCommand(UINT command, UINT_PTR argument, IUINotify*) override
+    {
+        m_journal.push_back(m_name + " " + tovix::test::CommandLine(command, argument));
+        return -1;
+    }
+
+private:
+    std::string m_name;
+    CallJournal& m_journal;
+};
+
+class TovixApp : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(
+            tovix::profile::OpenDevice(m_device.Path())); // the key-value store keeps its first device
+        ASSERT_TRUE(tovix::profile::SetString("servers", "portal", "127.0.0.1:9"));
+        UserSettings::GetInstance()->topPanel = 0; // the frame fills the screen
+    }
+
+    // The application with the recording browser windows, started on the command line: InitApplication and
+    // InitInstance, without running any message yet.
+    std::unique_ptr<CTovixApp> Start(const std::u16string& line, FirstPaintListeners listeners = {})
+    {
+        m_line = line;
+        auto app = std::make_unique<CTovixApp>(m_ui.Parts(), std::move(listeners));
+        app->m_lpCmdLine = m_line.c_str();
+        EXPECT_TRUE(app->InitApplication());
+        EXPECT_TRUE(app->InitInstance());
+        return app;
+    }
+
+    // The lines of the journal that begin with the prefix, taken out of it.
+    CallJournal Take(const std::string& prefix = {})
+    {
+        CallJournal taken, kept;
+        for (const std::string& line : m_journal)
+            (line.rfind(prefix, 0) == 0 ? taken : kept).push_back(line);
+        m_journal = kept;
+        return taken;
+    }
+
+    static std::u16string FrameText(CTovixApp& app)
+    {
+        WCHAR text[64] = {};
+        GetWindowTextW(app.GetFrame()->GetSafeHwnd(), text, 64);
+        return text;
+    }
+
+    // Runs `tovix --headless --device D line` as a second start while this thread runs what it is sent, and
+    // paints and posts too unless `sendsOnly`; answers its exit status.
+    int RunSecondStart(const std::string& line, bool sendsOnly)
+    {
+        const std::string device = m_device.Path();
+        char* arguments[] = {const_cast<char*>(TOVIX_BINARY), const_cast<char*>("--headless"),
+                             const_cast<char*>("--device"),   const_cast<char*>(device.c_str()),
+                             const_cast<char*>(line.c_str()), nullptr};
+        pid_t child = 0;
+        if (posix_spawn(&child, TOVIX_BINARY, nullptr, nullptr, arguments, environ) != 0)
+            return -1000;
+        for (int status = 0;;)
+        {
+            MSG message;
+            // a filter nothing passes still runs what other threads send
+            const UINT first = sendsOnly ? WM_USER + 900 : 0;
+            while (PeekMessageW(&message, nullptr, first, first, PM_REMOVE))
+                DispatchMessageW(&message);
+            if (waitpid(child, &status, WNOHANG) == child)
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
+            Sleep(1);
+        }
+    }
+
+    const tovix::test::TempDir& m_device = tovix::test::ProgramDevice();
+    CallJournal m_journal;
+    RecordingBrowserUi m_ui{m_journal};
+    std::u16string m_line;
+};
+
+TEST_F(TovixApp, TheFirstPaintBuildsTheChainRunsTheStartUpAndTheCommandLine)
+{
+    RecordingDisplayEngine first("first", m_journal);
+    m_ui.onStartUi = [&] { m_ui.current = &first; };
+    auto app = Start(u"word",
+                     [this]
+                     {
+                         std::vector<std::unique_ptr<ICmdListener>> made;
+                         made.push_back(std::make_unique<MadeListener>("router", m_journal));
+                         made.push_back(std::make_unique<MadeListener>("edit", m_journal));
+                         return made;
+                     });
+    EXPECT_EQ(FindWindowW(u"AFXTOVIX", nullptr), app->GetFrame()->GetSafeHwnd());
+    EXPECT_EQ(MCmdEngine::GetInstance().GetCount(), 1); // the frame's own until the first paint
+    EXPECT_EQ(MUIApp::GetInstance().GetView(), nullptr);
+
+    tovix::screen::RunUntilIdle();
+    EXPECT_EQ(Take(), (CallJournal{"StartUi", "RunUrlCommand ext:go:guess:word", "UpdateForWindow",
+                                   "BindViewEngine first", "Paint first -1"}));
+    EXPECT_EQ(MUIApp::GetInstance().GetView(), app->GetFrame()->GetView().GetSafeHwnd());
+    EXPECT_EQ(GetMainFrameWindow(), app->GetFrame()->GetSafeHwnd()); // the exit command's target
+    EXPECT_EQ(FrameText(*app), u""); // an empty title as the last one set: nothing changes
+    EXPECT_TRUE(std::filesystem::exists(m_device.File("root/Windows/Favorites/Домашняя страница.url")));
+
+    // The chain: the frame's listener, the first paint's in order, the window manager last.
+    EXPECT_EQ(MCmdEngine::GetInstance().GetCount(), 4);
+    EXPECT_EQ(OfferCommand(0x999, 0, nullptr), -1);
+    EXPECT_EQ(Take(), (CallJournal{"router 0x999", "edit 0x999", "WinManager 0x999"}));
+
+    // The exit: the frame closes, the loop ends, the stop broadcast reaches every listener before the
+    // first paint's go.
+    app->GetFrame()->PostMessage(WM_COMMAND, ID_APP_EXIT);
+    EXPECT_EQ(app->Run(), 0);
+    EXPECT_EQ(Take(), (CallJournal{"router 0xA02", "edit 0xA02", "WinManager 0xA02", "deleted router",
+                                   "deleted edit"}));
+    EXPECT_EQ(MCmdEngine::GetInstance().GetCount(), 0);
+    EXPECT_EQ(MUIApp::GetInstance().GetView(), nullptr);
+}
+
+TEST_F(TovixApp, PaintsPassMinusOneForTheSameWindowAnd999AfterASwitch)
+{
+    RecordingDisplayEngine first("first", m_journal), second("second", m_journal), empty("empty", m_journal);
+    empty.hasPage = false;
+    second.title = u"Новости";
+    m_ui.onStartUi = [&] { m_ui.current = &first; };
+    auto app = Start(u"");
+    tovix::screen::RunUntilIdle();
+    EXPECT_EQ(Take("Paint"), CallJournal{"Paint first -1"});
+    EXPECT_EQ(Take("RunUrlCommand"), CallJournal{}); // no command line, nothing to run
+
+    const HWND view = app->GetFrame()->GetView().GetSafeHwnd();
+    struct Step
+    {
+        IDisplayEngine* current;
+        CallJournal paints;
+        const char16_t* frameText;
+    };
+    const Step steps[] = {
+        {&second, {"Paint second 999"}, u"Новости"},
+        {&second, {"Paint second -1"}, u"Новости"},
+        {&empty, {}, u"Новости"}, // a window without a page only ends the paint
+        {&first, {"Paint first 999"}, u"Название"},
+    };
+    for (const Step& step : steps)
+    {
+        m_ui.current = step.current;
+        InvalidateRect(view, nullptr, FALSE);
+        tovix::screen::RunUntilIdle();
+        EXPECT_EQ(Take("Paint"), step.paints);
+        EXPECT_EQ(FrameText(*app), step.frameText);
+    }
+    Take();
+    app->ExitInstance();
+}
+
+TEST_F(TovixApp, ASecondStartForwardsItsCommandLineOnceTheFirstHasPainted)
+{
+    RecordingDisplayEngine first("first", m_journal);
+    m_ui.onStartUi = [&] { m_ui.current = &first; };
+    auto app = Start(u"");
+
+    // Before the first paint: the text is dropped, and the second start ends without a window.
+    EXPECT_EQ(RunSecondStart("early", true), 255);
+    EXPECT_EQ(Take("DispatchCommand 0x30"), CallJournal{});
+    EXPECT_FALSE(app->GetFrame()->GetView().HasStarted());
+
+    tovix::screen::RunUntilIdle();
+    EXPECT_EQ(RunSecondStart("word", false), 255);
+    EXPECT_EQ(RunSecondStart("\\a.qzd", false), 255);
+    EXPECT_EQ(RunSecondStart("ext:page:help", false), 255);
+    EXPECT_EQ(Take("DispatchCommand 0x30"), (CallJournal{"DispatchCommand 0x307 ext:go:guess:word",
+                                                         "DispatchCommand 0x305 ext:go:guess:file://\\a.qzd",
+                                                         "DispatchCommand 0x307 ext:page:help"}));
+    EXPECT_EQ(Take("WinManager 0x30"), (CallJournal{"WinManager 0x307 ext:go:guess:word",
+                                                    "WinManager 0x305 ext:go:guess:file://\\a.qzd",
+                                                    "WinManager 0x307 ext:page:help"}));
+    EXPECT_EQ(GetForegroundWindow(), app->GetFrame()->GetSafeHwnd());
+    app->ExitInstance();
+}
+
+TEST_F(TovixApp, TheFramePlacesItselfBelowTheTaskBarOnlyWhileTheSettingsShowIt)
+{
+    struct Row
+    {
+        std::uint8_t topPanel;
+        RECT frame;
+        bool taskBar;
+    };
+    const Row rows[] = {
+        {0, {0, 0, 240, 320}, false},
+        {1, {0, 26, 240, 320}, true},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.topPanel);
+        UserSettings::GetInstance()->topPanel = row.topPanel;
+        UserSettings::GetInstance()->inputPanelButton = 1; // cleared when the frame is made
+        auto app = Start(u"");
+        RECT frame = {};
+        app->GetFrame()->GetWindowRect(&frame);
+        EXPECT_EQ(frame.top, row.frame.top);
+        EXPECT_EQ(frame.bottom, row.frame.bottom);
+        EXPECT_EQ(frame.right, row.frame.right);
+        EXPECT_EQ(GetFullScreenState().taskBar, row.taskBar);
+        EXPECT_FALSE(GetFullScreenState().inputButton);
+        EXPECT_EQ(UserSettings::GetInstance()->inputPanelButton, 0);
+        RECT view = {};
+        app->GetFrame()->GetView().GetClientRect(&view);
+        EXPECT_EQ(view.bottom, row.frame.bottom - row.frame.top); // the view fills the frame
+        app->ExitInstance();
+    }
+}
+
+LRESULT PlainWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST_F(TovixApp, TheMessageBoxIsOwnedByTheDialogOrTheViewUnderTheScreensMiddle)
+{
+    auto app = Start(u"");
+    tovix::screen::RunUntilIdle();
+    const HWND view = app->GetFrame()->GetView().GetSafeHwnd();
+    for (const char16_t* name : {u"Dialog", u"Popup"})
+    {
+        WNDCLASSW windowClass = {};
+        windowClass.lpfnWndProc = &PlainWindow;
+        windowClass.lpszClassName = name;
+        ASSERT_NE(RegisterClassW(&windowClass), 0);
+    }
+    struct Row
+    {
+        const char* name;
+        const char16_t* over; // a top-level window of this class over the screen, or none
+        RECT rect;            // where it lies
+        bool child;           // it has a child over all of it
+        const char* owner;    // "view", "dialog" or "over"
+    };
+    const Row rows[] = {
+        {"only the view", nullptr, {}, false, "view"},
+        {"a dialog's control over the middle", u"Dialog", {0, 0, 240, 320}, true, "dialog"},
+        {"another top-level window", u"Popup", {0, 0, 240, 320}, false, "view"},
+        {"a window over the middle only", u"Popup", {0, 100, 240, 200}, false, "view"},
+        {"a window over the lower point only", u"Popup", {0, 240, 240, 280}, false, "over"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        HWND over = nullptr;
+        if (row.over)
+        {
+            over = CreateWindowExW(0, row.over, u"", WS_POPUP | WS_VISIBLE, row.rect.left, row.rect.top,
+                                   row.rect.right - row.rect.left, row.rect.bottom - row.rect.top, nullptr,
+                                   nullptr, nullptr, nullptr);
+            if (row.child)
+                CreateWindowExW(0, row.over, u"", WS_CHILD | WS_VISIBLE, 0, 0, 240, 320, over, nullptr,
+                                nullptr, nullptr);
+        }
+        std::atomic<HWND> owner{nullptr};
+        std::thread driver(
+            [&]
+            {
+                HWND box = nullptr;
+                while (!(box = FindWindowW(u"TovixMessageBox", nullptr)))
+                    Sleep(1);
+                owner = GetParent(box);
+                PostMessageW(box, WM_KEYDOWN, VK_RETURN, 0);
+            });
+        EXPECT_EQ(CenteredMessageBox(u"Не подходящий размер окна", nullptr, MB_OK), IDOK);
+        driver.join();
+        const std::string expected = row.owner;
+        EXPECT_EQ(owner.load(), expected == "view" ? view : over);
+        if (over)
+            DestroyWindow(over);
+    }
+    app->ExitInstance();
+}
+
+// Answers the message box when it shows, on another thread; Shown() says whether one did.
+class BoxAnswer
+{
+public:
+    BoxAnswer()
+        : m_thread(
+              [this]
+              {
+                  HWND box = nullptr;
+                  for (int wait = 0; wait < 2000 && !(box = FindWindowW(u"TovixMessageBox", nullptr)); ++wait)
+                      Sleep(1);
+                  m_shown = box != nullptr;
+                  if (box)
+                      PostMessageW(box, WM_KEYDOWN, VK_RETURN, 0);
+              })
+    {
+    }
+    bool Shown()
+    {
+        m_thread.join();
+        return m_shown;
+    }
+
+private:
+    std::atomic<bool> m_shown{false};
+    std::thread m_thread;
+};
+
+TEST_F(TovixApp, AViewResizeReachesTheDispatchOnceAWindowExistsAndANegativeOneIsReported)
+{
+    RecordingDisplayEngine first("first", m_journal);
+    m_ui.onStartUi = [&] { m_ui.current = &first; };
+    auto app = Start(u"");
+    tovix::screen::RunUntilIdle();
+    Take();
+    app->GetFrame()->SetScreenMode(false, true, false); // the frame goes below the task bar
+    app->GetFrame()->SetScreenMode(false, true, false); // the same size again
+    EXPECT_EQ(Take("OnViewResize"), CallJournal{"OnViewResize 240x294"});
+
+    const HWND view = app->GetFrame()->GetView().GetSafeHwnd();
+    BoxAnswer answer;
+    SendMessageW(view, WM_SIZE, 0, MAKELPARAM(-5, 10));
+    EXPECT_TRUE(answer.Shown());
+    EXPECT_EQ(Take("OnViewResize"), CallJournal{});
+    app->ExitInstance();
+}
+
+TEST_F(TovixApp, ActivationChangesSendTheFrameStateAndShowTheBarsForAnotherWindow)
+{
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = &PlainWindow;
+    windowClass.lpszClassName = u"Other";
+    ASSERT_NE(RegisterClassW(&windowClass), 0);
+    const HWND other = CreateWindowExW(0, u"Other", u"", WS_POPUP | WS_VISIBLE, 0, 0, 240, 320, nullptr,
+                                       nullptr, nullptr, nullptr);
+    RecordingDisplayEngine first("first", m_journal);
+    m_ui.onStartUi = [&] { m_ui.current = &first; };
+    auto app = Start(u"");
+    tovix::screen::RunUntilIdle();
+    Take();
+    EXPECT_FALSE(GetFullScreenState().taskBar);
+
+    SetForegroundWindow(other);
+    EXPECT_EQ(Take("DispatchCommand"), (CallJournal{"DispatchCommand 0xF01", "DispatchCommand 0xA06"}));
+    EXPECT_EQ(app->GetFrame()->IsFrameActive(), 0);
+    EXPECT_TRUE(GetFullScreenState().taskBar); // shown while another window is in front
+
+    SetForegroundWindow(app->GetFrame()->GetSafeHwnd());
+    EXPECT_EQ(Take("DispatchCommand"), CallJournal{"DispatchCommand 0xA06 1"});
+    EXPECT_EQ(app->GetFrame()->IsFrameActive(), 1);
+    EXPECT_FALSE(GetFullScreenState().taskBar);
+    app->ExitInstance();
+    DestroyWindow(other);
+}
+
+TEST_F(TovixApp, FlushingInputRemovesTheKindAndEveryKeyDownAndHotKeyOfTheView)
+{
+    auto app = Start(u"");
+    tovix::screen::RunUntilIdle();
+    const HWND view = app->GetFrame()->GetView().GetSafeHwnd();
+    for (UINT message : {WM_LBUTTONDOWN, WM_CHAR, WM_KEYDOWN, WM_HOTKEY, WM_LBUTTONDOWN, WM_KEYUP})
+        PostMessageW(view, message, 0, 0);
+    FlushInputMessages(WM_LBUTTONDOWN);
+    std::vector<UINT> left;
+    MSG message;
+    while (PeekMessageW(&message, view, 0, 0, PM_REMOVE))
+        left.push_back(message.message);
+    EXPECT_EQ(left, (std::vector<UINT>{WM_CHAR, WM_KEYUP}));
+    app->ExitInstance();
+}
+
+// Answers the edit box's field query with its field.
+class EditBoxListener : public ICmdListener
+{
+public:
+    LRESULT OnCommand(UINT command, UINT_PTR, IUINotify*) override { return command == 0x170F ? field : -1; }
+    LRESULT field = -1;
+};
+
+TEST_F(TovixApp, TheInputPanelClosingHandsTheOpenEditBoxsTextToItsField)
+{
+    EditBoxListener* editBox = nullptr;
+    auto app = Start(u"",
+                     [&]
+                     {
+                         auto listener = std::make_unique<EditBoxListener>();
+                         editBox = listener.get();
+                         std::vector<std::unique_ptr<ICmdListener>> made;
+                         made.push_back(std::move(listener));
+                         return made;
+                     });
+    tovix::screen::RunUntilIdle();
+    ASSERT_NE(editBox, nullptr);
+    struct Row
+    {
+        const char* name;
+        DWORD panel;
+        LRESULT field;
+        CallJournal sent;
+    };
+    const Row rows[] = {
+        {"the panel opened", SIPF_ON, 42, {}},
+        {"closed with a box open", SIPF_OFF, 42, {"DispatchCommand 0x170F", "DispatchCommand 0x1711 42"}},
+        {"closed without a box", SIPF_OFF, -1, {"DispatchCommand 0x170F"}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        editBox->field = row.field;
+        SipShowIM(row.panel);
+        Take();
+        app->GetFrame()->SendMessage(WM_SETTINGCHANGE, SPI_SETSIPINFO, 0);
+        EXPECT_EQ(Take("DispatchCommand"), row.sent);
+    }
+    app->GetFrame()->SendMessage(WM_SETTINGCHANGE, 0x1234, 0); // another setting
+    EXPECT_EQ(Take("DispatchCommand"), CallJournal{});
+    app->ExitInstance();
+}
+
+TEST_F(TovixApp, HandOffsFromAnotherThreadRunOnTheUiThreadWithinTheSendersCall)
+{
+    auto app = Start(u"");
+    tovix::screen::RunUntilIdle();
+    Take();
+    struct Answers
+    {
+        LRESULT command = 0, text = 0, posted = 0, offered = 0;
+    } answers;
+    std::atomic<bool> done{false};
+    std::thread loader(
+        [&]
+        {
+            MUIApp& uiApp = MUIApp::GetInstance();
+            answers.command = uiApp.SendCommand(0x123, 5);
+            answers.text = uiApp.OpenUrl(u"ext:go:go:http://127.0.0.1/");
+            answers.posted = uiApp.SendPosted(nullptr, 0);
+            answers.offered = OfferCommand(0x124, 0, nullptr); // the chain, reached from another thread
+            done = true;
+        });
+    while (!done)
+    {
+        tovix::screen::RunUntilIdle();
+        Sleep(1);
+    }
+    loader.join();
+    EXPECT_EQ(answers.command, -1); // no listener took it
+    EXPECT_EQ(answers.text, 1);
+    EXPECT_EQ(answers.posted, 1);
+    EXPECT_EQ(answers.offered, -1);
+    EXPECT_EQ(Take("DispatchCommand"), (CallJournal{"DispatchCommand 0x123 5", "DispatchCommand 0x124"}));
+    EXPECT_EQ(Take("RunUrlCommand"), CallJournal{"RunUrlCommand ext:go:go:http://127.0.0.1/"});
+    EXPECT_EQ(Take("DispatchPosted"), CallJournal{"DispatchPosted"});
+    app->ExitInstance();
+}
+
+TEST_F(TovixApp, TheRightSoftKeyHelpAndTheViewsTimersAreHandedOn)
+{
+    auto app = Start(u"");
+    tovix::screen::RunUntilIdle();
+    Take();
+    app->GetFrame()->SendMessage(WM_COMMAND, 401);
+    EXPECT_EQ(Take("DispatchCommand"), CallJournal{"DispatchCommand 0xA1B"});
+    MSG help = {app->GetFrame()->GetSafeHwnd(), WM_HELP, 0, 0, 0, {}};
+    EXPECT_TRUE(app->PreTranslateMessage(&help));
+    EXPECT_EQ(Take("RunUrlCommand"), CallJournal{"RunUrlCommand ext:page:help"});
+
+    // a timer of the program-wide table fires through the view's window timer
+    struct Counter : ITimerListener
+    {
+        int ticks = 0;
+        int OnTimer(UINT, INT_PTR) override { return ++ticks < 2 ? 1 : 0; }
+    } counter;
+    MUIApp::GetInstance().PostListenerTimer(&counter, 1, 0);
+    for (int round = 0; round < 2000 && counter.ticks < 2; ++round)
+    {
+        tovix::screen::RunUntilIdle();
+        Sleep(1);
+    }
+    EXPECT_EQ(counter.ticks, 2);
+    app->ExitInstance();
+}
+
+// The Smartphone's half, run in a process of its own (the platform kind is asked once a process) when the
+// test program is started again by the test below: a bit per check that passed.
+int SmartphoneHalf()
+{
+    if (!tovix::profile::OpenDefaultDevice())
+        return 100;
+    CallJournal journal;
+    RecordingBrowserUi ui(journal);
+    BoxAnswer warning;
+    UserSettings::GetInstance()->topPanel = 1;
+    CTovixApp app(ui.Parts());
+    if (!app.InitApplication() || !app.InitInstance())
+        return 101;
+    int passed = warning.Shown() ? 1 : 0;
+    RECT frame = {};
+    app.GetFrame()->GetWindowRect(&frame);
+    passed |= frame.top == 26 && frame.bottom == 320 ? 2 : 0; // below the tray's strip
+    passed |=
+        GetFullScreenState().taskBar && GetFullScreenState().startIcon ? 4 : 0; // not the Pocket PC's calls
+    passed |= GetForegroundWindow() == app.GetFrame()->GetSafeHwnd() ? 8 : 0;
+    app.ExitInstance();
+    return passed;
+}
+
+TEST(Smartphone, OtherProcessHalf)
+{
+    if (!std::getenv("TOVIX_SMARTPHONE_HALF"))
+        GTEST_SKIP() << "run by the tests of another process";
+    std::exit(SmartphoneHalf());
+}
+
+TEST_F(TovixApp, OnASmartphoneTheWarningShowsAndStartUpGoesOn)
+{
+    tovix::test::TempDir phone;
+    ASSERT_TRUE(tovix::profile::OpenDevice(phone.Path()));
+    ASSERT_TRUE(tovix::profile::SetString("device", "platform", "Smartphone"));
+    ASSERT_TRUE(tovix::profile::OpenDevice(m_device.Path()));
+
+    const std::string device = "TOVIX_DEVICE=" + phone.Path();
+    std::vector<char*> environment;
+    for (char** variable = environ; *variable; ++variable)
+        environment.push_back(*variable);
+    environment.push_back(const_cast<char*>(device.c_str()));
+    environment.push_back(const_cast<char*>("TOVIX_SMARTPHONE_HALF=1"));
+    environment.push_back(nullptr);
+    char* arguments[] = {const_cast<char*>("/proc/self/exe"),
+                         const_cast<char*>("--gtest_filter=Smartphone.OtherProcessHalf"), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, arguments, environment.data()), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1 | 2 | 4 | 8);
+}
+
+} // namespace

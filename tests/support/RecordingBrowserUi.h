@@ -1,0 +1,109 @@
+#pragma once
+
+// The browser windows as the application shell drives them, for tests of the shell: a window manager, a set
+// of shared bars and an input dispatch that write each call into one journal, and browser windows that do the
+// same. The dispatch hands commands on to the process's command chain, as the real one does once the window
+// declined. Header only: the test programs that use it link the shell through the libraries they test.
+
+#include "shell/interfaces/ICmdEngine.h"
+#include "tests/support/NarrowText.h"
+#include "ui/interfaces/BrowserUi.h"
+#include "ui/interfaces/IChromeSet.h"
+#include "ui/interfaces/IDisplayEngine.h"
+#include "ui/interfaces/IUiDispatch.h"
+#include "ui/interfaces/IWinManager.h"
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tovix::test
+{
+
+using CallJournal = std::vector<std::string>;
+
+// "0xA02"; after it the text of the commands that carry one (0x305, 0x307), or another argument in decimal
+// unless it is 0.
+inline std::string CommandLine(UINT command, UINT_PTR argument)
+{
+    char number[16];
+    std::snprintf(number, sizeof number, "0x%X", command);
+    std::string line = number;
+    if ((command == 0x305 || command == 0x307) && argument)
+        line += " " + Narrow(CString(reinterpret_cast<LPCWSTR>(argument)));
+    else if (argument)
+        line += " " + std::to_string(argument);
+    return line;
+}
+
+class RecordingDisplayEngine : public IDisplayEngine
+{
+public:
+    RecordingDisplayEngine(std::string name, CallJournal& journal)
+        : m_name(std::move(name)), m_journal(journal)
+    {
+    }
+
+    bool HasPage() override { return hasPage; }
+    void BindViewEngine() override { m_journal.push_back("BindViewEngine " + m_name); }
+    void Paint(int mode) override { m_journal.push_back("Paint " + m_name + " " + std::to_string(mode)); }
+    CString GetTitle() override { return title; }
+
+    bool hasPage = true;
+    CString title;
+
+private:
+    std::string m_name;
+    CallJournal& m_journal;
+};
+
+class RecordingBrowserUi : public IWinManager, public IChromeSet, public IUiDispatch
+{
+public:
+    explicit RecordingBrowserUi(CallJournal& journal) : m_journal(journal) {}
+
+    BrowserUi Parts() { return BrowserUi{this, this, this}; }
+
+    IDisplayEngine* GetCurrent() override { return current; }
+    LRESULT OnCommand(UINT command, UINT_PTR argument, IUINotify*) override
+    {
+        m_journal.push_back("WinManager " + CommandLine(command, argument));
+        return -1;
+    }
+    void UpdateForWindow(IDisplayEngine*) override { m_journal.push_back("UpdateForWindow"); }
+    void StartUi() override
+    {
+        m_journal.push_back("StartUi");
+        if (onStartUi)
+            onStartUi();
+    }
+    LRESULT DispatchCommand(UINT command, UINT_PTR argument, LPARAM) override
+    {
+        m_journal.push_back("DispatchCommand " + CommandLine(command, argument));
+        return OfferCommand(command, argument, nullptr);
+    }
+    LRESULT RunUrlCommand(LPCWSTR text, LPARAM) override
+    {
+        m_journal.push_back("RunUrlCommand " + Narrow(CString(text)));
+        return 1;
+    }
+    LRESULT DispatchPosted(MPageRequest*, LPARAM) override
+    {
+        m_journal.push_back("DispatchPosted");
+        return 1;
+    }
+    void OnViewResize(const RECT& client) override
+    {
+        m_journal.push_back("OnViewResize " + std::to_string(client.right - client.left) + "x" +
+                            std::to_string(client.bottom - client.top));
+    }
+
+    IDisplayEngine* current = nullptr;
+    std::function<void()> onStartUi;
+
+private:
+    CallJournal& m_journal;
+};
+
+} // namespace tovix::test

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "shell/interfaces/ICmdListener.h"
+
+class IDisplayEngine;
+
+// The one window manager: the last listener of the command chain and the keeper of the browser windows.
+class IWinManager : public ICmdListener
+{
+public:
+    // The current browser window, or null before the first one exists.
+    virtual IDisplayEngine* GetCurrent() = 0;
+};
