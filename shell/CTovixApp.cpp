@@ -39,14 +39,14 @@ CTovixApp::CTovixApp(BrowserUi ui, FirstPaintListeners listeners)
     MDataBase::GetInstance(u"Software\\TOVIX6", u"Software\\TOVIX6\\DB");
     UserSettings::GetInstance();
     MCmdEngine::GetInstance().Register();
-    SetMessageBoxes(this);
+    ServiceSlot<IMessageBoxes>::Set(this);
 }
 
 CTovixApp::~CTovixApp()
 {
     m_frame.reset();
     MCmdEngine::GetInstance().Unregister();
-    SetMessageBoxes(nullptr);
+    ServiceSlot<IMessageBoxes>::Set(nullptr);
     if (m_mutex)
         CloseHandle(m_mutex);
 }

@@ -69,12 +69,12 @@ bool MCmdEngine::RemoveListener(ICmdListener* listener)
 void MCmdEngine::Register()
 {
     m_uiThread = GetCurrentThreadId();
-    SetCmdEngine(this);
+    ServiceSlot<ICmdEngine>::Set(this);
 }
 
 void MCmdEngine::Unregister()
 {
     if (ServiceSlot<ICmdEngine>::Get() == this)
-        SetCmdEngine(nullptr);
+        ServiceSlot<ICmdEngine>::Set(nullptr);
     m_uiThread = 0;
 }
