@@ -122,9 +122,8 @@ CString MQZRunTime::GetSn()
 
 void MQZRunTime::SetSn(const CString& value)
 {
-    // The hub lock spans the copies, so that two setters leave the same value in all of them.
-    MLockGuard guard(HubLock());
-    m_sn = value;
+    MLockGuard guard(&m_setterLock);
+    Write(m_sn, value);
     Persist(kSnKey, u"sn", value);
     MDataBase::GetInstance()->GetRegEditer()->SetString(kSnValue, value);
 }
@@ -136,8 +135,8 @@ CString MQZRunTime::GetDn()
 
 void MQZRunTime::SetDn(const CString& value)
 {
-    MLockGuard guard(HubLock());
-    m_dn = value;
+    MLockGuard guard(&m_setterLock);
+    Write(m_dn, value);
     Persist(kDnKey, u"dn", value);
 }
 
@@ -148,8 +147,8 @@ CString MQZRunTime::GetSd()
 
 void MQZRunTime::SetSd(const CString& value)
 {
-    MLockGuard guard(HubLock());
-    m_sd = value;
+    MLockGuard guard(&m_setterLock);
+    Write(m_sd, value);
     Persist(kSdKey, u"sd", value);
 }
 

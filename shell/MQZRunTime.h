@@ -116,4 +116,7 @@ private:
     CString m_dn;
     CString m_sd;
     std::atomic<bool> m_firstRunShown{false};
+    // One setter of sn, dn or sd at a time, so that every copy of a value ends the same; the hub lock is held
+    // only for the field itself, not for the store's writes.
+    zentlib::MLock m_setterLock;
 };
