@@ -1,0 +1,56 @@
+#pragma once
+
+#include "base/MLock.h"
+#include "platform/mfc/CString.h"
+
+#include <list>
+#include <map>
+#include <vector>
+
+class MQZPage;
+
+// Laid-out pages by their exact URL, so that loaders and windows can reuse them: one of the runtime hub's
+// units. Loading threads put pages while the UI thread takes them, so every operation runs under the cache's
+// lock, which the hub also takes for its own values. NOTE: the cache keeps at most as many pages as the
+// settings' pages-kept count (byte 0x38; at least one), dropping the least recently put or taken.
+class MPageCache
+{
+public:
+    MPageCache();
+    // Releases every page still held.
+    virtual ~MPageCache();
+    MPageCache(const MPageCache&) = delete;
+    MPageCache& operator=(const MPageCache&) = delete;
+
+    // NOTE: the page stored for exactly that URL with a reference added for the caller, who releases it; null
+    // when none. The reference is taken under the lock, so a Put on another thread cannot free the page
+    // first.
+    MQZPage* Get(const CString& url);
+    // Stores the page under the URL with a reference of the cache's own; a page stored before under that URL
+    // is released (putting the stored page again keeps it).
+    void Put(const CString& url, MQZPage* page);
+    // Releases the page stored under the URL, when there is one.
+    void Remove(const CString& url);
+    int GetCount();
+
+protected:
+    // The hub lock: the cache and the hub's own values.
+    zentlib::MLock* HubLock() { return &m_lock; }
+
+private:
+    struct Entry
+    {
+        CString url;
+        MQZPage* page;
+    };
+    using Entries = std::list<Entry>;
+
+    // Under the lock: takes the entry out of the cache, its page into the released ones.
+    void Erase(Entries::iterator entry, std::vector<MQZPage*>& released);
+    static void ReleaseAll(const std::vector<MQZPage*>& pages);
+    static int Capacity();
+
+    zentlib::MLock m_lock;
+    Entries m_entries; // the most recently used first
+    std::map<CString, Entries::iterator> m_byUrl;
+};
