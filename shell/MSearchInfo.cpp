@@ -29,11 +29,11 @@ void MSearchInfo::LoadStartSearch(MCDData& items)
             index = settings->GetSearchEngine(engines.GetCount());
         }
         const CDLinkEntry& engine = engines.GetAt(index);
-        m_icon.reset(CreateImageFromBuffer(engine.image));
+        m_icon = CreateImageFromBuffer(engine.image);
         m_pattern = engine.firstText;
         return;
     }
-    m_icon.reset(CreateImageFromEntry(MSkinImageTable::GetInstance().GetEntry(kDefaultIconSlot), 100));
+    m_icon = CreateImageFromEntry(MSkinImageTable::GetInstance().GetEntry(kDefaultIconSlot), 100);
     m_pattern.Empty();
 }
 

@@ -3,7 +3,6 @@
 #include "render/page/MADControl.h"
 #include "render/page/MDownSearchButtonControl.h"
 
-
 MPageWidgets::MPageWidgets()
 {
     ServiceSlot<IPageWidgets>::Set(this);
