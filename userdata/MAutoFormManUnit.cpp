@@ -246,13 +246,22 @@ void MAutoFormManUnit::Load()
     if (!MDataBase::GetInstance()->ReadWhole(kFormsKey, bytes))
         return;
     zentlib::MBytesReader reader(bytes.data(), static_cast<int>(bytes.size()));
-    for (;;)
+    ReadItems(reader, m_items);
+}
+
+bool MAutoFormManUnit::ReadItems(zentlib::MBytesReader& reader,
+                                 std::vector<std::unique_ptr<MAutoFormItem>>& items)
+{
+    while (reader.GetPosition() < reader.GetSize())
     {
         auto item = std::make_unique<MAutoFormItem>();
-        if (!item->Read(reader) || item->key.IsEmpty())
-            return;
-        m_items.push_back(std::move(item));
+        if (!item->Read(reader))
+            return false;
+        if (item->key.IsEmpty())
+            return true;
+        items.push_back(std::move(item));
     }
+    return true;
 }
 
 int MAutoFormManUnit::GetCount()

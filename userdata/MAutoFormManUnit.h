@@ -17,6 +17,10 @@
 #include <vector>
 
 class MHtmlControl;
+namespace zentlib
+{
+class MBytesReader;
+} // namespace zentlib
 
 class MAutoFormManUnit : public MAutoFormMan
 {
@@ -50,6 +54,9 @@ public:
     bool Save();
     // Replaces the list by the stored one: items up to the first damaged one or one with an empty key.
     void Load();
+    // Appends the items of an "AUF" record up to the first damaged one or one with an empty key; false when
+    // the record ends inside an item.
+    static bool ReadItems(zentlib::MBytesReader& reader, std::vector<std::unique_ptr<MAutoFormItem>>& items);
     int GetCount();
 
     // What Add does with an item: as AskSave answers.

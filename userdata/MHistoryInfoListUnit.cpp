@@ -47,11 +47,20 @@ MHistoryInfoListUnit::~MHistoryInfoListUnit()
 int MHistoryInfoListUnit::Load()
 {
     MLockGuard guard(&m_lock);
-    m_entries.clear();
     std::vector<unsigned char> bytes;
     if (!MDataBase::GetInstance()->ReadWhole(kHistoryKey, bytes))
+    {
+        m_entries.clear();
         return 0;
+    }
     zentlib::MBytesReader reader(bytes.data(), static_cast<int>(bytes.size()));
+    return Read(reader);
+}
+
+int MHistoryInfoListUnit::Read(zentlib::MBytesReader& reader)
+{
+    MLockGuard guard(&m_lock);
+    m_entries.clear();
     int count = 0;
     if (!reader.ReadInt(count))
         return 0;

@@ -10,6 +10,11 @@
 
 #include <vector>
 
+namespace zentlib
+{
+class MBytesReader;
+} // namespace zentlib
+
 class MHistoryInfoListUnit : public MHistoryInfoList
 {
 public:
@@ -22,6 +27,8 @@ public:
     // Replaces the list by the stored one (whatever the setting): 1, or 0 for a damaged record, whose entries
     // before the damage stay.
     int Load();
+    // Replaces the list by the entries of a "his2" record, as Load.
+    int Read(zentlib::MBytesReader& reader);
     // Writes the whole list; answers 1.
     int Save();
     // Empties the list and writes it (also while the history is off).

@@ -4,14 +4,19 @@
 #include "base/MBytesWriter.h"
 #include "base/MDataBase.h"
 
-void LoadTextList(const WCHAR* key, std::vector<CString>& out)
+bool LoadTextList(const WCHAR* key, std::vector<CString>& out)
 {
     out.clear();
     std::vector<unsigned char> bytes;
-    if (!MDataBase::GetInstance()->ReadWhole(key, bytes))
-        return;
-    zentlib::MBytesReader reader(bytes.data(), static_cast<int>(bytes.size()));
+    return MDataBase::GetInstance()->ReadWhole(key, bytes) &&
+           ParseTextList(bytes.data(), static_cast<int>(bytes.size()), out);
+}
+
+bool ParseTextList(const unsigned char* bytes, int length, std::vector<CString>& out)
+{
+    zentlib::MBytesReader reader(bytes, length);
     zentlib::MBytesReader::ReadStringList(out, reader);
+    return reader.GetPosition() == reader.GetSize();
 }
 
 bool SaveTextList(const WCHAR* key, const std::vector<CString>& list)
