@@ -11,11 +11,13 @@
 #include "tests/support/Utf8Text.h"
 #include "tests/userdata/StoreTest.h"
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/stat.h>
@@ -525,6 +527,47 @@ TEST_F(MAutoFormManTest, AWriterKilledMidSaveLeavesTheOldOrTheNewForms)
     AfterKill(u"AUF", change, true);
     MAutoFormManUnit loaded;
     EXPECT_EQ(loaded.GetCount(), 2);
+}
+
+} // namespace
+
+namespace
+{
+
+using MAutoFormManThreads = MAutoFormManTest;
+
+// Loading threads fill their forms while the UI thread keeps new logins: every fill finds the saved login
+// whole, and the store ends with every capture.
+TEST_F(MAutoFormManThreads, FillsOnLoadingThreadsMeetCapturesOnTheUiThread)
+{
+    MAutoFormManUnit forms;
+    TestForm saved = TestForm::Login(u"alice", u"s3cret");
+    forms.CaptureFormOnPage(saved.Form(), kSite);
+    std::vector<std::thread> loaders;
+    std::atomic<int> wrong = 0;
+    for (int thread = 0; thread < 3; thread++)
+        loaders.emplace_back(
+            [&]
+            {
+                for (int round = 0; round < 20; round++)
+                {
+                    TestForm shown = TestForm::Login(u"", u"");
+                    forms.FillFormOnPage(shown.Form(), kSite);
+                    if (shown.Values() != "alice;s3cret;Go;;")
+                        wrong++;
+                }
+            });
+    for (int i = 0; i < 10; i++)
+    {
+        TestForm other(CString(u"/f") + CString(std::u16string(1, static_cast<char16_t>(u'a' + i))));
+        other.Field(u"user", MHtmlControl::kText, u"u").Field(u"pass", MHtmlControl::kPassword, u"p");
+        forms.CaptureFormOnPage(other.Form(), kSite);
+    }
+    for (std::thread& loader : loaders)
+        loader.join();
+    EXPECT_EQ(wrong, 0);
+    MAutoFormManUnit loaded;
+    EXPECT_EQ(loaded.GetCount(), 11);
 }
 
 } // namespace
