@@ -35,6 +35,7 @@ constexpr DWORD FILE_ATTRIBUTE_ARCHIVE = 0x20;
 constexpr DWORD FILE_ATTRIBUTE_INROM = 0x40;
 constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
 constexpr DWORD FILE_ATTRIBUTE_TEMPORARY = 0x100;
+constexpr DWORD FILE_ATTRIBUTE_REPARSE_POINT = 0x400;
 constexpr DWORD FILE_ATTRIBUTE_ROMMODULE = 0x2000;
 constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
 
@@ -108,8 +109,10 @@ BOOL SetEndOfFile(HANDLE file);
 // Starts a search: fileName is a folder path and a last name that may hold "*" and "?" ("\temp\*.*", where
 // "*.*" also matches names without a dot); names match without case. Entries come sorted by name without
 // case;
-// "." and ".." are never listed. INVALID_HANDLE_VALUE with ERROR_FILE_NOT_FOUND when nothing matches,
-// ERROR_PATH_NOT_FOUND when the folder is missing.
+// "." and ".." are never listed. A symlink that stays inside root/ is listed with its target's attributes
+// and FILE_ATTRIBUTE_REPARSE_POINT, so that a walk over a tree can take the link (DeleteFileW, MoveFileW)
+// instead of going through it; one that leads out of root/ is not listed. INVALID_HANDLE_VALUE with
+// ERROR_FILE_NOT_FOUND when nothing matches, ERROR_PATH_NOT_FOUND when the folder is missing.
 HANDLE FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findData);
 // The next entry; FALSE with ERROR_NO_MORE_FILES after the last.
 BOOL FindNextFileW(HANDLE search, LPWIN32_FIND_DATAW findData);
@@ -138,7 +141,8 @@ BOOL CopyFileW(LPCWSTR existingName, LPCWSTR newName, BOOL failIfExists);
 BOOL DeleteFileW(LPCWSTR fileName);
 // Creates one folder; its parent must exist (ERROR_PATH_NOT_FOUND); ERROR_ALREADY_EXISTS when it is there.
 BOOL CreateDirectoryW(LPCWSTR pathName, LPSECURITY_ATTRIBUTES security);
-// Removes an empty folder (ERROR_DIR_NOT_EMPTY otherwise); "\" itself cannot be removed.
+// Removes an empty folder (ERROR_DIR_NOT_EMPTY otherwise); "\" itself cannot be removed. A symlink, also
+// one to a folder, is not a folder here (ERROR_DIRECTORY): DeleteFileW takes it.
 BOOL RemoveDirectoryW(LPCWSTR pathName);
 
 // Free and total bytes of the volume holding the path (any of the three may be null). The profile's

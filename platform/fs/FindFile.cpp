@@ -42,6 +42,8 @@ bool DescribeEntry(const std::u16string& folderPhonePath, int listed, const std:
             return false;
         info = target.info;
         attributes = tovix::fs::AttributesAt(target.folder.Get(), target.name);
+        if (attributes != INVALID_FILE_ATTRIBUTES)
+            attributes |= FILE_ATTRIBUTE_REPARSE_POINT;
     }
     else
         attributes = tovix::fs::AttributesAt(listed, entry);

@@ -563,4 +563,41 @@ TEST_F(FileSystemTest, SymlinksThatStayInsideRootAreFollowed)
     EXPECT_EQ(Read(u"\\Windows\\new.txt"), "two");
 }
 
+TEST_F(FileSystemTest, ATreeWalkSeesLinksAndTakesThemNotWhatTheyLeadTo)
+{
+    TempDir outside;
+    ASSERT_TRUE(Write(u"\\Windows\\Favorites\\a.url", "one"));
+    ASSERT_TRUE(CreateDirectoryW(u"\\My Documents\\tree", nullptr));
+    stdfs::create_directory_symlink("../../Windows/Favorites", Host("My Documents/tree/fav"));
+    stdfs::create_symlink("../../Windows/Favorites/a.url", Host("My Documents/tree/a.lnk"));
+    stdfs::create_directory_symlink(outside.Path(), Host("My Documents/tree/out"));
+    ASSERT_TRUE(Write(u"\\My Documents\\tree\\own.txt", "own"));
+
+    std::vector<std::pair<std::u16string, DWORD>> entries;
+    WIN32_FIND_DATAW data;
+    HANDLE search = FindFirstFileW(u"\\My Documents\\tree\\*", &data);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    do
+        entries.emplace_back(data.cFileName, data.dwFileAttributes);
+    while (FindNextFileW(search, &data));
+    FindClose(search);
+    const std::vector<std::pair<std::u16string, DWORD>> expected = {
+        {u"a.lnk", FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_REPARSE_POINT},
+        {u"fav", FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT},
+        {u"own.txt", FILE_ATTRIBUTE_ARCHIVE}, // the link out of root/ is not listed
+    };
+    EXPECT_EQ(entries, expected);
+
+    EXPECT_FALSE(RemoveDirectoryW(u"\\My Documents\\tree\\fav"));
+    EXPECT_EQ(GetLastError(), ERROR_DIRECTORY);
+    for (const char16_t* link : {u"\\My Documents\\tree\\fav", u"\\My Documents\\tree\\a.lnk"})
+        EXPECT_TRUE(DeleteFileW(link)) << GetLastError();
+    EXPECT_EQ(Read(u"\\Windows\\Favorites\\a.url"), "one");
+    // A link out of root/ is no phone path at all: it stays, and so does what it leads to.
+    EXPECT_FALSE(DeleteFileW(u"\\My Documents\\tree\\out"));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_TRUE(stdfs::is_symlink(Host("My Documents/tree/out")));
+    EXPECT_TRUE(stdfs::exists(outside.Path()));
+}
+
 } // namespace

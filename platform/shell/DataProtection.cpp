@@ -1,0 +1,143 @@
+#include "platform/shell/DataProtection.h"
+
+#include "platform/kernel/Kernel.h"
+#include "platform/profile/detail/DeviceProfile.h"
+#include "platform/shell/detail/DataKey.h"
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace
+{
+
+constexpr int kNonceSize = 12;
+constexpr int kTagSize = 16;
+
+struct CipherFree
+{
+    void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
+};
+using Cipher = std::unique_ptr<EVP_CIPHER_CTX, CipherFree>;
+
+// A buffer of the size with its length in front, so that LocalFree can clear it.
+BYTE* Allocate(size_t size)
+{
+    auto* block = static_cast<size_t*>(std::malloc(sizeof(size_t) + (size ? size : 1)));
+    if (!block)
+        return nullptr;
+    *block = size;
+    return reinterpret_cast<BYTE*>(block + 1);
+}
+
+BOOL Fail(DWORD error)
+{
+    SetLastError(error);
+    return FALSE;
+}
+
+bool Blank(const DATA_BLOB* blob)
+{
+    return !blob || (blob->cbData && !blob->pbData);
+}
+
+// Starts the cipher with the key and nonce and feeds the entropy as associated data.
+Cipher Begin(bool seal, const tovix::shell::DataKey& key, const BYTE* nonce, const DATA_BLOB* entropy)
+{
+    Cipher context(EVP_CIPHER_CTX_new());
+    int ignored = 0;
+    const auto init = seal ? EVP_EncryptInit_ex : EVP_DecryptInit_ex;
+    const auto update = seal ? EVP_EncryptUpdate : EVP_DecryptUpdate;
+    if (!context || init(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
+        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) != 1 ||
+        init(context.get(), nullptr, nullptr, key.bytes, nonce) != 1)
+        return nullptr;
+    if (entropy && entropy->cbData &&
+        update(context.get(), nullptr, &ignored, entropy->pbData, static_cast<int>(entropy->cbData)) != 1)
+        return nullptr;
+    return context;
+}
+
+} // namespace
+
+BOOL CryptProtectData(const DATA_BLOB* dataIn, LPCWSTR, const DATA_BLOB* entropy, LPVOID, LPVOID, DWORD flags,
+                      DATA_BLOB* dataOut)
+{
+    if (Blank(dataIn) || !dataOut || (entropy && Blank(entropy)) || flags != 0 || dataIn->cbData > 0x7FFF0000)
+        return Fail(ERROR_INVALID_PARAMETER);
+    tovix::shell::DataKey key;
+    if (!tovix::shell::GetDataKey(tovix::profile::DeviceFolder(), true, key))
+        return Fail(ERROR_ACCESS_DENIED);
+    const size_t size = dataIn->cbData + kNonceSize + kTagSize;
+    BYTE* out = Allocate(size);
+    if (!out)
+        return Fail(ERROR_NOT_ENOUGH_MEMORY);
+    int written = 0;
+    int last = 0;
+    Cipher context;
+    const bool sealed = RAND_bytes(out, kNonceSize) == 1 && (context = Begin(true, key, out, entropy)) &&
+                        EVP_EncryptUpdate(context.get(), out + kNonceSize, &written, dataIn->pbData,
+                                          static_cast<int>(dataIn->cbData)) == 1 &&
+                        EVP_EncryptFinal_ex(context.get(), out + kNonceSize + written, &last) == 1 &&
+                        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, kTagSize,
+                                            out + kNonceSize + dataIn->cbData) == 1;
+    if (!sealed)
+    {
+        LocalFree(out);
+        return Fail(ERROR_ACCESS_DENIED);
+    }
+    dataOut->cbData = static_cast<DWORD>(size);
+    dataOut->pbData = out;
+    return TRUE;
+}
+
+BOOL CryptUnprotectData(const DATA_BLOB* dataIn, LPWSTR* description, const DATA_BLOB* entropy, LPVOID,
+                        LPVOID, DWORD flags, DATA_BLOB* dataOut)
+{
+    if (Blank(dataIn) || !dataOut || (entropy && Blank(entropy)) || flags != 0)
+        return Fail(ERROR_INVALID_PARAMETER);
+    if (description)
+        *description = nullptr;
+    if (dataIn->cbData < kNonceSize + kTagSize)
+        return Fail(ERROR_INVALID_DATA);
+    tovix::shell::DataKey key;
+    if (!tovix::shell::GetDataKey(tovix::profile::DeviceFolder(), false, key))
+        return Fail(ERROR_ACCESS_DENIED);
+    const size_t size = dataIn->cbData - kNonceSize - kTagSize;
+    BYTE* out = Allocate(size);
+    if (!out)
+        return Fail(ERROR_NOT_ENOUGH_MEMORY);
+    const BYTE* nonce = dataIn->pbData;
+    BYTE tag[kTagSize];
+    std::memcpy(tag, dataIn->pbData + kNonceSize + size, kTagSize);
+    int written = 0;
+    int last = 0;
+    Cipher context = Begin(false, key, nonce, entropy);
+    const bool opened = context &&
+                        EVP_DecryptUpdate(context.get(), out, &written, dataIn->pbData + kNonceSize,
+                                          static_cast<int>(size)) == 1 &&
+                        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, kTagSize, tag) == 1 &&
+                        EVP_DecryptFinal_ex(context.get(), out + written, &last) == 1;
+    if (!opened)
+    {
+        LocalFree(out);
+        return Fail(ERROR_INVALID_DATA);
+    }
+    dataOut->cbData = static_cast<DWORD>(size);
+    dataOut->pbData = out;
+    return TRUE;
+}
+
+HLOCAL LocalFree(HLOCAL memory)
+{
+    if (!memory)
+        return nullptr;
+    size_t* block = static_cast<size_t*>(memory) - 1;
+    OPENSSL_cleanse(memory, *block);
+    std::free(block);
+    return nullptr;
+}

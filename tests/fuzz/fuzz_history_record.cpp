@@ -1,0 +1,18 @@
+// "his2" records: any bytes give at most the counted entries, read in order, never past the record.
+#include "base/MBytesReader.h"
+#include "tests/fuzz/UserdataFuzzDevice.h"
+#include "userdata/MHistoryInfoListUnit.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
+{
+    OpenUserdataFuzzDevice("history");
+    static MHistoryInfoListUnit* history = new MHistoryInfoListUnit();
+    zentlib::MBytesReader reader(data, static_cast<int>(size));
+    history->Read(reader);
+    if (history->GetCount() > static_cast<int>(size / 12)) // an entry takes at least three empty fields
+        std::abort();
+    return 0;
+}
