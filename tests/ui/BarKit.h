@@ -7,6 +7,7 @@
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MUIApp.h"
 #include "render/skin/MSkinImageTable.h"
+#include "render/zone/ZoneDump.h"
 
 #include "base/MRefData.h"
 
@@ -23,6 +24,14 @@
 
 namespace tovix::test
 {
+
+// A rectangle as the dumps show it: "[x,y wxh]".
+inline std::string RectText(const RECT& rect)
+{
+    CString text;
+    AppendDumpRect(text, rect, false);
+    return Utf8(text);
+}
 
 // A reference-counted object the test made, released when the test is done with it.
 struct ReleaseRef

@@ -38,6 +38,8 @@ constexpr UINT kSwitchDisplayMode = 0x1304;
 // whether to connect through another network. Both answer 1 for yes.
 constexpr UINT kAskUseWlan = 0x1505;
 constexpr UINT kAskOtherNetwork = 0x1506;
+// A bar takes a new button set (argument: an MBtnSet, which lives for the call).
+constexpr UINT kSetButtons = 0x1801;
 } // namespace WindowCommand
 
 // What IUINotify::ExecuteUrl answers for an "ext:dlg:yesno:" text.
