@@ -6,6 +6,11 @@
 // and their answers.
 namespace WindowCommand
 {
+// Switches to the window of the index added to it (sent), or closes it (posted).
+constexpr UINT kSwitchToWindow = 0x400;
+constexpr UINT kCloseWindow = 0x501;
+// Shows the window list, built again from the windows open.
+constexpr UINT kShowWindowList = 0xA1A;
 // Back and forward in the window's history.
 constexpr UINT kBack = 0x207;
 constexpr UINT kForward = 0x208;
