@@ -170,6 +170,26 @@ TEST_F(ButtonBar, PenRules)
     }
 }
 
+TEST_F(ButtonBar, APressShowsAtTheNextPaint)
+{
+    Show(kCommandRows);
+    MDrawContext surface(kWindow);
+    const auto paint = [&]
+    {
+        zone->Paint(&surface, nullptr);
+        return Pixels(surface);
+    };
+    const std::vector<std::uint32_t> idle = paint();
+    zone->OnPenDown(At(0), nullptr);
+    const std::vector<std::uint32_t> pressed = paint();
+    EXPECT_FALSE(pressed == idle);
+    zone->OnPenMove(At(1), nullptr); // leaving the button cancels the press
+    EXPECT_TRUE(paint() == idle);
+    bar->SetPressedAt(0, true);
+    bar->Invalidate(false);
+    EXPECT_TRUE(paint() == pressed);
+}
+
 TEST_F(ButtonBar, AClickTheBarTakesIsNotActivated)
 {
     Show(kCommandRows);
