@@ -80,7 +80,6 @@ public:
     int GetCommand() const { return m_command; }
     IImageObject* GetImage() const { return m_image.get(); }
     MFont* GetFont() const { return m_font; }
-    void SetFont(MFont* font) { m_font = font; }
     bool IsSelected() const { return m_selected; }
     void SetSelected(bool selected) { m_selected = selected; }
     bool IsEnabled() const { return m_enabled; }
@@ -90,6 +89,8 @@ public:
     void SetIconSlot(int slot) { m_iconSlot = slot; }
 
 protected:
+    // The buttons of particular bars keep a font of their own.
+    void SetFont(MFont* font) { m_font = font; }
     // The style the content is laid out and drawn by: 5 for an image without a label.
     int GetEffectiveStyle() const;
     // The label's size in the button font; (0, 0) without a font.

@@ -7,12 +7,12 @@
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MUIApp.h"
 #include "render/skin/MSkinImageTable.h"
-#include "render/zone/ZoneDump.h"
 
 #include "base/MRefData.h"
 
 #include "platform/gdi/detail/PixelSurface.h"
 #include "tests/render/gfx/ViewFixture.h"
+#include "tests/render/zone/ZoneKit.h"
 #include "tests/support/Utf8Text.h"
 
 #include <gtest/gtest.h>
@@ -24,14 +24,6 @@
 
 namespace tovix::test
 {
-
-// A rectangle as the dumps show it: "[x,y wxh]".
-inline std::string RectText(const RECT& rect)
-{
-    CString text;
-    AppendDumpRect(text, rect, false);
-    return Utf8(text);
-}
 
 // A reference-counted object the test made, released when the test is done with it.
 struct ReleaseRef
