@@ -10,6 +10,11 @@ namespace WindowCommand
 constexpr UINT kStartPage = 0x201;
 // Closes the top overlay page, else the current history page.
 constexpr UINT kClosePage = 0x206;
+// Switches to the window of the index added to it (sent), or closes it (posted).
+constexpr UINT kSwitchToWindow = 0x400;
+constexpr UINT kCloseWindow = 0x501;
+// Shows the window list, built again from the windows open.
+constexpr UINT kShowWindowList = 0xA1A;
 // Back and forward in the window's history.
 constexpr UINT kBack = 0x207;
 constexpr UINT kForward = 0x208;
@@ -48,6 +53,8 @@ constexpr UINT kSwitchDisplayMode = 0x1304;
 // whether to connect through another network. Both answer 1 for yes.
 constexpr UINT kAskUseWlan = 0x1505;
 constexpr UINT kAskOtherNetwork = 0x1506;
+// A bar takes a new button set (argument: an MBtnSet, which lives for the call).
+constexpr UINT kSetButtons = 0x1801;
 } // namespace WindowCommand
 
 // What IUINotify::ExecuteUrl answers for an "ext:dlg:yesno:" text.
