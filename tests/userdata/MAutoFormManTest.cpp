@@ -3,6 +3,7 @@
 #include "base/MBytesReader.h"
 #include "base/MBytesWriter.h"
 #include "base/MNameDigest.h"
+#include "base/RefPtr.h"
 #include "render/page/MControl.h"
 #include "render/page/MHtmlControl.h"
 #include "render/page/MHtmlForm.h"
@@ -452,16 +453,18 @@ TEST_F(MAutoFormManTest, WithoutASoundKeyNothingIsSavedAndSealedValuesAreNotFill
 class TestPage
 {
 public:
-    explicit TestPage(const CString& url) : m_page(new MQZPage()) { m_page->GetRequest().url = url; }
-    ~TestPage() { m_page->Release(); }
+    explicit TestPage(const CString& url) : m_page(zentlib::MakeRef<MQZPage>())
+    {
+        m_page->GetRequest().url = url;
+    }
     TestPage& Field(const CString& name, int type, const CString& value = CString())
     {
-        auto* control = new MControl();
-        auto* field = new MHtmlControl(name, value, u"", false);
+        auto control = std::make_unique<MControl>();
+        auto field = std::make_unique<MHtmlControl>(name, value, u"", false);
         field->SetType(type);
-        control->SetField(field);
-        m_page->AddResource(control);
-        m_fields.push_back(field);
+        m_fields.push_back(field.get());
+        control->SetField(std::move(field));
+        m_page->AddResource(std::move(control));
         return *this;
     }
     std::string Values() const
@@ -471,10 +474,10 @@ public:
             values += Utf8(field->GetValue()) + ";";
         return values;
     }
-    MQZPage* Get() { return m_page; }
+    MQZPage* Get() { return m_page.Get(); }
 
 private:
-    MQZPage* m_page;
+    zentlib::RefPtr<MQZPage> m_page;
     std::vector<MHtmlControl*> m_fields;
 };
 
