@@ -128,7 +128,8 @@ protected:
         return true;
     }
 
-    // Until the task has stopped downloading and its workers have ended.
+    // Until the task has stopped downloading and every worker has ended (the last one has told the UI thread
+    // and the centre).
     static bool WaitForEnd(
         MDownTaskMT& task, const std::function<void()>& pump = [] {})
     {
@@ -137,7 +138,7 @@ protected:
             {
                 const int state = task.GetState();
                 return state != MDownTaskMT::kDownloading && state != MDownTaskMT::kWaiting &&
-                       task.WorkerCount() == 0;
+                       MHttpManageThread::GetInstance()->WatchedCount() == 0;
             },
             pump);
     }
