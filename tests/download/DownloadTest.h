@@ -81,9 +81,31 @@ protected:
     }
 
     // Every worker of the test gone from the watchdog, so that none outlives the test.
-    void TearDown() override
+    void TearDown() override { EXPECT_TRUE(WaitForWorkers()); }
+
+    // Until no worker is left (a centre must outlive its tasks' workers).
+    static bool WaitForWorkers(const std::function<void()>& pump = [] {})
     {
-        EXPECT_TRUE(WaitFor([] { return MHttpManageThread::GetInstance()->WatchedCount() == 0; }));
+        return WaitFor([] { return MHttpManageThread::GetInstance()->WatchedCount() == 0; }, pump);
+    }
+
+    // A request for the server's path into "\My Documents\" and the name.
+    DownloadRequest Request(const std::string& path, const CString& name = u"f.bin") const
+    {
+        DownloadRequest request;
+        request.url = Url(path);
+        request.fileName = name;
+        request.targetPath = u"\\My Documents\\" + name;
+        return request;
+    }
+
+    // The states of the centre's tasks in order, as digits.
+    static std::string States(IDownLoadCenter& center)
+    {
+        std::string states;
+        for (int index = 0; index < center.Count(); index++)
+            states += static_cast<char>('0' + center.At(index)->GetState());
+        return states;
     }
 
     static std::string Host(const std::string& underRoot)
