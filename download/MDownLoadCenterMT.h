@@ -16,7 +16,8 @@ public:
     // The process's centre, made (and its list loaded) on first use.
     static MDownLoadCenterMT* GetInstance();
 
-    // Loads the list; every unfinished task comes back paused.
+    // Loads the list; every unfinished task comes back paused. A centre outlives the workers of its tasks,
+    // whose last one calls its scheduler.
     MDownLoadCenterMT();
     // Stops and releases every task.
     ~MDownLoadCenterMT() override;

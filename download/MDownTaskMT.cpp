@@ -159,6 +159,8 @@ MDownTaskMT::Started MDownTaskMT::Start()
 {
     MLockGuard guard(&m_lock);
     Started started = Started::kWorkers;
+    m_state = kDownloading;
+    m_speed.Reset(GetTickCount());
     CheckFileLocked();
     if (m_rangesEstablished)
         StartWorkersLocked();
@@ -166,8 +168,6 @@ MDownTaskMT::Started MDownTaskMT::Start()
         started = Started::kNoResume;
     else
         StartWorkersLocked(1);
-    m_speed.Reset(GetTickCount());
-    m_state = kDownloading;
     return started;
 }
 
@@ -199,6 +199,9 @@ void MDownTaskMT::CheckFileLocked()
 
 void MDownTaskMT::StartWorkersLocked(int limit)
 {
+    // A task being paused takes no new worker: its pause has already stopped the ones it has.
+    if (m_state != kDownloading)
+        return;
     const int wanted = std::min(limit, ThreadsPerDownload());
     while (static_cast<int>(m_workers.size()) < wanted)
     {

@@ -194,6 +194,8 @@ MDownThreadMT::Result MDownThreadMT::Request(MHttpResponse& response)
     }
     request.kind = MHttpRequest::KIND_DOWNLOAD;
     request.unbuffered = true;
+    // NOTE: the answer's own lines are kept on both sessions, so that its validator (ETag) is seen.
+    request.keepHeaders = true;
     if (request.url.IsEmpty())
     {
         m_stop = true;

@@ -30,7 +30,7 @@ public:
     {
         for (int index = 0; index < Count(); index++)
         {
-            if (At(index) && AtId(index) == id)
+            if (AtId(index) == id)
                 return index;
         }
         return -1;
@@ -41,6 +41,6 @@ public:
     virtual IDownTaskInfo* AtChecked(int index) = 0;
 
 protected:
-    // The id of the task at index.
+    // The id of the task at index (ids are positive), 0 when there is none.
     virtual int AtId(int index) = 0;
 };

@@ -154,7 +154,12 @@ TEST_F(MDownLoadCenterMTTest, DeletingRemovesTheRecordAndTheFileOnlyWhenAsked)
     EXPECT_FALSE(std::filesystem::exists(Host("My Documents/drop.bin")));
 }
 
-TEST_F(MDownLoadCenterMTTest, SchedulerThreadsKeepTheConcurrentDownloadsSettingOverTheWholeList)
+// The scheduler runs on the workers' threads as well as on the UI thread.
+class SchedulerThreads : public MDownLoadCenterMTTest
+{
+};
+
+TEST_F(SchedulerThreads, TheConcurrentDownloadsSettingHoldsOverTheWholeList)
 {
     StartPeer(100000);
     const struct
@@ -187,7 +192,7 @@ TEST_F(MDownLoadCenterMTTest, SchedulerThreadsKeepTheConcurrentDownloadsSettingO
     }
 }
 
-TEST_F(MDownLoadCenterMTTest, SchedulerThreadsReportAFinishWithoutHoldingTheCentre)
+TEST_F(SchedulerThreads, AFinishIsReportedWithoutHoldingTheCentre)
 {
     StartPeer(50000);
     UserSettings::GetInstance()->concurrentDownloads = 1;
