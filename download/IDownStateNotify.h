@@ -19,8 +19,9 @@ public:
     virtual int OnData(const unsigned char* bytes, int count, int offset, MDownThreadMT* worker) = 0;
     // NOTE: the task, not the worker, moves the range's next offset on after a stored chunk, and lets go of a
     // range, under the task lock that every reader of the ranges holds.
-    // The worker lets go of its range.
-    virtual void ReleaseRange(DownloadRange* range, MDownThreadMT* worker) = 0;
+    // The worker lets go of its range, its buffered bytes written first: 1 done, 0 a file error, -1 out of
+    // memory or disk full (the bytes are lost and the range is to fetch them again).
+    virtual int ReleaseRange(DownloadRange* range, MDownThreadMT* worker) = 0;
     // The body ended: clean (its framing or the connection ended it in order) or broken. A clean end fixes
     // the end of a range whose size was not known.
     virtual void OnBodyEnd(DownloadRange* range, bool clean, MDownThreadMT* worker) = 0;

@@ -81,16 +81,18 @@ DownloadRange* MDownTaskMT::NextFreeRange(MDownThreadMT*)
     return nullptr;
 }
 
-void MDownTaskMT::ReleaseRange(DownloadRange* range, MDownThreadMT* worker)
+int MDownTaskMT::ReleaseRange(DownloadRange* range, MDownThreadMT* worker)
 {
     MLockGuard guard(&m_lock);
     range->free = 1;
     TaskWriteBuffer* buffer = BufferOf(worker);
     if (!buffer || buffer->count == 0)
-        return;
-    // A range another worker may take next must not claim bytes that never reached the disk.
-    if (!m_file || !FlushBufferLocked(*buffer))
-        DropBufferLocked(*buffer, range);
+        return 1;
+    // NOTE: a worker's buffer is written when it lets go of its range, so that a range another worker takes
+    // next never claims bytes that are only in memory.
+    if (m_file && FlushBufferLocked(*buffer))
+        return 1;
+    return DropBufferLocked(*buffer, range);
 }
 
 void MDownTaskMT::OnBodyEnd(DownloadRange* range, bool clean, MDownThreadMT*)

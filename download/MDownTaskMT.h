@@ -107,7 +107,7 @@ public:
     // IDownStateNotify
     bool OnResponse(const MHttpResponse& response, MDownThreadMT* worker) override;
     int OnData(const unsigned char* bytes, int count, int offset, MDownThreadMT* worker) override;
-    void ReleaseRange(DownloadRange* range, MDownThreadMT* worker) override;
+    int ReleaseRange(DownloadRange* range, MDownThreadMT* worker) override;
     void OnBodyEnd(DownloadRange* range, bool clean, MDownThreadMT* worker) override;
     bool OnRangeProgress(DownloadRange* range, MDownThreadMT* worker) override;
     DownloadRange* NextFreeRange(MDownThreadMT* worker) override;

@@ -72,10 +72,16 @@ void MDownThreadMT::Run()
     while (!Stopped() && TakeNextRange())
     {
         FetchRange();
+        int released = 1;
         {
             MLockGuard guard(&m_lock);
-            LetGoOfRange();
+            released = LetGoOfRange();
         }
+        // The range's last bytes could not be written: this worker gives up, as on a failed chunk.
+        if (released != 1)
+            m_failures = kNoSpace;
+        if (released < 0)
+            ShowNoSpace();
         if (m_failures >= kMaxFailures)
             break;
     }
@@ -106,11 +112,16 @@ bool MDownThreadMT::TakeNextRange()
     return m_range != nullptr;
 }
 
-void MDownThreadMT::LetGoOfRange()
+int MDownThreadMT::LetGoOfRange()
 {
-    if (m_range && m_notify)
-        m_notify->ReleaseRange(m_range, this);
+    const int answer = m_range && m_notify ? m_notify->ReleaseRange(m_range, this) : 1;
     m_range = nullptr;
+    return answer;
+}
+
+void MDownThreadMT::ShowNoSpace()
+{
+    CenteredMessageBox(MDownTaskMT::kNoSpaceText, nullptr, kMessageBoxOk);
 }
 
 void MDownThreadMT::FetchRange()
@@ -295,9 +306,8 @@ void MDownThreadMT::ReceiveBody(MHttpResponse& response)
             notify->OnBodyEnd(m_range, response.status >= 0 && !m_watch.WasAborted(), this);
     }
     DropSession();
-    // The message is shown with no lock held: the UI thread may be waiting for this worker's lock.
     if (noSpace)
-        CenteredMessageBox(MDownTaskMT::kNoSpaceText, nullptr, kMessageBoxOk);
+        ShowNoSpace();
 }
 
 void MDownThreadMT::DropSession()

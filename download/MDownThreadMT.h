@@ -62,7 +62,10 @@ private:
     // Reads the body into the range.
     void ReceiveBody(MHttpResponse& response);
     bool TakeNextRange();
-    void LetGoOfRange();
+    // The task's answer to letting go of the range (ReleaseRange); 1 without one.
+    int LetGoOfRange();
+    // The message of a disk that is full, shown with no lock held: the UI thread may wait for this worker.
+    static void ShowNoSpace();
     // The task for a call, under the worker's lock; null once stopped.
     IDownStateNotify* Notify() const;
     void DropSession();
