@@ -250,6 +250,7 @@ void MDownTaskMT::Restart()
     Stop();
     MLockGuard guard(&m_lock);
     ResetRangesLocked();
+    m_autoRestarts = 0;
     m_state = kWaiting;
     SaveLocked();
 }
