@@ -54,6 +54,7 @@ TEST_F(DownloadTransferTest, EachWayOfAnsweringEndsInItsStateWithTheFileWholeOrN
         {"/reset/50000/f.bin", kFailed, "0-50000--1~", false},
         {"/chunkcut/50000/f.bin", kFailed, "0-50000--1~", false},
         {"/empty/50000/f.bin", kFailed, "0-40000-39999 40000-80000-79999 80000-80000-99999", false},
+        {"/empty/0/f.bin", kFailed, "0-0-39999 40000-40000-79999 80000-80000-99999", false},
         {"/missing/f.bin", kFailed, "0-0-39999", false},
         {"/nocr/f.bin", kFailed, "0-0-39999", false},
         {"/unknown/f.bin", kFailed, "0-0-39999", false},
@@ -79,6 +80,17 @@ TEST_F(DownloadTransferTest, EachWayOfAnsweringEndsInItsStateWithTheFileWholeOrN
             ADD_FAILURE() << "a finished task must hold the whole file";
         center.Delete(0, true);
     }
+}
+
+TEST_F(DownloadTransferTest, AFileOf2GBOrMoreFailsWithANoteAsItsRecordKeeps32BitOffsets)
+{
+    StartPeer(100000);
+    MDownLoadCenterMT center;
+    MDownTaskMT& task = Fetch(center, "/huge/f.bin");
+    EXPECT_EQ(task.GetState(), kFailed);
+    EXPECT_EQ(task.GetNote(), CString(MDownTaskMT::kTooLargeText));
+    EXPECT_EQ(task.DownloadedBytes(), 0);
+    center.Delete(0, true);
 }
 
 TEST_F(DownloadTransferTest, FilesAroundTheRangeSizeSplitIntoTheirRanges)

@@ -34,6 +34,7 @@ The path says how a file is served, "/MODE/NAME" or "/MODE/N/NAME":
   /drip/N/NAME       the path's first answer as /stall, but after its N bytes one more byte every 0.3 s until
                      the client closes; its later answers as /ranges
   /named/NAME?cd=V   as /ranges, with "Content-Disposition: V" (V URL-decoded)
+  /huge/NAME         as /ranges, but the Content-Range total claims 2^31 bytes
 A request with If-Range prints "IFRANGE n VALUE" after its REQUEST line. A file that is not there gets 404.
 """
 
@@ -50,7 +51,7 @@ from peerlib import RequestHandler, emit, serve, wait_for_close
 
 MODES_WITH_COUNT = ("short", "cut", "stall", "empty", "shifted", "wholecut", "reset", "chunkcut", "slow", "drip")
 MODES_PLAIN = ("ranges", "whole", "nocr", "unknown", "liar", "retotal", "changes", "changesdated",
-               "changesblind", "nolength", "chunked", "named")
+               "changesblind", "nolength", "chunked", "named", "huge")
 MODES_UNFRAMED = ("nolength", "chunked", "reset", "chunkcut")
 CHUNK = 4096
 MODES_CHANGING = ("changes", "changesdated", "changesblind")
@@ -155,6 +156,8 @@ def total_of(mode, size, number):
         return str(size // 2)
     if mode == "retotal":
         return str(size + number)
+    if mode == "huge":
+        return str(1 << 31)
     return str(size)
 
 
