@@ -10,6 +10,11 @@ namespace DownloadCommand
 {
 constexpr UINT kNew = 0xB01;   // offered to the command chain
 constexpr UINT kLarge = 0xB02; // sent through the window sink
+// What the download manager hands the UI thread (argument: the task).
+constexpr UINT kFinished = 0xB09;       // the finished prompt, to the command chain
+constexpr UINT kStateChanged = 0xB0A;   // a task started, failed or changed its state
+constexpr UINT kJavaDescriptor = 0xB0B; // a Java descriptor or archive finished
+constexpr UINT kOmaDescriptor = 0xB0C;  // an OMA download descriptor finished
 } // namespace DownloadCommand
 
 // A download to add, built by a loader when an answer is not a page and handed over synchronously (one of

@@ -1,9 +1,12 @@
 #include "platform/fs/FileSystem.h"
 
+#include "platform/fs/detail/FileSystemTestHook.h"
 #include "platform/fs/detail/PhonePath.h"
 #include "platform/kernel/detail/DeviceTable.h"
 #include "platform/kernel/detail/KernelObject.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <memory>
 
@@ -35,6 +38,29 @@ private:
     bool m_canRead;
     bool m_canWrite;
 };
+
+// Bytes the simulated volume still takes; negative: no limit.
+std::atomic<long long> g_diskRoom{-1};
+
+// How much of a write of `wanted` bytes the simulated volume takes, taken off its room.
+DWORD TakeDiskRoom(DWORD wanted)
+{
+    long long room = g_diskRoom.load();
+    while (room >= 0)
+    {
+        const long long take = std::min<long long>(room, wanted);
+        if (g_diskRoom.compare_exchange_weak(room, room - take))
+            return static_cast<DWORD>(take);
+    }
+    return wanted;
+}
+
+DWORD WriteErrorOf(int error)
+{
+    if (error == ENOSPC || error == EDQUOT)
+        return ERROR_DISK_FULL;
+    return error == ENOMEM ? ERROR_NOT_ENOUGH_MEMORY : ERROR_WRITE_FAULT;
+}
 
 std::shared_ptr<FileObject> LookupFile(HANDLE file)
 {
@@ -163,13 +189,20 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written, LPOV
         return FALSE;
     if (!object->CanWrite() || overlapped || (!buffer && toWrite > 0))
         return tovix::fs::FailWith(object->CanWrite() ? ERROR_INVALID_PARAMETER : ERROR_ACCESS_DENIED);
-    const tovix::profile::Transfer done = tovix::profile::WriteFully(object->Descriptor(), buffer, toWrite);
+    const DWORD room = TakeDiskRoom(toWrite);
+    tovix::profile::Transfer done = tovix::profile::WriteFully(object->Descriptor(), buffer, room);
+    if (done.error == 0 && room < toWrite)
+        done.error = ENOSPC;
     if (written)
         *written = static_cast<DWORD>(done.bytes);
     if (done.error == 0)
         return TRUE;
-    return tovix::fs::FailWith(done.error == ENOSPC || done.error == EDQUOT ? ERROR_DISK_FULL
-                                                                            : ERROR_WRITE_FAULT);
+    return tovix::fs::FailWith(WriteErrorOf(done.error));
+}
+
+void tovix::fs::SetDiskFullAfter(long long bytes)
+{
+    g_diskRoom = bytes < 0 ? -1 : bytes;
 }
 
 DWORD SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWORD method)
@@ -246,6 +279,6 @@ BOOL SetEndOfFile(HANDLE file)
         return tovix::fs::FailWith(ERROR_ACCESS_DENIED);
     const off_t position = ::lseek(object->Descriptor(), 0, SEEK_CUR);
     if (position < 0 || ::ftruncate(object->Descriptor(), position) != 0)
-        return tovix::fs::FailWith(errno == ENOSPC ? ERROR_DISK_FULL : ERROR_WRITE_FAULT);
+        return tovix::fs::FailWith(WriteErrorOf(errno));
     return TRUE;
 }

@@ -92,7 +92,8 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode, LPSECURITY_A
 // ERROR_ACCESS_DENIED on a handle opened without GENERIC_READ. overlapped must be null.
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPPED overlapped);
 // Writes all bytes at the position (a position past the end leaves a zero-filled gap). FALSE with
-// ERROR_ACCESS_DENIED without GENERIC_WRITE, ERROR_DISK_FULL when the volume is full.
+// ERROR_ACCESS_DENIED without GENERIC_WRITE, ERROR_DISK_FULL when the volume is full (*written then counts
+// the bytes that fitted), ERROR_NOT_ENOUGH_MEMORY when the host has no memory for the write.
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written, LPOVERLAPPED overlapped);
 // Moves the position; with distanceHigh the distance is 64-bit and the high half of the new position is
 // written back. Answers the low half of the new position, or INVALID_SET_FILE_POINTER with

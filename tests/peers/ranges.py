@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""A file server that answers byte ranges, for the file downloader's tests.
+"""A file server that answers byte ranges, for the tests of the file downloader and the download manager.
 
 It listens on 127.0.0.1 (port 0: the system picks one), serves the files of --root, prints "PORT n" and then
 one line per request on standard output, "REQUEST n PATH RANGE" (RANGE is the Range header's value, or "-"),
@@ -26,19 +26,34 @@ The path says how a file is served, "/MODE/NAME" or "/MODE/N/NAME":
                      than the current ETag gets 200 and the whole current version
   /changesdated/NAME as /changes, with a Last-Modified of version n (n seconds after 2026-01-01) for the ETag
   /changesblind/NAME as /changes, but If-Range is not looked at
+  /nolength/NAME     200 and the whole file with neither Content-Length nor Content-Range, ended by closing
+  /chunked/NAME      200 and the whole file in chunks of 4096 bytes (Transfer-Encoding: chunked)
+  /reset/N/NAME      as /nolength, but the connection is reset (not closed in order) after N bytes
+  /chunkcut/N/NAME   as /chunked, but the connection closes after N bytes of the file, before the last chunk
+  /slow/N/NAME       as /ranges, but each connection sends at most N bytes a second
+  /drip/N/NAME       the path's first answer as /stall, but after its N bytes one more byte every 0.3 s until
+                     the client closes; its later answers as /ranges
+  /named/NAME?cd=V   as /ranges, with "Content-Disposition: V" (V URL-decoded)
+  /huge/NAME         as /ranges, but the Content-Range total claims 2^31 bytes
 A request with If-Range prints "IFRANGE n VALUE" after its REQUEST line. A file that is not there gets 404.
 """
 
 import argparse
 import email.utils
 import os
+import socket
+import struct
 import threading
+import time
+import urllib.parse
 
 from peerlib import RequestHandler, emit, serve, wait_for_close
 
-MODES_WITH_COUNT = ("short", "cut", "stall", "empty", "shifted", "wholecut")
+MODES_WITH_COUNT = ("short", "cut", "stall", "empty", "shifted", "wholecut", "reset", "chunkcut", "slow", "drip")
 MODES_PLAIN = ("ranges", "whole", "nocr", "unknown", "liar", "retotal", "changes", "changesdated",
-               "changesblind")
+               "changesblind", "nolength", "chunked", "named", "huge")
+MODES_UNFRAMED = ("nolength", "chunked", "reset", "chunkcut")
+CHUNK = 4096
 MODES_CHANGING = ("changes", "changesdated", "changesblind")
 
 
@@ -82,6 +97,44 @@ def send_file_part(stream, source, start, count):
         stream.sendfile(source, start, count)
 
 
+def send_paced(stream, data, rate):
+    """The bytes at no more than rate bytes a second."""
+    step = max(1, rate // 10)
+    for start in range(0, len(data), step):
+        begun = time.monotonic()
+        stream.sendall(data[start:start + step])
+        time.sleep(max(0.0, 0.1 - (time.monotonic() - begun)))
+
+
+def send_drip(stream, data):
+    """The bytes one at a time, 0.3 s apart, until they run out or the client goes."""
+    for value in data:
+        stream.sendall(bytes([value]))
+        time.sleep(0.3)
+
+
+def send_unframed(stream, mode, count, data):
+    """The whole file without a length: closed, chunked, reset or cut before the last chunk."""
+    head = "HTTP/1.1 200 OK\r\n"
+    if mode in ("chunked", "chunkcut"):
+        head += "Transfer-Encoding: chunked\r\n"
+    stream.sendall((head + "Connection: close\r\n\r\n").encode("latin-1"))
+    if mode in ("nolength", "reset"):
+        stream.sendall(data[:count] if mode == "reset" else data)
+        if mode == "reset":
+            # SO_LINGER with no time: closing sends RST, not the orderly FIN (closed here, before the server's
+            # own shutdown could send one).
+            stream.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+            stream.close()
+        return
+    end = count if mode == "chunkcut" else len(data)
+    for start in range(0, end, CHUNK):
+        piece = data[start:min(start + CHUNK, end)]
+        stream.sendall(b"%x\r\n" % len(piece) + piece + b"\r\n")
+    if mode == "chunked":
+        stream.sendall(b"0\r\n\r\n")
+
+
 def version_of(source, number):
     """The file's version number: every byte XOR number."""
     table = bytes((value ^ number) & 0xFF for value in range(256))
@@ -103,6 +156,8 @@ def total_of(mode, size, number):
         return str(size // 2)
     if mode == "retotal":
         return str(size + number)
+    if mode == "huge":
+        return str(1 << 31)
     return str(size)
 
 
@@ -127,6 +182,10 @@ class Handler(RequestHandler):
             send_head(stream, 404, "Not Found", [("Content-Length", "0")])
             return
         mode, count, _ = parsed
+        if mode in MODES_UNFRAMED:
+            with open(file_path, "rb") as source:
+                send_unframed(stream, mode, count, source.read())
+            return
         if mode in MODES_CHANGING:
             self.answer_version(stream, path, mode, file_path, wanted, if_range)
             return
@@ -150,12 +209,32 @@ class Handler(RequestHandler):
             if mode == "empty" and start >= count:
                 length = 0
             headers = [("Content-Length", str(length))]
+            if mode == "named":
+                query = urllib.parse.parse_qs(urllib.parse.urlsplit(path).query)
+                headers.append(("Content-Disposition", query.get("cd", [""])[0]))
             if mode != "nocr":
                 headers.append(("Content-Range", "bytes %d-%d/%s" % (start, end, total_of(mode, size, number))))
             send_head(stream, 206, "Partial Content", headers)
+            if mode == "slow":
+                source.seek(start)
+                send_paced(stream, source.read(length), count)
+                return False
+            if mode == "drip" and self.first_of(path):
+                source.seek(start)
+                part = source.read(length)
+                stream.sendall(part[:count])
+                send_drip(stream, part[count:])
+                return False
             cut = mode in ("cut", "stall")
             send_file_part(stream, source, start, min(length, count) if cut else length)
             return mode == "stall"
+
+    def first_of(self, path):
+        """True for the first request of the path."""
+        with self.server.lock:
+            seen = path in self.server.seen
+            self.server.seen.add(path)
+        return not seen
 
     def answer_version(self, stream, path, mode, file_path, wanted, if_range):
         """The next version of the file, as /ranges serves the file."""
@@ -194,6 +273,7 @@ def main():
         server.lock = threading.Lock()
         server.count = 0
         server.versions = {}
+        server.seen = set()
 
     serve(Handler, args.port, setup)
 

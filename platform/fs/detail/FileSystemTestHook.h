@@ -12,4 +12,8 @@ namespace tovix::fs
 using ResolveHook = void (*)(LPCWSTR phonePath);
 void SetResolveHook(ResolveHook hook);
 
+// A full volume: once this many more bytes have been written through WriteFile (in any file), writes fail
+// with ERROR_DISK_FULL, the write that meets the limit after writing what fits. A negative count lifts it.
+void SetDiskFullAfter(long long bytes);
+
 } // namespace tovix::fs

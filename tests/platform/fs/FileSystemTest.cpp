@@ -237,6 +237,29 @@ TEST_F(FileSystemTest, PositionSizeAndEndOfFile)
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
 }
 
+TEST_F(FileSystemTest, AnExistingFileOpensWithoutTruncatingAndAFullVolumeWritesWhatFits)
+{
+    ASSERT_TRUE(Write(u"\\f", "0123456789"));
+    HANDLE file = CreateFileW(u"\\f", GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetFileSize(file, nullptr), 10u);
+    EXPECT_EQ(SetFilePointer(file, 14, nullptr, FILE_BEGIN), 14u);
+    ASSERT_TRUE(SetEndOfFile(file)); // extended
+    EXPECT_EQ(SetFilePointer(file, 2, nullptr, FILE_BEGIN), 2u);
+    tovix::fs::SetDiskFullAfter(3);
+    DWORD written = 9;
+    EXPECT_FALSE(WriteFile(file, "abcde", 5, &written, nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+    EXPECT_EQ(written, 3u);
+    EXPECT_FALSE(WriteFile(file, "z", 1, &written, nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+    EXPECT_EQ(written, 0u);
+    tovix::fs::SetDiskFullAfter(-1);
+    EXPECT_TRUE(WriteFile(file, "Z", 1, &written, nullptr));
+    CloseHandle(file);
+    EXPECT_EQ(ReadFileBytes(Host("f")), std::string("01abcZ6789\0\0\0\0", 14));
+}
+
 TEST_F(FileSystemTest, SearchListsMatchesSortedWithoutDotEntries)
 {
     stdfs::create_directories(Host("temp/sub"));

@@ -1,0 +1,279 @@
+#include "download/MDownLoadCenterMT.h"
+
+#include "base/FileUtil.h"
+#include "base/MDataBase.h"
+#include "base/UrlUtil.h"
+#include "base/UserSettings.h"
+#include "net/http/CookieRecord.h"
+#include "render/gfx/MUIApp.h"
+
+#include <algorithm>
+#include <utility>
+
+MDownLoadCenterMT* MDownLoadCenterMT::GetInstance()
+{
+    static MDownLoadCenterMT* center = new MDownLoadCenterMT; // lives until the process ends
+    return center;
+}
+
+MDownLoadCenterMT::MDownLoadCenterMT()
+{
+    Load();
+    ServiceSlot<IDownLoadCenter>::Set(this);
+}
+
+MDownLoadCenterMT::~MDownLoadCenterMT()
+{
+    ServiceSlot<IDownLoadCenter>::Set(nullptr);
+    std::vector<Task> tasks;
+    {
+        MLockGuard guard(&m_lock);
+        tasks.swap(m_tasks);
+    }
+    for (const Task& task : tasks)
+        task->Stop();
+}
+
+void MDownLoadCenterMT::Load()
+{
+    CString list;
+    if (!MDataBase::GetInstance()->ReadString(kListKey, list))
+        return;
+    int start = 0;
+    while (start < list.GetLength())
+    {
+        int cut = list.Find(u'|', start);
+        if (cut < 0)
+            cut = list.GetLength();
+        const CString key = list.Mid(start, cut - start);
+        start = cut + 1;
+        if (key.IsEmpty())
+            continue;
+        Task task = Task::Adopt(new MDownTaskMT(this));
+        if (task->LoadFromKey(key))
+            m_tasks.push_back(std::move(task));
+    }
+}
+
+CString MDownLoadCenterMT::UniqueTarget(const CString& path)
+{
+    CString target = path;
+    const auto listed = [this](const CString& candidate)
+    {
+        return std::any_of(m_tasks.begin(), m_tasks.end(),
+                           [&candidate](const Task& task) { return task->GetFilePath() == candidate; });
+    };
+    // NOTE: a target is made unique against the other tasks too, so two tasks never share one file.
+    for (int n = 1; FileExists(target) || listed(target); n++)
+    {
+        const CString folder = DirectoryPartOf(path);
+        const CString name = FileNamePartOf(path);
+        CString extension;
+        const bool hasExtension = GetFileExtension(extension, name);
+        const CString stem = hasExtension ? name.Left(name.GetLength() - extension.GetLength() - 1) : name;
+        if (hasExtension)
+            target.Format(u"%s(%d).%s", (folder + stem).GetString(), n, extension.GetString());
+        else
+            target.Format(u"%s(%d)", (folder + stem).GetString(), n);
+    }
+    return target;
+}
+
+bool MDownLoadCenterMT::Add(const DownloadRequest& request)
+{
+    if (request.url.IsEmpty() || request.targetPath.IsEmpty())
+        return false;
+    CString target;
+    {
+        MLockGuard guard(&m_lock);
+        target = UniqueTarget(request.targetPath);
+    }
+    bool nameFixed = request.nameFixed != 0;
+    if (FileNamePartOf(target) != request.fileName)
+        nameFixed = true;
+    if (!request.cookie.IsEmpty())
+    {
+        const int question = request.url.Find(u'?');
+        StoreCookieList(question > 0 ? request.url.Left(question) : request.url, request.cookie);
+    }
+    Task task = Task::Adopt(new MDownTaskMT(this));
+    task->SetNameFixed(nameFixed);
+    task->Init(request.url, request.referrer, target);
+    {
+        MLockGuard guard(&m_lock);
+        m_tasks.push_back(task);
+        WriteListLocked();
+        m_dirty = true;
+    }
+    Schedule(nullptr);
+    return true;
+}
+
+MDownLoadCenterMT::Task MDownLoadCenterMT::TaskAt(int index)
+{
+    MLockGuard guard(&m_lock);
+    if (index < 0 || index >= static_cast<int>(m_tasks.size()))
+        return {};
+    return m_tasks[static_cast<size_t>(index)];
+}
+
+void MDownLoadCenterMT::Pause(int index)
+{
+    if (Task task = TaskAt(index))
+        task->Stop();
+    Schedule(nullptr);
+}
+
+void MDownLoadCenterMT::Resume(int index)
+{
+    if (Task task = TaskAt(index))
+        task->SetWaiting();
+    Schedule(nullptr);
+}
+
+void MDownLoadCenterMT::Delete(int index, bool withFile)
+{
+    Task task;
+    {
+        MLockGuard guard(&m_lock);
+        if (index >= 0 && index < static_cast<int>(m_tasks.size()))
+        {
+            task = std::move(m_tasks[static_cast<size_t>(index)]);
+            m_tasks.erase(m_tasks.begin() + index);
+            m_dirty = true;
+        }
+        WriteListLocked();
+    }
+    // The task is out of the list before it stops, so that its end schedules nothing of its own.
+    if (task)
+    {
+        task->RemoveRecord();
+        if (withFile && FileExists(task->GetFilePath()))
+            DeleteFilePath(task->GetFilePath());
+    }
+    Schedule(nullptr);
+}
+
+void MDownLoadCenterMT::Move(int index, bool up)
+{
+    MLockGuard guard(&m_lock);
+    const int count = static_cast<int>(m_tasks.size());
+    const int other = up ? index - 1 : index + 1;
+    if (index < 0 || index >= count || other < 0 || other >= count)
+        return;
+    std::swap(m_tasks[static_cast<size_t>(index)], m_tasks[static_cast<size_t>(other)]);
+    m_dirty = true;
+    WriteListLocked();
+}
+
+IDownTaskInfo* MDownLoadCenterMT::At(int index)
+{
+    return AtChecked(index);
+}
+
+IDownTaskInfo* MDownLoadCenterMT::AtChecked(int index)
+{
+    MLockGuard guard(&m_lock);
+    if (index < 0 || index >= static_cast<int>(m_tasks.size()))
+        return nullptr;
+    return m_tasks[static_cast<size_t>(index)].Get();
+}
+
+int MDownLoadCenterMT::AtId(int index)
+{
+    IDownTaskInfo* task = AtChecked(index);
+    return task ? task->GetId() : 0;
+}
+
+IDownTaskInfo* MDownLoadCenterMT::FindById(int id)
+{
+    MLockGuard guard(&m_lock);
+    const auto found =
+        std::find_if(m_tasks.begin(), m_tasks.end(), [id](const Task& task) { return task->GetId() == id; });
+    return found == m_tasks.end() ? nullptr : found->Get();
+}
+
+int MDownLoadCenterMT::Count()
+{
+    MLockGuard guard(&m_lock);
+    return static_cast<int>(m_tasks.size());
+}
+
+int MDownLoadCenterMT::IndexOfFirstRunning()
+{
+    MLockGuard guard(&m_lock);
+    for (size_t index = 0; index < m_tasks.size(); index++)
+    {
+        if (m_tasks[index]->GetState() == MDownTaskMT::kDownloading)
+            return static_cast<int>(index);
+    }
+    return -1;
+}
+
+void MDownLoadCenterMT::Schedule(IDownTaskInfo* finished)
+{
+    std::vector<std::pair<Task, MDownTaskMT::Started>> started;
+    Task done;
+    {
+        MLockGuard guard(&m_lock);
+        int limit = 0;
+        {
+            UserSettings* settings = UserSettings::GetInstance();
+            MLockGuard settingsGuard(settings->Lock());
+            limit = settings->GetConcurrentDownloads();
+        }
+        // NOTE: the running tasks are counted over the whole list, wherever they stand.
+        int running = static_cast<int>(
+            std::count_if(m_tasks.begin(), m_tasks.end(),
+                          [](const Task& task) { return task->GetState() == MDownTaskMT::kDownloading; }));
+        for (const Task& task : m_tasks)
+        {
+            if (running >= limit)
+                break;
+            if (task->GetState() != MDownTaskMT::kWaiting)
+                continue;
+            started.emplace_back(task, task->Start());
+            running++;
+        }
+        for (const Task& task : m_tasks)
+        {
+            if (task.Get() == finished)
+                done = task;
+        }
+    }
+    // NOTE: the commands go out once the centre's lock is released: the UI thread may be waiting for it.
+    for (const auto& [task, how] : started)
+        task->SendStarted(how);
+    if (done && done->GetState() == MDownTaskMT::kFinished)
+        ReportFinished(*done.Get());
+}
+
+void MDownLoadCenterMT::ReportFinished(MDownTaskMT& task)
+{
+    MUIApp& app = MUIApp::GetInstance();
+    const auto argument = reinterpret_cast<UINT_PTR>(&task);
+    const int kind = task.GetKind();
+    if (kind == MDownTaskMT::kOmaDescriptor)
+    {
+        app.SendCommand(DownloadCommand::kOmaDescriptor, argument);
+        return;
+    }
+    app.SendCommand(DownloadCommand::kStateChanged, argument);
+    app.SendCommand(DownloadCommand::kFinished, argument);
+    if (kind == MDownTaskMT::kJavaDescriptor || kind == MDownTaskMT::kJavaArchive)
+        app.SendCommand(DownloadCommand::kJavaDescriptor, argument);
+}
+
+bool MDownLoadCenterMT::TestAndClearDirty()
+{
+    MLockGuard guard(&m_lock);
+    return std::exchange(m_dirty, false);
+}
+
+void MDownLoadCenterMT::WriteListLocked()
+{
+    CString list;
+    for (const Task& task : m_tasks)
+        list += task->GetRecordKey() + u"|";
+    MDataBase::GetInstance()->WriteString(kListKey, list);
+}

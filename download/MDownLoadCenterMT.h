@@ -1,0 +1,60 @@
+#pragma once
+
+#include "base/MLock.h"
+#include "download/MDownTaskMT.h"
+#include "download/RefHolder.h"
+#include "download/interfaces/IDownLoadCenter.h"
+
+#include <vector>
+
+// The download centre: the ordered task list the pages show, the scheduler that keeps at most the
+// concurrent-downloads setting downloading, and the list of record keys under "DLSX". It publishes itself
+// in ServiceSlot<IDownLoadCenter> while it exists. The centre never sends a command while it holds its lock.
+class MDownLoadCenterMT : public IDownLoadCenter
+{
+public:
+    // The process's centre, made (and its list loaded) on first use.
+    static MDownLoadCenterMT* GetInstance();
+
+    // Loads the list; every unfinished task comes back paused. A centre outlives the workers of its tasks,
+    // whose last one calls its scheduler.
+    MDownLoadCenterMT();
+    // Stops and releases every task.
+    ~MDownLoadCenterMT() override;
+    MDownLoadCenterMT(const MDownLoadCenterMT&) = delete;
+    MDownLoadCenterMT& operator=(const MDownLoadCenterMT&) = delete;
+
+    bool Add(const DownloadRequest& request) override;
+    void Pause(int index) override;
+    void Resume(int index) override;
+    void Delete(int index, bool withFile) override;
+    void Move(int index, bool up) override;
+    IDownTaskInfo* At(int index) override;
+    IDownTaskInfo* FindById(int id) override;
+    int Count() override;
+    int IndexOfFirstRunning() override;
+    void Schedule(IDownTaskInfo* task) override;
+    bool TestAndClearDirty() override;
+    IDownTaskInfo* AtChecked(int index) override;
+
+    static constexpr const WCHAR* kListKey = u"DLSX";
+
+protected:
+    int AtId(int index) override;
+
+private:
+    using Task = RefHolder<MDownTaskMT>;
+
+    void Load();
+    void WriteListLocked();
+    // The task at index, held, or none.
+    Task TaskAt(int index);
+    // A target no listed task has and no file has.
+    CString UniqueTarget(const CString& path);
+    // What the finished task asks of the UI thread and the command chain.
+    static void ReportFinished(MDownTaskMT& task);
+
+    bool m_dirty = true;
+    zentlib::MLock m_lock;
+    std::vector<Task> m_tasks;
+};

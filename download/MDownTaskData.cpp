@@ -1,0 +1,399 @@
+// The worker-facing side of the download task: the split into ranges, the buffered writes and the end.
+#include "base/ContentRange.h"
+#include "base/FileUtil.h"
+#include "base/UserSettings.h"
+#include "download/MDownTaskMT.h"
+#include "download/MDownThreadMT.h"
+#include "download/interfaces/DownloadRequest.h"
+#include "download/interfaces/IDownLoadCenter.h"
+#include "net/http/MHttpResponse.h"
+#include "render/gfx/MUIApp.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+namespace
+{
+constexpr int kSavesEvery = 30; // chunks between saves, less one
+constexpr int kMaxAutoRestarts = 2;
+
+// RFC 9110 8.8: what names the answer's version, the entity tag first.
+CString ValidatorOf(const MHttpResponse& response)
+{
+    CString value;
+    if (!MHttpResponse::GetHeader(response.headers, u"ETag", value))
+        MHttpResponse::GetHeader(response.headers, u"Last-Modified", value);
+    return value;
+}
+
+// The decimal number at the start of the text (blanks skipped), capped just above INT_MAX; -1 for none.
+long long LeadingNumber(const CString& text)
+{
+    long long value = -1;
+    for (int index = 0; index < text.GetLength(); index++)
+    {
+        const WCHAR c = text[index];
+        if (c == u' ' && value < 0)
+            continue;
+        if (c < u'0' || c > u'9')
+            break;
+        value = std::min<long long>((value < 0 ? 0 : value) * 10 + (c - u'0'), 1LL + INT_MAX);
+    }
+    return value;
+}
+
+// NOTE: the record keeps 32-bit offsets: a file of 2^31 bytes or more cannot be kept.
+bool IsTooLarge(const MHttpResponse& response)
+{
+    CString length;
+    MHttpResponse::GetHeader(response.headers, u"Content-Length", length);
+    const int slash = response.contentRange.Find(u'/');
+    const long long total = slash >= 0 ? LeadingNumber(response.contentRange.Mid(slash + 1)) : -1;
+    return LeadingNumber(length) > INT_MAX || total > INT_MAX;
+}
+
+bool IsNoSpaceError(DWORD error)
+{
+    return error == ERROR_NOT_ENOUGH_MEMORY || error == ERROR_DISK_FULL;
+}
+} // namespace
+
+DownloadRange* MDownTaskMT::NextFreeRange(MDownThreadMT*)
+{
+    MLockGuard guard(&m_lock);
+    if (m_restartPending || m_failPending)
+        return nullptr;
+    if (m_ranges.empty())
+    {
+        auto probe = std::make_unique<DownloadRange>();
+        probe->end = RangeSize() - 1;
+        m_ranges.push_back(std::move(probe));
+    }
+    for (const auto& range : m_ranges)
+    {
+        if (range->free && !range->IsComplete())
+        {
+            range->free = 0;
+            return range.get();
+        }
+    }
+    return nullptr;
+}
+
+int MDownTaskMT::ReleaseRange(DownloadRange* range, MDownThreadMT* worker)
+{
+    MLockGuard guard(&m_lock);
+    range->free = 1;
+    TaskWriteBuffer* buffer = BufferOf(worker);
+    if (!buffer || buffer->count == 0)
+        return 1;
+    // NOTE: a worker's buffer is written when it lets go of its range, so that a range another worker takes
+    // next never claims bytes that are only in memory.
+    if (m_file && FlushBufferLocked(*buffer))
+        return 1;
+    return DropBufferLocked(*buffer, range);
+}
+
+void MDownTaskMT::OnBodyEnd(DownloadRange* range, bool clean, MDownThreadMT*)
+{
+    MLockGuard guard(&m_lock);
+    // An answer of unknown size is whole only when its body ended in order.
+    if (clean && !range->bounded && range->end < 0 && range->next > 0)
+    {
+        range->end = range->next - 1;
+        SaveLocked();
+    }
+}
+
+bool MDownTaskMT::OnResponse(const MHttpResponse& response, MDownThreadMT* worker)
+{
+    {
+        MLockGuard guard(&m_lock);
+        DownloadRange* range = worker ? worker->GetRange() : nullptr;
+        const int status = response.status;
+        if (m_restartPending || m_failPending || !range || (status != 200 && status != 206))
+            return false;
+        if (IsTooLarge(response))
+        {
+            m_note = kTooLargeText;
+            m_failPending = true;
+            return false;
+        }
+        ContentRange part;
+        if (!ContentRange::Parse(part, response.contentRange))
+            part.Clear();
+        if (!AcceptFirstLocked(response, status, part, range))
+            return false;
+    }
+    SetKindFromResponse(response);
+    return true;
+}
+
+bool MDownTaskMT::AcceptFirstLocked(const MHttpResponse& response, int status, const ContentRange& part,
+                                    DownloadRange* range)
+{
+    const int first = part.first;
+    const int last = part.last;
+    const int total = part.total;
+    const CString validator = ValidatorOf(response);
+    const int size = TotalSizeLocked();
+    if (status == 200)
+    {
+        // NOTE: a whole answer to a range is a new version, or a server without ranges: the file starts again
+        // from nothing.
+        if (m_rangesEstablished)
+        {
+            m_restartPending = true;
+            return false;
+        }
+        range->first = 0;
+        range->next = 0;
+        range->end = response.contentLength > 0 ? response.contentLength - 1 : -1;
+        range->bounded = 0;
+        m_validator = validator;
+        ApplyNameRuleLocked(response);
+        SaveLocked();
+        return true;
+    }
+    // NOTE: a part of another version, a part without a known total, or one that does not start at the byte
+    // asked for would splice wrong bytes into the file: refused.
+    if (!m_validator.IsEmpty() && !validator.IsEmpty() && validator != m_validator)
+    {
+        m_restartPending = m_rangesEstablished;
+        return false;
+    }
+    if (total <= 0 || first != range->next || last < first || last >= total)
+        return false;
+    if (size >= 0 && total - 1 != size)
+    {
+        m_failPending = true; // the file's size changed under the download
+        return false;
+    }
+    if (m_rangesEstablished || first != 0)
+        return true;
+    m_validator = validator;
+    ApplyNameRuleLocked(response);
+    return SplitLocked(total);
+}
+
+bool MDownTaskMT::SplitLocked(int total)
+{
+    const int last = total - 1;
+    DownloadRange& probe = *m_ranges.front();
+    if (last < probe.end)
+        probe.end = last;
+    const long long rangeSize = RangeSize();
+    while (m_ranges.back()->end < last)
+    {
+        auto range = std::make_unique<DownloadRange>();
+        range->first = range->next = m_ranges.back()->end + 1;
+        range->end = static_cast<int>(std::min<long long>(range->first + rangeSize - 1, last));
+        m_ranges.push_back(std::move(range));
+    }
+    m_rangesEstablished = true;
+    SaveLocked();
+    StartWorkersLocked();
+    return true;
+}
+
+void MDownTaskMT::ApplyNameRuleLocked(const MHttpResponse& response)
+{
+    if (m_nameFixed || response.contentDisposition.IsEmpty())
+        return;
+    m_nameFixed = true;
+    CString name;
+    if (!MHttpResponse::GetAttachmentFileName(response, name) || m_file)
+        return;
+    // NOTE: a name from the network is only ever a leaf in the task's folder.
+    MakeUniqueFileName(m_path, DirectoryPartOf(m_path) + MakeLeafFileName(name));
+}
+
+int MDownTaskMT::OnData(const unsigned char* bytes, int count, int offset, MDownThreadMT* worker)
+{
+    MLockGuard guard(&m_lock);
+    DownloadRange* range = worker->GetRange();
+    m_speed.Add(count, GetTickCount());
+    if (!m_file && !OpenFileLocked())
+        return FileFailure();
+    const ULONGLONG length = m_file->GetLength();
+    if (length == CFile::kFailed ||
+        (length < static_cast<ULONGLONG>(offset) && !m_file->SetLength(static_cast<ULONGLONG>(offset))))
+        return FileFailure();
+    TaskWriteBuffer* buffer = BufferOf(worker);
+    if (!buffer)
+    {
+        m_buffers.push_back(std::make_unique<TaskWriteBuffer>());
+        buffer = m_buffers.back().get();
+        buffer->worker = worker;
+    }
+    if (buffer->end != offset && buffer->count > 0 && !FlushBufferLocked(*buffer))
+        return DropBufferLocked(*buffer, range);
+    if (buffer->end == 0 || buffer->end != offset)
+    {
+        buffer->start = offset;
+        buffer->end = offset;
+        buffer->count = 0;
+    }
+    for (int done = 0; done < count;)
+    {
+        const int take = std::min(count - done, TaskWriteBuffer::kSize - buffer->count);
+        std::memcpy(buffer->bytes.data() + buffer->count, bytes + done, static_cast<size_t>(take));
+        buffer->count += take;
+        buffer->end += take;
+        done += take;
+        if (buffer->count == TaskWriteBuffer::kSize && !FlushBufferLocked(*buffer))
+            return DropBufferLocked(*buffer, range);
+    }
+    if (range)
+        range->next += count;
+    return 1;
+}
+
+int MDownTaskMT::FileFailure()
+{
+    return IsNoSpaceError(GetLastError()) ? -1 : 0;
+}
+
+int MDownTaskMT::DropBufferLocked(TaskWriteBuffer& buffer, DownloadRange* range)
+{
+    const int answer = FileFailure();
+    // The buffered bytes are lost: the range fetches them again.
+    if (range && buffer.start < range->next && buffer.end >= range->next)
+        range->next = buffer.start;
+    buffer.count = 0;
+    buffer.end = 0;
+    return answer;
+}
+
+bool MDownTaskMT::OpenFileLocked()
+{
+    auto file = std::make_unique<MFile>();
+    if (!file->Open(m_path, CFile::modeWrite | CFile::typeBinary))
+    {
+        MakeUniqueFileName(m_path, m_path);
+        CreateDirectoryPath(DirectoryPartOf(m_path));
+        if (!file->Open(m_path,
+                        CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite | CFile::typeBinary))
+            return false;
+    }
+    m_file = std::move(file);
+    return true;
+}
+
+bool MDownTaskMT::WriteAt(int offset, const unsigned char* bytes, int count)
+{
+    return m_file->Seek(offset, CFile::begin) != CFile::kFailed &&
+           m_file->Write(bytes, static_cast<UINT>(count));
+}
+
+bool MDownTaskMT::FlushBufferLocked(TaskWriteBuffer& buffer)
+{
+    if (buffer.count == 0)
+        return true;
+    if (!WriteAt(buffer.start, buffer.bytes.data(), buffer.count))
+        return false;
+    buffer.start += buffer.count;
+    buffer.count = 0;
+    return true;
+}
+
+TaskWriteBuffer* MDownTaskMT::BufferOf(MDownThreadMT* worker)
+{
+    for (const auto& buffer : m_buffers)
+    {
+        if (buffer->worker == worker)
+            return buffer.get();
+    }
+    return nullptr;
+}
+
+bool MDownTaskMT::OnRangeProgress(DownloadRange* range, MDownThreadMT*)
+{
+    if (!range)
+        return false;
+    MLockGuard guard(&m_lock);
+    if (++m_chunksSinceSave > kSavesEvery)
+    {
+        m_chunksSinceSave = 0;
+        SaveLocked();
+    }
+    return true;
+}
+
+bool MDownTaskMT::GetUrlAndRef(CString& url, CString& referrer, CString& validator)
+{
+    MLockGuard guard(&m_lock);
+    url = m_url;
+    referrer = m_referrer;
+    validator = m_validator;
+    return true;
+}
+
+bool MDownTaskMT::OnThreadDone(MDownThreadMT* worker)
+{
+    Ending ending;
+    {
+        MLockGuard guard(&m_lock);
+        const auto found = std::find_if(m_workers.begin(), m_workers.end(),
+                                        [worker](const auto& held) { return held.Get() == worker; });
+        if (found == m_workers.end())
+            return true;
+        m_workers.erase(found);
+        if (!m_workers.empty())
+            return true;
+        FlushAndCloseLocked();
+        ending = DecideEndLocked();
+        SaveLocked();
+    }
+    if (ending.notify)
+        MUIApp::GetInstance().SendCommand(DownloadCommand::kStateChanged, reinterpret_cast<UINT_PTR>(this));
+    if (m_center)
+        m_center->Schedule(this);
+    return true;
+}
+
+void MDownTaskMT::FlushAndCloseLocked()
+{
+    if (m_file)
+    {
+        for (const auto& buffer : m_buffers)
+        {
+            if (!FlushBufferLocked(*buffer))
+                break; // the rest is dropped; the record claims none of it
+        }
+        m_file.reset();
+    }
+    m_buffers.clear();
+}
+
+MDownTaskMT::Ending MDownTaskMT::DecideEndLocked()
+{
+    Ending ending;
+    if (m_restartPending && m_autoRestarts < kMaxAutoRestarts)
+    {
+        m_autoRestarts++;
+        ResetRangesLocked();
+        DeleteFilePath(m_path);
+        if (m_state != kPaused)
+            m_state = kWaiting;
+        return ending;
+    }
+    const int received = DownloadedBytesLocked();
+    const int size = TotalSizeLocked();
+    if (!m_failPending && !m_restartPending && size >= 0 && received > size)
+    {
+        m_state = kFinished;
+        m_autoRestarts = 0;
+        return ending;
+    }
+    m_failPending = false;
+    m_restartPending = false;
+    if (m_state != kPaused)
+    {
+        m_state = kFailed;
+        ending.notify = true;
+    }
+    m_speed.Reset(GetTickCount());
+    return ending;
+}

@@ -1,0 +1,109 @@
+// Pausing, deleting and restarting downloads while their workers and the watchdog run on their own threads,
+// and a stalled connection that the watchdog closes on the virtual clock.
+#include "download/MDownLoadCenterMT.h"
+#include "download/MDownTaskMT.h"
+#include "download/MHttpManageThread.h"
+#include "tests/download/DownloadTest.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace
+{
+
+class DownloadThreadsTest : public tovix::test::DownloadTest
+{
+protected:
+    // Adds the download and waits until some of it, but not all, is there.
+    static MDownTaskMT& StartPartway(MDownLoadCenterMT& center, const DownloadRequest& request)
+    {
+        EXPECT_TRUE(center.Add(request));
+        auto& task = *static_cast<MDownTaskMT*>(center.At(center.Count() - 1));
+        EXPECT_TRUE(WaitFor([&task] { return task.DownloadedBytes() > 30000; }));
+        return task;
+    }
+
+    static int RequestsIn(const std::vector<std::string>& lines)
+    {
+        int count = 0;
+        for (const std::string& line : lines)
+            count += line.rfind("REQUEST ", 0) == 0 ? 1 : 0;
+        return count;
+    }
+};
+
+TEST_F(DownloadThreadsTest, APauseWritesWhatArrivedAndAResumeAfterARestartEndsByteForByte)
+{
+    StartPeer(200000);
+    SetThreads(3);
+    CString key;
+    {
+        MDownLoadCenterMT center;
+        MDownTaskMT& task = StartPartway(center, Request("/slow/40000/f.bin"));
+        center.Pause(0);
+        EXPECT_EQ(task.GetState(), MDownTaskMT::kPaused);
+        EXPECT_EQ(task.WorkerCount(), 0);
+        const int claimed = ExpectClaimedBytesOnDisk(task);
+        EXPECT_GT(claimed, 0);
+        EXPECT_LT(claimed, 200000);
+        key = task.GetRecordKey();
+        EXPECT_TRUE(WaitForWorkers());
+    }
+    // As after a restart of the program: the stored list, the task paused, resumed where it stopped.
+    MDownLoadCenterMT center;
+    ASSERT_EQ(center.Count(), 1);
+    auto& task = *static_cast<MDownTaskMT*>(center.At(0));
+    EXPECT_EQ(task.GetRecordKey(), key);
+    EXPECT_EQ(task.GetState(), MDownTaskMT::kPaused);
+    task.SetUrl(Url("/ranges/f.bin"));
+    center.Resume(0);
+    ASSERT_TRUE(WaitForEnd(task));
+    EXPECT_EQ(task.GetState(), MDownTaskMT::kFinished);
+    EXPECT_TRUE(Contents(task.GetFilePath()) == m_file);
+    center.Delete(0, true);
+}
+
+TEST_F(DownloadThreadsTest, DeletingARunningDownloadStopsItsWorkersAndLeavesNothing)
+{
+    StartPeer(200000);
+    SetThreads(3);
+    MDownLoadCenterMT center;
+    MDownTaskMT& task = StartPartway(center, Request("/slow/40000/f.bin"));
+    const CString key = task.GetRecordKey();
+    const CString path = task.GetFilePath();
+    center.Delete(0, true);
+    EXPECT_EQ(center.Count(), 0);
+    EXPECT_TRUE(WaitForWorkers());
+    EXPECT_EQ(MDataBase::GetInstance()->GetSize(key), -1);
+    EXPECT_FALSE(std::filesystem::exists(Host("My Documents/f.bin")));
+    EXPECT_EQ(Contents(path), "");
+}
+
+TEST_F(DownloadThreadsTest, TheWatchdogClosesAConnectionIdleForTwoCheckIntervalsAndTheRangeGoesOn)
+{
+    StartPeer(20000);
+    MDownLoadCenterMT center;
+    ASSERT_TRUE(center.Add(Request("/drip/1000/f.bin")));
+    auto& task = *static_cast<MDownTaskMT*>(center.At(0));
+    ASSERT_TRUE(WaitFor([&task] { return task.DownloadedBytes() >= 1000; }));
+    // A byte every 0.3 s keeps the read alive but brings fewer than 11 chunks in each check interval.
+    int intervals = 0;
+    while (RequestsIn(m_peer.Lines()) < 2 && intervals < 4)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        tovix::test::DownloadClock().Advance(MHttpManageThread::kCheckIntervalMs);
+        intervals++;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_GE(intervals, 2);
+    EXPECT_LE(intervals, 3);
+    ASSERT_TRUE(WaitForEnd(task));
+    EXPECT_EQ(task.GetState(), MDownTaskMT::kFinished);
+    EXPECT_TRUE(Contents(task.GetFilePath()) == m_file);
+    center.Delete(0, true);
+}
+
+} // namespace

@@ -1,0 +1,177 @@
+// Downloads against the range file server: each way of answering and what the task makes of it (its state,
+// its ranges and the file), the split of files around the range size, hostile names and a full disk.
+#include "download/MDownLoadCenterMT.h"
+#include "download/MDownTaskMT.h"
+#include "platform/fs/detail/FileSystemTestHook.h"
+#include "tests/download/DownloadTest.h"
+#include "tests/support/ScriptedMessageBoxes.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using tovix::test::Utf8;
+
+class DownloadTransferTest : public tovix::test::DownloadTest
+{
+protected:
+    // Adds the download of the path into "\My Documents\f.bin" and waits for its end.
+    MDownTaskMT& Fetch(MDownLoadCenterMT& center, const std::string& path)
+    {
+        DownloadRequest request;
+        request.url = Url(path);
+        request.fileName = u"f.bin";
+        request.targetPath = u"\\My Documents\\f.bin";
+        EXPECT_TRUE(center.Add(request));
+        auto* task = static_cast<MDownTaskMT*>(center.At(center.Count() - 1));
+        EXPECT_TRUE(WaitForEnd(*task));
+        return *task;
+    }
+};
+
+constexpr int kFinished = MDownTaskMT::kFinished;
+constexpr int kFailed = MDownTaskMT::kFailed;
+
+TEST_F(DownloadTransferTest, EachWayOfAnsweringEndsInItsStateWithTheFileWholeOrNotClaimed)
+{
+    StartPeer(100000);
+    SetThreads(2);
+    const struct
+    {
+        const char* path;
+        int state;
+        const char* ranges; // null: not looked at
+        bool whole;         // the file is the server's, byte for byte
+    } rows[] = {
+        {"/ranges/f.bin", kFinished, "0-40000-39999 40000-80000-79999 80000-100000-99999", true},
+        {"/whole/f.bin", kFinished, "0-100000-99999~", true},
+        {"/nolength/f.bin", kFinished, "0-100000-99999~", true},
+        {"/chunked/f.bin", kFinished, "0-100000-99999~", true},
+        {"/cut/30000/f.bin", kFinished, "0-40000-39999 40000-80000-79999 80000-100000-99999", true},
+        {"/short/7000/f.bin", kFinished, "0-40000-39999 40000-80000-79999 80000-100000-99999", true},
+        {"/wholecut/50000/f.bin", kFailed, nullptr, false},
+        {"/reset/50000/f.bin", kFailed, "0-50000--1~", false},
+        {"/chunkcut/50000/f.bin", kFailed, "0-50000--1~", false},
+        {"/empty/50000/f.bin", kFailed, "0-40000-39999 40000-80000-79999 80000-80000-99999", false},
+        {"/empty/0/f.bin", kFailed, "0-0-39999 40000-40000-79999 80000-80000-99999", false},
+        {"/missing/f.bin", kFailed, "0-0-39999", false},
+        {"/nocr/f.bin", kFailed, "0-0-39999", false},
+        {"/unknown/f.bin", kFailed, "0-0-39999", false},
+        {"/liar/f.bin", kFailed, nullptr, false},
+        {"/retotal/f.bin", kFailed, nullptr, false},
+        {"/shifted/100/f.bin", kFailed, "0-0-39999", false},
+        {"/changes/f.bin", kFailed, nullptr, false},
+        {"/changesblind/f.bin", kFailed, nullptr, false},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.path);
+        MDownLoadCenterMT center;
+        MDownTaskMT& task = Fetch(center, row.path);
+        EXPECT_EQ(task.GetState(), row.state);
+        if (row.ranges)
+        {
+            EXPECT_EQ(Utf8(task.DumpRanges()), row.ranges);
+        }
+        if (row.whole)
+            EXPECT_TRUE(Contents(task.GetFilePath()) == m_file);
+        else if (row.state == kFinished)
+            ADD_FAILURE() << "a finished task must hold the whole file";
+        center.Delete(0, true);
+    }
+}
+
+TEST_F(DownloadTransferTest, AFileOf2GBOrMoreFailsWithANoteAsItsRecordKeeps32BitOffsets)
+{
+    StartPeer(100000);
+    MDownLoadCenterMT center;
+    MDownTaskMT& task = Fetch(center, "/huge/f.bin");
+    EXPECT_EQ(task.GetState(), kFailed);
+    EXPECT_EQ(task.GetNote(), CString(MDownTaskMT::kTooLargeText));
+    EXPECT_EQ(task.DownloadedBytes(), 0);
+    center.Delete(0, true);
+}
+
+TEST_F(DownloadTransferTest, FilesAroundTheRangeSizeSplitIntoTheirRanges)
+{
+    StartPeer(1);
+    SetThreads(3);
+    const struct
+    {
+        size_t size;
+        const char* ranges;
+        int total;
+    } rows[] = {
+        {1, "0-1-0", 0},
+        {kRangeSize - 1, "0-39999-39998", kRangeSize - 2},
+        {kRangeSize, "0-40000-39999", kRangeSize - 1},
+        {kRangeSize * 5 / 2, "0-40000-39999 40000-80000-79999 80000-100000-99999", kRangeSize * 5 / 2 - 1},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.size);
+        const std::string name = std::to_string(row.size) + ".bin";
+        const std::string bytes = AddFile(name, row.size);
+        MDownLoadCenterMT center;
+        MDownTaskMT& task = Fetch(center, "/ranges/" + name);
+        EXPECT_EQ(task.GetState(), kFinished);
+        EXPECT_EQ(Utf8(task.DumpRanges()), row.ranges);
+        EXPECT_EQ(task.TotalSize(), row.total);
+        EXPECT_EQ(task.DownloadedBytes(), static_cast<int>(row.size));
+        EXPECT_TRUE(Contents(task.GetFilePath()) == bytes);
+        center.Delete(0, true);
+    }
+}
+
+TEST_F(DownloadTransferTest, NamesFromTheServerStayLeavesInTheTaskFolder)
+{
+    StartPeer(5000);
+    ASSERT_TRUE(tovix::test::WriteFileBytes(Host("My Documents/taken.txt"), "old"));
+    const struct
+    {
+        const char* disposition; // URL-encoded
+        const char16_t* path;
+    } rows[] = {
+        {"attachment%3B%20filename%3D%22..%5C..%5Ca.txt%22", u"\\My Documents\\a.txt"},
+        {"attachment%3B%20filename%3D%2Fetc%2Fpasswd", u"\\My Documents\\passwd"},
+        {"attachment%3B%20filename%3D%22b%01c.txt%22", u"\\My Documents\\bc.txt"},
+        {"attachment%3B%20filename%3D%22%22", u"\\My Documents\\download"},
+        {"attachment%3B%20filename%3D..", u"\\My Documents\\download"},
+        {"attachment%3B%20filename%3Dtaken.txt", u"\\My Documents\\taken(1).txt"},
+        {"inline", u"\\My Documents\\f.bin"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.disposition);
+        MDownLoadCenterMT center;
+        MDownTaskMT& task = Fetch(center, std::string("/named/f.bin?cd=") + row.disposition);
+        EXPECT_EQ(task.GetState(), kFinished);
+        EXPECT_EQ(task.GetFilePath(), CString(row.path));
+        EXPECT_TRUE(Contents(task.GetFilePath()) == m_file);
+        center.Delete(0, true);
+    }
+}
+
+TEST_F(DownloadTransferTest, AFullDiskStopsEachWorkerOnceAndTheRecordClaimsOnlyWhatIsOnDisk)
+{
+    StartPeer(200000);
+    SetThreads(3);
+    tovix::test::ScriptedMessageBoxes boxes;
+    tovix::fs::SetDiskFullAfter(70000);
+    MDownLoadCenterMT center;
+    MDownTaskMT& task = Fetch(center, "/ranges/f.bin");
+    tovix::fs::SetDiskFullAfter(-1);
+    EXPECT_EQ(task.GetState(), kFailed);
+    const auto shown = boxes.Shown();
+    EXPECT_GE(shown.size(), 1u);
+    EXPECT_LE(shown.size(), 3u);
+    for (const std::string& box : shown)
+        EXPECT_EQ(box, "<default>|" + Utf8(CString(MDownTaskMT::kNoSpaceText)) + "|0");
+    const int claimed = ExpectClaimedBytesOnDisk(task);
+    EXPECT_GT(claimed, 0);
+    EXPECT_LT(claimed, 200000);
+    center.Delete(0, true);
+}
+
+} // namespace

@@ -1,0 +1,334 @@
+// The download task on its own: its record (golden bytes, what a reload makes of each state), what it
+// reports of its ranges, speed and remaining time, its settings, kinds, renames and a resume it cannot make.
+#include "download/MDownTaskMT.h"
+
+#include "base/MBytesWriter.h"
+#include "download/SpeedMeter.h"
+#include "net/http/MHttpResponse.h"
+#include "tests/download/DownloadTest.h"
+#include "tests/support/Golden.h"
+#include "tests/support/ScriptedMessageBoxes.h"
+#include "tests/support/UIAppView.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+
+using tovix::test::MatchesGoldenBytes;
+using tovix::test::Utf8;
+
+class MDownTaskMTTest : public tovix::test::DownloadTest
+{
+protected:
+    // A stored record of the fields the task keeps, under key.
+    static void StoreRecord(const CString& key, bool established, int state,
+                            const std::vector<DownloadRange>& ranges)
+    {
+        zentlib::MBytesWriter writer;
+        writer.WriteString(u"http://example.com/f.bin");
+        writer.WriteString(u"http://example.com/");
+        writer.WriteString(u"\\My Documents\\f.bin");
+        writer.WriteByte(established ? 1 : 0);
+        writer.WriteInt(state);
+        writer.WriteString(u"");
+        writer.WriteInt(0);
+        writer.WriteInt(static_cast<int>(ranges.size()));
+        for (const DownloadRange& range : ranges)
+            writer.AppendField(reinterpret_cast<const unsigned char*>(&range), sizeof(range));
+        ASSERT_TRUE(MDataBase::GetInstance()->WriteBuffer(key, writer));
+    }
+
+    static DownloadRange Range(int first, int next, int end, bool bounded = true)
+    {
+        DownloadRange range;
+        range.first = first;
+        range.next = next;
+        range.end = end;
+        range.bounded = bounded ? 1 : 0;
+        range.free = 0;
+        return range;
+    }
+
+    static std::string StoredBytes(const CString& key)
+    {
+        std::vector<unsigned char> bytes;
+        EXPECT_TRUE(MDataBase::GetInstance()->ReadWhole(key, bytes));
+        return std::string(bytes.begin(), bytes.end());
+    }
+};
+
+TEST_F(MDownTaskMTTest, AFinishedTaskStoresItsRecordAsTheGoldenBytesAndReadsThemBack)
+{
+    StartPeer(100000);
+    SetThreads(2);
+    MDownLoadCenterMT center;
+    DownloadRequest request;
+    request.url = Url("/ranges/f.bin");
+    request.referrer = u"http://example.com/";
+    request.fileName = u"f.bin";
+    request.targetPath = u"\\My Documents\\f.bin";
+    ASSERT_TRUE(center.Add(request));
+    auto& task = *static_cast<MDownTaskMT*>(center.At(0));
+    ASSERT_TRUE(WaitForEnd(task));
+    ASSERT_EQ(task.GetState(), MDownTaskMT::kFinished);
+    task.SetUrl(u"http://example.com/f.bin"); // the port changes from run to run
+    task.SetNotifyUrl(u"http://example.com/notify");
+    task.SetUnopened(true);
+    task.Save();
+    const std::string bytes = StoredBytes(task.GetRecordKey());
+    EXPECT_TRUE(MatchesGoldenBytes(bytes, "dt-finished.bin"));
+
+    MDownTaskMT reloaded;
+    ASSERT_TRUE(reloaded.LoadFromKey(task.GetRecordKey()));
+    EXPECT_EQ(reloaded.GetState(), MDownTaskMT::kFinished);
+    EXPECT_EQ(Utf8(reloaded.DumpRanges()), "0-40000-39999 40000-80000-79999 80000-100000-99999");
+    EXPECT_EQ(reloaded.TotalSize(), 99999);
+    EXPECT_EQ(reloaded.DownloadedBytes(), 100000);
+    EXPECT_EQ(reloaded.GetReferrer(), CString(u"http://example.com/"));
+    EXPECT_EQ(reloaded.GetNotifyUrl(), CString(u"http://example.com/notify"));
+    EXPECT_TRUE(reloaded.IsUnopened());
+    reloaded.Save();
+    EXPECT_TRUE(StoredBytes(task.GetRecordKey()) == bytes);
+    center.Delete(0, true);
+}
+
+TEST_F(MDownTaskMTTest, ANewTaskStoresItsRecordUnderAKeyOfItsOwn)
+{
+    MDownTaskMT first;
+    MDownTaskMT second;
+    first.Init(u"http://example.com/a.bin", u"", u"\\My Documents\\a.bin");
+    second.Init(u"http://example.com/b.bin", u"http://example.com/", u"\\My Documents\\b.bin");
+    EXPECT_NE(first.GetRecordKey(), second.GetRecordKey());
+    EXPECT_NE(first.GetId(), second.GetId());
+    EXPECT_EQ(Utf8(first.GetRecordKey()).rfind("DT", 0), 0u);
+    EXPECT_TRUE(MatchesGoldenBytes(StoredBytes(second.GetRecordKey()), "dt-new.bin"));
+}
+
+TEST_F(MDownTaskMTTest, AReloadedTaskThatWasNotFinishedOrFailedComesBackPaused)
+{
+    const struct
+    {
+        int stored;
+        int loaded;
+    } rows[] = {{0, 1}, {1, 1}, {2, 1}, {3, 3}, {4, 4}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.stored);
+        StoreRecord(u"DT7", true, row.stored, {Range(0, 100, 39999), Range(40000, 40000, 59999)});
+        MDownTaskMT task;
+        ASSERT_TRUE(task.LoadFromKey(u"DT7"));
+        EXPECT_EQ(task.GetState(), row.loaded);
+        EXPECT_EQ(Utf8(task.DumpRanges()), "0-100-39999 40000-40000-59999");
+        EXPECT_EQ(task.DownloadedBytes(), 100);
+    }
+    MDownTaskMT missing;
+    EXPECT_FALSE(missing.LoadFromKey(u"DT8"));
+}
+
+TEST_F(MDownTaskMTTest, TheSizeIsKnownOnceRangesAreEstablishedOrTheOnlyRangeCameFromALength)
+{
+    const struct
+    {
+        const char* name;
+        bool established;
+        std::vector<DownloadRange> ranges;
+        int total;
+    } rows[] = {
+        {"none", false, {}, -1},
+        {"the probe", false, {Range(0, 0, kRangeSize - 1)}, -1},
+        {"a length of the range size", false, {Range(0, 0, kRangeSize - 1, false)}, kRangeSize - 1},
+        {"a length not known yet", false, {Range(0, 500, -1, false)}, -1},
+        {"established", true, {Range(0, 0, 39999), Range(40000, 40000, 49999)}, 49999},
+        {"established in one range of the range size", true, {Range(0, 0, kRangeSize - 1)}, kRangeSize - 1},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        StoreRecord(u"DT1", row.established, 1, row.ranges);
+        MDownTaskMT task;
+        ASSERT_TRUE(task.LoadFromKey(u"DT1"));
+        EXPECT_EQ(task.TotalSize(), row.total);
+    }
+}
+
+TEST_F(MDownTaskMTTest, CellsBelowTheNextOffsetAreLoadedItsOwnLoadingAndThoseAboveNot)
+{
+    StoreRecord(u"DT1", true, 1, {Range(0, 25000, 39999), Range(40000, 40000, 79999)});
+    MDownTaskMT task;
+    ASSERT_TRUE(task.LoadFromKey(u"DT1"));
+    const struct
+    {
+        int cell;
+        int state; // -1: no range covers it
+    } rows[] = {{0, 2}, {1, 2}, {2, 1}, {3, 0}, {4, 1}, {5, 0}, {8, -1}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.cell);
+        int state = -1;
+        EXPECT_EQ(task.GetCellState(&state, row.cell, 10000), row.state >= 0);
+        EXPECT_EQ(state, row.state);
+    }
+}
+
+TEST_F(MDownTaskMTTest, TheSpeedMeterCountsWholeSecondsAndKeepsItsWindowShort)
+{
+    SpeedMeter meter;
+    meter.Reset(1000);
+    const struct
+    {
+        int count;
+        DWORD now;
+        int speed;
+        int elapsed;
+    } rows[] = {
+        {1000, 1500, 0, 500},       // less than a second: no speed yet
+        {1000, 2001, 2000, 1001},   // 2000 bytes over 1 whole second
+        {5000, 3500, 3500, 2500},   // 7000 bytes over 2 whole seconds
+        {2000, 10001, 1000, 9001},  // 9000 bytes over 9 s: the window restarts 2 s back with 2000 bytes
+        {1000, 11001, 1000, 10001}, // 3000 bytes over 3 s
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.now);
+        meter.Add(row.count, row.now);
+        EXPECT_EQ(meter.speed, row.speed);
+        EXPECT_EQ(meter.elapsed, row.elapsed);
+    }
+    EXPECT_EQ(meter.runBytes, 10000);
+}
+
+TEST_F(MDownTaskMTTest, TheRemainingTimeUsesASmoothedSpeedOfAtLeast500BytesASecond)
+{
+    StoreRecord(u"DT1", true, 1, {Range(0, 40000, 39999), Range(40000, 40000, 99999)});
+    MDownTaskMT task;
+    ASSERT_TRUE(task.LoadFromKey(u"DT1"));
+    EXPECT_EQ(task.RemainingMs(), 59999u / 500 * 1000);
+    StoreRecord(u"DT2", true, 3, {Range(0, 40000, 39999)});
+    MDownTaskMT done;
+    ASSERT_TRUE(done.LoadFromKey(u"DT2"));
+    EXPECT_EQ(done.RemainingMs(), 0u); // every byte is there
+}
+
+TEST_F(MDownTaskMTTest, ThreadsPerDownloadCorrectsTheSettingInMemory)
+{
+    const struct
+    {
+        int stored;
+        int threads;
+    } rows[] = {{0, 2}, {1, 1}, {8, 8}, {9, 4}, {300, 4}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.stored);
+        SetThreads(row.stored);
+        EXPECT_EQ(ThreadsPerDownload(), row.threads);
+        EXPECT_EQ(UserSettings::GetInstance()->threadsPerDownload, row.threads);
+    }
+}
+
+TEST_F(MDownTaskMTTest, TheKindComesFromTheContentTypeFirstMatchFirst)
+{
+    const struct
+    {
+        const char16_t* type;
+        int kind;
+    } rows[] = {
+        {u"text/vnd.sun.j2me.app-descriptor", MDownTaskMT::kJavaDescriptor},
+        {u"application/java-archive", MDownTaskMT::kJavaArchive},
+        {u"application/vnd.oma.dd+xml", MDownTaskMT::kOmaDescriptor},
+        {u"application/vnd.oma.drm.message", MDownTaskMT::kOmaDrm},
+        {u"application/octet-stream", MDownTaskMT::kOther},
+        {u"", MDownTaskMT::kOther},
+    };
+    MDownTaskMT task;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(Utf8(CString(row.type)));
+        MHttpResponse response;
+        response.contentType = row.type;
+        task.SetKindFromResponse(response);
+        EXPECT_EQ(task.GetKind(), row.kind);
+    }
+}
+
+TEST_F(MDownTaskMTTest, ARenameMovesTheFileAndKeepsTheOldPathOnAnyFailure)
+{
+    tovix::test::ScriptedMessageBoxes boxes;
+    ASSERT_TRUE(tovix::test::WriteFileBytes(Host("My Documents/a.bin"), "data"));
+    ASSERT_TRUE(tovix::test::WriteFileBytes(Host("My Documents/taken.bin"), "other"));
+    MDownTaskMT task;
+    task.Init(u"http://example.com/a.bin", u"", u"\\My Documents\\a.bin");
+
+    EXPECT_FALSE(task.Rename(u"taken.bin"));
+    EXPECT_EQ(task.GetFilePath(), CString(u"\\My Documents\\a.bin"));
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0], "<default>|" + Utf8(CString(MDownTaskMT::kNameTakenText)) + "|0");
+    EXPECT_EQ(tovix::test::ReadFileBytes(Host("My Documents/taken.bin")), "other");
+
+    EXPECT_TRUE(task.Rename(u"b.bin"));
+    EXPECT_EQ(task.GetFilePath(), CString(u"\\My Documents\\b.bin"));
+    EXPECT_EQ(tovix::test::ReadFileBytes(Host("My Documents/b.bin")), "data");
+    MDownTaskMT reloaded;
+    ASSERT_TRUE(reloaded.LoadFromKey(task.GetRecordKey()));
+    EXPECT_EQ(reloaded.GetFilePath(), CString(u"\\My Documents\\b.bin"));
+
+    std::filesystem::remove(Host("My Documents/b.bin"));
+    EXPECT_TRUE(task.Rename(u"c.bin")); // no file yet: only the path changes
+    EXPECT_EQ(task.GetFilePath(), CString(u"\\My Documents\\c.bin"));
+    EXPECT_EQ(boxes.Shown().size(), 1u);
+}
+
+TEST_F(MDownTaskMTTest, AResumeWithoutRangesAsksForARestartByIdAndStartsNoWorker)
+{
+    StartPeer(100000);
+    tovix::test::UIAppView view;
+    std::vector<std::string> texts;
+    view.onUrl = [&texts](LPCWSTR text, LPARAM)
+    {
+        texts.push_back(Utf8(CString(text)));
+        return LRESULT{1};
+    };
+    MDownLoadCenterMT center;
+    DownloadRequest request;
+    request.url = Url("/wholecut/50000/f.bin");
+    request.fileName = u"f.bin";
+    request.targetPath = u"\\My Documents\\f.bin";
+    ASSERT_TRUE(center.Add(request));
+    auto& task = *static_cast<MDownTaskMT*>(center.At(0));
+    ASSERT_TRUE(WaitForEnd(task, [] { tovix::test::ViewWindow::Pump(); }));
+    ASSERT_EQ(task.GetState(), MDownTaskMT::kFailed);
+    ASSERT_GT(task.DownloadedBytes(), 0);
+    EXPECT_TRUE(texts.empty());
+    center.Resume(0);
+    EXPECT_EQ(texts, std::vector<std::string>{"ext:script:redown:" + std::to_string(task.GetId())});
+    EXPECT_EQ(task.WorkerCount(), 0);
+    center.Delete(0, true);
+}
+
+TEST_F(MDownTaskMTTest, AResumedFileThatIsMissingOrShortStartsAgainFromNothing)
+{
+    StartPeer(100000);
+    for (const char* left : {"", "short"})
+    {
+        SCOPED_TRACE(left);
+        StoreRecord(u"DT1", true, 1,
+                    {Range(0, 40000, 39999), Range(40000, 60000, 79999), Range(80000, 80000, 99999)});
+        if (*left)
+            ASSERT_TRUE(tovix::test::WriteFileBytes(Host("My Documents/f.bin"), m_file.substr(0, 50000)));
+        else
+            std::filesystem::remove(Host("My Documents/f.bin"));
+        MDownTaskMT task;
+        ASSERT_TRUE(task.LoadFromKey(u"DT1"));
+        task.SetUrl(Url("/ranges/f.bin"));
+        task.SetWaiting();
+        task.SendStarted(task.Start());
+        ASSERT_TRUE(WaitForEnd(task));
+        EXPECT_EQ(task.GetState(), MDownTaskMT::kFinished);
+        EXPECT_TRUE(Contents(task.GetFilePath()) == m_file);
+    }
+}
+
+} // namespace

@@ -1,0 +1,197 @@
+#include "base/FileUtil.h"
+#include "base/TextConversion.h"
+#include "base/UrlUtil.h"
+#include "base/UserSettings.h"
+#include "download/MDownLoadCenterMT.h"
+#include "download/MDownTaskMT.h"
+#include "download/MHttpManageThread.h"
+#include "platform/fs/FileSystem.h"
+#include "platform/profile/detail/DeviceProfile.h"
+#include "tests/tools/Probe.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// FIPS 180-4 6.2: the SHA-256 digest of the bytes, as 64 hex digits.
+std::string Sha256Hex(const std::string& bytes)
+{
+    static constexpr std::uint32_t k[64] = {
+        0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
+        0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
+        0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da,
+        0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7, 0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967,
+        0x27b70a85, 0x2e1b2138, 0x4d2c6dfc, 0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85,
+        0xa2bfe8a1, 0xa81a664b, 0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070,
+        0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
+        0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2};
+    std::array<std::uint32_t, 8> h = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
+                                      0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+    // 5.1.1: a 1 bit, zeros, then the length in bits, to a multiple of 64 bytes.
+    std::string message = bytes + '\x80';
+    while (message.size() % 64 != 56)
+        message += '\0';
+    const std::uint64_t bits = static_cast<std::uint64_t>(bytes.size()) * 8;
+    for (int shift = 56; shift >= 0; shift -= 8)
+        message += static_cast<char>((bits >> shift) & 0xff);
+    const auto rotate = [](std::uint32_t value, int count)
+    { return (value >> count) | (value << (32 - count)); };
+    for (size_t block = 0; block < message.size(); block += 64)
+    {
+        std::uint32_t w[64];
+        for (int t = 0; t < 16; t++)
+        {
+            w[t] = 0;
+            for (int byte = 0; byte < 4; byte++)
+                w[t] = (w[t] << 8) | static_cast<unsigned char>(message[block + 4 * t + byte]);
+        }
+        for (int t = 16; t < 64; t++)
+        {
+            const std::uint32_t s0 = rotate(w[t - 15], 7) ^ rotate(w[t - 15], 18) ^ (w[t - 15] >> 3);
+            const std::uint32_t s1 = rotate(w[t - 2], 17) ^ rotate(w[t - 2], 19) ^ (w[t - 2] >> 10);
+            w[t] = w[t - 16] + s0 + w[t - 7] + s1;
+        }
+        std::array<std::uint32_t, 8> v = h;
+        for (int t = 0; t < 64; t++)
+        {
+            const std::uint32_t s1 = rotate(v[4], 6) ^ rotate(v[4], 11) ^ rotate(v[4], 25);
+            const std::uint32_t choose = (v[4] & v[5]) ^ (~v[4] & v[6]);
+            const std::uint32_t first = v[7] + s1 + choose + k[t] + w[t];
+            const std::uint32_t s0 = rotate(v[0], 2) ^ rotate(v[0], 13) ^ rotate(v[0], 22);
+            const std::uint32_t majority = (v[0] & v[1]) ^ (v[0] & v[2]) ^ (v[1] & v[2]);
+            v = {first + s0 + majority, v[0], v[1], v[2], v[3] + first, v[4], v[5], v[6]};
+        }
+        for (int i = 0; i < 8; i++)
+            h[i] += v[i];
+    }
+    std::string hex;
+    char digits[9];
+    for (std::uint32_t word : h)
+    {
+        std::snprintf(digits, sizeof(digits), "%08x", word);
+        hex += digits;
+    }
+    return hex;
+}
+
+// The ranges of the task once they are cut, each "first end"; empty before.
+std::vector<std::string> CutRanges(MDownTaskMT& task)
+{
+    std::vector<std::string> ranges;
+    if (task.TotalSize() < 0)
+        return ranges;
+    std::istringstream dump(ToUtf8String(task.DumpRanges()));
+    std::string range;
+    while (dump >> range)
+    {
+        int first = 0;
+        int next = 0;
+        int end = 0;
+        if (std::sscanf(range.c_str(), "%d-%d-%d", &first, &next, &end) == 3)
+            ranges.push_back(std::to_string(first) + " " + std::to_string(end));
+    }
+    return ranges;
+}
+
+// Follows the task to its end, printing its ranges once cut and its progress at most every 200 ms.
+int FollowTask(MDownTaskMT& task)
+{
+    using namespace tovix::probe;
+    bool rangesShown = false;
+    for (;;)
+    {
+        const int state = task.GetState();
+        const bool ended = state != MDownTaskMT::kDownloading && state != MDownTaskMT::kWaiting &&
+                           MHttpManageThread::GetInstance()->WatchedCount() == 0;
+        if (!rangesShown)
+        {
+            const std::vector<std::string> ranges = CutRanges(task);
+            for (const std::string& range : ranges)
+                WriteStdout("range " + range + "\n");
+            rangesShown = !ranges.empty();
+        }
+        WriteStdout("progress " + std::to_string(task.DownloadedBytes()) + " " +
+                    std::to_string(task.TotalSize() + 1) + " " + std::to_string(task.Speed()) + "\n");
+        if (ended)
+            return state;
+        Sleep(200);
+    }
+}
+
+int Get(const std::vector<std::string>& args)
+{
+    using namespace tovix::probe;
+    std::string device;
+    std::string url;
+    int threads = -1;
+    int rangeKb = -1;
+    for (size_t i = 0; i < args.size(); ++i)
+    {
+        if (args[i] == "--device" && i + 1 < args.size())
+            device = args[++i];
+        else if (args[i] == "--threads" && i + 1 < args.size())
+            threads = std::atoi(args[++i].c_str());
+        else if (args[i] == "--range-kb" && i + 1 < args.size())
+            rangeKb = std::atoi(args[++i].c_str());
+        else if (url.empty())
+            url = args[i];
+        else
+            return Fail("usage: dm get [--device DIR] [--threads N] [--range-kb K] URL");
+    }
+    if (url.empty())
+        return Fail("usage: dm get [--device DIR] [--threads N] [--range-kb K] URL");
+    if (!tovix::profile::OpenDefaultDevice(device))
+        return Fail("cannot open the device folder");
+    UserSettings* settings = UserSettings::GetInstance();
+    if (threads >= 0)
+        settings->threadsPerDownload = static_cast<std::uint16_t>(threads);
+    if (rangeKb > 0)
+        settings->rangeSize = rangeKb * 1024;
+
+    DownloadRequest request;
+    request.url = Utf8ToString(url);
+    FileNameFromUrl(request.url, request.fileName);
+    request.fileName = MakeLeafFileName(request.fileName);
+    CreateDirectoryPath(u"\\My Documents\\");
+    request.targetPath = u"\\My Documents\\" + request.fileName;
+    MDownLoadCenterMT* center = MDownLoadCenterMT::GetInstance();
+    if (!center->Add(request))
+        return Fail("the download was not added");
+    auto& task = *static_cast<MDownTaskMT*>(center->At(center->Count() - 1));
+    WriteStdout("task " + std::to_string(task.GetId()) + " " + ToUtf8String(task.GetFilePath()) + "\n");
+    const int state = FollowTask(task);
+    if (state != MDownTaskMT::kFinished)
+    {
+        WriteStdout("failed " + std::to_string(state) + "\n");
+        return 1;
+    }
+    std::string host;
+    if (!tovix::fs::MapPhonePath(task.GetFilePath().Str(), host))
+        return Fail("the file cannot be found");
+    std::ifstream file(host, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    WriteStdout("done " + std::to_string(bytes.str().size()) + " " + Sha256Hex(bytes.str()) + "\n");
+    return 0;
+}
+
+int Run(const std::vector<std::string>& args)
+{
+    if (!args.empty() && args[0] == "get")
+        return Get(std::vector<std::string>(args.begin() + 1, args.end()));
+    return tovix::probe::Fail("usage: dm get [--device DIR] [--threads N] [--range-kb K] URL");
+}
+
+const tovix::probe::Registration registration(
+    "dm", Run,
+    "dm get [--device DIR] [--threads N] [--range-kb K] URL  adds the download to the download "
+    "centre and follows it to its end: task, range, progress, then done SIZE SHA256 or failed STATE");
+
+} // namespace
