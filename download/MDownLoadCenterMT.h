@@ -2,7 +2,7 @@
 
 #include "base/MLock.h"
 #include "download/MDownTaskMT.h"
-#include "download/RefHolder.h"
+#include "base/RefPtr.h"
 #include "download/interfaces/IDownLoadCenter.h"
 
 #include <vector>
@@ -43,7 +43,7 @@ protected:
     int AtId(int index) override;
 
 private:
-    using Task = RefHolder<MDownTaskMT>;
+    using Task = zentlib::RefPtr<MDownTaskMT>;
 
     void Load();
     void WriteListLocked();

@@ -205,7 +205,8 @@ void MDownTaskMT::StartWorkersLocked(int limit)
     const int wanted = std::min(limit, ThreadsPerDownload());
     while (static_cast<int>(m_workers.size()) < wanted)
     {
-        RefHolder<MDownThreadMT> worker = RefHolder<MDownThreadMT>::Adopt(new MDownThreadMT(this, this));
+        zentlib::RefPtr<MDownThreadMT> worker =
+            zentlib::RefPtr<MDownThreadMT>::Adopt(new MDownThreadMT(this, this));
         m_workers.push_back(worker);
         if (!worker->Start())
         {
@@ -217,7 +218,7 @@ void MDownTaskMT::StartWorkersLocked(int limit)
 
 void MDownTaskMT::Stop()
 {
-    std::vector<RefHolder<MDownThreadMT>> workers;
+    std::vector<zentlib::RefPtr<MDownThreadMT>> workers;
     {
         MLockGuard guard(&m_lock);
         if (m_state == kFinished || m_state == kPaused)

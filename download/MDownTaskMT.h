@@ -5,7 +5,7 @@
 #include "download/DownloadRange.h"
 #include "download/IDownStateNotify.h"
 #include "download/IDownTaskInfo.h"
-#include "download/RefHolder.h"
+#include "base/RefPtr.h"
 #include "download/SpeedMeter.h"
 #include "download/TaskWriteBuffer.h"
 
@@ -158,7 +158,7 @@ private:
     int m_kind = kOther;
     bool m_rangesEstablished = false;
     SpeedMeter m_speed;
-    std::vector<RefHolder<MDownThreadMT>> m_workers;
+    std::vector<zentlib::RefPtr<MDownThreadMT>> m_workers;
     std::vector<std::unique_ptr<DownloadRange>> m_ranges;
     std::vector<std::unique_ptr<TaskWriteBuffer>> m_buffers;
     CString m_url;

@@ -22,7 +22,7 @@ constexpr const WCHAR* kAccept =
 } // namespace
 
 MDownThreadMT::MDownThreadMT(IDownTaskInfo* task, IDownStateNotify* notify)
-    : m_task(RefHolder<IDownTaskInfo>::Share(task)), m_notify(notify)
+    : m_task(zentlib::RefPtr<IDownTaskInfo>::AddRef(task)), m_notify(notify)
 {
 }
 
@@ -46,8 +46,8 @@ bool MDownThreadMT::Start()
 
 void MDownThreadMT::Stop()
 {
-    RefHolder<MDownThreadMT> hold = RefHolder<MDownThreadMT>::Share(this);
-    RefHolder<IDownTaskInfo> task;
+    zentlib::RefPtr<MDownThreadMT> hold = zentlib::RefPtr<MDownThreadMT>::AddRef(this);
+    zentlib::RefPtr<IDownTaskInfo> task;
     MLockGuard guard(&m_lock);
     m_stop = true;
     LetGoOfRange();
@@ -85,7 +85,7 @@ void MDownThreadMT::Run()
         if (m_failures >= kMaxFailures)
             break;
     }
-    RefHolder<IDownTaskInfo> task;
+    zentlib::RefPtr<IDownTaskInfo> task;
     IDownStateNotify* notify = nullptr;
     {
         MLockGuard guard(&m_lock);

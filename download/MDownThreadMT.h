@@ -5,7 +5,7 @@
 #include "base/MThread.h"
 #include "download/IDownTaskInfo.h"
 #include "download/MHttpManageThread.h"
-#include "download/RefHolder.h"
+#include "base/RefPtr.h"
 
 #include <atomic>
 #include <memory>
@@ -71,7 +71,7 @@ private:
     void DropSession();
 
     int m_fallback = 0;
-    RefHolder<IDownTaskInfo> m_task;
+    zentlib::RefPtr<IDownTaskInfo> m_task;
     IDownStateNotify* m_notify;
     DownloadRange* m_range = nullptr;
     std::unique_ptr<IHttpSession> m_session;
