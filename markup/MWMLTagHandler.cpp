@@ -478,7 +478,7 @@ void MWMLTagHandler::StartForm(const MTag& tag)
 
 void MWMLTagHandler::EndForm()
 {
-    FillSavedForm(m_typeset->GetCurrentForm());
+    FillSavedForm(m_typeset->GetCurrentForm(), PageUrlOf(m_page));
     m_typeset->EndForm();
     m_typeset->AddLineEnd();
 }

@@ -417,7 +417,7 @@ void MWapScriptAction::RunClientAction(MHtmlForm* form, IUINotify* sink)
 {
     if (!form)
         return;
-    CaptureSavedForm(form);
+    CaptureSavedForm(form, GetPageUrl());
     MPageRequest request;
     for (int i = 0; i < form->GetFieldCount(); i++)
     {
@@ -464,8 +464,7 @@ bool MWapScriptAction::ConfirmHandOff(const CString& question, IUINotify* sink)
 
 const CString& MWapScriptAction::GetPageUrl() const
 {
-    static const CString none;
-    return m_page ? m_page->GetRequest().GetSourceUrl() : none;
+    return PageUrlOf(m_page);
 }
 
 void MWapScriptAction::SetEvent(const CString& type, const CString& url)

@@ -327,6 +327,6 @@ void MQZ6Typeset::FillLastForm()
 {
     if (!m_lastForm)
         return;
-    FillSavedForm(m_lastForm);
+    FillSavedForm(m_lastForm, PageUrlOf(m_page));
     m_lastForm = nullptr;
 }

@@ -131,7 +131,7 @@ void MQZScriptAction::PostFieldAction(MHtmlControl& field, IUINotify* notify)
 
 void MQZScriptAction::PostProxyForm(MHtmlForm& form, IUINotify* notify)
 {
-    CaptureSavedForm(&form);
+    CaptureSavedForm(&form, PageUrlOf(GetPage()));
     MPageRequest request;
     for (int index = 0; index < form.GetFieldCount(); ++index)
     {
@@ -174,7 +174,7 @@ void MQZScriptAction::PostProxyForm(MHtmlForm& form, IUINotify* notify)
 
 void MQZScriptAction::PostDirectForm(MHtmlForm& form, IUINotify* notify)
 {
-    CaptureSavedForm(&form);
+    CaptureSavedForm(&form, PageUrlOf(GetPage()));
     MPageRequest request;
     for (int index = 0; index < form.GetFieldCount(); ++index)
     {

@@ -5,6 +5,7 @@
 
 #include "localpages/interfaces/MAutoFormMan.h"
 #include "render/page/MHtmlControl.h"
+#include "render/page/MQZPage.h"
 #include "render/page/MRegion.h"
 #include "render/typeset/MTypeSet.h"
 
@@ -173,7 +174,7 @@ void MQZTypeset::CloseElement(const MQZElement& e)
         m_titleMode = false;
         break;
     case MQZElement::kForm:
-        FillSavedForm(t.GetCurrentForm());
+        FillSavedForm(t.GetCurrentForm(), PageUrlOf(t.GetPage()));
         t.EndForm();
         break;
     case MQZElement::kLink:

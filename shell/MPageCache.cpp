@@ -1,57 +1,43 @@
 #include "shell/MPageCache.h"
 
 #include "base/UserSettings.h"
-#include "render/page/MQZPage.h"
 
 #include <algorithm>
 
 MPageCache::MPageCache() = default;
 
-MPageCache::~MPageCache()
-{
-    for (const Entry& entry : m_entries)
-        entry.page->Release();
-}
+MPageCache::~MPageCache() = default;
 
-MQZPage* MPageCache::Get(const CString& url)
+zentlib::RefPtr<MQZPage> MPageCache::Get(const CString& url)
 {
     MLockGuard guard(&m_lock);
     auto found = m_byUrl.find(url);
     if (found == m_byUrl.end())
         return nullptr;
     m_entries.splice(m_entries.begin(), m_entries, found->second);
-    MQZPage* page = found->second->page;
-    page->AddRef();
-    return page;
+    return found->second->page;
 }
 
 void MPageCache::Put(const CString& url, MQZPage* page)
 {
-    page->AddRef();
+    auto held = zentlib::RefPtr<MQZPage>::AddRef(page);
     const int capacity = Capacity();
-    std::vector<MQZPage*> released;
-    {
-        MLockGuard guard(&m_lock);
-        if (auto found = m_byUrl.find(url); found != m_byUrl.end())
-            Erase(found->second, released);
-        m_entries.push_front(Entry{url, page});
-        m_byUrl[url] = m_entries.begin();
-        while (static_cast<int>(m_entries.size()) > capacity)
-            Erase(std::prev(m_entries.end()), released);
-    }
-    // Outside the lock: a page's last release tears the page down.
-    ReleaseAll(released);
+    Released released;
+    MLockGuard guard(&m_lock);
+    if (auto found = m_byUrl.find(url); found != m_byUrl.end())
+        Erase(found->second, released);
+    m_entries.push_front(Entry{url, std::move(held)});
+    m_byUrl[url] = m_entries.begin();
+    while (static_cast<int>(m_entries.size()) > capacity)
+        Erase(std::prev(m_entries.end()), released);
 }
 
 void MPageCache::Remove(const CString& url)
 {
-    std::vector<MQZPage*> released;
-    {
-        MLockGuard guard(&m_lock);
-        if (auto found = m_byUrl.find(url); found != m_byUrl.end())
-            Erase(found->second, released);
-    }
-    ReleaseAll(released);
+    Released released;
+    MLockGuard guard(&m_lock);
+    if (auto found = m_byUrl.find(url); found != m_byUrl.end())
+        Erase(found->second, released);
 }
 
 int MPageCache::GetCount()
@@ -60,17 +46,11 @@ int MPageCache::GetCount()
     return static_cast<int>(m_entries.size());
 }
 
-void MPageCache::Erase(Entries::iterator entry, std::vector<MQZPage*>& released)
+void MPageCache::Erase(Entries::iterator entry, Released& released)
 {
-    released.push_back(entry->page);
+    released.push_back(std::move(entry->page));
     m_byUrl.erase(entry->url);
     m_entries.erase(entry);
-}
-
-void MPageCache::ReleaseAll(const std::vector<MQZPage*>& pages)
-{
-    for (MQZPage* page : pages)
-        page->Release();
 }
 
 int MPageCache::Capacity()

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "base/MLock.h"
+#include "base/RefPtr.h"
+#include "render/page/MQZPage.h"
 #include "platform/mfc/CString.h"
 
 #include <list>
 #include <map>
 #include <vector>
-
-class MQZPage;
 
 // Laid-out pages by their exact URL, so that loaders and windows can reuse them: one of the runtime hub's
 // units. Loading threads put pages while the UI thread takes them, so every operation runs under the cache's
@@ -22,10 +22,9 @@ public:
     MPageCache(const MPageCache&) = delete;
     MPageCache& operator=(const MPageCache&) = delete;
 
-    // NOTE: the page stored for exactly that URL with a reference added for the caller, who releases it; null
-    // when none. The reference is taken under the lock, so a Put on another thread cannot free the page
-    // first.
-    MQZPage* Get(const CString& url);
+    // NOTE: the page stored for exactly that URL with a reference of the caller's own; null when none. The
+    // reference is taken under the lock, so a Put on another thread cannot free the page first.
+    zentlib::RefPtr<MQZPage> Get(const CString& url);
     // Stores the page under the URL with a reference of the cache's own; a page stored before under that URL
     // is released (putting the stored page again keeps it).
     void Put(const CString& url, MQZPage* page);
@@ -41,13 +40,16 @@ private:
     struct Entry
     {
         CString url;
-        MQZPage* page;
+        zentlib::RefPtr<MQZPage> page;
     };
     using Entries = std::list<Entry>;
 
+    // Pages let go of under the lock. Made before the lock's guard, so released after it is left: a page's
+    // last release tears the page down.
+    using Released = std::vector<zentlib::RefPtr<MQZPage>>;
+
     // Under the lock: takes the entry out of the cache, its page into the released ones.
-    void Erase(Entries::iterator entry, std::vector<MQZPage*>& released);
-    static void ReleaseAll(const std::vector<MQZPage*>& pages);
+    void Erase(Entries::iterator entry, Released& released);
     static int Capacity();
 
     zentlib::MLock m_lock;

@@ -109,8 +109,9 @@ void MQZRunTime::Write(CString& field, const CString& value)
     field = value;
 }
 
-void MQZRunTime::Persist(const WCHAR* key, const WCHAR* name, const CString& value)
+void MQZRunTime::Persist(CString& field, const WCHAR* key, const WCHAR* name, const CString& value)
 {
+    Write(field, value);
     MDataBase::GetInstance()->WriteString(key, value);
     MRunEnv::GetInstance().Set(name, value);
 }
@@ -123,8 +124,7 @@ CString MQZRunTime::GetSn()
 void MQZRunTime::SetSn(const CString& value)
 {
     MLockGuard guard(&m_setterLock);
-    Write(m_sn, value);
-    Persist(kSnKey, u"sn", value);
+    Persist(m_sn, kSnKey, u"sn", value);
     MDataBase::GetInstance()->GetRegEditer()->SetString(kSnValue, value);
 }
 
@@ -136,8 +136,7 @@ CString MQZRunTime::GetDn()
 void MQZRunTime::SetDn(const CString& value)
 {
     MLockGuard guard(&m_setterLock);
-    Write(m_dn, value);
-    Persist(kDnKey, u"dn", value);
+    Persist(m_dn, kDnKey, u"dn", value);
 }
 
 CString MQZRunTime::GetSd()
@@ -148,8 +147,7 @@ CString MQZRunTime::GetSd()
 void MQZRunTime::SetSd(const CString& value)
 {
     MLockGuard guard(&m_setterLock);
-    Write(m_sd, value);
-    Persist(kSdKey, u"sd", value);
+    Persist(m_sd, kSdKey, u"sd", value);
 }
 
 CString MQZRunTime::GetExtValue()

@@ -106,8 +106,9 @@ private:
     void Init();
     CString Read(const CString& field);
     void Write(CString& field, const CString& value);
-    // Stores the value under the key and publishes it in the run environment.
-    static void Persist(const WCHAR* key, const WCHAR* name, const CString& value);
+    // The field takes the value, which is stored under the key and published in the run environment; under
+    // the setter lock.
+    void Persist(CString& field, const WCHAR* key, const WCHAR* name, const CString& value);
     static void ClearPublishedSessionIds();
 
     CString m_uploadAddress;

@@ -13,6 +13,7 @@
 #include "platform/gdi/Rects.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -33,11 +34,6 @@ MButtonBarWin::MButtonBarWin()
     SetDockSide(kDockBottom);
     SetButtons(nullptr);
     m_trackPen = true;
-}
-
-MButtonBarWin::~MButtonBarWin()
-{
-    RemoveAllButtons();
 }
 
 void MButtonBarWin::Layout(const RECT& available, bool)
@@ -89,7 +85,7 @@ void MButtonBarWin::DrawContent(MDrawContext* surface)
 {
     DrawBackground(surface);
     const bool active = IsActive();
-    for (MBarBtn* button : m_buttons)
+    for (const zentlib::RefPtr<MBarBtn>& button : m_buttons)
         button->Paint(surface, active);
 }
 
@@ -176,7 +172,7 @@ LRESULT MButtonBarWin::OnCommand(UINT command, UINT_PTR argument, IUINotify*)
 void MButtonBarWin::Dump(CString& out, int level)
 {
     MWindowView::Dump(out, level);
-    for (MBarBtn* button : m_buttons)
+    for (const zentlib::RefPtr<MBarBtn>& button : m_buttons)
         button->Dump(out, level + 1);
 }
 
@@ -203,10 +199,10 @@ int MButtonBarWin::SetButtonsFromLinkList(const CDLinkList& links, const CString
         std::unique_ptr<IImageObject> image(CreateImageFromBuffer(link.image));
         if (image)
             image->SetTransparentColor(MSkinImageTable::kTransparentColorRef);
-        auto* button = new MBarBtn;
+        auto button = zentlib::MakeRef<MBarBtn>();
         button->Init(link.secondText.GetString(), link.firstText.GetString(), -1, std::move(image));
         button->SetPressed(link.firstText == currentUrl);
-        m_buttons.push_back(button);
+        m_buttons.push_back(std::move(button));
     }
     ButtonsReplaced();
     return 1;
@@ -220,12 +216,12 @@ int MButtonBarWin::SetButtons(const MBtnSet* set)
         const MBtnRow& row = set->rows[index];
         const bool showsIcon = row.icon != -1 && row.type != MBtnSet::kTypeTextOnly;
         std::unique_ptr<IImageObject> image = showsIcon ? SlotImage(row.icon) : nullptr;
-        auto* button = new MBarBtn;
+        auto button = zentlib::MakeRef<MBarBtn>();
         button->SetIconSlot(image ? row.icon : -1);
         button->Init(row.label, row.name, row.command, std::move(image));
         if (row.type == MBtnSet::kTypeDisabled)
             button->SetEnabled(false);
-        m_buttons.push_back(button);
+        m_buttons.push_back(std::move(button));
     }
     ButtonsReplaced();
     return 1;
@@ -246,7 +242,7 @@ int MButtonBarWin::OnButtonClicked(MBarBtn*)
 void MButtonBarWin::UpdateBarSize()
 {
     SetBarSize(kMinThickness, kMinThickness);
-    for (MBarBtn* button : m_buttons)
+    for (const zentlib::RefPtr<MBarBtn>& button : m_buttons)
     {
         SIZE size = {};
         button->GetSize(&size);
@@ -260,19 +256,17 @@ void MButtonBarWin::SetBarSize(int width, int height)
     m_barHeight = height;
 }
 
-void MButtonBarWin::AddButton(MBarBtn* button)
+void MButtonBarWin::AddButton(zentlib::RefPtr<MBarBtn> button)
 {
-    m_buttons.push_back(button);
     SIZE size = {};
     button->GetSize(&size);
+    m_buttons.push_back(std::move(button));
     SetBarSize(std::max<int>(m_barWidth, size.cx), std::max<int>(m_barHeight, size.cy));
 }
 
 void MButtonBarWin::RemoveAllButtons()
 {
     m_pressed = nullptr;
-    for (MBarBtn* button : m_buttons)
-        button->Release();
     m_buttons.clear();
     SetBarSize(kMinThickness, kMinThickness);
 }
@@ -281,25 +275,23 @@ MBarBtn* MButtonBarWin::GetButton(int index) const
 {
     if (index < 0 || index >= GetButtonCount())
         return nullptr;
-    return m_buttons[static_cast<size_t>(index)];
+    return m_buttons[static_cast<size_t>(index)].Get();
 }
 
-MBarBtn* MButtonBarWin::ReplaceButton(int index, MBarBtn* button)
+zentlib::RefPtr<MBarBtn> MButtonBarWin::ReplaceButton(int index, zentlib::RefPtr<MBarBtn> button)
 {
-    MBarBtn* old = GetButton(index);
-    if (!old)
+    if (!GetButton(index))
         return nullptr;
-    if (old == m_pressed)
+    if (GetButton(index) == m_pressed)
         m_pressed = nullptr;
-    m_buttons[static_cast<size_t>(index)] = button;
-    return old;
+    return std::exchange(m_buttons[static_cast<size_t>(index)], std::move(button));
 }
 
 int MButtonBarWin::FindButton(LPCWSTR name, int command) const
 {
     for (int index = 0; index < GetButtonCount(); ++index)
     {
-        const MBarBtn* button = m_buttons[static_cast<size_t>(index)];
+        const MBarBtn* button = m_buttons[static_cast<size_t>(index)].Get();
         if ((name && button->GetName() == name) || (command != -1 && button->GetCommand() == command))
             return index;
     }
@@ -322,7 +314,7 @@ int MButtonBarWin::GetSelectedIndex() const
 
 void MButtonBarWin::ClearSelection()
 {
-    for (MBarBtn* button : m_buttons)
+    for (const zentlib::RefPtr<MBarBtn>& button : m_buttons)
         button->SetSelected(false);
 }
 
@@ -359,7 +351,7 @@ void MButtonBarWin::SetPressedAt(int index, bool pressed)
 void MButtonBarWin::ReleaseAllPressed()
 {
     m_pressed = nullptr;
-    for (MBarBtn* button : m_buttons)
+    for (const zentlib::RefPtr<MBarBtn>& button : m_buttons)
         if (button->IsPressed())
             button->SetPressed(false);
 }
@@ -374,9 +366,9 @@ void MButtonBarWin::DropPressed()
 MBarBtn* MButtonBarWin::HitTest(POINT point)
 {
     const POINT content = ToContent(point);
-    for (MBarBtn* button : m_buttons)
+    for (const zentlib::RefPtr<MBarBtn>& button : m_buttons)
         if (PtInRect(&button->GetRect(), content))
-            return button;
+            return button.Get();
     return nullptr;
 }
 

@@ -2,6 +2,7 @@
 
 #include "ui/MBarBtn.h"
 
+#include "base/RefPtr.h"
 #include "render/zone/MBtnBar.h"
 #include "render/zone/MWindowView.h"
 
@@ -23,8 +24,8 @@ struct MBtnSet
 
 // A strip of bar buttons drawn around the page (command, soft-key, search, input and side bars, the window
 // list): a bar view that owns an ordered row of buttons, lays them out along its docked edge, paints them
-// into its back buffer and turns pen events into presses and activations. It holds one reference on each
-// listed button; the pressed button is one of them and holds none of its own. UI thread only.
+// into its back buffer and turns pen events into presses and activations. The pressed button is one of the
+// listed ones and holds no reference of its own. UI thread only.
 class MButtonBarWin : public MWindowView, public ILayoutAbleList
 {
 public:
@@ -32,8 +33,6 @@ public:
 
     // Docked at the bottom, no buttons, thickness 18, tracking the pen.
     MButtonBarWin();
-    // Releases every button.
-    ~MButtonBarWin() override;
 
     // The strip of the available rectangle along the dock side, bar height thick for top and bottom, bar
     // width for left and right; the whole rectangle when not docked.
@@ -75,15 +74,15 @@ public:
     // The bar's background pair split at half the height, and its two edge lines at the top.
     virtual void DrawBackground(MDrawContext* surface);
 
-    // Appends the button, taking over the caller's reference, and raises the bar's thickness to its size.
-    void AddButton(MBarBtn* button);
+    // Appends the button and raises the bar's thickness to its size.
+    void AddButton(zentlib::RefPtr<MBarBtn> button);
     void RemoveAllButtons();
     // Null outside 0 to count - 1.
     MBarBtn* GetButton(int index) const;
     int GetButtonCount() const { return static_cast<int>(m_buttons.size()); }
-    // Puts the button (with the caller's reference) in place of button index and answers the old one, whose
-    // reference the caller now holds; null, and nothing changes, for an invalid index.
-    MBarBtn* ReplaceButton(int index, MBarBtn* button);
+    // Puts the button in place of button index and answers the old one; null, and nothing changes, for an
+    // invalid index.
+    zentlib::RefPtr<MBarBtn> ReplaceButton(int index, zentlib::RefPtr<MBarBtn> button);
     // The first button whose name is the text (when not null) or whose command is the command (when not
     // -1); -1 when none.
     int FindButton(LPCWSTR name, int command) const;
@@ -109,7 +108,7 @@ public:
 
     // ILayoutAbleList: the buttons.
     int GetCount() override { return GetButtonCount(); }
-    ILayoutAble* GetItem(int index) override { return m_buttons[static_cast<size_t>(index)]; }
+    ILayoutAble* GetItem(int index) override { return m_buttons[static_cast<size_t>(index)].Get(); }
 
 protected:
     void SetBarSize(int width, int height);
@@ -125,5 +124,5 @@ private:
     int m_barHeight = 10;
     bool m_trackPen = true;
     MBarBtn* m_pressed = nullptr;
-    std::vector<MBarBtn*> m_buttons;
+    std::vector<zentlib::RefPtr<MBarBtn>> m_buttons;
 };

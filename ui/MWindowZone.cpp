@@ -1,7 +1,5 @@
 #include "ui/MWindowZone.h"
 
-#include "render/zone/MWindowView.h"
-
 namespace
 {
 
@@ -9,17 +7,9 @@ constexpr RECT kNoRect = {0, 0, 0, 0};
 
 } // namespace
 
-MWindowZone::MWindowZone(MWindowView* view) : m_view(view)
+MWindowZone::MWindowZone(MWindowView* view) : m_view(zentlib::RefPtr<MWindowView>::AddRef(view))
 {
     SetName(u"WinZone");
-    if (m_view)
-        m_view->AddRef();
-}
-
-MWindowZone::~MWindowZone()
-{
-    if (m_view)
-        m_view->Release();
 }
 
 bool MWindowZone::IsShown() const

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/RefPtr.h"
 #include "render/zone/IDisplayZone.h"
-
-class MWindowView;
+#include "render/zone/MWindowView.h"
 
 // The display zone that lets a bar view sit in a window's zone list or among a page's zones: the zone lays
 // the bar out, paints it and offers it pen, timer, command and command-text events. A hidden bar claims no
@@ -13,8 +13,6 @@ class MWindowZone : public IDisplayZone
 public:
     // Named "WinZone"; takes a reference of its own on the bar (which may be null).
     explicit MWindowZone(MWindowView* view);
-    // Releases the bar.
-    ~MWindowZone() override;
 
     void GetLayoutRect(RECT* request) override;
     void Layout(const RECT& available, bool force) override;
@@ -31,12 +29,12 @@ public:
     void Dump(CString& out, int level) override;
     LPCWSTR GetClassName() const override { return u"MWindowZone"; }
 
-    MWindowView* GetView() const { return m_view; }
+    MWindowView* GetView() const { return m_view.Get(); }
 
 private:
     bool IsShown() const;
 
-    MWindowView* m_view;
+    zentlib::RefPtr<MWindowView> m_view;
 };
 
 // The same zone under another name: the shared window list sits in one.

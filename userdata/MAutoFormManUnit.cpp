@@ -126,7 +126,7 @@ MAutoFormManUnit::~MAutoFormManUnit()
     ServiceSlot<MAutoFormMan>::Set(nullptr);
 }
 
-void MAutoFormManUnit::CaptureFormOnPage(MHtmlForm* form, const CString& pageUrl)
+void MAutoFormManUnit::CaptureForm(MHtmlForm* form, const CString& pageUrl)
 {
     const CString origin = OriginOf(pageUrl);
     if (!form || origin.IsEmpty())
@@ -136,7 +136,7 @@ void MAutoFormManUnit::CaptureFormOnPage(MHtmlForm* form, const CString& pageUrl
         Add(CaptureItem(KeyOf(origin + form->GetAction(), fields), fields));
 }
 
-void MAutoFormManUnit::FillFormOnPage(MHtmlForm* form, const CString& pageUrl)
+void MAutoFormManUnit::FillForm(MHtmlForm* form, const CString& pageUrl)
 {
     const CString origin = OriginOf(pageUrl);
     if (!form || origin.IsEmpty())
@@ -145,16 +145,6 @@ void MAutoFormManUnit::FillFormOnPage(MHtmlForm* form, const CString& pageUrl)
     const MHtmlControl* password = OnlyPassword(fields);
     if (password && password->GetValue().IsEmpty())
         FillFields(fields, KeyOf(origin + form->GetAction(), fields));
-}
-
-void MAutoFormManUnit::FillForm(MHtmlForm*)
-{
-    // Without the page that shows the form its site is unknown: see the class.
-}
-
-void MAutoFormManUnit::CaptureForm(MHtmlForm*)
-{
-    // As FillForm.
 }
 
 void MAutoFormManUnit::FillPage(MQZPage* page)

@@ -5,8 +5,8 @@
 // loading threads: one lock guards the list and its store write, and no question is asked under it.
 //
 // NOTE: a form's key holds the scheme and host of the page that shows it besides its action and field names,
-// so a login is filled only on the site that saved it. The calls that know no page (the MAutoFormMan
-// operations on a form alone) therefore neither fill nor keep anything.
+// so a login is filled only on the site that saved it; a form on a page without a site keeps and fills
+// nothing.
 
 #include "base/MLock.h"
 #include "localpages/interfaces/MAutoFormMan.h"
@@ -35,12 +35,10 @@ public:
 
     // A form with exactly one password field shown on the page at pageUrl: kept as it is submitted, filled as
     // it is built (not when its password field holds a value already), up to its password field.
-    void CaptureFormOnPage(MHtmlForm* form, const CString& pageUrl);
-    void FillFormOnPage(MHtmlForm* form, const CString& pageUrl);
+    void CaptureForm(MHtmlForm* form, const CString& pageUrl) override;
+    void FillForm(MHtmlForm* form, const CString& pageUrl) override;
 
-    void FillForm(MHtmlForm* form) override;
     void FillPage(MQZPage* page) override;
-    void CaptureForm(MHtmlForm* form) override;
     void CapturePage(MQZPage* page, const NameValueList& params) override;
 
     // Takes the item: saved, replacing the one of its key, or dropped, as the password-saving setting and the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/ServiceSlot.h"
+#include "platform/mfc/CString.h"
 
 class MHtmlForm;
 class MQZPage;
@@ -14,23 +15,25 @@ class MAutoFormMan
 public:
     virtual ~MAutoFormMan() = default;
 
-    // Fills the text and password fields of the form from the saved login form of its page, up to the first
-    // password field; nothing when none is saved.
-    virtual void FillForm(MHtmlForm* form) = 0;
+    // Fills the text and password fields of the form shown on the page at pageUrl (its request's address)
+    // from the login saved on that site (scheme and host), up to the first password field; nothing when none
+    // is saved.
+    virtual void FillForm(MHtmlForm* form, const CString& pageUrl) = 0;
     // The same over the inputs of a whole page.
     virtual void FillPage(MQZPage* page) = 0;
-    // Before an HTML form is submitted: keeps the login values of a form with exactly one password field.
-    virtual void CaptureForm(MHtmlForm* form) = 0;
+    // Before an HTML form shown on the page at pageUrl is submitted: keeps the login values of a form with
+    // exactly one password field, for that site.
+    virtual void CaptureForm(MHtmlForm* form, const CString& pageUrl) = 0;
     // Before a WML task leaves the page with the parameters: keeps the login values of a page with exactly
     // one password input; not for "https:" pages.
     virtual void CapturePage(MQZPage* page, const NameValueList& params) = 0;
 };
 
 // What a loader calls as a form or a page of fields ends; nothing without a store or a form.
-inline void FillSavedForm(MHtmlForm* form)
+inline void FillSavedForm(MHtmlForm* form, const CString& pageUrl)
 {
     if (MAutoFormMan* store = ServiceSlot<MAutoFormMan>::Get(); store && form)
-        store->FillForm(form);
+        store->FillForm(form, pageUrl);
 }
 inline void FillSavedPage(MQZPage* page)
 {
@@ -39,10 +42,10 @@ inline void FillSavedPage(MQZPage* page)
 }
 
 // What a script action calls before a form or a page's fields leave; nothing without a store or a form.
-inline void CaptureSavedForm(MHtmlForm* form)
+inline void CaptureSavedForm(MHtmlForm* form, const CString& pageUrl)
 {
     if (MAutoFormMan* store = ServiceSlot<MAutoFormMan>::Get(); store && form)
-        store->CaptureForm(form);
+        store->CaptureForm(form, pageUrl);
 }
 inline void CaptureSavedPage(MQZPage* page, const NameValueList& params)
 {

@@ -43,6 +43,20 @@ const WindowClass* FindClass(State& state, LPCWSTR name)
     return found == state.classes.end() ? nullptr : &*found;
 }
 
+namespace
+{
+
+// The class a call needs; null with ERROR_CLASS_DOES_NOT_EXIST when none is registered under the name.
+const WindowClass* FindNeededClass(State& state, LPCWSTR name)
+{
+    const WindowClass* known = FindClass(state, name);
+    if (!known)
+        SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
+    return known;
+}
+
+} // namespace
+
 } // namespace tovix::window
 
 using namespace tovix::window;
@@ -72,12 +86,9 @@ BOOL UnregisterClassW(LPCWSTR className, HINSTANCE)
 {
     State& state = TheState();
     Lock lock(state.lock);
-    const WindowClass* known = FindClass(state, className);
+    const WindowClass* known = FindNeededClass(state, className);
     if (!known)
-    {
-        SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
         return FALSE;
-    }
     state.classes.erase(state.classes.begin() + (known - state.classes.data()));
     return TRUE;
 }
@@ -119,12 +130,9 @@ BOOL GetClassInfoW(HINSTANCE, LPCWSTR className, WNDCLASSW* windowClass)
 {
     State& state = TheState();
     Lock lock(state.lock);
-    const WindowClass* known = FindClass(state, className);
+    const WindowClass* known = FindNeededClass(state, className);
     if (!known)
-    {
-        SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
         return FALSE;
-    }
     *windowClass = WNDCLASSW{};
     windowClass->style = known->style;
     windowClass->lpfnWndProc = known->procedure;

@@ -576,3 +576,9 @@ CString MQZPage::DumpRegions()
         out += u"  " + background->Dump() + u"\n";
     return out;
 }
+
+const CString& PageUrlOf(const MQZPage* page)
+{
+    static const CString none;
+    return page ? page->GetRequest().GetSourceUrl() : none;
+}

@@ -372,3 +372,6 @@ private:
     std::vector<int> m_bandMinTop;
     int m_bandRevision = -1;
 };
+
+// The address of the page's request (its source URL), empty without a page: the site of the forms it shows.
+const CString& PageUrlOf(const MQZPage* page);

@@ -7,45 +7,16 @@
 #include "net/http/MHttpResponse.h"
 #include "net/services/MQZDispatcher.h"
 #include "net/services/ServiceSettings.h"
-#include "platform/profile/detail/DeviceProfile.h"
-
-#include <unistd.h>
+#include "tests/fuzz/FuzzDevice.h"
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
-
-namespace
-{
-
-void OpenFuzzDevice()
-{
-    static const bool opened = []
-    {
-        std::filesystem::path base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp";
-        static const std::string folder =
-            (base / ("tovix-fuzz-assign-" + std::to_string(::getpid()))).string();
-        if (!tovix::profile::OpenDevice(folder))
-            std::abort();
-        std::atexit(
-            []
-            {
-                std::error_code ignored;
-                std::filesystem::remove_all(folder, ignored);
-            });
-        return true;
-    }();
-    (void)opened;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
     if (size > (1 << 16))
         return 0;
-    OpenFuzzDevice();
+    OpenFuzzDevice("assign");
     const std::string input(reinterpret_cast<const char*>(data), size);
     const size_t blank = input.find("\n\n");
     const std::string head = blank == std::string::npos ? std::string() : input.substr(0, blank);

@@ -1,7 +1,7 @@
 // Favourites import files: any bytes add only items with a title and without carriage return in the URL, and
 // a second import of the same file adds nothing.
 #include "base/FileUtil.h"
-#include "tests/fuzz/UserdataFuzzDevice.h"
+#include "tests/fuzz/FuzzDevice.h"
 #include "userdata/MFavoriteList.h"
 
 #include <cstdint>
@@ -9,7 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
-    OpenUserdataFuzzDevice("import");
+    OpenFuzzDevice("import");
     if (!WriteFileData(u"\\My Documents\\qzfav", data, static_cast<int>(size)))
         std::abort();
     MFavoriteList list;

@@ -1,6 +1,6 @@
 // "his2" records: any bytes give at most the counted entries, read in order, never past the record.
 #include "base/MBytesReader.h"
-#include "tests/fuzz/UserdataFuzzDevice.h"
+#include "tests/fuzz/FuzzDevice.h"
 #include "userdata/MHistoryInfoListUnit.h"
 
 #include <cstdint>
@@ -8,7 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
-    OpenUserdataFuzzDevice("history");
+    OpenFuzzDevice("history");
     static MHistoryInfoListUnit* history = new MHistoryInfoListUnit();
     zentlib::MBytesReader reader(data, static_cast<int>(size));
     history->Read(reader);

@@ -1,7 +1,7 @@
 // "AUF" records: any bytes give whole items with a key, never more than the record holds; sealed values that
 // do not open stay sealed.
 #include "base/MBytesReader.h"
-#include "tests/fuzz/UserdataFuzzDevice.h"
+#include "tests/fuzz/FuzzDevice.h"
 #include "userdata/MAutoFormManUnit.h"
 
 #include <cstdint>
@@ -11,7 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
-    OpenUserdataFuzzDevice("forms");
+    OpenFuzzDevice("forms");
     zentlib::MBytesReader reader(data, static_cast<int>(size));
     std::vector<std::unique_ptr<MAutoFormItem>> items;
     MAutoFormManUnit::ReadItems(reader, items);

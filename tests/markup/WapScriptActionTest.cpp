@@ -448,9 +448,9 @@ TEST_F(WapScriptActionTest, FormsSubmitTheirFields)
     EXPECT_EQ(Utf8(post.encodingType), "multipart/form-data");
     EXPECT_EQ(Utf8(post.formCharset), "utf-8");
     EXPECT_EQ(post.flags[MPageRequest::kFlagExpiry], 1);
-    EXPECT_EQ(forms.Captures(), (std::vector<std::string>{
-                                    "form http://127.0.0.1:8080/find", "form http://127.0.0.1:8080/find",
-                                    "form http://127.0.0.1:8080/send", "form http://127.0.0.1:8080/send"}));
+    const std::string find = "form http://127.0.0.1:8080/find on \"http://127.0.0.1:8080/wml/deck.wml\"";
+    const std::string send = "form http://127.0.0.1:8080/send on \"http://127.0.0.1:8080/wml/deck.wml\"";
+    EXPECT_EQ(forms.Captures(), (std::vector<std::string>{find, find, send, send}));
 }
 
 } // namespace

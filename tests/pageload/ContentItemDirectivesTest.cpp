@@ -40,16 +40,6 @@ std::string AdListData(const std::vector<std::string>& captions)
     return stream.Get();
 }
 
-std::string GifOfSize(int width, int height)
-{
-    GifLayout layout;
-    layout.width = width;
-    layout.height = height;
-    layout.globalPalette = TestPalette(2, 1);
-    layout.frames = {PatternFrame(0, 0, width, height, 2, 1)};
-    return EncodeGif(layout);
-}
-
 class ContentItemDirectivesTest : public ScriptFixture
 {
 protected:

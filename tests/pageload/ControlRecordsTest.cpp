@@ -41,6 +41,7 @@ protected:
     // Reads the records into the page; answers the reader, which keeps its state for JoinForm.
     std::unique_ptr<MQZ6Typeset> ReadRecords(MQZPage& page, const std::string& records)
     {
+        page.GetRequest().url = u"http://127.0.0.1/page"; // the loader's request comes first
         auto reader = std::make_unique<MQZ6Typeset>(&page, nullptr, nullptr);
         std::unique_ptr<MBufReader> source = BytesReader(records);
         EXPECT_TRUE(reader->ReadControls(*source));
@@ -67,7 +68,7 @@ TEST_F(ControlRecordsTest, AFormIsFilledOnceWhenAFieldOfAnotherFormArrives)
     reader->JoinForm(NewField(*page, 2), 5);
     EXPECT_TRUE(formStore.Fills().empty());
     reader->JoinForm(NewField(*page, 3), 6);
-    EXPECT_EQ(formStore.Fills(), std::vector<std::string>{"form five"});
+    EXPECT_EQ(formStore.Fills(), std::vector<std::string>{"form five on \"http://127.0.0.1/page\""});
     auto* five = static_cast<MHtmlForm*>(page->FindResourceById(5, 2));
     auto* six = static_cast<MHtmlForm*>(page->FindResourceById(6, 2));
     ASSERT_NE(five, nullptr);

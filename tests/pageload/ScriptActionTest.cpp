@@ -78,7 +78,7 @@ TEST_F(ScriptActionTest, VerbsPostTheRequestsOfThePage)
          {"mode 1 post http://127.0.0.1/login [multipart/form-data utf-8] expiry 1 | user=bob pw=secret "
           "news=yes tags=a tags=c go=Войти clientAction=go.click | files photo=\\My Documents\\photo.jpg | "
           "names photo | view go 0"},
-         {"form http://127.0.0.1/login"}},
+         {"form http://127.0.0.1/login on \"http://127.0.0.1/page\""}},
         {"an unchecked check box sends only its click, an edited field its blur",
          LoginForm,
          1,
@@ -91,7 +91,7 @@ TEST_F(ScriptActionTest, VerbsPostTheRequestsOfThePage)
          {"mode 1 post http://127.0.0.1/login [multipart/form-data utf-8] expiry 1 | user=bob "
           "clientAction=user.blur pw=secret clientAction=keep.click news=yes tags=a tags=c off=gone | view "
           "keep 0"},
-         {"form http://127.0.0.1/login"}},
+         {"form http://127.0.0.1/login on \"http://127.0.0.1/page\""}},
         {"a paid page's form goes on the direct road with its values only",
          [](MTypeSet& t)
          {
@@ -108,7 +108,7 @@ TEST_F(ScriptActionTest, VerbsPostTheRequestsOfThePage)
          },
          {"mode 6 post http://127.0.0.1/login [multipart/form-data utf-8] expiry 1 | user=bob pw=secret "
           "news=yes tags=a tags=c off=gone go=Войти"},
-         {"form http://127.0.0.1/login"}},
+         {"form http://127.0.0.1/login on \"http://127.0.0.1/page\""}},
         {"an edited field outside forms sends its blur",
          [](MTypeSet& t) { t.AddEditControl(u"q", u"news", CString(), 1, 20, false, 10); },
          1,
@@ -154,7 +154,7 @@ TEST_F(ScriptActionTest, VerbsPostTheRequestsOfThePage)
          {"mode 1 post http://127.0.0.1/up [multipart/form-data ] expiry 1 | send=OK clientAction=send.click "
           "| "
           "view send 0"},
-         {"form http://127.0.0.1/up"}},
+         {"form http://127.0.0.1/up on \"http://127.0.0.1/page\""}},
         {"a field outside forms that nobody touched sends nothing",
          [](MTypeSet& t) { t.AddEditControl(u"q", u"news", CString(), 1, 20, false, 10); },
          1,

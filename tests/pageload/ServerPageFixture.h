@@ -115,6 +115,7 @@ protected:
         formStore.Clear();
         notify.SetText(nullptr);
         Read read{NewPage(width, 4 * width / 3), 0};
+        read.page->GetRequest().url = u"http://127.0.0.1/page"; // the loader's request comes first
         MTypeSet typeset;
         typeset.Init(read.page.get(), MUIApp::GetInstance().GetPageFont(), width, 2);
         MQZ6Parser parser(&typeset, &notify, &listener);

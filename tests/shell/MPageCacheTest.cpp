@@ -37,14 +37,14 @@ TEST_F(MPageCacheTest, KeepsOneReferencePerPageAndReleasesThePageItReplaces)
     first->Release();
     EXPECT_EQ(CountedPage::alive.load(), 1);
 
-    MQZPage* taken = cache.Get(u"http://h/a");
-    EXPECT_EQ(taken, second);
+    zentlib::RefPtr<MQZPage> taken = cache.Get(u"http://h/a");
+    EXPECT_EQ(taken.Get(), second);
     EXPECT_EQ(References(second), 3); // the creator's, the cache's and the taker's
-    taken->Release();
+    taken.Reset();
     second->Release();
     cache.Remove(u"http://h/a");
     EXPECT_EQ(CountedPage::alive.load(), 0);
-    EXPECT_EQ(cache.Get(u"http://h/a"), nullptr);
+    EXPECT_FALSE(cache.Get(u"http://h/a"));
 }
 
 TEST_F(MPageCacheTest, FindsOnlyTheExactUrl)
@@ -56,11 +56,9 @@ TEST_F(MPageCacheTest, FindsOnlyTheExactUrl)
     for (const char16_t* other : {u"http://h/a", u"http://h/A/", u"http://h/", u"ext:lp:http://h/A"})
     {
         SCOPED_TRACE(Utf8(other));
-        EXPECT_EQ(cache.Get(other), nullptr);
+        EXPECT_FALSE(cache.Get(other));
     }
-    MQZPage* taken = cache.Get(u"http://h/A");
-    ASSERT_EQ(taken, page);
-    taken->Release();
+    EXPECT_EQ(cache.Get(u"http://h/A").Get(), page);
 }
 
 TEST_F(MPageCacheTest, DropsTheLeastRecentlyUsedPageBeyondTheCount)
@@ -92,16 +90,13 @@ TEST_F(MPageCacheTest, DropsTheLeastRecentlyUsedPageBeyondTheCount)
                 cache.Put(url, page);
                 page->Release();
             }
-            else if (MQZPage* page = cache.Get(url))
-                page->Release();
+            else
+                cache.Get(url); // only moves the page to the front
         }
         std::vector<std::string> kept;
         for (const char* name : {"a", "b", "c", "d"})
-            if (MQZPage* page = cache.Get(Url(static_cast<char16_t>(name[0]))))
-            {
+            if (cache.Get(Url(static_cast<char16_t>(name[0]))))
                 kept.push_back(name);
-                page->Release();
-            }
         EXPECT_EQ(kept, row.kept);
         EXPECT_EQ(CountedPage::alive.load(), static_cast<int>(row.kept.size()));
     }
@@ -131,11 +126,10 @@ TEST_F(PageCacheThreads, PagesPutByLoadersStayAliveForTheirTaker)
         std::thread loaders[] = {std::thread(load, 0), std::thread(load, 1)};
         int found = 0;
         for (int i = 0; found < 2000; ++i)
-            if (MQZPage* page = cache.Get(Url(static_cast<char16_t>(u'a' + i % 4))))
+            if (zentlib::RefPtr<MQZPage> page = cache.Get(Url(static_cast<char16_t>(u'a' + i % 4))))
             {
                 page->SetScrollY(i); // the page is used while held
                 ++found;
-                page->Release();
             }
         stop = true;
         for (std::thread& loader : loaders)

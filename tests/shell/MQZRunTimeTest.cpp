@@ -209,11 +209,8 @@ TEST_F(RunTimeThreads, LoadersSetValuesAndPutPagesWhileTheUiThreadReads)
     int taken = 0;
     while (taken < 500)
     {
-        if (MQZPage* page = hub->Get(u"http://h/a"))
-        {
+        if (zentlib::RefPtr<MQZPage> page = hub->Get(u"http://h/a"))
             page->SetScrollY(taken++);
-            page->Release();
-        }
     }
     stop = true;
     for (std::thread& loader : loaders)

@@ -27,16 +27,6 @@ namespace tovix::test
 namespace
 {
 
-std::string GifOfSize(int width, int height)
-{
-    GifLayout layout;
-    layout.width = width;
-    layout.height = height;
-    layout.globalPalette = TestPalette(2, 1);
-    layout.frames = {PatternFrame(0, 0, width, height, 2, 1)};
-    return EncodeGif(layout);
-}
-
 class MSearchInfoTest : public HubFixture
 {
 protected:

@@ -215,4 +215,14 @@ std::vector<std::uint32_t> TestPalette(int colours, int seed)
     return palette;
 }
 
+std::string GifOfSize(int width, int height)
+{
+    GifLayout layout;
+    layout.width = width;
+    layout.height = height;
+    layout.globalPalette = TestPalette(2, 1);
+    layout.frames = {PatternFrame(0, 0, width, height, 2, 1)};
+    return EncodeGif(layout);
+}
+
 } // namespace tovix::test

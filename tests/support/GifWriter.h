@@ -48,4 +48,7 @@ GifFrameLayout PatternFrame(int left, int top, int width, int height, int colour
 // n distinct colours.
 std::vector<std::uint32_t> TestPalette(int colours, int seed);
 
+// A one-frame, two-colour GIF of the size.
+std::string GifOfSize(int width, int height);
+
 } // namespace tovix::test

@@ -1,7 +1,8 @@
 #pragma once
 
-// A saved-login store that fills and keeps nothing and records what it was asked to fill ("form ACTION",
-// "page") and to keep ("form ACTION", "page N params"); it registers itself while it lives. Header only.
+// A saved-login store that fills and keeps nothing and records what it was asked to fill ("form ACTION on
+// \"PAGE\"", "page") and to keep (the same, "page N params"); it registers itself while it lives. Header
+// only.
 
 #include "localpages/interfaces/MAutoFormMan.h"
 
@@ -22,9 +23,9 @@ public:
     RecordingAutoFormMan() { ServiceSlot<MAutoFormMan>::Set(this); }
     ~RecordingAutoFormMan() override { ServiceSlot<MAutoFormMan>::Set(nullptr); }
 
-    void FillForm(MHtmlForm* form) override { Record("form " + Utf8(form->GetAction())); }
+    void FillForm(MHtmlForm* form, const CString& pageUrl) override { Record(FormLine(form, pageUrl)); }
     void FillPage(MQZPage*) override { Record("page"); }
-    void CaptureForm(MHtmlForm* form) override { Keep("form " + Utf8(form->GetAction())); }
+    void CaptureForm(MHtmlForm* form, const CString& pageUrl) override { Keep(FormLine(form, pageUrl)); }
     void CapturePage(MQZPage*, const NameValueList& params) override
     {
         Keep("page " + std::to_string(params.GetCount()) + " params");
@@ -48,6 +49,10 @@ public:
     }
 
 private:
+    static std::string FormLine(MHtmlForm* form, const CString& pageUrl)
+    {
+        return "form " + Utf8(form->GetAction()) + " on \"" + Utf8(pageUrl) + "\"";
+    }
     void Record(const std::string& line)
     {
         std::lock_guard guard(m_lock);

@@ -5,7 +5,6 @@
 #include "ui/MTimeBtn.h"
 #include "ui/MWinListItemBtn.h"
 
-#include "render/gfx/MBrush.h"
 #include "render/gfx/MFont.h"
 #include "tests/support/RecordingUINotify.h"
 #include "tests/ui/BarKit.h"
@@ -29,13 +28,7 @@ protected:
     // The button painted alone on a white surface.
     static std::vector<std::uint32_t> Picture(MBarBtn& button, bool active = false)
     {
-        MDrawContext surface(RECT{0, 0, 200, 40});
-        MBrush white;
-        white.SetColor(0xFFFFFF);
-        surface.FillAll(&white);
-        button.SetRect(RECT{0, 4, 200, 36});
-        button.Paint(&surface, active);
-        return Pixels(surface);
+        return PaintAlone(button, SIZE{200, 40}, RECT{0, 4, 200, 36}, active);
     }
 
     // The status button's picture for the window's text, progress and dot count.

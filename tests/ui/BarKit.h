@@ -4,9 +4,11 @@
 // built-in images, the view that records what the bars post, and surfaces read back as pixels.
 
 #include "render/gfx/ImageFactory.h"
+#include "render/gfx/MBrush.h"
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MUIApp.h"
 #include "render/skin/MSkinImageTable.h"
+#include "ui/MBarBtn.h"
 
 #include "base/MRefData.h"
 
@@ -74,6 +76,18 @@ protected:
         int height = 0;
         EXPECT_TRUE(tovix::gdi::ReadPixels(surface.GetDC(), pixels, width, height));
         return pixels;
+    }
+
+    // The button painted alone at the rectangle on a white surface of the size.
+    static std::vector<std::uint32_t> PaintAlone(MBarBtn& button, SIZE size, const RECT& rect, bool active)
+    {
+        MDrawContext surface(RECT{0, 0, size.cx, size.cy});
+        MBrush white;
+        white.SetColor(0xFFFFFF);
+        surface.FillAll(&white);
+        button.SetRect(rect);
+        button.Paint(&surface, active);
+        return Pixels(surface);
     }
 
     std::vector<std::string> posted;

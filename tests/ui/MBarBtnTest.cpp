@@ -2,7 +2,6 @@
 // their pictures compared with buttons of other styles that must look the same.
 #include "ui/MBarBtn.h"
 
-#include "render/gfx/MBrush.h"
 #include "render/gfx/MFont.h"
 #include "tests/ui/BarKit.h"
 
@@ -30,13 +29,7 @@ protected:
     // The button painted alone at (4, 4) on a white surface.
     static std::vector<std::uint32_t> Picture(MBarBtn& button)
     {
-        MDrawContext surface(RECT{0, 0, 120, 60});
-        MBrush white;
-        white.SetColor(0xFFFFFF);
-        surface.FillAll(&white);
-        button.SetRect(RECT{4, 4, 116, 56});
-        button.Paint(&surface, false);
-        return Pixels(surface);
+        return PaintAlone(button, SIZE{120, 60}, RECT{4, 4, 116, 56}, false);
     }
 };
 

@@ -308,16 +308,13 @@ TEST_F(ButtonBar, SelectionAndReplacing)
     bar->SetPressedAt(2, true); // one pressed button at a time
     EXPECT_FALSE(bar->GetButton(0)->IsPressed());
     EXPECT_EQ(bar->GetPressedButton(), bar->GetButton(2));
-    auto* fresh = new MBarBtn;
+    auto fresh = zentlib::MakeRef<MBarBtn>();
     fresh->Init(u"d", nullptr, 0x40, nullptr);
-    MBarBtn* old = bar->ReplaceButton(2, fresh);
-    ASSERT_NE(old, nullptr);
+    const zentlib::RefPtr<MBarBtn> old = bar->ReplaceButton(2, std::move(fresh));
+    ASSERT_TRUE(old);
     EXPECT_EQ(bar->GetPressedButton(), nullptr);
     EXPECT_EQ(old->GetText(), u"c");
-    old->Release();
-    auto* unused = new MBarBtn;
-    EXPECT_EQ(bar->ReplaceButton(3, unused), nullptr);
-    unused->Release();
+    EXPECT_FALSE(bar->ReplaceButton(3, zentlib::MakeRef<MBarBtn>()));
     EXPECT_EQ(bar->FindButton(nullptr, 0x40), 2);
 }
 

@@ -97,9 +97,9 @@ protected:
     static std::string SaveThenFill(MAutoFormManUnit& forms, const CString& savedOn, const CString& filledOn)
     {
         TestForm saved = TestForm::Login(u"alice", u"s3cret");
-        forms.CaptureFormOnPage(saved.Form(), savedOn);
+        forms.CaptureForm(saved.Form(), savedOn);
         TestForm shown = TestForm::Login(u"", u"");
-        forms.FillFormOnPage(shown.Form(), filledOn);
+        forms.FillForm(shown.Form(), filledOn);
         return shown.Values();
     }
 };
@@ -130,7 +130,7 @@ TEST_F(MAutoFormManTest, TheRecordHoldsTheKeyTheSealedEntriesAndTwoStrings)
     MAutoFormManUnit forms;
     EXPECT_EQ(ServiceSlot<MAutoFormMan>::Get(), &forms);
     TestForm login = TestForm::Login(u"alice", u"s3cret");
-    forms.CaptureFormOnPage(login.Form(), kSite);
+    forms.CaptureForm(login.Form(), kSite);
     ASSERT_EQ(forms.GetCount(), 1);
 
     std::vector<unsigned char> bytes;
@@ -174,7 +174,7 @@ TEST_F(MAutoFormManTest, NoSavedValueStandsInClearInTheDeviceFolder)
     {
         MAutoFormManUnit forms;
         TestForm login = TestForm::Login(u"alice-login", u"Pa55-w0rd-secret");
-        forms.CaptureFormOnPage(login.Form(), kSite);
+        forms.CaptureForm(login.Form(), kSite);
         ASSERT_EQ(forms.GetCount(), 1);
     }
     tovix::registry::CloseDatabase(); // the WAL goes into the file too
@@ -251,30 +251,30 @@ TEST_F(MAutoFormManTest, CapturesApplyTheDecision)
     auto filled = [&]
     {
         TestForm shown = TestForm::Login(u"", u"");
-        forms.FillFormOnPage(shown.Form(), kSite);
+        forms.FillForm(shown.Form(), kSite);
         return shown.Values();
     };
     {
         ScriptedMessageBoxes boxes({kMessageBoxAnswerNo});
-        forms.CaptureFormOnPage(first.Form(), kSite); // not saved
+        forms.CaptureForm(first.Form(), kSite); // not saved
         EXPECT_EQ(forms.GetCount(), 0);
         EXPECT_EQ(StoredHex(u"AUF"), "absent");
     }
     {
         ScriptedMessageBoxes boxes({kMessageBoxAnswerYes});
-        forms.CaptureFormOnPage(first.Form(), kSite);
-        forms.CaptureFormOnPage(otherPage.Form(), kSite);
+        forms.CaptureForm(first.Form(), kSite);
+        forms.CaptureForm(otherPage.Form(), kSite);
         EXPECT_EQ(forms.GetCount(), 2);
     }
     {
         ScriptedMessageBoxes boxes({kMessageBoxAnswerNo});
-        forms.CaptureFormOnPage(changed.Form(), kSite); // the old login stays
+        forms.CaptureForm(changed.Form(), kSite); // the old login stays
         EXPECT_EQ(boxes.Shown().size(), 1u);
         EXPECT_EQ(filled(), "alice;one;Go;;");
     }
     {
         ScriptedMessageBoxes boxes({kMessageBoxAnswerYes});
-        forms.CaptureFormOnPage(changed.Form(), kSite);
+        forms.CaptureForm(changed.Form(), kSite);
         EXPECT_EQ(filled(), "alice;two;Go;;");
         EXPECT_EQ(forms.GetCount(), 2);
     }
@@ -282,8 +282,8 @@ TEST_F(MAutoFormManTest, CapturesApplyTheDecision)
     // With "never", the same values are saved again without a question, other values are dropped.
     Setting(kNever);
     ScriptedMessageBoxes none;
-    forms.CaptureFormOnPage(changed.Form(), kSite);
-    forms.CaptureFormOnPage(first.Form(), kSite);
+    forms.CaptureForm(changed.Form(), kSite);
+    forms.CaptureForm(first.Form(), kSite);
     EXPECT_TRUE(none.Shown().empty());
     EXPECT_EQ(filled(), "alice;two;Go;;");
     EXPECT_EQ(forms.GetCount(), 2);
@@ -310,15 +310,11 @@ TEST_F(MAutoFormManTest, ALoginIsFilledOnlyOnTheSiteThatSavedIt)
         EXPECT_EQ(SaveThenFill(forms, kSite, row.filledOn), row.values);
         forms.ClearAll();
     }
-    // The calls that know no page keep and fill nothing.
+    // A form on a page without an address keeps nothing.
     MAutoFormManUnit forms;
     TestForm login = TestForm::Login(u"alice", u"s3cret");
-    forms.CaptureForm(login.Form());
+    forms.CaptureForm(login.Form(), u"");
     EXPECT_EQ(forms.GetCount(), 0);
-    forms.CaptureFormOnPage(login.Form(), kSite);
-    TestForm shown = TestForm::Login(u"", u"");
-    forms.FillForm(shown.Form());
-    EXPECT_EQ(shown.Values(), ";;Go;;");
 }
 
 TEST_F(MAutoFormManTest, OnlyFormsWithOneEmptyPasswordFieldAreFilled)
@@ -326,18 +322,18 @@ TEST_F(MAutoFormManTest, OnlyFormsWithOneEmptyPasswordFieldAreFilled)
     MAutoFormManUnit forms;
     TestForm twoPasswords;
     twoPasswords.Field(u"old", MHtmlControl::kPassword, u"a").Field(u"new", MHtmlControl::kPassword, u"b");
-    forms.CaptureFormOnPage(twoPasswords.Form(), kSite);
+    forms.CaptureForm(twoPasswords.Form(), kSite);
     EXPECT_EQ(forms.GetCount(), 0);
 
     TestForm login = TestForm::Login(u"alice", u"s3cret");
-    forms.CaptureFormOnPage(login.Form(), kSite);
+    forms.CaptureForm(login.Form(), kSite);
     TestForm prefilled = TestForm::Login(u"", u"typed");
-    forms.FillFormOnPage(prefilled.Form(), kSite);
+    forms.FillForm(prefilled.Form(), kSite);
     EXPECT_EQ(prefilled.Values(), ";typed;Go;;");
 
     TestForm noPassword;
     noPassword.Field(u"user", MHtmlControl::kText);
-    forms.FillFormOnPage(noPassword.Form(), kSite);
+    forms.FillForm(noPassword.Form(), kSite);
     EXPECT_EQ(noPassword.Values(), ";");
 }
 
@@ -348,18 +344,18 @@ TEST_F(MAutoFormManTest, TwentyOneFormsAtMost)
     {
         TestForm login(CString(u"/f") + CString(std::u16string(1, static_cast<char16_t>(u'a' + i))));
         login.Field(u"user", MHtmlControl::kText, u"u").Field(u"pass", MHtmlControl::kPassword, u"p");
-        forms.CaptureFormOnPage(login.Form(), kSite);
+        forms.CaptureForm(login.Form(), kSite);
     }
     EXPECT_EQ(forms.GetCount(), 21);
     MAutoFormManUnit loaded;
     EXPECT_EQ(loaded.GetCount(), 21);
     TestForm oldest(u"/fa");
     oldest.Field(u"user", MHtmlControl::kText).Field(u"pass", MHtmlControl::kPassword);
-    loaded.FillFormOnPage(oldest.Form(), kSite);
+    loaded.FillForm(oldest.Form(), kSite);
     EXPECT_EQ(oldest.Values(), ";;");
     TestForm second(u"/fb");
     second.Field(u"user", MHtmlControl::kText).Field(u"pass", MHtmlControl::kPassword);
-    loaded.FillFormOnPage(second.Form(), kSite);
+    loaded.FillForm(second.Form(), kSite);
     EXPECT_EQ(second.Values(), "u;p;");
     loaded.ClearAll();
     EXPECT_EQ(StoredHex(u"AUF"), "");
@@ -383,12 +379,12 @@ TEST_F(MAutoFormManTest, APlainRecordOfAnOlderVersionFillsAndIsSavedSealedNextTi
     MAutoFormManUnit forms;
     ASSERT_EQ(forms.GetCount(), 1);
     TestForm shown = TestForm::Login(u"", u"");
-    forms.FillFormOnPage(shown.Form(), kSite);
+    forms.FillForm(shown.Form(), kSite);
     EXPECT_EQ(shown.Values(), "old-user;old-pass;Go;;");
 
     TestForm other(u"/other");
     other.Field(u"user", MHtmlControl::kText, u"b").Field(u"pass", MHtmlControl::kPassword, u"c");
-    forms.CaptureFormOnPage(other.Form(), kSite);
+    forms.CaptureForm(other.Form(), kSite);
     const std::string stored = StoredHex(u"AUF");
     EXPECT_EQ(stored.find(StoredTextHex(u"old-pass")), std::string::npos);
     EXPECT_NE(stored.find(StoredTextHex(u"kept2")), std::string::npos); // the extra strings stay
@@ -407,7 +403,7 @@ TEST_F(MAutoFormManTest, ADamagedRecordKeepsTheItemsBeforeIt)
         {
             TestForm login(action);
             login.Field(u"user", MHtmlControl::kText, u"u").Field(u"pass", MHtmlControl::kPassword, u"p");
-            forms.CaptureFormOnPage(login.Form(), kSite);
+            forms.CaptureForm(login.Form(), kSite);
         }
     }
     std::vector<unsigned char> bytes;
@@ -425,27 +421,27 @@ TEST_F(MAutoFormManTest, WithoutASoundKeyNothingIsSavedAndSealedValuesAreNotFill
 {
     MAutoFormManUnit forms;
     TestForm login = TestForm::Login(u"alice", u"s3cret");
-    forms.CaptureFormOnPage(login.Form(), kSite);
+    forms.CaptureForm(login.Form(), kSite);
     const std::string before = StoredHex(u"AUF");
 
     ASSERT_EQ(chmod(KeyPath().c_str(), 0644), 0); // a key others may read is no key
     TestForm other(u"/other");
     other.Field(u"user", MHtmlControl::kText, u"b").Field(u"pass", MHtmlControl::kPassword, u"secret-two");
-    forms.CaptureFormOnPage(other.Form(), kSite);
+    forms.CaptureForm(other.Form(), kSite);
     EXPECT_EQ(StoredHex(u"AUF"), before);
 
     // Sealed values that do not open are not filled, and stay as they were.
     MAutoFormManUnit reloaded;
     EXPECT_EQ(reloaded.GetCount(), 1);
     TestForm shown = TestForm::Login(u"", u"");
-    reloaded.FillFormOnPage(shown.Form(), kSite);
+    reloaded.FillForm(shown.Form(), kSite);
     EXPECT_EQ(shown.Values(), ";;Go;;");
     ASSERT_EQ(chmod(KeyPath().c_str(), 0600), 0);
     reloaded.Save();
     EXPECT_EQ(StoredHex(u"AUF"), before);
     MAutoFormManUnit opened;
     TestForm filled = TestForm::Login(u"", u"");
-    opened.FillFormOnPage(filled.Form(), kSite);
+    opened.FillForm(filled.Form(), kSite);
     EXPECT_EQ(filled.Values(), "alice;s3cret;Go;;");
 }
 
@@ -521,11 +517,11 @@ TEST_F(MAutoFormManTest, AWriterKilledMidSaveLeavesTheOldOrTheNewForms)
 {
     MAutoFormManUnit forms;
     TestForm login = TestForm::Login(u"alice", u"s3cret");
-    forms.CaptureFormOnPage(login.Form(), kSite);
+    forms.CaptureForm(login.Form(), kSite);
     const std::string old = StoredHex(u"AUF");
     TestForm other(u"/other");
     other.Field(u"user", MHtmlControl::kText, u"b").Field(u"pass", MHtmlControl::kPassword, u"c");
-    auto change = [&] { forms.CaptureFormOnPage(other.Form(), kSite); };
+    auto change = [&] { forms.CaptureForm(other.Form(), kSite); };
     EXPECT_EQ(AfterKill(u"AUF", change, false), old);
     AfterKill(u"AUF", change, true);
     MAutoFormManUnit loaded;
@@ -545,7 +541,7 @@ TEST_F(MAutoFormManThreads, FillsOnLoadingThreadsMeetCapturesOnTheUiThread)
 {
     MAutoFormManUnit forms;
     TestForm saved = TestForm::Login(u"alice", u"s3cret");
-    forms.CaptureFormOnPage(saved.Form(), kSite);
+    forms.CaptureForm(saved.Form(), kSite);
     std::vector<std::thread> loaders;
     std::atomic<int> wrong = 0;
     for (int thread = 0; thread < 3; thread++)
@@ -555,7 +551,7 @@ TEST_F(MAutoFormManThreads, FillsOnLoadingThreadsMeetCapturesOnTheUiThread)
                 for (int round = 0; round < 20; round++)
                 {
                     TestForm shown = TestForm::Login(u"", u"");
-                    forms.FillFormOnPage(shown.Form(), kSite);
+                    forms.FillForm(shown.Form(), kSite);
                     if (shown.Values() != "alice;s3cret;Go;;")
                         wrong++;
                 }
@@ -564,7 +560,7 @@ TEST_F(MAutoFormManThreads, FillsOnLoadingThreadsMeetCapturesOnTheUiThread)
     {
         TestForm other(CString(u"/f") + CString(std::u16string(1, static_cast<char16_t>(u'a' + i))));
         other.Field(u"user", MHtmlControl::kText, u"u").Field(u"pass", MHtmlControl::kPassword, u"p");
-        forms.CaptureFormOnPage(other.Form(), kSite);
+        forms.CaptureForm(other.Form(), kSite);
     }
     for (std::thread& loader : loaders)
         loader.join();

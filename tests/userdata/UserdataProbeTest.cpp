@@ -99,7 +99,7 @@ TEST_F(UserdataProbeTest, SavedLoginsShowWhetherSealedNeverTheValue)
     pass.SetType(MHtmlControl::kPassword);
     form.AddField(&user);
     form.AddField(&pass);
-    forms.CaptureFormOnPage(&form, u"http://127.0.0.1/");
+    forms.CaptureForm(&form, u"http://127.0.0.1/");
     int status = -1;
     const std::string out = Show("AUF", status);
     EXPECT_EQ(status, 0);

@@ -1,5 +1,7 @@
 #include "platform/shell/detail/DataKey.h"
 
+#include "platform/profile/detail/DeviceFile.h"
+
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
 
@@ -20,52 +22,9 @@ constexpr const char* kKeyName = "data.key";
 
 std::atomic<KeyWrittenHook> g_keyWrittenHook{nullptr};
 
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd = -1) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int Get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
-bool ReadAll(int fd, unsigned char* bytes, size_t size)
-{
-    size_t done = 0;
-    while (done < size)
-    {
-        const ssize_t count = ::read(fd, bytes + done, size - done);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return false;
-        done += static_cast<size_t>(count);
-    }
-    return true;
-}
-
-bool WriteAll(int fd, const unsigned char* bytes, size_t size)
-{
-    size_t done = 0;
-    while (done < size)
-    {
-        const ssize_t count = ::write(fd, bytes + done, size - done);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return false;
-        done += static_cast<size_t>(count);
-    }
-    return true;
-}
+using tovix::profile::Descriptor;
+using tovix::profile::ReadFully;
+using tovix::profile::WriteFully;
 
 // The key file's bytes when it is sound; false (errno ENOENT when it is missing) otherwise.
 bool ReadKey(int keys, DataKey& key)
@@ -81,7 +40,8 @@ bool ReadKey(int keys, DataKey& key)
         return false;
     }
     unsigned char extra = 0;
-    return ReadAll(file.Get(), key.bytes, DataKey::kSize) && ::read(file.Get(), &extra, 1) == 0;
+    return ReadFully(file.Get(), key.bytes, DataKey::kSize).bytes == sizeof key.bytes &&
+           ::read(file.Get(), &extra, 1) == 0;
 }
 
 // Writes a new key to a temporary file and links it in under the key's name; true when a key file is there
@@ -94,7 +54,8 @@ bool MakeKey(int keys, const std::string& keysPath)
         return false;
     DataKey fresh;
     const bool written = ::fchmod(file.Get(), 0600) == 0 && RAND_bytes(fresh.bytes, DataKey::kSize) == 1 &&
-                         WriteAll(file.Get(), fresh.bytes, DataKey::kSize) && ::fsync(file.Get()) == 0;
+                         WriteFully(file.Get(), fresh.bytes, DataKey::kSize).error == 0 &&
+                         ::fsync(file.Get()) == 0;
     if (written)
         if (KeyWrittenHook hook = g_keyWrittenHook.load())
             hook(temporary);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,33 @@ std::string Get(const CookieJar& jar, const std::string& url, std::int64_t now =
     return jar.GetCookieHeader(Url(url), now);
 }
 
+// One cookie set by an answer into an empty jar, then the header of one request.
+struct SetRow
+{
+    const char* setUrl;
+    const char* cookie;
+    const char* requestUrl;
+    const char* expected; // nullptr: the cookie is refused
+};
+
+void ExpectSetThenGet(std::span<const SetRow> rows)
+{
+    for (const SetRow& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.setUrl) + " | " + row.cookie + " | " + row.requestUrl);
+        CookieJar jar;
+        const CookieStoreResult result = Set(jar, row.setUrl, row.cookie);
+        if (!row.expected)
+        {
+            EXPECT_EQ(result, CookieStoreResult::Rejected);
+            EXPECT_EQ(jar.Count(), 0u);
+            continue;
+        }
+        EXPECT_EQ(result, CookieStoreResult::Stored);
+        EXPECT_EQ(Get(jar, row.requestUrl), row.expected);
+    }
+}
+
 } // namespace
 
 TEST(CookieJar, UrlPartsThatCookiesUse)
@@ -51,14 +79,7 @@ TEST(CookieJar, UrlPartsThatCookiesUse)
 // RFC 6265 5.1.3 and 5.1.4: which requests get a cookie set by one answer.
 TEST(CookieJar, DomainAndPathMatching)
 {
-    struct Row
-    {
-        const char* setUrl;
-        const char* cookie;
-        const char* requestUrl;
-        const char* expected; // nullptr: the cookie is refused
-    };
-    const Row rows[] = {
+    const SetRow rows[] = {
         {"http://www.example.com/", "a=1", "http://www.example.com/x", "a=1"},
         {"http://www.example.com/", "a=1", "http://sub.www.example.com/", ""}, // host-only
         {"http://www.example.com/", "a=1; Domain=example.com", "http://other.example.com/", "a=1"},
@@ -84,33 +105,13 @@ TEST(CookieJar, DomainAndPathMatching)
         {"http://h.example/", "=1", "http://h.example/", nullptr},
         {"http://h.example/", "a=1\x01", "http://h.example/", nullptr},
     };
-    for (const Row& row : rows)
-    {
-        SCOPED_TRACE(std::string(row.setUrl) + " | " + row.cookie + " | " + row.requestUrl);
-        CookieJar jar;
-        const CookieStoreResult result = Set(jar, row.setUrl, row.cookie);
-        if (!row.expected)
-        {
-            EXPECT_EQ(result, CookieStoreResult::Rejected);
-            EXPECT_EQ(jar.Count(), 0u);
-            continue;
-        }
-        EXPECT_EQ(result, CookieStoreResult::Stored);
-        EXPECT_EQ(Get(jar, row.requestUrl), row.expected);
-    }
+    ExpectSetThenGet(rows);
 }
 
 // RFC 6265bis 5.7 and 4.1.3: public suffixes, Secure only over https, the "__Secure-" and "__Host-" prefixes.
 TEST(CookieJar, SuffixSecureAndPrefixRules)
 {
-    struct Row
-    {
-        const char* setUrl;
-        const char* cookie;
-        const char* requestUrl;
-        const char* expected; // nullptr: the cookie is refused
-    };
-    const Row rows[] = {
+    const SetRow rows[] = {
         {"http://x.co.uk/", "a=1; Domain=co.uk", "http://y.co.uk/", nullptr},
         {"http://x.co.uk/", "a=1; Domain=.CO.UK", "http://x.co.uk/", nullptr},
         {"http://x.co.uk/", "a=1; Domain=x.co.uk", "http://www.x.co.uk/", "a=1"},
@@ -139,20 +140,7 @@ TEST(CookieJar, SuffixSecureAndPrefixRules)
         {"http://h.example/", "__Host-a=1; Secure; Path=/", "https://h.example/", nullptr},
         {"https://h.example/", "x__Host-a=1", "https://h.example/", "x__Host-a=1"}, // not a prefix
     };
-    for (const Row& row : rows)
-    {
-        SCOPED_TRACE(std::string(row.setUrl) + " | " + row.cookie + " | " + row.requestUrl);
-        CookieJar jar;
-        const CookieStoreResult result = Set(jar, row.setUrl, row.cookie);
-        if (!row.expected)
-        {
-            EXPECT_EQ(result, CookieStoreResult::Rejected);
-            EXPECT_EQ(jar.Count(), 0u);
-            continue;
-        }
-        EXPECT_EQ(result, CookieStoreResult::Stored);
-        EXPECT_EQ(Get(jar, row.requestUrl), row.expected);
-    }
+    ExpectSetThenGet(rows);
 }
 
 // RFC 6265bis 5.7: an answer over http cannot replace or shadow a Secure cookie of the same name.

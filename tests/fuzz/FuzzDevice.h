@@ -1,7 +1,7 @@
 #pragma once
 
-// The device folder of a personal data fuzz target: opened once in memory-backed storage, removed at exit.
-// Header only.
+// The device folder of a fuzz target that reads or writes stores: opened once in memory-backed storage,
+// removed at exit. Header only.
 
 #include "platform/profile/detail/DeviceProfile.h"
 
@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-inline void OpenUserdataFuzzDevice(const char* name)
+inline void OpenFuzzDevice(const char* name)
 {
     static const bool opened = [name]
     {
