@@ -115,9 +115,22 @@ double CurlSeconds(const std::string& path, int runs)
     return tovix::bench::CurlSeconds(Bench().server.Url(path), runs, Bench().device.File("curl.bin"));
 }
 
-// The centre's download of the path with state.range(0) workers, against curl's mean time for it.
-void CentreAgainstCurl(benchmark::State& state, const std::string& path, double curl)
+double CurlFileSeconds()
 {
+    static const double mean = CurlSeconds("/file", kRuns);
+    return mean;
+}
+
+double CurlCappedSeconds()
+{
+    static const double mean = CurlSeconds("/capped", 1);
+    return mean;
+}
+
+// The centre's download of the path with state.range(0) workers, against curl's mean time for it.
+void BM_Centre(benchmark::State& state, const std::string& path, double (*curlSeconds)())
+{
+    const double curl = curlSeconds();
     const std::string url = Bench().server.Url(path);
     double seconds = 0;
     for (auto _ : state)
@@ -133,39 +146,10 @@ void CentreAgainstCurl(benchmark::State& state, const std::string& path, double 
         state.counters["x_curl"] = seconds / static_cast<double>(state.iterations()) / curl;
 }
 
-double CurlFileSeconds()
-{
-    static const double mean = CurlSeconds("/file", kRuns);
-    return mean;
-}
-
-double CurlCappedSeconds()
-{
-    static const double mean = CurlSeconds("/capped", 1);
-    return mean;
-}
-
-void BM_CentreLargeFile(benchmark::State& state)
-{
-    CentreAgainstCurl(state, "/file", CurlFileSeconds());
-}
-
-void BM_CentreCappedFile(benchmark::State& state)
-{
-    CentreAgainstCurl(state, "/capped", CurlCappedSeconds());
-}
-
-void BM_CurlLargeFile(benchmark::State& state)
+void BM_Curl(benchmark::State& state, double (*curlSeconds)())
 {
     for (auto _ : state)
-        state.SetIterationTime(CurlFileSeconds());
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFileSize));
-}
-
-void BM_CurlCappedFile(benchmark::State& state)
-{
-    for (auto _ : state)
-        state.SetIterationTime(CurlCappedSeconds());
+        state.SetIterationTime(curlSeconds());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFileSize));
 }
 
@@ -209,22 +193,28 @@ void BM_CentrePeakMemory(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_CentreLargeFile)
+BENCHMARK_CAPTURE(BM_Centre, LargeFile, "/file", CurlFileSeconds)
     ->Arg(1)
     ->Arg(2)
     ->Arg(4)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(kRuns);
-BENCHMARK(BM_CurlLargeFile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-BENCHMARK(BM_CentreCappedFile)
+BENCHMARK_CAPTURE(BM_Curl, LargeFile, CurlFileSeconds)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_Centre, CappedFile, "/capped", CurlCappedSeconds)
     ->Arg(1)
     ->Arg(2)
     ->Arg(4)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1);
-BENCHMARK(BM_CurlCappedFile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_Curl, CappedFile, CurlCappedSeconds)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 BENCHMARK(BM_CentrePeakMemory)->Arg(1024)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
