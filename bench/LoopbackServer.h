@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <thread>
@@ -38,15 +39,36 @@ inline std::string PatternBody(size_t size)
     return body;
 }
 
+// Whether the file at path holds exactly the bytes, read a block at a time so that a large file costs no
+// memory of its own.
+inline bool SameBytes(const std::string& path, const std::string& bytes)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::string block(1 << 20, '\0');
+    size_t offset = 0;
+    while (file.read(block.data(), static_cast<std::streamsize>(block.size())) || file.gcount() > 0)
+    {
+        const size_t got = static_cast<size_t>(file.gcount());
+        if (bytes.compare(offset, got, block, 0, got) != 0)
+            return false;
+        offset += got;
+    }
+    return offset == bytes.size();
+}
+
 // Answers each connection's one request with the body of its path (any other path gets the fallback's): the
 // whole body with 200, or for "Range: bytes=a-b" that part with 206 and its Content-Range; then closes. A
-// path of lines gets those head lines too (each ending with CR LF).
+// path of lines gets those head lines too (each ending with CR LF); a path of rates sends its body at no more
+// than that many bytes a second on each connection. Up to kServingThreads connections are answered at once.
 class LoopbackServer
 {
 public:
+    static constexpr int kServingThreads = 8;
+
     LoopbackServer(std::map<std::string, std::string> bodies, std::string fallback,
-                   std::map<std::string, std::string> lines = {})
-        : m_bodies(std::move(bodies)), m_fallback(std::move(fallback)), m_lines(std::move(lines))
+                   std::map<std::string, std::string> lines = {}, std::map<std::string, double> rates = {})
+        : m_bodies(std::move(bodies)), m_fallback(std::move(fallback)), m_lines(std::move(lines)),
+          m_rates(std::move(rates))
     {
         m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         const int on = 1;
@@ -59,15 +81,17 @@ public:
         socklen_t length = sizeof(address);
         getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
         m_port = ntohs(address.sin_port);
-        m_thread = std::thread([this] { Serve(); });
+        for (int i = 0; i < kServingThreads; ++i)
+            m_threads.emplace_back([this] { Serve(); });
     }
 
     ~LoopbackServer()
     {
         m_stop = true;
         shutdown(m_listener, SHUT_RDWR);
+        for (std::thread& thread : m_threads)
+            thread.join();
         close(m_listener);
-        m_thread.join();
     }
 
     LoopbackServer(const LoopbackServer&) = delete;
@@ -120,7 +144,10 @@ private:
             "Content-Type: application/octet-stream\r\nContent-Length: " + std::to_string(last + 1 - first) +
             "\r\n\r\n";
         SendAll(client, head.data(), head.size());
-        SendAll(client, body.data() + first, last + 1 - first);
+        if (const auto rate = m_rates.find(path); rate != m_rates.end())
+            SendPaced(client, body.data() + first, last + 1 - first, rate->second);
+        else
+            SendAll(client, body.data() + first, last + 1 - first);
     }
 
     // The part a "Range: bytes=a-b" line asks for, b cut to the body; false without one that fits.
@@ -141,25 +168,42 @@ private:
         return first <= last;
     }
 
-    static void SendAll(int client, const char* bytes, size_t length)
+    // false when the client went away.
+    static bool SendAll(int client, const char* bytes, size_t length)
     {
         while (length > 0)
         {
             const ssize_t sent = send(client, bytes, length, MSG_NOSIGNAL);
             if (sent <= 0)
-                return;
+                return false;
             bytes += sent;
             length -= static_cast<size_t>(sent);
         }
+        return true;
     }
 
     std::map<std::string, std::string> m_bodies;
     std::string m_fallback;
+    // Small pieces, each sent no earlier than the rate allows for the bytes before it.
+    static void SendPaced(int client, const char* bytes, size_t length, double bytesPerSecond)
+    {
+        constexpr size_t kPiece = 16 * 1024;
+        const auto start = std::chrono::steady_clock::now();
+        for (size_t sent = 0; sent < length; sent += kPiece)
+        {
+            const std::chrono::duration<double> due(static_cast<double>(sent) / bytesPerSecond);
+            std::this_thread::sleep_until(start + std::chrono::duration_cast<std::chrono::nanoseconds>(due));
+            if (!SendAll(client, bytes + sent, std::min(kPiece, length - sent)))
+                return;
+        }
+    }
+
     std::map<std::string, std::string> m_lines;
+    std::map<std::string, double> m_rates;
     int m_listener = -1;
     int m_port = 0;
     std::atomic<bool> m_stop{false};
-    std::thread m_thread;
+    std::vector<std::thread> m_threads;
 };
 
 // A device folder of the benchmark's own, removed when it ends.

@@ -9,8 +9,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace
@@ -34,13 +32,6 @@ Setup& Bench()
     return *setup;
 }
 
-bool SameAsServed(const std::string& path)
-{
-    std::ifstream written(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
-    return bytes == Bench().file;
-}
-
 double CurlSeconds()
 {
     static const double mean =
@@ -62,7 +53,7 @@ void BM_DownloaderLargeFile(benchmark::State& state)
             state.SkipWithError("the file did not arrive whole");
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    if (!SameAsServed(Bench().device.File("device/root/My Documents/bench.bin")))
+    if (!tovix::bench::SameBytes(Bench().device.File("device/root/My Documents/bench.bin"), Bench().file))
         state.SkipWithError("the file differs from what was served");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFileSize));
     if (curl > 0 && state.iterations() > 0)
