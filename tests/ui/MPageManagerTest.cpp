@@ -1,6 +1,5 @@
 #include "ui/MPageManager.h"
 
-#include "ui/IChromeSet.h"
 #include "ui/interfaces/WindowCommands.h"
 
 #include "base/ServiceSlot.h"
@@ -11,6 +10,7 @@
 #include "tests/support/Golden.h"
 #include "tests/support/NarrowText.h"
 #include "tests/support/RecordingUINotify.h"
+#include "tests/ui/RecordingChrome.h"
 #include "tests/support/UIAppView.h"
 #include "platform/kernel/detail/Clock.h"
 
@@ -24,6 +24,7 @@ namespace
 {
 
 using tovix::test::Narrow;
+using tovix::test::RecordingChrome;
 using tovix::test::RecordingUINotify;
 
 // A page as a test describes it: a title (its address is http://h/<title>) and what the duplicate and
@@ -84,18 +85,6 @@ MQZPage* MakePage(const PageSpec& spec)
     page->SetSiteBarName(spec.siteBar);
     return page;
 }
-
-// The shared bars as the history tells them: the pages shown, by title.
-class RecordingChrome : public IChromeSet
-{
-public:
-    RecordingChrome() { ServiceSlot<IChromeSet>::Set(this); }
-    ~RecordingChrome() override { ServiceSlot<IChromeSet>::Set(nullptr); }
-    void OnPageShown(MQZPage* page) override { shown.push_back(Narrow(page->GetTitle())); }
-    void RefreshBars() override {}
-
-    std::vector<std::string> shown;
-};
 
 class HistoryLength
 {

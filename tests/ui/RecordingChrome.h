@@ -1,0 +1,33 @@
+#pragma once
+
+// The shared bars as the windows' code tells and asks them: the pages shown, by title, and a bottom bar and
+// window-list state the test sets.
+
+#include "ui/IChromeSet.h"
+
+#include "base/ServiceSlot.h"
+#include "render/page/MQZPage.h"
+#include "tests/support/NarrowText.h"
+
+#include <string>
+#include <vector>
+
+namespace tovix::test
+{
+
+class RecordingChrome : public IChromeSet
+{
+public:
+    RecordingChrome() { ServiceSlot<IChromeSet>::Set(this); }
+    ~RecordingChrome() override { ServiceSlot<IChromeSet>::Set(nullptr); }
+    void OnPageShown(MQZPage* page) override { shown.push_back(Narrow(page->GetTitle())); }
+    void RefreshBars() override {}
+    MWindowView* GetBottomBar() override { return bottomBar; }
+    bool IsWindowListVisible() override { return windowListVisible; }
+
+    std::vector<std::string> shown;
+    MWindowView* bottomBar = nullptr;
+    bool windowListVisible = false;
+};
+
+} // namespace tovix::test
