@@ -141,6 +141,46 @@ TEST_F(DownloadManagerProbeTest, GetPrintsTheTaskItsRangesAndTheFilesDigest)
     }
 }
 
+TEST_F(DownloadManagerProbeTest, ListShowsTheStoredTasksAndResumeRunsOneToItsEnd)
+{
+    tovix::test::TempDir device;
+    StartPeer(0);
+    std::string bytes;
+    while (bytes.size() < 500000)
+        bytes += "abc";
+    bytes.resize(500000);
+    ASSERT_TRUE(tovix::test::WriteFileBytes(m_root.File("abc.bin"), bytes));
+    const std::string options = " --device " + device.Path() + " --threads 2 --range-kb 200 ";
+    const std::string base = "http://127.0.0.1:" + std::to_string(m_peer.Port());
+    int exitCode = -1;
+    Probe("dm get" + options + base + "/ranges/abc.bin", exitCode);
+    ASSERT_EQ(exitCode, 0);
+    Probe("dm get" + options + base + "/missing/abc.bin", exitCode);
+    ASSERT_EQ(exitCode, 1);
+    const struct
+    {
+        const char* args;
+        int exitCode;
+        const char* summary; // the output without its progress lines
+    } rows[] = {
+        {"dm list", 0, "0 1 3 500000 3 \\My Documents\\abc.bin\n1 2 4 0 1 \\My Documents\\abc(1).bin\n"},
+        {"dm resume 0", 0,
+         "task 1 \\My Documents\\abc.bin\nrange 0 204799\nrange 204800 409599\nrange 409600 499999\n"
+         "done 500000 b6148d8c2edbf791641ea592b9ea3fe148560145cc7ee6677d612a13d0c9964a\n"},
+        {"dm resume 2", 1, ""},
+        {"dm resume", 1, ""},
+        {"dm list abc.bin", 1, ""},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.args);
+        const std::string output =
+            Probe(std::string(row.args) + " --device " + device.Path() + " 2>/dev/null", exitCode);
+        EXPECT_EQ(exitCode, row.exitCode);
+        EXPECT_EQ(Summary(output), row.summary);
+    }
+}
+
 TEST_F(DownloadManagerProbeTest, AGetKilledAtAnyMomentResumesToTheFilesDigest)
 {
     constexpr size_t kSize = 2000000;
