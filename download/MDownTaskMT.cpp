@@ -185,8 +185,12 @@ void MDownTaskMT::SendStarted(Started started)
 void MDownTaskMT::CheckFileLocked()
 {
     int claimed = 0;
+    // A range that holds no byte yet claims nothing of the file.
     for (const auto& range : m_ranges)
-        claimed = std::max(claimed, range->next);
+    {
+        if (range->next > range->first)
+            claimed = std::max(claimed, range->next);
+    }
     if (claimed == 0)
         return;
     const int length = GetFileSize(m_path);

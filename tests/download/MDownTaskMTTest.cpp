@@ -331,4 +331,23 @@ TEST_F(MDownTaskMTTest, AResumedFileThatIsMissingOrShortStartsAgainFromNothing)
     }
 }
 
+TEST_F(MDownTaskMTTest, AResumedFileThatHoldsEveryClaimedByteFetchesOnlyTheRest)
+{
+    StartPeer(100000);
+    // The last range holds nothing yet: the file ends where the second one's bytes end.
+    StoreRecord(u"DT1", true, 1,
+                {Range(0, 40000, 39999), Range(40000, 60000, 79999), Range(80000, 80000, 99999)});
+    ASSERT_TRUE(tovix::test::WriteFileBytes(Host("My Documents/f.bin"), m_file.substr(0, 60000)));
+    MDownTaskMT task;
+    ASSERT_TRUE(task.LoadFromKey(u"DT1"));
+    task.SetUrl(Url("/ranges/f.bin"));
+    task.SetWaiting();
+    task.SendStarted(task.Start());
+    ASSERT_TRUE(WaitForEnd(task));
+    EXPECT_EQ(task.GetState(), MDownTaskMT::kFinished);
+    EXPECT_TRUE(Contents(task.GetFilePath()) == m_file);
+    for (const std::string& line : m_peer.Lines())
+        EXPECT_EQ(line.find(" bytes=0-"), std::string::npos) << line;
+}
+
 } // namespace

@@ -3,9 +3,15 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace tovix::test
 {
@@ -56,5 +62,88 @@ inline std::string RunCommand(const std::string& command, int& exitCode)
     exitCode = ::pclose(pipe);
     return out;
 }
+
+// A program run as a child process with its standard output on a pipe, read a line at a time, which the
+// caller may end with a signal; killed and waited for when the object goes, so that none outlives its test.
+class ChildCommand
+{
+public:
+    ChildCommand() = default;
+    ~ChildCommand()
+    {
+        Kill(SIGKILL);
+        Wait();
+    }
+    ChildCommand(const ChildCommand&) = delete;
+    ChildCommand& operator=(const ChildCommand&) = delete;
+
+    // Starts the program (a path, or a name found on PATH) with its arguments, argv[0] first; false when it
+    // could not start.
+    bool Start(std::vector<std::string> argv)
+    {
+        int output[2] = {-1, -1};
+        if (pipe2(output, O_CLOEXEC) != 0) // no other child inherits the write end and holds the output open
+            return false;
+        std::vector<char*> pointers;
+        for (std::string& arg : argv)
+            pointers.push_back(arg.data());
+        pointers.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, output[1], 1);
+        const int spawned = posix_spawnp(&m_child, pointers[0], &actions, nullptr, pointers.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(output[1]);
+        if (spawned != 0)
+        {
+            m_child = -1;
+            close(output[0]);
+            return false;
+        }
+        m_output = fdopen(output[0], "r");
+        return m_output != nullptr;
+    }
+
+    // The next line of its output without its line end; false at the output's end.
+    bool ReadLine(std::string& line)
+    {
+        line.clear();
+        for (int c = 0; m_output && (c = std::fgetc(m_output)) != EOF;)
+        {
+            if (c == '\n')
+                return true;
+            line += static_cast<char>(c);
+        }
+        return !line.empty();
+    }
+
+    // Sends the signal, if the child has not been waited for (an ended child keeps its status until then).
+    void Kill(int signal)
+    {
+        if (m_child > 0)
+            kill(m_child, signal);
+    }
+
+    // Closes its output, then waits for its end; answers its exit status, 128 + the signal when killed, or -1
+    // without a child.
+    int Wait()
+    {
+        if (m_output)
+            std::fclose(m_output);
+        m_output = nullptr;
+        int status = 0;
+        const pid_t child = m_child;
+        m_child = -1;
+        if (child <= 0 || waitpid(child, &status, 0) != child)
+            return -1;
+        if (WIFSIGNALED(status))
+            return 128 + WTERMSIG(status);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t m_child = -1;
+    std::FILE* m_output = nullptr;
+};
 
 } // namespace tovix::test

@@ -125,46 +125,55 @@ int FollowTask(MDownTaskMT& task)
     }
 }
 
-int Get(const std::vector<std::string>& args)
+constexpr const char* kUsage =
+    "usage: dm get URL | list | resume INDEX [--device DIR] [--threads N] [--range-kb K]";
+
+// What every dm command takes: the options, and the words that are not options.
+struct Options
 {
-    using namespace tovix::probe;
     std::string device;
-    std::string url;
     int threads = -1;
     int rangeKb = -1;
+    std::vector<std::string> operands;
+};
+
+// false when an option lacks its value.
+bool ParseOptions(const std::vector<std::string>& args, Options& options)
+{
     for (size_t i = 0; i < args.size(); ++i)
     {
-        if (args[i] == "--device" && i + 1 < args.size())
-            device = args[++i];
-        else if (args[i] == "--threads" && i + 1 < args.size())
-            threads = std::atoi(args[++i].c_str());
-        else if (args[i] == "--range-kb" && i + 1 < args.size())
-            rangeKb = std::atoi(args[++i].c_str());
-        else if (url.empty())
-            url = args[i];
+        const bool valued = args[i] == "--device" || args[i] == "--threads" || args[i] == "--range-kb";
+        if (valued && i + 1 >= args.size())
+            return false;
+        if (args[i] == "--device")
+            options.device = args[++i];
+        else if (args[i] == "--threads")
+            options.threads = std::atoi(args[++i].c_str());
+        else if (args[i] == "--range-kb")
+            options.rangeKb = std::atoi(args[++i].c_str());
         else
-            return Fail("usage: dm get [--device DIR] [--threads N] [--range-kb K] URL");
+            options.operands.push_back(args[i]);
     }
-    if (url.empty())
-        return Fail("usage: dm get [--device DIR] [--threads N] [--range-kb K] URL");
-    if (!tovix::profile::OpenDefaultDevice(device))
-        return Fail("cannot open the device folder");
-    UserSettings* settings = UserSettings::GetInstance();
-    if (threads >= 0)
-        settings->threadsPerDownload = static_cast<std::uint16_t>(threads);
-    if (rangeKb > 0)
-        settings->rangeSize = rangeKb * 1024;
+    return true;
+}
 
-    DownloadRequest request;
-    request.url = Utf8ToString(url);
-    FileNameFromUrl(request.url, request.fileName);
-    request.fileName = MakeLeafFileName(request.fileName);
-    CreateDirectoryPath(u"\\My Documents\\");
-    request.targetPath = u"\\My Documents\\" + request.fileName;
-    MDownLoadCenterMT* center = MDownLoadCenterMT::GetInstance();
-    if (!center->Add(request))
-        return Fail("the download was not added");
-    auto& task = *static_cast<MDownTaskMT*>(center->At(center->Count() - 1));
+// Opens the device folder and applies the options to the settings in memory.
+bool OpenDevice(const Options& options)
+{
+    if (!tovix::profile::OpenDefaultDevice(options.device))
+        return false;
+    UserSettings* settings = UserSettings::GetInstance();
+    if (options.threads >= 0)
+        settings->threadsPerDownload = static_cast<std::uint16_t>(options.threads);
+    if (options.rangeKb > 0)
+        settings->rangeSize = options.rangeKb * 1024;
+    return true;
+}
+
+// Prints the task, follows it to its end, then prints its file's size and digest (0) or its state (1).
+int RunToEnd(MDownTaskMT& task)
+{
+    using namespace tovix::probe;
     WriteStdout("task " + std::to_string(task.GetId()) + " " + ToUtf8String(task.GetFilePath()) + "\n");
     const int state = FollowTask(task);
     if (state != MDownTaskMT::kFinished)
@@ -182,16 +191,98 @@ int Get(const std::vector<std::string>& args)
     return 0;
 }
 
+int Get(const Options& options)
+{
+    using namespace tovix::probe;
+    if (options.operands.size() != 1)
+        return Fail(kUsage);
+    if (!OpenDevice(options))
+        return Fail("cannot open the device folder");
+    DownloadRequest request;
+    request.url = Utf8ToString(options.operands[0]);
+    FileNameFromUrl(request.url, request.fileName);
+    request.fileName = MakeLeafFileName(request.fileName);
+    CreateDirectoryPath(u"\\My Documents\\");
+    request.targetPath = u"\\My Documents\\" + request.fileName;
+    MDownLoadCenterMT* center = MDownLoadCenterMT::GetInstance();
+    if (!center->Add(request))
+        return Fail("the download was not added");
+    return RunToEnd(*static_cast<MDownTaskMT*>(center->At(center->Count() - 1)));
+}
+
+// The number of ranges the task holds.
+int RangeCount(MDownTaskMT& task)
+{
+    std::istringstream dump(ToUtf8String(task.DumpRanges()));
+    int count = 0;
+    for (std::string range; dump >> range;)
+        count++;
+    return count;
+}
+
+int List(const Options& options)
+{
+    using namespace tovix::probe;
+    if (!options.operands.empty())
+        return Fail(kUsage);
+    if (!OpenDevice(options))
+        return Fail("cannot open the device folder");
+    MDownLoadCenterMT* center = MDownLoadCenterMT::GetInstance();
+    for (int index = 0; index < center->Count(); index++)
+    {
+        auto& task = *static_cast<MDownTaskMT*>(center->At(index));
+        WriteStdout(std::to_string(index) + " " + std::to_string(task.GetId()) + " " +
+                    std::to_string(task.GetState()) + " " + std::to_string(task.DownloadedBytes()) + " " +
+                    std::to_string(RangeCount(task)) + " " + ToUtf8String(task.GetFilePath()) + "\n");
+    }
+    return 0;
+}
+
+int Resume(const Options& options)
+{
+    using namespace tovix::probe;
+    int index = -1;
+    if (options.operands.size() != 1 || std::sscanf(options.operands[0].c_str(), "%d", &index) != 1)
+        return Fail(kUsage);
+    if (!OpenDevice(options))
+        return Fail("cannot open the device folder");
+    MDownLoadCenterMT* center = MDownLoadCenterMT::GetInstance();
+    auto* task = static_cast<MDownTaskMT*>(center->At(index));
+    if (!task)
+        return Fail("no task at index " + options.operands[0]);
+    center->Resume(index);
+    // A task the server never gave ranges asks the user for a restart and starts no worker (a started task
+    // keeps one until it stops downloading); the probe grants the restart.
+    if (task->GetState() == MDownTaskMT::kDownloading && task->WorkerCount() == 0)
+    {
+        task->Restart();
+        center->Resume(index);
+    }
+    return RunToEnd(*task);
+}
+
 int Run(const std::vector<std::string>& args)
 {
-    if (!args.empty() && args[0] == "get")
-        return Get(std::vector<std::string>(args.begin() + 1, args.end()));
-    return tovix::probe::Fail("usage: dm get [--device DIR] [--threads N] [--range-kb K] URL");
+    static const struct
+    {
+        const char* name;
+        int (*function)(const Options&);
+    } commands[] = {{"get", Get}, {"list", List}, {"resume", Resume}};
+    Options options;
+    if (args.empty() || !ParseOptions(std::vector<std::string>(args.begin() + 1, args.end()), options))
+        return tovix::probe::Fail(kUsage);
+    for (const auto& command : commands)
+    {
+        if (args[0] == command.name)
+            return command.function(options);
+    }
+    return tovix::probe::Fail(kUsage);
 }
 
 const tovix::probe::Registration registration(
     "dm", Run,
-    "dm get [--device DIR] [--threads N] [--range-kb K] URL  adds the download to the download "
-    "centre and follows it to its end: task, range, progress, then done SIZE SHA256 or failed STATE");
+    "dm get URL | list | resume INDEX [--device DIR] [--threads N] [--range-kb K]  the download centre: "
+    "get adds a download and resume a stored one (list: index id state bytes ranges path), followed to "
+    "their end: task, range, progress, then done SIZE SHA256 or failed STATE");
 
 } // namespace
