@@ -27,8 +27,9 @@ struct BoxDriver
         : thread(
               [=, this]
               {
+                  // The box takes input once it shows, its owner disabled by then.
                   HWND box = nullptr;
-                  while (!(box = FindWindowW(u"TovixMessageBox", nullptr)))
+                  while (!(box = FindWindowW(u"TovixMessageBox", nullptr)) || !IsWindowVisible(box))
                       Sleep(1);
                   owner = GetParent(box);
                   ownerDisabled = expectedOwner && !IsWindowEnabled(expectedOwner);
