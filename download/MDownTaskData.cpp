@@ -216,9 +216,7 @@ int MDownTaskMT::OnData(const unsigned char* bytes, int count, int offset, MDown
     m_speed.Add(count, GetTickCount());
     if (!m_file && !OpenFileLocked())
         return FileFailure();
-    const ULONGLONG length = m_file->GetLength();
-    if (length == CFile::kFailed ||
-        (length < static_cast<ULONGLONG>(offset) && !m_file->SetLength(static_cast<ULONGLONG>(offset))))
+    if (!ExtendFileLocked(offset))
         return FileFailure();
     TaskWriteBuffer* buffer = BufferOf(worker);
     if (!buffer)
@@ -250,6 +248,28 @@ int MDownTaskMT::OnData(const unsigned char* bytes, int count, int offset, MDown
     return 1;
 }
 
+bool MDownTaskMT::ExtendFileLocked(int offset)
+{
+    const auto wanted = static_cast<ULONGLONG>(offset);
+    if (wanted <= m_fileLength)
+        return true;
+    const ULONGLONG length = m_file->GetLength();
+    if (length == CFile::kFailed)
+        return false;
+    if (length >= wanted)
+    {
+        m_fileLength = length;
+        return true;
+    }
+    // NOTE: the file grows to its whole size at once when that is known, not chunk by chunk; the record
+    // still claims only written bytes.
+    const ULONGLONG target = std::max(wanted, static_cast<ULONGLONG>(TotalSizeLocked() + 1LL));
+    if (!m_file->SetLength(target))
+        return false;
+    m_fileLength = target;
+    return true;
+}
+
 int MDownTaskMT::FileFailure()
 {
     return IsNoSpaceError(GetLastError()) ? -1 : 0;
@@ -278,6 +298,7 @@ bool MDownTaskMT::OpenFileLocked()
             return false;
     }
     m_file = std::move(file);
+    m_fileLength = 0;
     return true;
 }
 
@@ -362,9 +383,18 @@ void MDownTaskMT::FlushAndCloseLocked()
             if (!FlushBufferLocked(*buffer))
                 break; // the rest is dropped; the record claims none of it
         }
+        // The file was grown to the size first announced; a whole file ends at the size it has now.
+        if (IsWholeLocked())
+            m_file->SetLength(static_cast<ULONGLONG>(TotalSizeLocked() + 1LL));
         m_file.reset();
     }
     m_buffers.clear();
+}
+
+bool MDownTaskMT::IsWholeLocked() const
+{
+    const int size = TotalSizeLocked();
+    return !m_failPending && !m_restartPending && size >= 0 && DownloadedBytesLocked() > size;
 }
 
 MDownTaskMT::Ending MDownTaskMT::DecideEndLocked()
@@ -379,9 +409,7 @@ MDownTaskMT::Ending MDownTaskMT::DecideEndLocked()
             m_state = kWaiting;
         return ending;
     }
-    const int received = DownloadedBytesLocked();
-    const int size = TotalSizeLocked();
-    if (!m_failPending && !m_restartPending && size >= 0 && received > size)
+    if (IsWholeLocked())
     {
         m_state = kFinished;
         m_autoRestarts = 0;

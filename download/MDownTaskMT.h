@@ -142,6 +142,8 @@ private:
                            DownloadRange* range);
     // false with the error code set when the file cannot be opened or made.
     bool OpenFileLocked();
+    // Makes the open file at least offset bytes long; false with the error code set.
+    bool ExtendFileLocked(int offset);
     bool WriteAt(int offset, const unsigned char* bytes, int count);
     TaskWriteBuffer* BufferOf(MDownThreadMT* worker);
     bool FlushBufferLocked(TaskWriteBuffer& buffer);
@@ -151,6 +153,8 @@ private:
     // FileFailure.
     int DropBufferLocked(TaskWriteBuffer& buffer, DownloadRange* range);
     void FlushAndCloseLocked();
+    // Every byte of a known size received, and no restart or failure pending.
+    bool IsWholeLocked() const;
     Ending DecideEndLocked();
 
     IDownLoadCenter* m_center;
@@ -174,6 +178,7 @@ private:
     int m_chunksSinceSave = 0;
     unsigned m_smoothedSpeed = 0;
     std::unique_ptr<MFile> m_file;
+    ULONGLONG m_fileLength = 0; // the open file is known to be at least this long
     int m_unopened = 0;
     // The server sent another version or a whole answer to a range: the last worker starts the task again.
     bool m_restartPending = false;
