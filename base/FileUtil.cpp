@@ -189,8 +189,10 @@ bool DeleteDirectoryTree(const CString& directory)
             if (IsDotName(data.cFileName))
                 continue;
             const CString path = folder + u"\\" + data.cFileName;
-            ok = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? DeleteDirectoryTree(path)
-                                                                    : DeleteFileW(path) != 0;
+            // A link goes, never what it leads to, even when that is a folder.
+            const bool subfolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                                   !(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+            ok = subfolder ? DeleteDirectoryTree(path) : DeleteFileW(path) != 0;
         } while (ok && FindNextFileW(search, &data));
         FindClose(search);
     }

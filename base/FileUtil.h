@@ -41,7 +41,8 @@ bool RemoveDir(const CString& path);
 // Deletes what the search for pattern finds ("\temp\*.*"), at most count files (no limit when negative);
 // single failures are skipped. Answers the number deleted.
 int DeleteFilesByPattern(const CString& pattern, int count);
-// Deletes every file and subfolder, then the folder; false as soon as something cannot be deleted.
+// Deletes every file and subfolder, then the folder; false as soon as something cannot be deleted. A link in
+// the tree is deleted itself, never what it leads to.
 bool DeleteDirectoryTree(const CString& directory);
 
 // Creating folders.

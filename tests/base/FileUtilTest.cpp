@@ -118,6 +118,17 @@ TEST_F(FileUtilTest, FoldersAreCreatedAndDeletedWhole)
     EXPECT_FALSE(RemoveDir(u"\\My Documents"));
 }
 
+TEST_F(FileUtilTest, ATreeDeleteTakesALinkAndNotWhatItLeadsTo)
+{
+    ASSERT_TRUE(CreateDirectoryPath(u"\\kept"));
+    ASSERT_TRUE(WriteFileData(u"\\kept\\file", "1", 1));
+    ASSERT_TRUE(CreateDirectoryPath(u"\\tree\\inner"));
+    stdfs::create_directory_symlink(Host("kept"), Host("tree/inner/link"));
+    EXPECT_TRUE(DeleteDirectoryTree(u"\\tree"));
+    EXPECT_FALSE(stdfs::exists(stdfs::symlink_status(Host("tree"))));
+    EXPECT_TRUE(stdfs::exists(Host("kept/file")));
+}
+
 TEST_F(FileUtilTest, DeletesByPatternUpToACount)
 {
     ASSERT_TRUE(CreateDirectoryPath(u"\\t\\sub"));

@@ -1,6 +1,7 @@
 #include "net/http/MHttpConSession.h"
 
 #include "base/MBinData.h"
+#include "net/http/UserAgentProfile.h"
 #include "platform/kernel/detail/Clock.h"
 #include "tests/net/http/HttpPeerTest.h"
 
@@ -53,8 +54,7 @@ TEST_F(OwnClient, WritesItsOwnHead)
     EXPECT_EQ(RequestHeader(sent, "Content-Length"), "7");
     EXPECT_EQ(RequestHeader(sent, "Host"), "127.0.0.1:" + std::to_string(peer.Port()));
     EXPECT_EQ(RequestHeader(sent, "Connection"), "close");
-    EXPECT_EQ(RequestHeader(sent, "User-Agent").rfind("Mozilla/4.0 (compatible; MSIE 4.01; Windows CE;", 0),
-              0u);
+    EXPECT_EQ(RequestHeader(sent, "User-Agent"), Narrow(BuildDefaultUserAgent())); // the selected profile 1
     EXPECT_EQ(RequestBody(sent), "a=1&b=2");
 }
 

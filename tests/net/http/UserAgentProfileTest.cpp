@@ -45,29 +45,56 @@ TEST(UserAgentProfile, Selection)
     SetUaProfileIndex(1);
 }
 
-// Built once per run, so one registry state only: a base that is not Mozilla's and a platform of the second
-// key.
+namespace
+{
+
+const char16_t kDeviceDefault[] = u"Phone/1.0 Mozilla/4.0 (compatible; MSIE 4.01; Windows CE; Smartphone)";
+
+bool SetInternetSetting(const char16_t* key, const char16_t* name, const char16_t* value)
+{
+    MRegEditer editer;
+    return editer.Open(key, HKEY_LOCAL_MACHINE) && editer.SetString(name, value);
+}
+
+bool SetUserAgentBase(const char16_t* base)
+{
+    return SetInternetSetting(
+        u"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings\\5.0\\User Agent", u"default",
+        base);
+}
+
+// The default User-Agent is built once per run, by whichever test sends a request first: build it here,
+// before any test, from one registry state: a base that is not Mozilla's and a platform of the second key.
+class DeviceDefaultEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tovix::profile::OpenDevice(m_device.Path()));
+        ASSERT_TRUE(SetUserAgentBase(u"Phone/1.0"));
+        ASSERT_TRUE(SetInternetSetting(
+            u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Internet Settings\\User Agent\\Post Platform",
+            u"Smartphone", u""));
+        BuildDefaultUserAgent();
+    }
+
+private:
+    tovix::test::TempDir m_device;
+};
+
+[[maybe_unused]] ::testing::Environment* const g_environment =
+    ::testing::AddGlobalTestEnvironment(new DeviceDefaultEnvironment);
+
+} // namespace
+
 TEST(UserAgentProfile, DefaultFromTheDevicesInternetSettings)
 {
-    tovix::test::TempDir device;
-    ASSERT_TRUE(tovix::profile::OpenDevice(device.Path()));
-    MRegEditer agent;
-    ASSERT_TRUE(
-        agent.Open(u"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings\\5.0\\User Agent",
-                   HKEY_LOCAL_MACHINE));
-    ASSERT_TRUE(agent.SetString(u"default", u"Phone/1.0"));
-    MRegEditer platform;
-    ASSERT_TRUE(
-        platform.Open(u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Internet Settings\\User Agent\\Post "
-                      u"Platform",
-                      HKEY_LOCAL_MACHINE));
-    ASSERT_TRUE(platform.SetString(u"Smartphone", u""));
-
-    const CString expected = u"Phone/1.0 Mozilla/4.0 (compatible; MSIE 4.01; Windows CE; Smartphone)";
-    EXPECT_EQ(BuildDefaultUserAgent(), expected);
+    EXPECT_EQ(BuildDefaultUserAgent(), kDeviceDefault);
     const UserAgentProfile& profile = GetUserAgentProfile(1);
     EXPECT_EQ(profile.displayName, u"Default UA");
-    EXPECT_EQ(profile.userAgent, expected);
-    ASSERT_TRUE(agent.SetString(u"default", u"Changed"));
-    EXPECT_EQ(BuildDefaultUserAgent(), expected);
+    EXPECT_EQ(profile.userAgent, kDeviceDefault);
+    tovix::test::TempDir device;
+    ASSERT_TRUE(tovix::profile::OpenDevice(device.Path()));
+    ASSERT_TRUE(SetUserAgentBase(u"Changed"));
+    EXPECT_EQ(BuildDefaultUserAgent(), kDeviceDefault);
 }
