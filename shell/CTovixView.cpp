@@ -107,7 +107,9 @@ LRESULT CTovixView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         MUIApp::GetInstance().ArmPostedTimers();
         return 0;
     case WM_TIMER:
-        MUIApp::GetInstance().OnTimer(static_cast<INT_PTR>(wParam));
+        // A handler that answers 0 ends its timer.
+        if (MUIApp::GetInstance().OnTimer(static_cast<INT_PTR>(wParam)) == 0)
+            MUIApp::GetInstance().KillTimer(static_cast<INT_PTR>(wParam));
         return 0;
     case WM_PAINT:
         OnPaint();
