@@ -29,7 +29,7 @@ using tovix::test::RecordingUINotify;
 
 // A page as a test describes it: a title (its address is http://h/<title>) and what the duplicate and
 // reuse rules read.
-struct PageSpec
+struct PageShape
 {
     const char16_t* title = u"";
     std::int32_t mode = MPageRequest::kModeDirect;
@@ -40,49 +40,49 @@ struct PageSpec
     bool empty = false;
 };
 
-PageSpec Plain(const char16_t* title)
+PageShape Plain(const char16_t* title)
 {
     return {.title = title};
 }
-PageSpec Proxy(const char16_t* title, const char16_t* token)
+PageShape Proxy(const char16_t* title, const char16_t* token)
 {
     return {.title = title, .mode = MPageRequest::kModeProxy, .token = token};
 }
-PageSpec DirectWithToken(const char16_t* title, const char16_t* token)
+PageShape DirectWithToken(const char16_t* title, const char16_t* token)
 {
     return {.title = title, .token = token};
 }
-PageSpec SiteBar(const char16_t* title, const char16_t* name)
+PageShape SiteBar(const char16_t* title, const char16_t* name)
 {
     return {.title = title, .siteBar = name};
 }
-PageSpec Keyed(const char16_t* title, const char16_t* key)
+PageShape Keyed(const char16_t* title, const char16_t* key)
 {
     return {.title = title, .key = key};
 }
-PageSpec Overlay(const char16_t* title)
+PageShape Overlay(const char16_t* title)
 {
     return {.title = title, .overlay = true};
 }
-PageSpec Empty(const char16_t* title)
+PageShape Empty(const char16_t* title)
 {
     return {.title = title, .empty = true};
 }
 
 // A new page with one reference, for the history to take.
-MQZPage* MakePage(const PageSpec& spec)
+MQZPage* MakePage(const PageShape& shape)
 {
     auto* page = new MQZPage();
-    if (!spec.empty)
+    if (!shape.empty)
         page->AddRegion(std::make_unique<MRegion>());
-    page->SetTitle(spec.title);
+    page->SetTitle(shape.title);
     MPageRequest& request = page->GetRequest();
-    request.url = CString(u"http://h/") + spec.title;
-    request.mode = spec.mode;
-    request.pageToken = spec.token;
-    request.noCacheMarker = spec.key;
-    request.flags[MPageRequest::kFlagInternalRequest] = spec.overlay ? 1 : 0;
-    page->SetSiteBarName(spec.siteBar);
+    request.url = CString(u"http://h/") + shape.title;
+    request.mode = shape.mode;
+    request.pageToken = shape.token;
+    request.noCacheMarker = shape.key;
+    request.flags[MPageRequest::kFlagInternalRequest] = shape.overlay ? 1 : 0;
+    page->SetSiteBarName(shape.siteBar);
     return page;
 }
 
@@ -111,11 +111,11 @@ struct Step
         kClose,
         kActivate
     } kind;
-    PageSpec page = {};
+    PageShape page = {};
     int index = 0;
 };
 
-Step Add(PageSpec page)
+Step Add(PageShape page)
 {
     return {Step::kAdd, page};
 }
