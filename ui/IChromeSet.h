@@ -1,5 +1,10 @@
 #pragma once
 
+#include "render/zone/IDisplayZone.h"
+
+#include "platform/win/WinTypes.h"
+
+class IUINotify;
 class MQZPage;
 class MWindowView;
 
@@ -20,4 +25,15 @@ public:
     virtual MWindowView* GetBottomBar() = 0;
     // The shared window list is open (UI thread).
     virtual bool IsWindowListVisible() = 0;
+
+    // The shared bars each window wraps in a zone of its own; null for a bar that was not built (UI thread).
+    virtual MWindowView* GetCommandBar() = 0;
+    virtual MWindowView* GetTabBar() = 0;
+    virtual MWindowView* GetSearchBar() = 0;
+    // The one zone over the window list, which every window adds (with a reference of its own), or null.
+    virtual IDisplayZone* GetWindowListZone() = 0;
+    // The window list's command hook, offered a window's commands first; -1 when it does not take one.
+    virtual LRESULT OnWindowListCommand(UINT command, UINT_PTR argument, IUINotify* notify) = 0;
+    // The page's side bars get the key focus when which is "SideBar", lose it when which is null.
+    virtual void SetActiveBar(MQZPage* page, LPCWSTR which) = 0;
 };

@@ -24,8 +24,18 @@ public:
     void RefreshBars() override {}
     MWindowView* GetBottomBar() override { return bottomBar; }
     bool IsWindowListVisible() override { return windowListVisible; }
+    MWindowView* GetCommandBar() override { return nullptr; }
+    MWindowView* GetTabBar() override { return nullptr; }
+    MWindowView* GetSearchBar() override { return nullptr; }
+    IDisplayZone* GetWindowListZone() override { return nullptr; }
+    LRESULT OnWindowListCommand(UINT, UINT_PTR, IUINotify*) override { return -1; }
+    void SetActiveBar(MQZPage*, LPCWSTR which) override
+    {
+        activeBars.push_back(which ? Narrow(which) : "none");
+    }
 
     std::vector<std::string> shown;
+    std::vector<std::string> activeBars;
     MWindowView* bottomBar = nullptr;
     bool windowListVisible = false;
 };

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "render/zone/MZoneView.h"
+#include "ui/IBrowserWindow.h"
+#include "ui/MPageManager.h"
+#include "ui/MUINotify.h"
+#include "ui/interfaces/IDisplayEngine.h"
+
+#include <atomic>
+#include <memory>
+
+class IViewEngine;
+class MBtnSet;
+class MQZPage;
+
+// One browser window (a tab): a zone view holding the window's share of the shared bars and its own status
+// strip, showing its page through one of the shared view engines. It owns the page history and the sink
+// through which everything working for the window reports back (the sink keeps the pending action).
+// Commands, texts, posted requests, pens, keys and timer ticks reach the current window before the listener
+// chain. Reference counted: the window manager holds one reference, a running action another.
+//
+// UI thread, except AddRef, Release, GetPage and IsActive, which loading threads call through the sink.
+class DisplayEngine : public MZoneView, public IBrowserWindow, public IDisplayEngine
+{
+public:
+    // An empty window, inactive: the history's empty page shown through the kind-0 shared engine, and the
+    // zones of the shared bars the chrome set has, then the status strip.
+    DisplayEngine();
+    ~DisplayEngine() override;
+
+    // IBrowserWindow.
+    LONG AddRef() override { return MZoneView::AddRef(); }
+    LONG Release() override { return MZoneView::Release(); }
+    MQZPage* GetPage() override;
+    void SetPage(MQZPage* page) override;
+    IViewEngine* GetViewEngine() override { return m_viewEngine; }
+    void GetClientRect(RECT* out) override;
+    bool IsActive() override { return m_active.load() != 0; }
+
+    // IDisplayZone: the zone view's layout with force, then the view engine's over the client rectangle.
+    void Layout(const RECT& available, bool force) override;
+    LPCWSTR GetClassName() const override { return u"DisplayEngine"; }
+
+    // The window's own operations, in their order.
+    virtual LRESULT OnCommand(UINT command, UINT_PTR argument, IUINotify* notify) override;
+    virtual void GoStartPage();
+    // False; the download window answers true.
+    virtual bool IsSpecial() { return false; }
+    // The zone name: empty for browser windows.
+    virtual CString GetName();
+    // Tells the chrome set that this page is shown; the window becomes the visible one.
+    virtual void Activate();
+    // Closes the page's open popup control; the window is no longer the visible one.
+    virtual void Deactivate();
+    LRESULT OnUrl(LPCWSTR text, IUINotify* notify) override;
+    // A page request posted to the window: a reusable history page is shown again (answer 1), else -1.
+    virtual LRESULT OnPosted(MPageRequest* request);
+    // Null: the shared command-bar button sets apply; the download window answers its own.
+    virtual MBtnSet* GetOwnButtonSet() { return nullptr; }
+
+    // A tick of the application timer table that no one else took.
+    int OnTimer(INT_PTR id, UINT interval, INT_PTR parameter, IUINotify* notify) override;
+    int OnPenDown(POINT point, bool preview);
+    int OnPenUp(POINT point);
+    int OnPenMove(POINT point);
+
+    // IDisplayEngine: the shell's view paints, binds and titles the window.
+    bool HasPage() override { return GetPage() != nullptr; }
+    void BindViewEngine() override;
+    void Paint(int mode) override;
+    CString GetTitle() override;
+
+    // Both present and equal.
+    bool IsNamed(LPCWSTR text);
+    // The code from which the chrome set labels the right soft key.
+    int GetSoftKeyState();
+    // The auto-refresh tick the window manager sends every window.
+    int TickAutoRefresh(int amount);
+
+    MUINotify* GetNotify() { return m_notify.get(); }
+    MPageManager& GetHistory() { return m_history; }
+
+    // The four view engines all windows share, made together on the first request and kept until exit:
+    // 0 normal with scroll bars, 1 server page, 2 overview, 3 normal without scroll bars (a kind above 3 is 1).
+    static IViewEngine* GetSharedViewEngine(int kind);
+
+private:
+    using MZoneView::OnPenDown;
+    using MZoneView::OnPenMove;
+    using MZoneView::OnPenUp;
+
+    int m_lastOverlayCount = 0;
+    RECT m_lastPageRect = {};
+    MQZPage* m_page = nullptr;
+    MPageManager m_history;
+    IViewEngine* m_viewEngine = nullptr;
+    std::unique_ptr<MUINotify> m_notify;
+    MQZPage* m_lastPainted = nullptr;
+    int m_lastHistoryIndex = 0;
+    // -1: transitions on; 0: switched off for good.
+    int m_transitionState = -1;
+    std::atomic<BYTE> m_active{0};
+};
