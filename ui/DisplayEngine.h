@@ -81,7 +81,8 @@ public:
     MPageManager& GetHistory() { return m_history; }
 
     // The four view engines all windows share, made together on the first request and kept until exit:
-    // 0 normal with scroll bars, 1 server page, 2 overview, 3 normal without scroll bars (a kind above 3 is 1).
+    // 0 normal with scroll bars, 1 server page, 2 overview, 3 normal without scroll bars (a kind above 3 is
+    // 1).
     static IViewEngine* GetSharedViewEngine(int kind);
 
 private:
