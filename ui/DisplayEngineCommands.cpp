@@ -120,7 +120,7 @@ LRESULT DisplayEngine::OnOwnCommand(UINT command, UINT_PTR argument, IUINotify* 
 {
     if (IsEngineCommand(command))
     {
-        m_viewEngine->OnPageCommand(command, argument);
+        Engine()->OnPageCommand(command, argument);
         return 1;
     }
     switch (command)
@@ -137,7 +137,7 @@ LRESULT DisplayEngine::OnOwnCommand(UINT command, UINT_PTR argument, IUINotify* 
         Redraw();
         return 1;
     case WindowCommand::kTopOrEnd:
-        m_viewEngine->OnPageCommand(WindowCommand::kTopOrEnd, 0);
+        Engine()->OnPageCommand(WindowCommand::kTopOrEnd, 0);
         Redraw();
         return 1;
     case ShellCommand::kOpenInCurrentWindow:
@@ -165,7 +165,7 @@ LRESULT DisplayEngine::OnOwnCommand(UINT command, UINT_PTR argument, IUINotify* 
         return OnKeyDown(static_cast<UINT>(argument), notify) ? 1 : -1;
     case WindowCommand::kSkinChanged:
         BindViewEngine();
-        m_viewEngine->ResetTileCache();
+        Engine()->ResetTileCache();
         return -1;
     case ShellCommand::kRightSoftKey:
         OnKeyDown(VK_F2, notify);
@@ -320,14 +320,14 @@ int DisplayEngine::OnKeyDown(UINT virtualKey, IUINotify* notify)
     CString& findText = MUIApp::GetInstance().GetFindText();
     if ((virtualKey == kKeyFive || virtualKey == VK_RETURN) && !IsPocketPC() && !findText.IsEmpty())
         findText.Empty();
-    if (virtualKey != kKeyFive && m_viewEngine->OnPageKey(static_cast<int>(virtualKey)) != -1)
+    if (virtualKey != kKeyFive && Engine()->OnPageKey(static_cast<int>(virtualKey)) != -1)
         return 1;
     UINT handBack = 0;
     IShortKeys* shortKeys = ServiceSlot<IShortKeys>::Get();
     if (shortKeys && shortKeys->OnKey(virtualKey, IsSpecial(), handBack))
         return 1;
     if (handBack)
-        m_viewEngine->OnPageKey(static_cast<int>(handBack));
+        Engine()->OnPageKey(static_cast<int>(handBack));
     return 0;
 }
 
@@ -342,7 +342,7 @@ LRESULT DisplayEngine::OnRightSoftKey(IUINotify* notify)
     if (page && page->OnCommand(IDisplayZone::kKeyDown, VK_F2, notify) != -1)
         return 1;
     // NOTE: an engine that took the key is not asked again, so that one press never acts twice.
-    if (m_viewEngine->OnPageKey(static_cast<int>(VK_F2)) != -1)
+    if (Engine()->OnPageKey(static_cast<int>(VK_F2)) != -1)
         return 1;
     // FIXME: a page's own soft-key item is not run yet; the history step stands in for it.
     const bool back = MPageManager::IsOverlayPage(page) || m_history.GetIndex() > 0;
