@@ -115,7 +115,11 @@ TEST_F(LocalPageLoaderTest, TextsMakeThePagesOfTheirNames)
     const std::vector<std::string> shown = {"AddPage", "Redraw 0 -1 0"};
     const Row rows[] = {
         {u"ext:page:alpha", -1, 1, shown, {"first []"}},
-        {u"ext:page:alpha:?q=%d0%bc%d0%b8%d1%80&n=2", -1, 1, shown, {"first [?q=%d0%bc%d0%b8%d1%80&n=2] q=мир n=2"}},
+        {u"ext:page:alpha:?q=%d0%bc%d0%b8%d1%80&n=2",
+         -1,
+         1,
+         shown,
+         {"first [?q=%d0%bc%d0%b8%d1%80&n=2] q=мир n=2"}},
         {u"ext:page:alpha:ok", -1, 1, shown, {"first [ok]"}},
         {u"ext:page:alpha:ok:more?x=1", -1, 1, shown, {"first [ok:more?x=1] x=1"}},
         {u"ext:page:", -1, -1, {}, {}},
@@ -124,11 +128,21 @@ TEST_F(LocalPageLoaderTest, TextsMakeThePagesOfTheirNames)
         {u"ext:page:nosuch:", -1, -1, {}, {}},
         {u"ext:page:later:", -1, -1, {}, {}},
         {u"ext:page:withserver:", 1, -1, {"ExecuteUrl ext:lp:item"}, {}},
-        {u"ext:page:withserver:", -1, 1, {"ExecuteUrl ext:lp:item", "AddPage", "Redraw 0 -1 0"}, {"server []"}},
+        {u"ext:page:withserver:",
+         -1,
+         1,
+         {"ExecuteUrl ext:lp:item", "AddPage", "Redraw 0 -1 0"},
+         {"server []"}},
         {u"ext:page:tail:?a=b", -1, -1, {"AddPage"}, {"tail [?a=b] a=b"}},
-        {u"ext:file:open:\\My Documents\\Photo 1.JPG", -1, 1, shown,
+        {u"ext:file:open:\\My Documents\\Photo 1.JPG",
+         -1,
+         1,
+         shown,
          {"imgview [?path=%5cMy%20Documents%5cPhoto%201.JPG] path=\\My Documents\\Photo 1.JPG"}},
-        {u"ext:file:open:\\My Documents\\saved.qzdata", -1, 1, {"ExecuteUrl file://\\My Documents\\saved.qzdata"},
+        {u"ext:file:open:\\My Documents\\saved.qzdata",
+         -1,
+         1,
+         {"ExecuteUrl file://\\My Documents\\saved.qzdata"},
          {}},
         {u"ext:file:open:\\saved.QZD", -1, -1, {}, {}}, // the saved-page test is exact
         {u"ext:file:open:\\notes.txt", -1, -1, {}, {}},
@@ -163,7 +177,10 @@ TEST_F(LocalPageLoaderTest, CommandsMakeTheirPagesOrGoOnAlongTheChain)
         {"a page command refusing 0", 0x7101, 0, -1, {}, {}},
         {"a page command taking 0", 0x7102, 0, 1, {"AddPage", "Redraw 0 -1 0"}, {"command [0]"}},
         {"a page command whose page is not built", 0x7103, 5, -1, {}, {}},
-        {"the clipboard list comes back as the field clipboard list", ShellCommand::kClipboardList, 9, 1,
+        {"the clipboard list comes back as the field clipboard list",
+         ShellCommand::kClipboardList,
+         9,
+         1,
          {RecordingUINotify::SendCommandLine(ShellCommand::kFieldClipboardList, 0)},
          {}},
         {"another command", 0x7104, 1, -1, {}, {}},
@@ -190,10 +207,12 @@ TEST_F(LocalPageLoaderTest, TheFavouritesCommandOffersTheCurrentPage)
     };
     const Row rows[] = {
         {"a page of the proxy road", u"http://127.0.0.1/a?x=1&y=%41", MPageRequest::kModeProxy, false,
-         "ext:page:fav2:?url=http%3a%2f%2f127.0.0.1%2fa%3fx%3d1%26y%3d%2541&title=%d0%9d%d0%be%d0%b2%d0%be%d1%81"
+         "ext:page:fav2:?url=http%3a%2f%2f127.0.0.1%2fa%3fx%3d1%26y%3d%2541&title=%d0%9d%d0%be%d0%b2%d0%be%"
+         "d1%81"
          "%d1%82%d0%b8%20%26%20%d0%bf%d0%be%d0%b3%d0%be%d0%b4%d0%b0"},
         {"a page of the direct road", u"http://127.0.0.1/", MPageRequest::kModeDirect, false,
-         "ext:page:fav2:?url=http%3a%2f%2f127.0.0.1%2f&title=%d0%9d%d0%be%d0%b2%d0%be%d1%81%d1%82%d0%b8%20%26%20"
+         "ext:page:fav2:?url=http%3a%2f%2f127.0.0.1%2f&title=%d0%9d%d0%be%d0%b2%d0%be%d1%81%d1%82%d0%b8%20%"
+         "26%20"
          "%d0%bf%d0%be%d0%b3%d0%be%d0%b4%d0%b0&wap=y"},
         {"an internal page", u"http://127.0.0.1/", MPageRequest::kModeProxy, true, "ext:page:fav2:"},
         {"the program's own page", u"ext:page:sysset", MPageRequest::kModeProxy, false, "ext:page:fav2:"},

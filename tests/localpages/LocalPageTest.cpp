@@ -105,7 +105,8 @@ TEST_F(LocalPageTest, ARebuildMakesTheChildrenAfreshAndRunsOnlyTheBuildHook)
 TEST_F(LocalPageTest, AChildThatReloadsItsPageIsFreedOnlyWhenTheOutermostCallReturns)
 {
     // The child reloads through the view, whose text comes back to the page's action while the child still
-    // runs; it then writes with its own members. Under AddressSanitizer a child freed by the rebuild fails here.
+    // runs; it then writes with its own members. Under AddressSanitizer a child freed by the rebuild fails
+    // here.
     struct Row
     {
         const char* name;
@@ -115,7 +116,8 @@ TEST_F(LocalPageTest, AChildThatReloadsItsPageIsFreedOnlyWhenTheOutermostCallRet
     };
     const Row rows[] = {
         {"a command text",
-         [](IScriptAction& action, IUINotify& window) { return action.Execute(u"ext:script:child:1", &window); },
+         [](IScriptAction& action, IUINotify& window)
+         { return action.Execute(u"ext:script:child:1", &window); },
          -1, // the child leaves the text, and the new children are not asked
          {"child 1 runs", "before build", "child 2 made", "child 1 after reload", "child 1 gone"}},
         {"a command",
