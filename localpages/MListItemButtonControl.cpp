@@ -68,7 +68,8 @@ int MListItemButtonControl::PaintAnimation(MDrawContext* surface, const RECT& re
 
 void MHomePageButControl::Paint(MDrawContext* surface, const RECT& rect, bool focused)
 {
-    MSkinHomeRowLook& look = focused ? MSkin::GetCurrent()->homeRows.focused : MSkin::GetCurrent()->homeRows.normal;
+    MSkinHomeRowLook& look =
+        focused ? MSkin::GetCurrent()->homeRows.focused : MSkin::GetCurrent()->homeRows.normal;
     RECT row = {rect.left + kHomeInset, rect.top + 1, rect.right - kHomeInset, rect.bottom - 1};
     surface->FillRect(row, &look.fill);
     surface->SelectPen(look.framePen.get());
@@ -85,7 +86,8 @@ void MHomePageButControl::Paint(MDrawContext* surface, const RECT& rect, bool fo
 
 void MBaseSearchControl::Paint(MDrawContext* surface, const RECT& rect, bool focused)
 {
-    if (auto* search = dynamic_cast<MSearchInfo*>(ServiceSlot<IRunTimeHub>::Get()); search && search->GetIcon())
+    if (auto* search = dynamic_cast<MSearchInfo*>(ServiceSlot<IRunTimeHub>::Get());
+        search && search->GetIcon())
         m_icon = search->GetIcon();
     MHomePageButControl::Paint(surface, rect, focused);
 }

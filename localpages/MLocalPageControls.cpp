@@ -1,5 +1,6 @@
 #include "localpages/MLocalPageControls.h"
 
+#include "localpages/MDownSearchButtonControl.h"
 #include "localpages/MListItemButtonControl.h"
 #include "localpages/MShortTitleButtonControl.h"
 
@@ -16,8 +17,9 @@ MLocalPageControls::~MLocalPageControls()
         ServiceSlot<ILocalPageControls>::Set(nullptr);
 }
 
-std::unique_ptr<MControl> MLocalPageControls::CreateHomePageButton(const CString& text, const CString& command,
-                                                                   MFont* font, IImageObject* icon, int)
+std::unique_ptr<MControl> MLocalPageControls::CreateHomePageButton(const CString& text,
+                                                                   const CString& command, MFont* font,
+                                                                   IImageObject* icon, int)
 {
     auto row = std::make_unique<MHomePageButControl>();
     row->Init(text, command, font, icon, nullptr);
@@ -32,12 +34,21 @@ std::unique_ptr<MControl> MLocalPageControls::CreateSearchButton(const CString& 
     return row;
 }
 
-std::unique_ptr<MControl> MLocalPageControls::CreateShortTitleButton(const CString& text, const CString& command,
-                                                                     MFont* font, int, const CString& id)
+std::unique_ptr<MControl> MLocalPageControls::CreateShortTitleButton(const CString& text,
+                                                                     const CString& command, MFont* font, int,
+                                                                     const CString& id)
 {
     auto row = std::make_unique<MShortTitleButtonControl>();
     row->Init(text, command, font, nullptr, nullptr);
     row->SetDataText(id);
+    return row;
+}
+
+std::unique_ptr<MControl> MLocalPageControls::CreateDownSearchButton(const CString& command, MFont* font,
+                                                                     IImageObject* icon, int value)
+{
+    auto row = std::make_unique<MDownSearchButtonControl>();
+    row->Init(CString(), command, font, icon, value);
     return row;
 }
 

@@ -4,6 +4,7 @@
 
 #include "localpages/MDlgButton.h"
 #include "localpages/MDlgTitleBar.h"
+#include "localpages/MDownSearchButtonControl.h"
 #include "localpages/MExtButtonControl.h"
 #include "localpages/MListItemButtonControl.h"
 #include "localpages/MLocalPageControls.h"
@@ -60,22 +61,27 @@ protected:
 TEST_F(LocalPageControlsTest, AListPageWithEveryKindOfButton)
 {
     MListItemButtonControl* focusedRow = nullptr;
-    PagePtr page = Build(
-        240,
-        [&](MTypeSet& t)
-        {
-            auto bar = zentlib::MakeRef<MDlgTitleBar>(u"Выберите файл", true);
-            t.AddPageZone(std::move(bar));
-            t.AddControl(Made<MExtButtonControl>(u"Сохранить", u"ext:script:save"));
-            t.AddControl(Made<MDlgButton>(u"OK", u"ext:dlg:close:"));
-            t.AddControl(Made<MShortTitleButtonControl>(kLongTitle, u"ext:script:open:1"));
-            auto row = Made<MListItemButtonControl>(kLongTitle, u"ext:script:open:2", nullptr, Icon(t, kAddressIcon));
-            focusedRow = row.get();
-            t.AddControl(std::move(row));
-            t.AddControl(Made<MListItemButtonControl>(u"Короткая", u"ext:script:open:3"));
-            t.AddControl(Made<MHomePageButControl>(u"Введите адрес", u"ext:url_input", nullptr, Icon(t, kAddressIcon)));
-            t.AddControl(Made<MBaseSearchControl>(u"Поиск", u"ext:page:search"));
-        });
+    PagePtr page = Build(240,
+                         [&](MTypeSet& t)
+                         {
+                             auto bar = zentlib::MakeRef<MDlgTitleBar>(u"Выберите файл", true);
+                             t.AddPageZone(std::move(bar));
+                             t.AddControl(Made<MExtButtonControl>(u"Сохранить", u"ext:script:save"));
+                             t.AddControl(Made<MDlgButton>(u"OK", u"ext:dlg:close:"));
+                             t.AddControl(Made<MShortTitleButtonControl>(kLongTitle, u"ext:script:open:1"));
+                             auto row = Made<MListItemButtonControl>(kLongTitle, u"ext:script:open:2",
+                                                                     nullptr, Icon(t, kAddressIcon));
+                             focusedRow = row.get();
+                             t.AddControl(std::move(row));
+                             t.AddControl(Made<MListItemButtonControl>(u"Короткая", u"ext:script:open:3"));
+                             t.AddControl(Made<MHomePageButControl>(u"Введите адрес", u"ext:url_input",
+                                                                    nullptr, Icon(t, kAddressIcon)));
+                             t.AddControl(Made<MBaseSearchControl>(u"Поиск", u"ext:page:search"));
+                             auto files = std::make_unique<MDownSearchButtonControl>();
+                             files->Init(CString(), u"ext:page:search:?cdkey=x",
+                                         MUIApp::GetInstance().GetSmallFont(), Icon(t, kAddressIcon), 20);
+                             t.AddControl(std::move(files));
+                         });
     EXPECT_TRUE(MatchesGoldenText(Dump(*page) + Utf8(page->DumpZones()), "controls.txt"));
     Focus(*page, focusedRow);
     PaintPage(*MUIApp::GetInstance().GetScreenSurface(), *page, CString());
@@ -120,9 +126,11 @@ TEST_F(LocalPageControlsTest, RowHeightsFollowTheFontAndTheIcon)
     };
     const Row rows[] = {
         {"a button in the normal UI font", Made<MExtButtonControl>(u"a", u""), {-1, normal + 4}},
-        {"a button in its own font", Made<MExtButtonControl>(u"a", u"", MFont::Get(20, 0)),
+        {"a button in its own font",
+         Made<MExtButtonControl>(u"a", u"", MFont::Get(20, 0)),
          {-1, MFont::Get(20, 0)->GetHeight() + 4}},
-        {"a small font with a taller icon", Made<MExtButtonControl>(u"a", u"", MFont::Get(8, 0), icon),
+        {"a small font with a taller icon",
+         Made<MExtButtonControl>(u"a", u"", MFont::Get(8, 0), icon),
          {-1, iconSize.cy + 4}},
         {"a dialog button in the bold UI font", Made<MDlgButton>(u"a", u""), {-1, 2 * bold}},
         {"a short-title row", Made<MShortTitleButtonControl>(u"a", u""), {-1, normal + 4}},
@@ -130,6 +138,8 @@ TEST_F(LocalPageControlsTest, RowHeightsFollowTheFontAndTheIcon)
         {"a home row", Made<MHomePageButControl>(u"a", u""), {0, normal + 4 + 4}},
         {"a search row", Made<MBaseSearchControl>(u"a", u""), {0, normal + 4 + 4}},
     };
+    auto files = std::make_unique<MDownSearchButtonControl>();
+    files->Init(CString(), u"", app.GetSmallFont(), nullptr, 20);
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
@@ -138,6 +148,10 @@ TEST_F(LocalPageControlsTest, RowHeightsFollowTheFontAndTheIcon)
         EXPECT_EQ(size.cx, row.size.cx);
         EXPECT_EQ(size.cy, row.size.cy);
     }
+    SIZE size = {};
+    files->GetPreferredSize(size); // the file search row's height is the one it is given
+    EXPECT_EQ(size.cx, 0);
+    EXPECT_EQ(size.cy, 28);
 }
 
 TEST_F(LocalPageControlsTest, ActivatingRunsTheLinkThroughTheWindow)
@@ -148,8 +162,9 @@ TEST_F(LocalPageControlsTest, ActivatingRunsTheLinkThroughTheWindow)
         Made<MExtButtonControl>(u"a", link)->Activate(&window);
         Made<MListItemButtonControl>(u"a", link)->OnTap(POINT{1, 1}, &window);
     }
-    EXPECT_EQ(window.Calls(), (std::vector<std::string>{"ExecuteUrl ext:script:open:1", "ExecuteUrl ext:script:open:1",
-                                                        "ExecuteUrl ", "ExecuteUrl "}));
+    EXPECT_EQ(window.Calls(),
+              (std::vector<std::string>{"ExecuteUrl ext:script:open:1", "ExecuteUrl ext:script:open:1",
+                                        "ExecuteUrl ", "ExecuteUrl "}));
     Made<MDlgButton>(u"OK", u"ext:dlg:close:")->Activate(nullptr); // without a window: the view
     EXPECT_EQ(urls, std::vector<std::string>{"ext:dlg:close:"});
 
@@ -158,6 +173,7 @@ TEST_F(LocalPageControlsTest, ActivatingRunsTheLinkThroughTheWindow)
     EXPECT_EQ(Made<MDlgButton>(u"a", u"")->GetFlag(), 0);
     EXPECT_EQ(Made<MShortTitleButtonControl>(u"a", u"")->GetFlag(), 0);
     EXPECT_EQ(Made<MListItemButtonControl>(u"a", u"")->GetFlag(), 1);
+    EXPECT_EQ(MDownSearchButtonControl().GetFlag(), 0);
 }
 
 TEST_F(LocalPageControlsTest, AFocusedLongTitleScrollsAndStartsAgain)
@@ -245,14 +261,24 @@ TEST_F(LocalPageControlsTest, TheRegisteredControlsMakeTheStartPagesRows)
     {
         MLocalPageControls controls;
         ASSERT_EQ(ServiceSlot<ILocalPageControls>::Get(), &controls);
-        const auto home = controls.CreateHomePageButton(u"Введите адрес", u"ext:url_input", nullptr, nullptr, 20);
+        const auto home =
+            controls.CreateHomePageButton(u"Введите адрес", u"ext:url_input", nullptr, nullptr, 20);
         const auto search = controls.CreateSearchButton(u"Поиск", u"ext:page:search", nullptr, 20);
-        const auto row = controls.CreateShortTitleButton(u"» Новости", u"http://127.0.0.1/", nullptr, 20, u"7");
+        const auto row =
+            controls.CreateShortTitleButton(u"» Новости", u"http://127.0.0.1/", nullptr, 20, u"7");
         EXPECT_NE(dynamic_cast<MHomePageButControl*>(home.get()), nullptr);
         EXPECT_NE(dynamic_cast<MBaseSearchControl*>(search.get()), nullptr);
         ASSERT_NE(dynamic_cast<MShortTitleButtonControl*>(row.get()), nullptr);
         EXPECT_EQ(static_cast<MShortTitleButtonControl&>(*row).GetDataText(), u"7");
         EXPECT_EQ(static_cast<MShortTitleButtonControl&>(*row).GetUrl(), u"http://127.0.0.1/");
+        const auto files =
+            controls.CreateDownSearchButton(u"ext:page:search:?cdkey=sl_down_search", nullptr, nullptr, 20);
+        ASSERT_NE(dynamic_cast<MDownSearchButtonControl*>(files.get()), nullptr);
+        EXPECT_EQ(Utf8(CString(files->GetCommand())), "ext:page:search:?cdkey=sl_down_search");
+        RecordingUINotify window;
+        files->Activate(&window);
+        EXPECT_EQ(window.Calls(),
+                  std::vector<std::string>{"ExecuteUrl ext:page:search:?cdkey=sl_down_search"});
     }
     EXPECT_EQ(ServiceSlot<ILocalPageControls>::Get(), nullptr);
 }
