@@ -45,8 +45,10 @@ void MExtButtonControl::Keep(const CString& title, const CString& link, MFont* f
 
 void MExtButtonControl::Activate(IUINotify* notify)
 {
-    // The link may rebuild the page and free this button: nothing of it is touched after.
-    RunCommandText(m_link, notify);
+    // NOTE: the link may rebuild the page and free this button while the window still reads the text it
+    // runs, so the text is a copy and nothing of the button is touched after.
+    const CString link = m_link;
+    RunCommandText(link, notify);
 }
 
 void MExtButtonControl::Paint(MDrawContext* surface, const RECT& rect, bool focused)

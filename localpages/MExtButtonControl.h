@@ -3,11 +3,11 @@
 #include "render/page/MControl.h"
 
 #include "platform/mfc/CString.h"
+#include "render/gfx/MBrush.h"
 
 #include <memory>
 
 class IImageObject;
-class MBrush;
 class MFont;
 
 // The button of the program's own pages: a title painted from the current skin that, when activated, runs

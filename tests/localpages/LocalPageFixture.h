@@ -114,15 +114,19 @@ protected:
     void SetUp() override
     {
         PageFixture::SetUp();
-        // The view hands command texts to the current page's action, as the window does.
+        // The view hands command texts to the current page's action, as the window does, and reads the text
+        // again afterwards, as a window does that offers it on along the listener chain.
         onUrl = [this](LPCWSTR text, LPARAM)
         {
+            LRESULT answer = -1;
+            if (m_current)
+            {
+                IScriptAction* action = m_current->GetScriptAction();
+                action->SetNotify(&window);
+                answer = action->Execute(text, &window);
+            }
             urls.push_back(Utf8(CString(text)));
-            if (!m_current)
-                return LRESULT{-1};
-            IScriptAction* action = m_current->GetScriptAction();
-            action->SetNotify(&window);
-            return LRESULT{action->Execute(text, &window)};
+            return answer;
         };
         onCommand = [this](MCommandRecord& record, LPARAM)
         {

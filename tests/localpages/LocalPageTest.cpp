@@ -1,8 +1,10 @@
-// Pages built in code: their first build from the page text, the reload verb with the view-position stack,
-// rebuilds that make the children afresh (never freeing a child while it still runs), and the window a page
-// reports to.
+// Pages built in code: their first build from the page text, the reload verb with the view-position stack and
+// the reloads a page asks for, rebuilds that make the children afresh (never freeing a child or a button
+// while it still runs), and the window a page reports to.
 
 #include "tests/localpages/LocalPageFixture.h"
+
+#include "localpages/MExtButtonControl.h"
 
 #include "ui/interfaces/WindowCommands.h"
 
@@ -175,6 +177,63 @@ TEST_F(LocalPageTest, APageThatTakesEveryTextNeverReloads)
     EXPECT_EQ(action->Execute(u"ext:script:reload:pushview:change", &window), 1);
     EXPECT_EQ(action->GetBuilds(), 1);
     EXPECT_EQ(commands, std::vector<UINT>{});
+}
+
+TEST_F(LocalPageTest, ThePageAsksTheViewForItsOwnReload)
+{
+    auto made = std::make_unique<LinesPage>(journal);
+    LinesPage* action = made.get();
+    const auto page = Open(std::move(made), u"ext:page:lines:");
+    page->SetScrollY(40);
+
+    EXPECT_EQ(MSuperScriptAction::MakeReloadUrl(true, false, true), 1); // into a sub-view
+    EXPECT_EQ(MSuperScriptAction::MakeReloadUrl(false, true, true), 1); // and back
+    EXPECT_EQ(urls, (std::vector<std::string>{"ext:script:reload:pushview:change",
+                                              "ext:script:reload:popview:change"}));
+    EXPECT_EQ(commandArguments, (std::vector<UINT_PTR>{1, 2}));
+    EXPECT_EQ(page->GetScrollY(), 40);
+
+    // ReloadPage keeps the position or not, and sends its mode unless it is -1; the view is painted at once.
+    commandArguments.clear();
+    Pump();
+    int before = paints;
+    EXPECT_EQ(action->ReloadPage(3, true), 1);
+    EXPECT_EQ(page->GetScrollY(), 40);
+    EXPECT_EQ(commandArguments, std::vector<UINT_PTR>{3});
+    EXPECT_GT(paints, before);
+    commandArguments.clear();
+    before = paints;
+    EXPECT_EQ(action->ReloadPage(-1, false), 1);
+    EXPECT_EQ(page->GetScrollY(), 0);
+    EXPECT_EQ(commandArguments, std::vector<UINT_PTR>{});
+    EXPECT_GT(paints, before);
+    EXPECT_EQ(action->GetBuilds(), 5);
+}
+
+TEST_F(LocalPageTest, AButtonThatReloadsThePageHoldingItIsGoneOnlyAfterItRan)
+{
+    struct ButtonPage : LinesPage
+    {
+        using LinesPage::LinesPage;
+        void BuildPage(MTypeSet* typesetter) override
+        {
+            LinesPage::BuildPage(typesetter);
+            auto button = std::make_unique<MExtButtonControl>();
+            button->Init(u"Обновить", u"ext:script:reload:pushview:popview", nullptr, nullptr, nullptr);
+            typesetter->AddControl(std::move(button));
+        }
+    };
+    auto made = std::make_unique<ButtonPage>(journal);
+    ButtonPage* action = made.get();
+    const auto page = Open(std::move(made), u"ext:page:lines:?lines=1");
+    MControl* button = page->GetRegion(page->GetRegionCount() - 1)->GetControl();
+    ASSERT_NE(button, nullptr);
+
+    // Through the view, which hands the text to the page (the page is rebuilt) and then reads it again.
+    button->Activate(nullptr);
+    EXPECT_EQ(action->GetBuilds(), 2);
+    EXPECT_EQ(urls, std::vector<std::string>{"ext:script:reload:pushview:popview"});
+    EXPECT_FALSE(page->HasControl(button));
 }
 
 } // namespace
