@@ -18,21 +18,48 @@ bool HasReloadOption(const CString& text, const WCHAR* option)
 
 } // namespace
 
+// One call of the action under way; the outermost one, as it ends, deletes the children released meanwhile.
+class MSuperScriptAction::CallScope
+{
+public:
+    explicit CallScope(MSuperScriptAction& action) : m_action(action) { ++m_action.m_callDepth; }
+    ~CallScope()
+    {
+        if (--m_action.m_callDepth == 0)
+            m_action.m_releasedChildren.clear();
+    }
+    CallScope(const CallScope&) = delete;
+    CallScope& operator=(const CallScope&) = delete;
+
+private:
+    MSuperScriptAction& m_action;
+};
+
 MSuperScriptAction::MSuperScriptAction(MQZPage* page) : m_page(page) {}
 
 MSuperScriptAction::~MSuperScriptAction() = default;
 
-int MSuperScriptAction::Execute(LPCWSTR text, IUINotify* notify)
+template <class Ask> int MSuperScriptAction::AskChildren(Ask ask)
 {
-    const int own = DoUrl(text, notify);
-    if (own != -1)
-        return own;
-    for (const auto& child : m_children)
+    const unsigned generation = m_childGeneration;
+    for (size_t index = 0; index < m_children.size() && generation == m_childGeneration; ++index)
     {
-        const int answer = child->Execute(text, notify);
+        const int answer = ask(*m_children[index]);
         if (answer != -1)
             return answer;
     }
+    return -1;
+}
+
+int MSuperScriptAction::Execute(LPCWSTR text, IUINotify* notify)
+{
+    CallScope scope(*this);
+    const int own = DoUrl(text, notify);
+    if (own != -1)
+        return own;
+    const int child = AskChildren([&](IScriptAction& action) { return action.Execute(text, notify); });
+    if (child != -1)
+        return child;
     const CString command(text ? text : u"");
     if (!StartsWith(command, kReloadVerb))
         return -1;
@@ -43,22 +70,22 @@ int MSuperScriptAction::Execute(LPCWSTR text, IUINotify* notify)
 
 int MSuperScriptAction::OnCommand(UINT command, UINT_PTR argument, IUINotify* notify)
 {
+    CallScope scope(*this);
     const int own = DoCommand(command, argument, notify);
     if (own != -1)
         return own;
-    for (const auto& child : m_children)
-    {
-        const int answer = child->OnCommand(command, argument, notify);
-        if (answer != -1)
-            return answer;
-    }
-    return -1;
+    return AskChildren([&](IScriptAction& action) { return action.OnCommand(command, argument, notify); });
 }
 
 int MSuperScriptAction::OnEvent(int event, IUINotify* notify)
 {
-    for (const auto& child : m_children)
-        child->OnEvent(event, notify);
+    CallScope scope(*this);
+    AskChildren(
+        [&](IScriptAction& action)
+        {
+            action.OnEvent(event, notify);
+            return -1;
+        });
     return DoEvent(event, notify);
 }
 
@@ -72,6 +99,14 @@ int MSuperScriptAction::AddChild(std::unique_ptr<IScriptAction> child)
 
 void MSuperScriptAction::ReleaseChildren()
 {
+    ++m_childGeneration;
+    if (m_callDepth == 0)
+    {
+        m_children.clear();
+        return;
+    }
+    for (auto& child : m_children)
+        m_releasedChildren.push_back(std::move(child));
     m_children.clear();
 }
 
@@ -95,4 +130,26 @@ int MSuperScriptAction::Reload(bool push, bool pop, bool change)
         app.SendCommand(WindowCommand::kRedrawWithMode, push ? 1 : 2);
     app.Redraw(redrawWithMode);
     return 1;
+}
+
+int MSuperScriptAction::ReloadPage(int mode, bool keep)
+{
+    Reload(keep, keep, false);
+    MUIApp& app = MUIApp::GetInstance();
+    if (mode != -1)
+        app.SendCommand(WindowCommand::kRedrawWithMode, static_cast<UINT_PTR>(mode));
+    app.Redraw(true);
+    return 1;
+}
+
+LRESULT MSuperScriptAction::MakeReloadUrl(bool push, bool pop, bool change)
+{
+    CString text(kReloadVerb);
+    if (push)
+        text += u":pushview";
+    if (pop)
+        text += u":popview";
+    if (change)
+        text += u":change";
+    return MUIApp::GetInstance().OpenUrl(text, 0);
 }

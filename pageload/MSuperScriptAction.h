@@ -14,6 +14,10 @@ class MTypeSet;
 // ":popview" and ":change" options. It owns its children and drives a page that owns it. The base of the
 // server-page actions and of the program's own pages. UI thread, except that a page being built on a loading
 // thread gets its children there, before the window shows it.
+//
+// NOTE: a child may rebuild the page while it runs (a verb that reloads its own list). Released children are
+// kept until the outermost Execute, OnCommand or OnEvent of this action returns, so no running child is
+// deleted under itself, and the released children are not asked on.
 class MSuperScriptAction : public IScriptAction
 {
 public:
@@ -35,7 +39,7 @@ public:
     virtual void BuildPage(MTypeSet* typesetter) {}
     virtual void Rebuild() {}
 
-    // Deletes every child.
+    // Deletes every child; while a call of this action runs, they go when its outermost call returns.
     void ReleaseChildren();
     int GetChildCount() const { return static_cast<int>(m_children.size()); }
     IScriptAction* GetChild(int index) const { return m_children[static_cast<size_t>(index)].get(); }
@@ -44,6 +48,14 @@ public:
     // change and push differing from pop, the window redraws with mode 1 (push) or 2, painted at once;
     // otherwise it is invalidated. Answers 1.
     int Reload(bool push, bool pop, bool change);
+    // Reload with push and pop both keep; then, unless mode is -1, the window redraws with the mode; the view
+    // is painted at once. Answers 1.
+    int ReloadPage(int mode, bool keep);
+    // Sends "ext:script:reload" with ":pushview", ":popview" and ":change" as asked to the view, which hands
+    // it to the current page's action. Answers the view's answer.
+    static LRESULT MakeReloadUrl(bool push, bool pop, bool change);
+    // The reload that keeps the view position (push and pop).
+    static LRESULT MakeReloadUrlKeepView() { return MakeReloadUrl(true, true, false); }
 
     MQZPage* GetPage() const { return m_page; }
     void SetPage(MQZPage* page) { m_page = page; }
@@ -53,8 +65,15 @@ private:
     {
         int values[3];
     };
+    class CallScope;
+
+    // Asks the children in order until one answers other than -1; stops when they are released meanwhile.
+    template <class Ask> int AskChildren(Ask ask);
 
     std::vector<std::unique_ptr<IScriptAction>> m_children;
+    std::vector<std::unique_ptr<IScriptAction>> m_releasedChildren;
+    int m_callDepth = 0;
+    unsigned m_childGeneration = 0;
     std::deque<ViewState> m_viewStack;
     MQZPage* m_page = nullptr;
 };

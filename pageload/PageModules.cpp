@@ -182,8 +182,8 @@ int ShowAd(PageDirectiveRecord record, const CString& itemName, int interval)
 int AddDownSearchBox(PageDirectiveRecord record, const CString& itemName)
 {
     MTypeSet* typesetter = record.typesetter;
-    IPageWidgets* widgets = ServiceSlot<IPageWidgets>::Get();
-    if (!typesetter || !widgets)
+    ILocalPageControls* controls = ServiceSlot<ILocalPageControls>::Get();
+    if (!typesetter || !controls)
         return 0;
     CDLinkList links;
     if (MCDData* items = GetRunTimeContentItems())
@@ -195,8 +195,8 @@ int AddDownSearchBox(PageDirectiveRecord record, const CString& itemName)
         owned = CreateImageFromEntry(MSkinImageTable::GetInstance().GetEntry(kAddressIcon), 100);
     IImageObject* icon = owned.get();
     typesetter->AddResource(std::move(owned));
-    AddFramedControl(*typesetter, widgets->CreateDownSearchButton(u"ext:page:search:?cdkey=" + itemName,
-                                                                  MUIApp::GetInstance().GetSmallFont(), icon,
-                                                                  kButtonValue));
+    AddFramedControl(*typesetter, controls->CreateDownSearchButton(u"ext:page:search:?cdkey=" + itemName,
+                                                                   MUIApp::GetInstance().GetSmallFont(), icon,
+                                                                   kButtonValue));
     return 1;
 }

@@ -47,6 +47,10 @@ public:
     // A row with a title shortened to its width (MShortTitleButtonControl), and its id text.
     virtual std::unique_ptr<MControl> CreateShortTitleButton(const CString& text, const CString& command,
                                                              MFont* font, int value, const CString& id) = 0;
+    // The file search row of the download pages (MDownSearchButtonControl): an empty title, the command text,
+    // the font, the icon (a resource of the page) and the row value.
+    virtual std::unique_ptr<MControl> CreateDownSearchButton(const CString& command, MFont* font,
+                                                             IImageObject* icon, int value) = 0;
     // The favourites module (MFavScriptAction) bound to the session and the page.
     virtual std::unique_ptr<MSubLocalPage> CreateFavouritesAction(MPageSession* session, MQZPage* page) = 0;
 };

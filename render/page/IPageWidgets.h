@@ -23,8 +23,4 @@ public:
     // The rotating advertisement strip (MADControl) over the entries of an advertisement list (not empty),
     // changing every interval seconds.
     virtual std::unique_ptr<MControl> CreateAdStrip(std::vector<CDAdEntry> ads, int interval) = 0;
-    // The file search row of the download pages (MDownSearchButtonControl): an empty title, the command text,
-    // the font, the icon (a resource of the page) and the row value.
-    virtual std::unique_ptr<MControl> CreateDownSearchButton(const CString& command, MFont* font,
-                                                             IImageObject* icon, int value) = 0;
 };

@@ -1,7 +1,6 @@
 #include "render/page/MPageWidgets.h"
 
 #include "render/page/MADControl.h"
-#include "render/page/MDownSearchButtonControl.h"
 
 MPageWidgets::MPageWidgets()
 {
@@ -19,12 +18,4 @@ std::unique_ptr<MControl> MPageWidgets::CreateAdStrip(std::vector<CDAdEntry> ads
     auto strip = std::make_unique<MADControl>();
     strip->SetAds(std::move(ads), interval);
     return strip;
-}
-
-std::unique_ptr<MControl> MPageWidgets::CreateDownSearchButton(const CString& command, MFont* font,
-                                                               IImageObject* icon, int value)
-{
-    auto row = std::make_unique<MDownSearchButtonControl>();
-    row->Init(CString(), command, font, icon, value);
-    return row;
 }

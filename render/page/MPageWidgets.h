@@ -15,7 +15,4 @@ public:
 
     // An MADControl showing the entry after a random one of the list.
     std::unique_ptr<MControl> CreateAdStrip(std::vector<CDAdEntry> ads, int interval) override;
-    // An MDownSearchButtonControl with an empty title; the value is its button height.
-    std::unique_ptr<MControl> CreateDownSearchButton(const CString& command, MFont* font, IImageObject* icon,
-                                                     int value) override;
 };

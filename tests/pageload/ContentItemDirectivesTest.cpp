@@ -89,6 +89,7 @@ protected:
     FakeRunTimeHub hub;
     RecordingSideBarWindows windows;
     RecordingPageWidgets widgets;
+    RecordingLocalPageControls controls;
 };
 
 TEST_F(ContentItemDirectivesTest, WithoutItsItemTheSideBarAsksForTheItemsOnceARun)

@@ -1,14 +1,15 @@
 #pragma once
 
-// The local pages' services as tests need them: the start pages' buttons as plain controls that show in a
-// page dump what they were made with, a favourites module that typesets one line and a browsing history the
-// test fills. Each registers itself while it exists. Header only: the test programs that use them link the
-// page model through the libraries they test.
+// The local pages' services as tests need them: the start pages' buttons and the download pages' file search
+// row as plain controls that show in a page dump what they were made with, a favourites module that typesets
+// one line and a browsing history the test fills. Each registers itself while it exists. Header only: the
+// test programs that use them link the page model through the libraries they test.
 
 #include "localpages/interfaces/ILocalPageControls.h"
 #include "localpages/interfaces/MHistoryInfoList.h"
 #include "pageload/interfaces/MPageRequest.h"
 
+#include "render/gfx/IImageObject.h"
 #include "render/page/MControl.h"
 #include "render/typeset/MTypeSet.h"
 #include "tests/support/NarrowText.h"
@@ -90,6 +91,17 @@ public:
                                                      int value, const CString& id) override
     {
         return std::make_unique<RecordedButton>(u"row", text, command, false, value, id);
+    }
+    // The row's dump names the icon by its size.
+    std::unique_ptr<MControl> CreateDownSearchButton(const CString& command, MFont*, IImageObject* icon,
+                                                     int value) override
+    {
+        SIZE size = {};
+        if (icon)
+            icon->GetSize(size);
+        CString id;
+        id.Format(u"icon %dx%d", static_cast<int>(size.cx), static_cast<int>(size.cy));
+        return std::make_unique<RecordedButton>(u"file-search", CString(), command, false, value, id);
     }
     std::unique_ptr<MSubLocalPage> CreateFavouritesAction(MPageSession* session, MQZPage* page) override
     {

@@ -1,12 +1,11 @@
 #pragma once
 
-// The page widgets that the directives place, for tests: an advertisement strip and a file search row as
-// plain controls whose dump says what they were made with; they register themselves while they exist. Header
+// The page widgets that the directives place, for tests: an advertisement strip as a plain control whose
+// dump says what it was made with; it registers itself while it exists. Header
 // only: the test programs that use them link the page model through the libraries they test.
 
 #include "render/page/IPageWidgets.h"
 
-#include "render/gfx/IImageObject.h"
 #include "tests/support/RecordingLocalPages.h"
 
 #include <utility>
@@ -44,17 +43,6 @@ public:
     std::unique_ptr<MControl> CreateAdStrip(std::vector<CDAdEntry> ads, int interval) override
     {
         return std::make_unique<RecordedAdStrip>(std::move(ads), interval);
-    }
-    // The row's dump names the icon by its size.
-    std::unique_ptr<MControl> CreateDownSearchButton(const CString& command, MFont*, IImageObject* icon,
-                                                     int value) override
-    {
-        SIZE size = {};
-        if (icon)
-            icon->GetSize(size);
-        CString id;
-        id.Format(u"icon %dx%d", static_cast<int>(size.cx), static_cast<int>(size.cy));
-        return std::make_unique<RecordedButton>(u"file-search", CString(), command, false, value, id);
     }
 };
 

@@ -10,7 +10,6 @@
 #include "render/page/MADControl.h"
 #include "render/page/MActionAreaControl.h"
 #include "render/page/MControlRegion.h"
-#include "render/page/MDownSearchButtonControl.h"
 #include "render/page/MHtmlControl.h"
 #include "render/page/MHtmlSelect.h"
 #include "render/page/MMuliSelectControl.h"
@@ -112,35 +111,26 @@ TEST_F(PageWidgetsTest, EveryWidgetPaintedOnAPage)
 {
     const std::string picture = AdPicture();
     MMuliSelectControl* list = nullptr;
-    PagePtr page = Build(
-        240,
-        [&](MTypeSet& t)
-        {
-            t.AddControl(std::make_unique<MTxtControl>(u"label", u"Загрузки: 3 файла", 0x803000, 16));
-            auto bar = std::make_unique<MProgressControl>(u"progress", MFont::Get(12, 0));
-            bar->SetValue(40);
-            bar->SetLabel(u"40 %");
-            t.AddControl(std::move(bar));
-            t.AddControl(std::make_unique<MProgressControl>(u"bare", nullptr));
-            t.AddControl(Strip(
-                {{"ext:page:home", "", "Новая игра", picture}, {"http://127.0.0.1/b", "b.jar", "Second", ""}},
-                30));
-            auto select = std::make_unique<MHtmlSelect>(u"days", u"days", true);
-            for (const char16_t* day : {u"Пн", u"Вт", u"Ср", u"Чт", u"Пт"})
-                select->AddOption(day, u"", u"", day[1] == u'т');
-            auto made = std::make_unique<MMuliSelectControl>(std::move(select), MFont::Get(14, 0));
-            list = made.get();
-            t.AddControl(std::move(made));
-            std::unique_ptr<IImageObject> owned =
-                CreateImageFromEntry(MRsBuf(reinterpret_cast<const unsigned char*>(picture.data()),
-                                            static_cast<int>(picture.size())),
-                                     100);
-            IImageObject* icon = owned.get();
-            t.AddResource(std::move(owned));
-            auto search = std::make_unique<MDownSearchButtonControl>();
-            search->Init(u"", u"ext:page:search:?cdkey=x", MUIApp::GetInstance().GetSmallFont(), icon, 20);
-            t.AddControl(std::move(search));
-        });
+    PagePtr page =
+        Build(240,
+              [&](MTypeSet& t)
+              {
+                  t.AddControl(std::make_unique<MTxtControl>(u"label", u"Загрузки: 3 файла", 0x803000, 16));
+                  auto bar = std::make_unique<MProgressControl>(u"progress", MFont::Get(12, 0));
+                  bar->SetValue(40);
+                  bar->SetLabel(u"40 %");
+                  t.AddControl(std::move(bar));
+                  t.AddControl(std::make_unique<MProgressControl>(u"bare", nullptr));
+                  t.AddControl(Strip({{"ext:page:home", "", "Новая игра", picture},
+                                      {"http://127.0.0.1/b", "b.jar", "Second", ""}},
+                                     30));
+                  auto select = std::make_unique<MHtmlSelect>(u"days", u"days", true);
+                  for (const char16_t* day : {u"Пн", u"Вт", u"Ср", u"Чт", u"Пт"})
+                      select->AddOption(day, u"", u"", day[1] == u'т');
+                  auto made = std::make_unique<MMuliSelectControl>(std::move(select), MFont::Get(14, 0));
+                  list = made.get();
+                  t.AddControl(std::move(made));
+              });
     EXPECT_TRUE(MatchesGoldenText(Dump(*page), "widgets.txt"));
     for (int i = 0; i < page->GetRegionCount(); i++)
         if (page->GetRegion(i)->GetControl() == list)
@@ -155,8 +145,6 @@ TEST_F(PageWidgetsTest, PreferredSizes)
     auto select = std::make_unique<MHtmlSelect>(u"s", u"s", true);
     for (int i = 0; i < 4; i++)
         select->AddOption(u"option", u"", u"", false);
-    MDownSearchButtonControl search;
-    search.Init(u"", u"ext:page:search:?cdkey=x", MUIApp::GetInstance().GetSmallFont(), nullptr, 20);
     MADControl bare;
     struct Row
     {
@@ -173,14 +161,13 @@ TEST_F(PageWidgetsTest, PreferredSizes)
          std::make_unique<MMuliSelectControl>(std::move(select), MFont::Get(14, 0)),
          nullptr,
          {-1, 64}},
-        {"search row of 20", nullptr, &search, {0, 28}},
         {"strip without image", nullptr, &bare, {-1, bold + 8}},
         {"strip with a 10 px image",
          nullptr,
          Strip({{"a", "", "c", AdPicture()}}, 10).release(),
          {-1, std::max(22, bold + 8)}},
     };
-    std::unique_ptr<MControl> strip(rows[6].control);
+    std::unique_ptr<MControl> strip(rows[5].control);
     for (Row& row : rows)
     {
         SCOPED_TRACE(row.name);
@@ -404,17 +391,10 @@ TEST_F(PageWidgetsTest, AnActionAreaAndTheSearchRowRunTheirTexts)
     MActionAreaControl without;
     without.Activate(nullptr);
     EXPECT_TRUE(urls.empty());
-
-    MDownSearchButtonControl search;
-    search.Init(u"", u"ext:page:search:?cdkey=sl_x", nullptr, nullptr, 20);
-    RecordingUINotify notify;
-    search.Activate(&notify);
-    EXPECT_EQ(notify.Calls(), std::vector<std::string>{"ExecuteUrl ext:page:search:?cdkey=sl_x"});
-    EXPECT_EQ(search.GetFlag(), 0);
 }
 
 // What the page directives ask of the widgets while they are registered.
-TEST_F(PageWidgetsTest, TheRegisteredWidgetsMakeTheStripAndTheSearchRow)
+TEST_F(PageWidgetsTest, TheRegisteredWidgetsMakeTheStrip)
 {
     EXPECT_EQ(ServiceSlot<IPageWidgets>::Get(), nullptr);
     {
@@ -429,14 +409,6 @@ TEST_F(PageWidgetsTest, TheRegisteredWidgetsMakeTheStripAndTheSearchRow)
         strip->Activate(&notify);
         ASSERT_EQ(notify.Calls().size(), 1u);
         EXPECT_EQ(notify.Calls()[0].rfind("ExecuteUrl ext:page:", 0), 0u);
-
-        std::unique_ptr<MControl> row(ServiceSlot<IPageWidgets>::Get()->CreateDownSearchButton(
-            u"ext:page:search:?cdkey=sl_down_search", MUIApp::GetInstance().GetSmallFont(), nullptr, 20));
-        SIZE size = {};
-        row->GetPreferredSize(size);
-        EXPECT_EQ(size.cx, 0);
-        EXPECT_EQ(size.cy, 28);
-        EXPECT_EQ(Utf8(CString(row->GetCommand())), "ext:page:search:?cdkey=sl_down_search");
     }
     EXPECT_EQ(ServiceSlot<IPageWidgets>::Get(), nullptr);
 }

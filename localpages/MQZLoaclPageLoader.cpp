@@ -1,0 +1,164 @@
+#include "localpages/MQZLoaclPageLoader.h"
+
+#include "localpages/MErrorMsgPage.h"
+#include "localpages/MLocalPage.h"
+
+#include "base/ExtUrlParts.h"
+#include "base/FileUtil.h"
+#include "base/TextSearch.h"
+#include "base/UrlUtil.h"
+#include "pageload/interfaces/MPageRequest.h"
+#include "render/page/MQZPage.h"
+#include "shell/interfaces/FileChooserRequest.h"
+#include "shell/interfaces/ShellCommands.h"
+#include "ui/interfaces/IUINotify.h"
+
+namespace
+{
+
+constexpr const WCHAR* kPagePrefix = u"ext:page:";
+constexpr const WCHAR* kFilePrefix = u"ext:file:";
+
+template <class Page> std::unique_ptr<MLocalPage> Make(const CString&)
+{
+    return std::make_unique<Page>();
+}
+
+// FIXME: the pages with a null maker are not built yet; their names answer as unknown ones.
+constexpr MLocalPageName kPageNames[] = {
+    {u"homepage", nullptr, nullptr, false},    {u"favman", u"ext:lp:lp_favor", nullptr, false},
+    {u"fav2", nullptr, nullptr, false},        {u"renamepage", nullptr, nullptr, true},
+    {u"properpage", nullptr, nullptr, false},  {u"httperror", nullptr, Make<MErrorMsgPage>, false},
+    {u"sysset", nullptr, nullptr, false},      {u"shortkeyset", nullptr, nullptr, false},
+    {u"search", nullptr, nullptr, false},      {u"help", u"ext:lp:help", nullptr, false},
+    {u"sysinfo", nullptr, nullptr, false},     {u"errormsg", nullptr, Make<MErrorMsgPage>, false},
+    {u"imgview", nullptr, nullptr, false},     {u"init", nullptr, nullptr, false},
+    {u"startuppage", nullptr, nullptr, false}, {u"downplugin", nullptr, nullptr, false},
+    {u"fileman", nullptr, nullptr, false},     {u"historyman", nullptr, nullptr, false},
+    {u"urlinput", nullptr, nullptr, false},
+};
+
+// FIXME: the favourite edit, file chooser, clipboard and text edit pages are not built yet.
+constexpr MLocalPageCommand kPageCommands[] = {
+    {ShellCommand::kEditFavourite, true, nullptr},
+    {kFileChooserCommand, true, nullptr},
+    {ShellCommand::kFieldClipboardList, false, nullptr},
+    {ShellCommand::kTextEdit, false, nullptr},
+};
+
+bool IsSavedServerPage(const CString& path)
+{
+    CString extension;
+    return GetFileExtension(extension, path) && (extension == u"qzd" || extension == u"qzdata");
+}
+
+} // namespace
+
+std::span<const MLocalPageName> MQZLoaclPageLoader::GetPageNames()
+{
+    return kPageNames;
+}
+
+std::span<const MLocalPageCommand> MQZLoaclPageLoader::GetPageCommands()
+{
+    return kPageCommands;
+}
+
+MQZLoaclPageLoader::MQZLoaclPageLoader(std::span<const MLocalPageName> names,
+                                       std::span<const MLocalPageCommand> commands)
+    : m_names(names), m_commands(commands)
+{
+}
+
+LRESULT MQZLoaclPageLoader::OnUrl(LPCWSTR text, IUINotify* notify)
+{
+    const CString command(text ? text : u"");
+    if (StartsWith(command, kPagePrefix))
+        return CreatePage(command, notify);
+    if (StartsWith(command, kFilePrefix))
+        return OpenFile(command, notify);
+    return -1;
+}
+
+LRESULT MQZLoaclPageLoader::OnCommand(UINT command, UINT_PTR argument, IUINotify* notify)
+{
+    if (!notify)
+        return -1;
+    if (command == ShellCommand::kClipboardList)
+    {
+        notify->SendCommand(ShellCommand::kFieldClipboardList, 0);
+        return 1;
+    }
+    if (command == ShellCommand::kFavourites)
+        return OpenFavourites(notify);
+    for (const MLocalPageCommand& row : m_commands)
+    {
+        if (row.command != command)
+            continue;
+        if ((row.needsArgument && argument == 0) || !row.make)
+            return -1;
+        ShowPage(row.make(argument), CString(), notify, true);
+        return 1;
+    }
+    return -1;
+}
+
+LRESULT MQZLoaclPageLoader::CreatePage(const CString& text, IUINotify* notify)
+{
+    const ExtUrlParts parts(text);
+    if (parts.command.IsEmpty() || !notify)
+        return -1;
+    for (const MLocalPageName& row : m_names)
+    {
+        if (parts.command != row.name)
+            continue;
+        if (row.serverPage && notify->ExecuteUrl(row.serverPage) != -1)
+            return -1;
+        if (!row.make)
+            return -1;
+        ShowPage(row.make(parts.argument), text, notify, !row.addWithoutRedraw);
+        return row.addWithoutRedraw ? -1 : 1;
+    }
+    return -1;
+}
+
+void MQZLoaclPageLoader::ShowPage(std::unique_ptr<MLocalPage> page, const CString& text, IUINotify* notify,
+                                  bool redraw)
+{
+    notify->AddPage(MLocalPage::CreatePage(std::move(page), text, notify));
+    if (redraw)
+        notify->Redraw(0, -1, 0);
+}
+
+LRESULT MQZLoaclPageLoader::OpenFile(const CString& text, IUINotify* notify)
+{
+    const CString& path = ExtUrlParts(text).argument;
+    if (IsImageFileName(path))
+    {
+        CString page(u"ext:page:imgview:");
+        AppendUrlParam(page, u"path", path, true);
+        return CreatePage(page, notify);
+    }
+    if (!IsSavedServerPage(path) || !notify)
+        return -1;
+    notify->ExecuteUrl(u"file://" + path);
+    return 1;
+}
+
+LRESULT MQZLoaclPageLoader::OpenFavourites(IUINotify* notify)
+{
+    CString text(u"ext:page:fav2:");
+    MQZPage* page = notify->GetPage();
+    if (page && !page->GetRequest().IsInternal())
+    {
+        const MPageRequest& request = page->GetRequest();
+        // NOTE: the values are encoded: the page's session decodes them, and an address holding "&" or "%"
+        // would otherwise reach the favourites page cut or changed.
+        AppendUrlParam(text, u"url", request.GetSourceUrl(), true);
+        AppendUrlParam(text, u"title", request.title, false);
+        if (request.mode == MPageRequest::kModeDirect)
+            AppendUrlParam(text, u"wap", u"y", false);
+    }
+    notify->ExecuteUrl(text);
+    return 1;
+}
