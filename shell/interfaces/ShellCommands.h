@@ -14,5 +14,16 @@ constexpr UINT kFrameActivated = 0xA06;
 constexpr UINT kRightSoftKey = 0xA1B;
 // A command text (the argument) in a new window, or in the current one.
 constexpr UINT kOpenInNewWindow = 0x305;
+constexpr UINT kOpenInBackgroundWindow = 0x306;
 constexpr UINT kOpenInCurrentWindow = 0x307;
+// Closes the current browser window (posted).
+constexpr UINT kCloseCurrentWindow = 0x308;
+// The address entry dialog.
+constexpr UINT kAddressEntry = 0x61F;
+// The favourites page.
+constexpr UINT kFavoritesPage = 0x628;
+// Ends the program.
+constexpr UINT kExit = 0xA18;
+// Sent by "ext:show_nav:" with the rest of its text; no listener takes it.
+constexpr UINT kShowNavigation = 0x1644;
 } // namespace ShellCommand
