@@ -180,7 +180,8 @@ LRESULT MTovixCmdLintener::RunSideBarPage(const CString& text, IUINotify* notify
 LRESULT MTovixCmdLintener::RunBackgroundWindow(const CString& text, IUINotify* notify)
 {
     const CString rest = After(text, u"ext:bo:");
-    return notify->SendCommand(ShellCommand::kOpenInBackgroundWindow, reinterpret_cast<UINT_PTR>(rest.GetString()));
+    return notify->SendCommand(ShellCommand::kOpenInBackgroundWindow,
+                               reinterpret_cast<UINT_PTR>(rest.GetString()));
 }
 
 LRESULT MTovixCmdLintener::RunNewWindow(const CString& text, IUINotify* notify)
@@ -229,7 +230,8 @@ LRESULT MTovixCmdLintener::RunMessage(const CString& text, IUINotify* notify)
             number = number.Left(end);
     }
     const CString to = MessageNumber(number);
-    if (!Confirm(to.IsEmpty() ? CString(u"Отправить сообщение?") : u"Отправить сообщение на номер " + to + u"?",
+    if (!Confirm(to.IsEmpty() ? CString(u"Отправить сообщение?")
+                              : u"Отправить сообщение на номер " + to + u"?",
                  notify))
         return 1;
     if (MQZRunTime* hub = Hub())
@@ -348,7 +350,8 @@ LRESULT MTovixCmdLintener::RunMediaCommand(const CString& text, IUINotify* notif
     // FIXME: the player is started once its hand-off exists; until then it counts as not installed.
     CString question = u"ext:dlg:yesno:";
     AppendUrlParam(question, u"title", u"Сведения", true);
-    AppendUrlParam(question, u"msg", u"Для просмотра онлайн видео нужно установить QZ плейер, установить?", false);
+    AppendUrlParam(question, u"msg", u"Для просмотра онлайн видео нужно установить QZ плейер, установить?",
+                   false);
     if (notify->ExecuteUrl(question) == DialogAnswer::kYes)
     {
         CString page = u"ext:page:downplugin:";

@@ -39,12 +39,12 @@ bool IsDirectMode(int mode)
 
 bool IsLocalMarkupFile(const MPageRequest& request)
 {
-    return request.IsLocalFileGet() &&
-           (EndsWith(request.url, u"xhtml") || EndsWith(request.url, u"wml") || EndsWith(request.url, u"html"));
+    return request.IsLocalFileGet() && (EndsWith(request.url, u"xhtml") || EndsWith(request.url, u"wml") ||
+                                        EndsWith(request.url, u"html"));
 }
 
-// The referrer a request without one gets from the page it leaves: none from a page whose address holds "ext".
-// NOTE: "http://" goes only before an address without a scheme, so that an https page stays one.
+// The referrer a request without one gets from the page it leaves: none from a page whose address holds
+// "ext". NOTE: "http://" goes only before an address without a scheme, so that an https page stays one.
 CString ReferrerFrom(const CString& source)
 {
     if (source.IsEmpty() || source.Find(u"ext") >= 0)
@@ -105,11 +105,13 @@ bool MTovixCmdLintener::PrepareGoAddress(CString& address, IUINotify* notify, LR
     }
     // NOTE: each reference is filled once; a field's value that holds a reference stays as it is, so that a
     // value naming its own field cannot make the replacement run for ever.
-    address = SubstituteEachWmlVariable(address, [page](const CString& name) {
-        CString value;
-        page->GetSubmitValueByName(name, value);
-        return value;
-    });
+    address = SubstituteEachWmlVariable(address,
+                                        [page](const CString& name)
+                                        {
+                                            CString value;
+                                            page->GetSubmitValueByName(name, value);
+                                            return value;
+                                        });
     return true;
 }
 

@@ -45,7 +45,10 @@ TEST_F(RouterTest, VerbsTable)
         {u"ext:as:news:http://a/", true, 1, {"Post http://a/ mode 2 flags 12"}},
         {u"ext:as:news:http://a/", false, 1, {"Post http://a/ mode 1 flags 12"}},
         {u"ext:es:news:http://a/?x=1:2", true, 1, {"Post http://a/?x=1:2 mode 1 flags 12"}},
-        {u"ext:asb:side:http://a/s", false, 1, {"Post http://a/s mode 2 flags 2 from ext:asb:side:http://a/s"}},
+        {u"ext:asb:side:http://a/s",
+         false,
+         1,
+         {"Post http://a/s mode 2 flags 2 from ext:asb:side:http://a/s"}},
         {u"ext:bo:http://a/", false, 7, {"SendCommand 0x306 http://a/"}},
         {u"ext:wo:ext:page:help", false, 8, {"SendCommand 0x305 ext:page:help"}},
         {u"ext:sercmd:delck:bk", false, 1, {"Post  mode 1 flags 5 command=delck"}},
@@ -58,7 +61,9 @@ TEST_F(RouterTest, VerbsTable)
         {u"ext:shortcut_key", false, 1, {"ExecuteUrl ext:page:help"}},
         {u"ext:pageinfo", false, 1, {}},
         {u"ext:upload_favo", false, 1, {"ExecuteUrl ext:cmd:upfav"}},
-        {u"ext:cmd:upfav", false, 1,
+        {u"ext:cmd:upfav",
+         false,
+         1,
          {"Post  mode 1 flags 12 command=uploadFavo favoData=Имя|Источник|URL`a|f|http://a/`"}},
         {u"ext:url_input", false, 1, {"SendCommand 0x61F 0"}},
         {u"ext:show_nav:left", false, 1, {"SendCommand 0x1644 left"}},
@@ -84,7 +89,8 @@ TEST_F(RouterTest, QuitAsksAndExitsOnlyOnYes)
 {
     window.AnswerCommand(0xB0D, 1);
     EXPECT_EQ(Run(u"ext:quit"), 1);
-    EXPECT_EQ(window.Take(), (Journal{"SendCommand 0xB0D 0", Ask("Сведения", "Загрузка еще не закончена, выход?")}));
+    EXPECT_EQ(window.Take(),
+              (Journal{"SendCommand 0xB0D 0", Ask("Сведения", "Загрузка еще не закончена, выход?")}));
 
     window.AnswerCommand(0xB0D, 0);
     window.dialogAnswer = DialogAnswer::kYes;
@@ -101,11 +107,13 @@ TEST_F(RouterTest, MediaAndMessageBoxVerbs)
 
     // Without the player the install is offered; the text goes on along the chain either way.
     EXPECT_EQ(Run(u"ext:qz:qzlive:http://m/v.qzs"), -1);
-    const std::string offer = Ask("Сведения", "Для просмотра онлайн видео нужно установить QZ плейер, установить?");
+    const std::string offer =
+        Ask("Сведения", "Для просмотра онлайн видео нужно установить QZ плейер, установить?");
     EXPECT_EQ(window.Take(), Journal{offer});
     window.dialogAnswer = DialogAnswer::kYes;
     EXPECT_EQ(Run(u"ext:qz:qzlive:http://m/v.qzs"), -1);
-    EXPECT_EQ(window.Take(), (Journal{offer, "ExecuteUrl ext:page:downplugin:?name=qzlive&qzs=http://m/v.qzs"}));
+    EXPECT_EQ(window.Take(),
+              (Journal{offer, "ExecuteUrl ext:page:downplugin:?name=qzlive&qzs=http://m/v.qzs"}));
 
     ScriptedMessageBoxes boxes;
     EXPECT_EQ(Run(u"ext:cmd:msgbox:a:b"), 1);
@@ -126,30 +134,52 @@ TEST_F(RouterTest, PhoneMarkersCountOnlyAtTheStartAndAskFirst)
     const std::u16string sms = u"\\Windows\\tmail.exe";
     const Row rows[] = {
         // Automatic navigations' addresses carrying a marker inside load as pages.
-        {u"ext:go:go:http://h/go?next=tel:5551234", DialogAnswer::kYes,
-         {"Post http://h/go?next=tel:5551234 mode 0 flags 12"}, {}},
-        {u"ext:go:go:http://h/x/wtai://wp/mc;5551234", DialogAnswer::kYes,
-         {"Post http://h/x/wtai://wp/mc;5551234 mode 0 flags 12"}, {}},
-        {u"ext:go:go:http://h/x/sms:5551234?body=hi", DialogAnswer::kYes,
-         {"Post http://h/x/sms:5551234?body=hi mode 0 flags 12"}, {}},
-        {u"ext:go:guess:http://hotel:8080/", DialogAnswer::kYes, {"Post http://hotel:8080/ mode 1 flags 12"}, {}},
+        {u"ext:go:go:http://h/go?next=tel:5551234",
+         DialogAnswer::kYes,
+         {"Post http://h/go?next=tel:5551234 mode 0 flags 12"},
+         {}},
+        {u"ext:go:go:http://h/x/wtai://wp/mc;5551234",
+         DialogAnswer::kYes,
+         {"Post http://h/x/wtai://wp/mc;5551234 mode 0 flags 12"},
+         {}},
+        {u"ext:go:go:http://h/x/sms:5551234?body=hi",
+         DialogAnswer::kYes,
+         {"Post http://h/x/sms:5551234?body=hi mode 0 flags 12"},
+         {}},
+        {u"ext:go:guess:http://hotel:8080/",
+         DialogAnswer::kYes,
+         {"Post http://hotel:8080/ mode 1 flags 12"},
+         {}},
         // A marker at the start asks; only a yes calls or sends.
         {u"ext:go:go:tel:5551234", DialogAnswer::kNo, {Ask("Сведения", "Позвонить по номеру 5551234?")}, {}},
-        {u"ext:go:go:tel:+7-555-1234;phone-context=9", DialogAnswer::kYes,
+        {u"ext:go:go:tel:+7-555-1234;phone-context=9",
+         DialogAnswer::kYes,
          {Ask("Сведения", "Позвонить по номеру 75551234?")},
          {dial, u"-n", u"-url", u"tel:75551234"}},
-        {u"ext:go:guess:wtai://wp/mc;5551234", DialogAnswer::kYes, {Ask("Сведения", "Позвонить по номеру 5551234?")},
+        {u"ext:go:guess:wtai://wp/mc;5551234",
+         DialogAnswer::kYes,
+         {Ask("Сведения", "Позвонить по номеру 5551234?")},
          {dial, u"-n", u"-url", u"tel:5551234"}},
-        {u"ext:go:go:smsto:5551234?body=hello there", DialogAnswer::kYes,
+        {u"ext:go:go:smsto:5551234?body=hello there",
+         DialogAnswer::kYes,
          {Ask("Сведения", "Отправить сообщение на номер 5551234?")},
          {sms, u"-service", u"SMS", u"-body", u"hello there", u"-to", u"5551234"}},
         // A "|" in the body cannot name another number.
-        {u"ext:go:go:SMS:123?body=a|666", DialogAnswer::kYes, {Ask("Сведения", "Отправить сообщение на номер 123?")},
+        {u"ext:go:go:SMS:123?body=a|666",
+         DialogAnswer::kYes,
+         {Ask("Сведения", "Отправить сообщение на номер 123?")},
          {sms, u"-service", u"SMS", u"-body", u"a666", u"-to", u"123"}},
-        {u"ext:go:go:sms:123?body=x", DialogAnswer::kNo, {Ask("Сведения", "Отправить сообщение на номер 123?")}, {}},
-        {u"ext:sms/just a body", DialogAnswer::kYes, {Ask("Сведения", "Отправить сообщение?")},
+        {u"ext:go:go:sms:123?body=x",
+         DialogAnswer::kNo,
+         {Ask("Сведения", "Отправить сообщение на номер 123?")},
+         {}},
+        {u"ext:sms/just a body",
+         DialogAnswer::kYes,
+         {Ask("Сведения", "Отправить сообщение?")},
          {sms, u"-service", u"SMS", u"-body", u"just a body", u"-to", u""}},
-        {u"ext:sms/hi|+7 912|rest", DialogAnswer::kYes, {Ask("Сведения", "Отправить сообщение на номер +7912?")},
+        {u"ext:sms/hi|+7 912|rest",
+         DialogAnswer::kYes,
+         {Ask("Сведения", "Отправить сообщение на номер +7912?")},
          {sms, u"-service", u"SMS", u"-body", u"hi", u"-to", u"+7912"}},
         {u"ext:tel/no digits", DialogAnswer::kYes, {}, {}},
     };
@@ -207,15 +237,17 @@ TEST_F(RouterTest, GoRoadsTable)
 
 TEST_F(RouterTest, GoFindsAnchorsOfThePageShown)
 {
-    ShowPage(u"http://here/page", MPageRequest::kModeDirect, [](MTypeSet& t) {
-        for (int i = 0; i < 40; i++)
-        {
-            t.AddTextChars(u"line");
-            t.AddLineBreak();
-        }
-        t.AddAnchor(u"end");
-        t.AddTextChars(u"the end");
-    });
+    ShowPage(u"http://here/page", MPageRequest::kModeDirect,
+             [](MTypeSet& t)
+             {
+                 for (int i = 0; i < 40; i++)
+                 {
+                     t.AddTextChars(u"line");
+                     t.AddLineBreak();
+                 }
+                 t.AddAnchor(u"end");
+                 t.AddTextChars(u"the end");
+             });
     MQZPage* page = window.GetPage();
     struct Row
     {
@@ -241,10 +273,12 @@ TEST_F(RouterTest, GoFindsAnchorsOfThePageShown)
 
 TEST_F(RouterTest, GoOnAWmlPageOffersTheScriptThenFillsVariablesOnce)
 {
-    ShowPage(u"http://here/deck.wml", MPageRequest::kModeDirect, [](MTypeSet& t) {
-        t.AddEditControl(u"q", u"$q and $(q)", u"1", 1, 100, false, 10);
-        t.AddEditControl(u"n", u"7", u"2", 1, 100, false, 10);
-    });
+    ShowPage(u"http://here/deck.wml", MPageRequest::kModeDirect,
+             [](MTypeSet& t)
+             {
+                 t.AddEditControl(u"q", u"$q and $(q)", u"1", 1, 100, false, 10);
+                 t.AddEditControl(u"n", u"7", u"2", 1, 100, false, 10);
+             });
     window.GetPage()->GetRequest().linkMode = 1;
 
     window.scriptAnswer = 1; // the deck's task took it

@@ -127,7 +127,8 @@ protected:
     void SetUp() override
     {
         HubFixture::SetUp();
-        ASSERT_TRUE(tovix::profile::SetString("fonts", "files", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+        ASSERT_TRUE(
+            tovix::profile::SetString("fonts", "files", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
         ASSERT_TRUE(tovix::profile::SetString("fonts", "fallback", ""));
         tovix::gdi::ReloadFonts();
         MUIApp& app = MUIApp::GetInstance();
