@@ -3,8 +3,12 @@
 #include "platform/mfc/CString.h"
 #include "shell/interfaces/ICmdListener.h"
 
+#include <functional>
+
 class MPageRequest;
+class MQZPage;
 class MQZRunTime;
+struct MsgBoxButton;
 
 // The "ext:" command router, the second listener of the chain: it turns command texts into page requests,
 // calls, text messages, counted links, dialogs and commands, decides between the proxy and the direct road,
@@ -18,11 +22,19 @@ class MQZRunTime;
 class MTovixCmdLintener : public ICmdListener
 {
 public:
+    // stopLoads ends every window's load and joins its thread; the stop broadcast runs it before the hub
+    // goes.
+    explicit MTovixCmdLintener(std::function<void()> stopLoads = {}) : m_stopLoads(std::move(stopLoads)) {}
+
     // -1 for a text that is not the router's; null sinks take nothing.
     LRESULT OnUrl(LPCWSTR text, IUINotify* notify) override;
     // Picks the loader for the request's road and starts it as the window's pending action; 1. A server
     // command (flag 5) runs without a window. -1 for any other request without a sink.
     LRESULT OnPosted(MPageRequest* request, IUINotify* notify) override;
+    // The page-level web actions (WebCommand) and the hub's life: the start broadcast creates it, the stop
+    // broadcast deletes it (both answer -1, so that every listener sees them). 1 for the commands taken, also
+    // when the window has no page to act on; -1 for any other.
+    LRESULT OnCommand(UINT command, UINT_PTR argument, IUINotify* notify) override;
 
     // "ext:go:" command ":" address: a page request with the command's road, or an anchor of the current
     // page; -1 for an empty address or an unknown command.
@@ -84,8 +96,24 @@ private:
     // One use of a counted link's name in the usage counters.
     static void CountUse(const CString& name);
 
+    // OnCommand's actions on the window's page.
+    static void Reload(MQZPage& page, IUINotify* notify);
+    static void ZoomImage(MQZPage& page, UINT_PTR argument, IUINotify* notify);
+    static void SearchFromPage(MQZPage& page, IUINotify* notify);
+    static void SaveOnServer(MQZPage& page, IUINotify* notify);
+    void SendAddress(MQZPage& page, IUINotify* notify);
+    static void SaveTarget(MQZPage& page, IUINotify* notify);
+    static void SetViewMode(int mode, IUINotify* notify);
+    static void StartUpdateCheck(IUINotify* notify);
+    // The button box's chosen button's command; -1 when it was closed without a choice.
+    static int AskButtons(const WCHAR* title, const MsgBoxButton* buttons, int count, IUINotify* notify);
+    // A proxy-road request with flag 0 cleared and the flags given, posted to the window.
+    static void PostProxyCommand(MPageRequest& request, bool history, IUINotify* notify);
+
     // OnPosted's steps for a window's request.
     static void FillFromCurrentPage(MPageRequest& request, IUINotify* notify);
     static bool TakesDirectLoader(const MPageRequest& request, MQZRunTime* hub);
     static void StartLoader(MPageRequest& request, bool direct, IUINotify* notify);
+
+    std::function<void()> m_stopLoads;
 };

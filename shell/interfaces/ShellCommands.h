@@ -27,3 +27,22 @@ constexpr UINT kExit = 0xA18;
 // Sent by "ext:show_nav:" with the rest of its text; no listener takes it.
 constexpr UINT kShowNavigation = 0x1644;
 } // namespace ShellCommand
+
+// The page-level web actions that menus, context menus and short keys send.
+namespace WebCommand
+{
+constexpr UINT kReload = 0x202;
+// Argument: an ImageZoomRequest, or 0 for the focused image.
+constexpr UINT kImageZoom = 0x612;
+constexpr UINT kImageFullSize = 0x613;
+constexpr UINT kSearchFromPage = 0x614;
+constexpr UINT kClearSearchHistory = 0x619;
+constexpr UINT kSaveOnServer = 0x61E;
+constexpr UINT kUpdateCheck = 0x621;
+constexpr UINT kSendAddress = 0x62C;
+constexpr UINT kTakenWithoutEffect = 0xA26;
+constexpr UINT kSaveTarget = 0xB04;
+// The page view: as on a PC, or the mobile view.
+constexpr UINT kDesktopView = 0xF07;
+constexpr UINT kMobileView = 0xF08;
+} // namespace WebCommand

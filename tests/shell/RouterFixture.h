@@ -6,6 +6,9 @@
 // yes/no questions as the test says.
 
 #include "base/TextEscapes.h"
+#include "download/interfaces/DownloadRequest.h"
+#include "shell/interfaces/ImageZoomRequest.h"
+#include "shell/interfaces/MsgBoxParams.h"
 #include "base/TextSearch.h"
 #include "pageload/interfaces/ILoadBean.h"
 #include "platform/gdi/detail/FontSet.h"
@@ -53,12 +56,10 @@ public:
             return dialogAnswer;
         return StartsWith(command, u"ext:script:") ? scriptAnswer : 1;
     }
-    // The texts of the window commands that carry one are journaled as texts.
+    // The texts and records of the window commands that carry one are journaled as what they hold.
     LRESULT SendCommand(UINT command, UINT_PTR argument) override
     {
-        const bool carriesText = command == 0x305 || command == 0x306 || command == 0x1644;
-        Journal(carriesText ? SendCommandPrefix(command) + Utf8(CString(reinterpret_cast<LPCWSTR>(argument)))
-                            : SendCommandLine(command, argument));
+        Journal(SendCommandPrefix(command) + Argument(command, argument));
         return RecordingUINotify::SendCommand(command, argument);
     }
     void PostToWindow(MPageRequest* request) override
@@ -110,6 +111,33 @@ public:
     LRESULT scriptAnswer = -1;
 
 private:
+    static std::string Argument(UINT command, UINT_PTR argument)
+    {
+        if (command == 0x305 || command == 0x306 || command == 0x1644)
+            return Utf8(CString(reinterpret_cast<LPCWSTR>(argument)));
+        if (command == DownloadCommand::kLarge)
+        {
+            const auto* download = reinterpret_cast<const DownloadRequest*>(argument);
+            return Utf8(download->url) + " from " + Utf8(download->referrer) + " cookie " +
+                   Utf8(download->cookie);
+        }
+        if (command == kMessageBoxButtonsCommand)
+        {
+            const auto* box = reinterpret_cast<const MsgBoxParams*>(argument);
+            std::string line = box->title ? Utf8(CString(box->title)) : "<no title>";
+            for (int i = 0; i < box->count; i++)
+                line += "|" + Utf8(CString(box->buttons[i].label));
+            return line;
+        }
+        if (command == 0x612 && argument)
+        {
+            const auto* zoom = reinterpret_cast<const ImageZoomRequest*>(argument);
+            return "zoom " + std::to_string(zoom->zoom) +
+                   (zoom->address ? " " + Utf8(CString(zoom->address)) : "");
+        }
+        return std::to_string(static_cast<unsigned long long>(argument));
+    }
+
     void Journal(const std::string& line)
     {
         std::lock_guard guard(m_journalLock);

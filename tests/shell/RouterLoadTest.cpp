@@ -51,8 +51,8 @@ protected:
     {
         const size_t origins = origin.Requests().size();
         const auto lines = proxy.Process().Lines();
-        const size_t pages = static_cast<size_t>(
-            std::count_if(lines.begin(), lines.end(), [](const std::string& line) { return line.rfind("PAGE ", 0) == 0; }));
+        const size_t pages = static_cast<size_t>(std::count_if(
+            lines.begin(), lines.end(), [](const std::string& line) { return line.rfind("PAGE ", 0) == 0; }));
         const std::string road = origins > m_origins ? "direct" : pages > m_proxyPages ? "proxy" : "none";
         m_origins = origins;
         m_proxyPages = pages;
@@ -132,7 +132,8 @@ TEST_F(RouterLoadThreads, TheReferrerComesFromThePageLeft)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.pageUrl);
-        window.SetPage(row.pageUrl.empty() ? nullptr : ShowPage(Wide(row.pageUrl), MPageRequest::kModeDirect));
+        window.SetPage(row.pageUrl.empty() ? nullptr
+                                           : ShowPage(Wide(row.pageUrl), MPageRequest::kModeDirect));
         MPageRequest request;
         request.url = Wide(origin.Url("/to.wml"));
         request.mode = MPageRequest::kModeDirect;
