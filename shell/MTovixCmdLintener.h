@@ -103,6 +103,8 @@ private:
     static void SaveOnServer(MQZPage& page, IUINotify* notify);
     void SendAddress(MQZPage& page, IUINotify* notify);
     static void SaveTarget(MQZPage& page, IUINotify* notify);
+    // The server's cookies first, then the history, the search keywords and the saved logins.
+    static void ClearAll(IUINotify* notify);
     static void SetViewMode(int mode, IUINotify* notify);
     static void StartUpdateCheck(IUINotify* notify);
     // The button box's chosen button's command; -1 when it was closed without a choice.

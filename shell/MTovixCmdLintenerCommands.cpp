@@ -8,6 +8,8 @@
 #include "base/UrlUtil.h"
 #include "base/UserSettings.h"
 #include "download/interfaces/DownloadRequest.h"
+#include "localpages/interfaces/MAutoFormMan.h"
+#include "localpages/interfaces/MHistoryInfoList.h"
 #include "net/http/CookieRecord.h"
 #include "net/services/MClientUpdataLoader.h"
 #include "pageload/interfaces/MPageRequest.h"
@@ -77,8 +79,20 @@ LRESULT MTovixCmdLintener::OnCommand(UINT command, UINT_PTR argument, IUINotify*
     case WebCommand::kSendAddress:
     case WebCommand::kSaveTarget:
         break;
+    case WebCommand::kClearHistory:
+        if (MHistoryInfoList* history = ServiceSlot<MHistoryInfoList>::Get())
+            history->Clear();
+        return 1;
     case WebCommand::kClearSearchHistory:
         MDataBase::GetInstance()->Delete(MSearchInfo::kKeywordsKey);
+        return 1;
+    case WebCommand::kClearLoginForms:
+        if (MAutoFormMan* forms = ServiceSlot<MAutoFormMan>::Get())
+            forms->ClearAll();
+        return 1;
+    case WebCommand::kClearAll:
+        if (notify)
+            ClearAll(notify);
         return 1;
     case WebCommand::kUpdateCheck:
         if (notify)
@@ -104,7 +118,8 @@ LRESULT MTovixCmdLintener::OnCommand(UINT command, UINT_PTR argument, IUINotify*
     case WebCommand::kImageZoom:
         ZoomImage(*page, argument, notify);
         break;
-    case WebCommand::kImageFullSize: {
+    case WebCommand::kImageFullSize:
+    {
         ImageZoomRequest full;
         full.zoom = 100;
         notify->SendCommand(WebCommand::kImageZoom, reinterpret_cast<UINT_PTR>(&full));
@@ -158,8 +173,9 @@ void MTovixCmdLintener::ZoomImage(MQZPage& page, UINT_PTR argument, IUINotify* n
     int value = zoom ? zoom->zoom : 0;
     if (value <= 0)
     {
-        static const MsgBoxButton kZooms[] = {{u"Увеличить x2", 1},  {u"Увеличить x3", 3},    {u"Увеличить x5", 5},
-                                              {u"Оригинальный", 100}, {u"Мобильный вид", 999}, {u"Назад", -1}};
+        static const MsgBoxButton kZooms[] = {{u"Увеличить x2", 1},    {u"Увеличить x3", 3},
+                                              {u"Увеличить x5", 5},    {u"Оригинальный", 100},
+                                              {u"Мобильный вид", 999}, {u"Назад", -1}};
         value = AskButtons(nullptr, kZooms, static_cast<int>(std::size(kZooms)), notify);
         if (value <= 0)
             return;
@@ -212,8 +228,8 @@ void MTovixCmdLintener::SendAddress(MQZPage& page, IUINotify* notify)
     if (address.IsEmpty())
         return;
     const CString advertising = AdvertisingHost();
-    if (page.GetRequest().IsInternal() || address.Find(u"192.168") >= 0 || address.Find(u"http://command/") >= 0 ||
-        (!advertising.IsEmpty() && address.Find(advertising) >= 0))
+    if (page.GetRequest().IsInternal() || address.Find(u"192.168") >= 0 ||
+        address.Find(u"http://command/") >= 0 || (!advertising.IsEmpty() && address.Find(advertising) >= 0))
     {
         ShowMessage(u"Отправить URL невозможно!");
         return;
@@ -251,6 +267,14 @@ void MTovixCmdLintener::SaveTarget(MQZPage& page, IUINotify* notify)
     notify->PostToWindow(&request);
 }
 
+void MTovixCmdLintener::ClearAll(IUINotify* notify)
+{
+    notify->ExecuteUrl(u"ext:sercmd:delck");
+    for (UINT clear :
+         {WebCommand::kClearHistory, WebCommand::kClearSearchHistory, WebCommand::kClearLoginForms})
+        notify->SendCommand(clear, 0);
+}
+
 void MTovixCmdLintener::SetViewMode(int mode, IUINotify* notify)
 {
     UserSettings* settings = UserSettings::GetInstance();
@@ -271,7 +295,8 @@ void MTovixCmdLintener::StartUpdateCheck(IUINotify* notify)
     check->Start(notify, nullptr);
 }
 
-int MTovixCmdLintener::AskButtons(const WCHAR* title, const MsgBoxButton* buttons, int count, IUINotify* notify)
+int MTovixCmdLintener::AskButtons(const WCHAR* title, const MsgBoxButton* buttons, int count,
+                                  IUINotify* notify)
 {
     MsgBoxParams box;
     box.title = title;

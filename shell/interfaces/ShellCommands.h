@@ -36,7 +36,12 @@ constexpr UINT kReload = 0x202;
 constexpr UINT kImageZoom = 0x612;
 constexpr UINT kImageFullSize = 0x613;
 constexpr UINT kSearchFromPage = 0x614;
+// The personal data: the browsing history, the search keywords, the saved logins, and all of them with the
+// server's cookies.
+constexpr UINT kClearHistory = 0x618;
 constexpr UINT kClearSearchHistory = 0x619;
+constexpr UINT kClearLoginForms = 0x61A;
+constexpr UINT kClearAll = 0x61B;
 constexpr UINT kSaveOnServer = 0x61E;
 constexpr UINT kUpdateCheck = 0x621;
 constexpr UINT kSendAddress = 0x62C;

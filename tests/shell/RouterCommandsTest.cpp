@@ -5,6 +5,8 @@
 #include "render/page/MRegion.h"
 #include "shell/interfaces/ShellCommands.h"
 #include "tests/shell/RouterFixture.h"
+#include "tests/support/RecordingAutoFormMan.h"
+#include "tests/support/RecordingLocalPages.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 
 namespace tovix::test
@@ -20,11 +22,13 @@ protected:
     // A page of the address and road whose link to linkUrl is focused ("" for no link).
     MQZPage* ShowLinkPage(const CString& url, int mode, const CString& linkUrl)
     {
-        MQZPage* page = ShowPage(url, mode, [&](MTypeSet& t) {
-            t.AddTextChars(u"text ");
-            if (!linkUrl.IsEmpty())
-                t.AddLinkText(u"Новости", linkUrl, true, -1);
-        });
+        MQZPage* page = ShowPage(url, mode,
+                                 [&](MTypeSet& t)
+                                 {
+                                     t.AddTextChars(u"text ");
+                                     if (!linkUrl.IsEmpty())
+                                         t.AddLinkText(u"Новости", linkUrl, true, -1);
+                                 });
         for (int i = 0; i < page->GetRegionCount(); i++)
             if (page->GetRegion(i)->GetControl())
                 page->SetFocusIndex(i);
@@ -66,17 +70,37 @@ TEST_F(RouterCommandsTest, WebActionsTable)
         {0x202, u"http://here/p", 2, u"", 1, {"Post http://here/p mode 0 flags 12"}, {}},
         {0x202, u"ext:page:help", 2, u"", 1, {}, {}}, // the program's own page
         {0x614, u"http://here/p", 1, u"http://here/l", 1, {"ExecuteUrl ext:page:search:?text=Новости"}, {}},
-        {0x61E, u"http://here/p", 1, u"http://here/l", 1,
-         {"Post  mode 1 flags  command=saveto page_url=http://here/p link_url=http://here/l"}, {}},
+        {0x61E,
+         u"http://here/p",
+         1,
+         u"http://here/l",
+         1,
+         {"Post  mode 1 flags  command=saveto page_url=http://here/p link_url=http://here/l"},
+         {}},
         {0x62C, u"http://192.168.0.1/p", 2, u"", 1, {}, {"<default>|Отправить URL невозможно!|0"}},
         {0x62C, u"ext:page:help", 2, u"", 1, {}, {"<default>|Отправить URL невозможно!|0"}},
-        {0x62C, u"http://here/p", 2, u"", 1,
-         {"ExecuteUrl ext:dlg:yesno:?title=Сведения&msg=Отправить сообщение?"}, {}},
+        {0x62C,
+         u"http://here/p",
+         2,
+         u"",
+         1,
+         {"ExecuteUrl ext:dlg:yesno:?title=Сведения&msg=Отправить сообщение?"},
+         {}},
         {0xB04, u"http://here/p", 1, u"", 1, {}, {"<default>|Это не ссылка для загрузки!|0"}},
-        {0xB04, u"http://here/p", 1, u"http://here/a b", 1,
-         {"Post  mode 0 flags 2 command=download url=http://here/a b ref=http://here/p"}, {}},
-        {0xB04, u"http://here/p", 2, u"http://here/a b", 1,
-         {"SendCommand 0xB02 http://here/a%20b from http://here/p cookie "}, {}},
+        {0xB04,
+         u"http://here/p",
+         1,
+         u"http://here/a b",
+         1,
+         {"Post  mode 0 flags 2 command=download url=http://here/a b ref=http://here/p"},
+         {}},
+        {0xB04,
+         u"http://here/p",
+         2,
+         u"http://here/a b",
+         1,
+         {"SendCommand 0xB02 http://here/a%20b from http://here/p cookie "},
+         {}},
         {0x612, u"http://here/p", 2, u"", 1, {}, {}}, // no argument: proxy pages only
         {0x613, u"http://here/p", 1, u"", 1, {"SendCommand 0x612 zoom 100"}, {}},
         {0xA26, u"http://here/p", 1, u"", 1, {}, {}},
@@ -92,15 +116,16 @@ TEST_F(RouterCommandsTest, WebActionsTable)
         EXPECT_EQ(Send(row.command), row.answer);
         EXPECT_EQ(window.Take(), row.journal);
         const std::vector<std::string> all = boxes.Shown();
-        EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(shown), all.end()), row.messages);
+        EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(shown), all.end()),
+                  row.messages);
     }
 }
 
 TEST_F(RouterCommandsTest, ImageZoomAsksForTheValueUnlessGiven)
 {
     ShowLinkPage(u"http://here/p", MPageRequest::kModeDirect, u"");
-    const std::string box =
-        "SendCommand 0x1720 <no title>|Увеличить x2|Увеличить x3|Увеличить x5|Оригинальный|Мобильный вид|Назад";
+    const std::string box = "SendCommand 0x1720 <no title>|Увеличить x2|Увеличить x3|Увеличить "
+                            "x5|Оригинальный|Мобильный вид|Назад";
     ImageZoomRequest zoom;
     zoom.address = u"http://here/i.png";
 
@@ -115,7 +140,8 @@ TEST_F(RouterCommandsTest, ImageZoomAsksForTheValueUnlessGiven)
 
     zoom.zoom = 100;
     EXPECT_EQ(Send(0x612, reinterpret_cast<UINT_PTR>(&zoom)), 1);
-    EXPECT_EQ(window.Take(), (Journal{"Post  mode 1 flags 12 command=fullimg url=http://here/i.png zoom=100"}));
+    EXPECT_EQ(window.Take(),
+              (Journal{"Post  mode 1 flags 12 command=fullimg url=http://here/i.png zoom=100"}));
 }
 
 TEST_F(RouterCommandsTest, ViewModesAreSavedAndReload)
@@ -125,10 +151,25 @@ TEST_F(RouterCommandsTest, ViewModesAreSavedAndReload)
     EXPECT_EQ(UserSettings::GetInstance()->viewMode, 1);
     EXPECT_EQ(Send(0xF08), 1);
     EXPECT_EQ(UserSettings::GetInstance()->viewMode, 0);
+}
 
+TEST_F(RouterCommandsTest, ClearsOfThePersonalData)
+{
+    FakeHistory history;
+    history.entries.push_back({u"t", u"http://here/", false});
+    RecordingAutoFormMan forms;
     ASSERT_TRUE(MDataBase::GetInstance()->WriteString(u"SVALUE", u"кот"));
+
+    EXPECT_EQ(Send(0x61B), 1);
+    // The server deletes its cookies first; the three clears come back through the window.
+    EXPECT_EQ(window.Take(), (Journal{"ExecuteUrl ext:sercmd:delck", "SendCommand 0x618 0",
+                                      "SendCommand 0x619 0", "SendCommand 0x61A 0"}));
+    EXPECT_EQ(Send(0x618), 1);
     EXPECT_EQ(Send(0x619), 1);
+    EXPECT_EQ(Send(0x61A), 1);
+    EXPECT_EQ(history.GetCount(), 0);
     EXPECT_EQ(Stored(u"SVALUE"), "<none>");
+    EXPECT_EQ(forms.Captures(), std::vector<std::string>{"clear all"});
 }
 
 } // namespace
