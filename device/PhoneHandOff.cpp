@@ -20,18 +20,6 @@ bool StartPhoneProgram(const WCHAR* program, const CString& commandLine)
     return true;
 }
 
-CString SmsNumber(const CString& number)
-{
-    CString reduced;
-    for (int i = 0; i < number.GetLength(); i++)
-    {
-        const WCHAR ch = number[i];
-        if (IsDigitChar(ch) || ch == u',' || (ch == u'+' && reduced.IsEmpty()))
-            reduced += ch;
-    }
-    return reduced;
-}
-
 // NOTE: the body is one quoted argument of the command line: its double quotes are left out, and backslashes
 // at its end are doubled so that they cannot take the closing quote into the text.
 CString SmsBody(const CString& body)
@@ -49,11 +37,18 @@ CString SmsBody(const CString& body)
 bool SendSms(const CString& number, const CString& body)
 {
     CString commandLine;
-    commandLine.Format(u"-service \"SMS\"  -body \"%s\" -to \"%s\"", SmsBody(body), SmsNumber(number));
+    commandLine.Format(u"-service \"SMS\"  -body \"%s\" -to \"%s\"", SmsBody(body), MessageNumber(number));
     return StartPhoneProgram(u"\\Windows\\tmail.exe", commandLine);
 }
 
 void DialNumber(const CString& number)
+{
+    CString commandLine;
+    commandLine.Format(u"-n -url tel:%s", DialedDigits(number));
+    StartPhoneProgram(u"\\Windows\\cprog.exe", commandLine);
+}
+
+CString DialedDigits(const CString& number)
 {
     CString digits;
     for (int i = 0; i < number.GetLength(); i++)
@@ -61,9 +56,19 @@ void DialNumber(const CString& number)
         if (IsDigitChar(number[i]))
             digits += number[i];
     }
-    CString commandLine;
-    commandLine.Format(u"-n -url tel:%s", digits);
-    StartPhoneProgram(u"\\Windows\\cprog.exe", commandLine);
+    return digits;
+}
+
+CString MessageNumber(const CString& number)
+{
+    CString reduced;
+    for (int i = 0; i < number.GetLength(); i++)
+    {
+        const WCHAR ch = number[i];
+        if (IsDigitChar(ch) || ch == u',' || (ch == u'+' && reduced.IsEmpty()))
+            reduced += ch;
+    }
+    return reduced;
 }
 
 bool OpenWithShell(const CString& path, bool quiet)

@@ -46,7 +46,7 @@ public:
     void Add(std::unique_ptr<MAutoFormItem> item);
     // A copy of the item with the key; false when there is none.
     bool FindByKey(const CString& key, MAutoFormItem& out);
-    void ClearAll();
+    void ClearAll() override;
     // Writes every item; false, with the stored record as it was, when a value cannot be sealed or the store
     // refuses.
     bool Save();

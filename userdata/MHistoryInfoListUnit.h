@@ -32,7 +32,7 @@ public:
     // Writes the whole list; answers 1.
     int Save();
     // Empties the list and writes it (also while the history is off).
-    int Clear();
+    int Clear() override;
     // A copy of the entry goes in front (nothing while the history is off); the older entry of the same URL
     // goes, else the third of the same host counted from the oldest end, and the title is cut to 50.
     void Add(const MHistoryInfo& entry);

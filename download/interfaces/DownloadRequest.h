@@ -15,6 +15,8 @@ constexpr UINT kFinished = 0xB09;       // the finished prompt, to the command c
 constexpr UINT kStateChanged = 0xB0A;   // a task started, failed or changed its state
 constexpr UINT kJavaDescriptor = 0xB0B; // a Java descriptor or archive finished
 constexpr UINT kOmaDescriptor = 0xB0C;  // an OMA download descriptor finished
+// Answers 1 while any download runs, else 0.
+constexpr UINT kAnyRunning = 0xB0D;
 } // namespace DownloadCommand
 
 // A download to add, built by a loader when an answer is not a page and handed over synchronously (one of

@@ -27,6 +27,8 @@ public:
     // Before a WML task leaves the page with the parameters: keeps the login values of a page with exactly
     // one password input; not for "https:" pages.
     virtual void CapturePage(MQZPage* page, const NameValueList& params) = 0;
+    // Forgets every saved login.
+    virtual void ClearAll() = 0;
 };
 
 // What a loader calls as a form or a page of fields ends; nothing without a store or a form.

@@ -27,4 +27,6 @@ public:
     virtual int GetCount() = 0;
     // A copy of the entry (0 the newest); false outside the list.
     virtual bool GetEntry(int index, MHistoryInfo& out) = 0;
+    // Empties the history and writes it; answers 1.
+    virtual int Clear() = 0;
 };

@@ -14,6 +14,7 @@ constexpr UINT kFrameActivated = 0xA06;
 constexpr UINT kRightSoftKey = 0xA1B;
 // A command text (the argument) in a new window, or in the current one.
 constexpr UINT kOpenInNewWindow = 0x305;
+constexpr UINT kOpenInBackgroundWindow = 0x306;
 constexpr UINT kOpenInCurrentWindow = 0x307;
 // The clipboard list of the current window (the local page loader turns it into kFieldClipboardList).
 constexpr UINT kClipboardList = 0x604;
@@ -25,4 +26,36 @@ constexpr UINT kEditFavourite = 0x1707;
 constexpr UINT kFieldClipboardList = 0x1713;
 // The text edit page; the argument is the edit record.
 constexpr UINT kTextEdit = 0x171D;
+// Closes the current browser window (posted).
+constexpr UINT kCloseCurrentWindow = 0x308;
+// The address entry dialog.
+constexpr UINT kAddressEntry = 0x61F;
+// Ends the program.
+constexpr UINT kExit = 0xA18;
+// Sent by "ext:show_nav:" with the rest of its text; no listener takes it.
+constexpr UINT kShowNavigation = 0x1644;
 } // namespace ShellCommand
+
+// The page-level web actions that menus, context menus and short keys send.
+namespace WebCommand
+{
+constexpr UINT kReload = 0x202;
+// Argument: an ImageZoomRequest, or 0 for the focused image.
+constexpr UINT kImageZoom = 0x612;
+constexpr UINT kImageFullSize = 0x613;
+constexpr UINT kSearchFromPage = 0x614;
+// The personal data: the browsing history, the search keywords, the saved logins, and all of them with the
+// server's cookies.
+constexpr UINT kClearHistory = 0x618;
+constexpr UINT kClearSearchHistory = 0x619;
+constexpr UINT kClearLoginForms = 0x61A;
+constexpr UINT kClearAll = 0x61B;
+constexpr UINT kSaveOnServer = 0x61E;
+constexpr UINT kUpdateCheck = 0x621;
+constexpr UINT kSendAddress = 0x62C;
+constexpr UINT kTakenWithoutEffect = 0xA26;
+constexpr UINT kSaveTarget = 0xB04;
+// The page view: as on a PC, or the mobile view.
+constexpr UINT kDesktopView = 0xF07;
+constexpr UINT kMobileView = 0xF08;
+} // namespace WebCommand

@@ -30,6 +30,7 @@ public:
     {
         Keep("page " + std::to_string(params.GetCount()) + " params");
     }
+    void ClearAll() override { Keep("clear all"); }
 
     void Clear()
     {

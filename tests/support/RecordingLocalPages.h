@@ -139,9 +139,17 @@ public:
         out = entries[static_cast<size_t>(index)];
         return true;
     }
+    int Clear() override
+    {
+        std::lock_guard guard(m_lock);
+        entries.clear();
+        ++clears;
+        return 1;
+    }
 
     std::vector<MHistoryInfo> entries;
     std::vector<std::string> recorded;
+    int clears = 0;
 
 private:
     std::mutex m_lock;

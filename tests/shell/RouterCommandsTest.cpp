@@ -1,0 +1,176 @@
+// The router's numeric commands: the hub's life on the broadcasts, and the page-level web actions on the
+// page shown (its road, its address, its focused link), with the questions and messages they give.
+
+#include "base/MDataBase.h"
+#include "render/page/MRegion.h"
+#include "shell/interfaces/ShellCommands.h"
+#include "tests/shell/RouterFixture.h"
+#include "tests/support/RecordingAutoFormMan.h"
+#include "tests/support/RecordingLocalPages.h"
+#include "tests/support/ScriptedMessageBoxes.h"
+
+namespace tovix::test
+{
+namespace
+{
+
+using Journal = std::vector<std::string>;
+
+class RouterCommandsTest : public RouterFixture
+{
+protected:
+    // A page of the address and road whose link to linkUrl is focused ("" for no link).
+    MQZPage* ShowLinkPage(const CString& url, int mode, const CString& linkUrl)
+    {
+        MQZPage* page = ShowPage(url, mode,
+                                 [&](MTypeSet& t)
+                                 {
+                                     t.AddTextChars(u"text ");
+                                     if (!linkUrl.IsEmpty())
+                                         t.AddLinkText(u"Новости", linkUrl, true, -1);
+                                 });
+        for (int i = 0; i < page->GetRegionCount(); i++)
+            if (page->GetRegion(i)->GetControl())
+                page->SetFocusIndex(i);
+        return page;
+    }
+
+    LRESULT Send(UINT command, UINT_PTR argument = 0) { return router.OnCommand(command, argument, &window); }
+};
+
+TEST_F(RouterCommandsTest, TheBroadcastsMakeAndEndTheHubAndGoOnAlongTheChain)
+{
+    int stops = 0;
+    MTovixCmdLintener listener([&] { ++stops; });
+    IRunTimeHub* before = ServiceSlot<IRunTimeHub>::Get();
+    EXPECT_EQ(listener.OnCommand(ShellCommand::kStart, 0, nullptr), -1);
+    IRunTimeHub* started = ServiceSlot<IRunTimeHub>::Get();
+    EXPECT_NE(started, nullptr);
+    EXPECT_NE(started, before);
+    EXPECT_EQ(listener.OnCommand(ShellCommand::kStop, 0, nullptr), -1);
+    EXPECT_EQ(ServiceSlot<IRunTimeHub>::Get(), nullptr);
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(listener.OnCommand(ShellCommand::kStop, 0, nullptr), -1); // nothing left to end
+}
+
+TEST_F(RouterCommandsTest, WebActionsTable)
+{
+    ScriptedMessageBoxes boxes;
+    struct Row
+    {
+        UINT command;
+        const char16_t* pageUrl; // null: no page
+        int mode;
+        const char16_t* link;
+        LRESULT answer;
+        Journal journal;
+        std::vector<std::string> messages;
+    };
+    const Row rows[] = {
+        {0x202, u"http://here/p", 2, u"", 1, {"Post http://here/p mode 0 flags 12"}, {}},
+        {0x202, u"ext:page:help", 2, u"", 1, {}, {}}, // the program's own page
+        {0x614, u"http://here/p", 1, u"http://here/l", 1, {"ExecuteUrl ext:page:search:?text=Новости"}, {}},
+        {0x61E,
+         u"http://here/p",
+         1,
+         u"http://here/l",
+         1,
+         {"Post  mode 1 flags  command=saveto page_url=http://here/p link_url=http://here/l"},
+         {}},
+        {0x62C, u"http://192.168.0.1/p", 2, u"", 1, {}, {"<default>|Отправить URL невозможно!|0"}},
+        {0x62C, u"ext:page:help", 2, u"", 1, {}, {"<default>|Отправить URL невозможно!|0"}},
+        {0x62C,
+         u"http://here/p",
+         2,
+         u"",
+         1,
+         {"ExecuteUrl ext:dlg:yesno:?title=Сведения&msg=Отправить сообщение?"},
+         {}},
+        {0xB04, u"http://here/p", 1, u"", 1, {}, {"<default>|Это не ссылка для загрузки!|0"}},
+        {0xB04,
+         u"http://here/p",
+         1,
+         u"http://here/a b",
+         1,
+         {"Post  mode 0 flags 2 command=download url=http://here/a b ref=http://here/p"},
+         {}},
+        {0xB04,
+         u"http://here/p",
+         2,
+         u"http://here/a b",
+         1,
+         {"SendCommand 0xB02 http://here/a%20b from http://here/p cookie "},
+         {}},
+        {0x612, u"http://here/p", 2, u"", 1, {}, {}}, // no argument: proxy pages only
+        {0x613, u"http://here/p", 1, u"", 1, {"SendCommand 0x612 zoom 100"}, {}},
+        {0xA26, u"http://here/p", 1, u"", 1, {}, {}},
+        {0x61E, nullptr, 1, u"", 1, {}, {}},
+        {0x999, u"http://here/p", 1, u"", -1, {}, {}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.command);
+        SCOPED_TRACE(row.pageUrl ? Utf8(CString(row.pageUrl)) : "no page");
+        window.SetPage(row.pageUrl ? ShowLinkPage(row.pageUrl, row.mode, row.link) : nullptr);
+        const size_t shown = boxes.Shown().size();
+        EXPECT_EQ(Send(row.command), row.answer);
+        EXPECT_EQ(window.Take(), row.journal);
+        const std::vector<std::string> all = boxes.Shown();
+        EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(shown), all.end()),
+                  row.messages);
+    }
+}
+
+TEST_F(RouterCommandsTest, ImageZoomAsksForTheValueUnlessGiven)
+{
+    ShowLinkPage(u"http://here/p", MPageRequest::kModeDirect, u"");
+    const std::string box = "SendCommand 0x1720 <no title>|Увеличить x2|Увеличить x3|Увеличить "
+                            "x5|Оригинальный|Мобильный вид|Назад";
+    ImageZoomRequest zoom;
+    zoom.address = u"http://here/i.png";
+
+    window.AnswerCommand(0x1720, 5); // "Назад"
+    EXPECT_EQ(Send(0x612, reinterpret_cast<UINT_PTR>(&zoom)), 1);
+    EXPECT_EQ(window.Take(), Journal{box});
+
+    window.AnswerCommand(0x1720, 0); // the first button asks for 1
+    EXPECT_EQ(Send(0x612, reinterpret_cast<UINT_PTR>(&zoom)), 1);
+    EXPECT_EQ(window.Take(),
+              (Journal{box, "Post  mode 1 flags 12 command=fullimg url=http://here/i.png zoom=1"}));
+
+    zoom.zoom = 100;
+    EXPECT_EQ(Send(0x612, reinterpret_cast<UINT_PTR>(&zoom)), 1);
+    EXPECT_EQ(window.Take(),
+              (Journal{"Post  mode 1 flags 12 command=fullimg url=http://here/i.png zoom=100"}));
+}
+
+TEST_F(RouterCommandsTest, ViewModesAreSavedAndReload)
+{
+    EXPECT_EQ(Send(0xF07), 1);
+    EXPECT_EQ(window.Take(), Journal{"SendCommand 0x202 0"});
+    EXPECT_EQ(UserSettings::GetInstance()->viewMode, 1);
+    EXPECT_EQ(Send(0xF08), 1);
+    EXPECT_EQ(UserSettings::GetInstance()->viewMode, 0);
+}
+
+TEST_F(RouterCommandsTest, ClearsOfThePersonalData)
+{
+    FakeHistory history;
+    history.entries.push_back({u"t", u"http://here/", false});
+    RecordingAutoFormMan forms;
+    ASSERT_TRUE(MDataBase::GetInstance()->WriteString(u"SVALUE", u"кот"));
+
+    EXPECT_EQ(Send(0x61B), 1);
+    // The server deletes its cookies first; the three clears come back through the window.
+    EXPECT_EQ(window.Take(), (Journal{"ExecuteUrl ext:sercmd:delck", "SendCommand 0x618 0",
+                                      "SendCommand 0x619 0", "SendCommand 0x61A 0"}));
+    EXPECT_EQ(Send(0x618), 1);
+    EXPECT_EQ(Send(0x619), 1);
+    EXPECT_EQ(Send(0x61A), 1);
+    EXPECT_EQ(history.GetCount(), 0);
+    EXPECT_EQ(Stored(u"SVALUE"), "<none>");
+    EXPECT_EQ(forms.Captures(), std::vector<std::string>{"clear all"});
+}
+
+} // namespace
+} // namespace tovix::test
