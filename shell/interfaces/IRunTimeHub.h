@@ -52,6 +52,9 @@ public:
     // The services' tick once after the start (UI thread): while sn is held, the update check's trigger and
     // the content-item query's schedule.
     virtual void TickServices() = 0;
+    // Whether the first-run check page was created in this run (kept only in memory): the start page is then
+    // the home page instead of the check.
+    virtual bool IsFirstRunShown() const = 0;
     // The page cache: the page stored under the key with a reference of its own (a page stored under the key
     // before is released).
     virtual void PutPage(const CString& key, MQZPage* page) = 0;

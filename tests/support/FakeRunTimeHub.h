@@ -12,6 +12,7 @@
 #include "tests/support/Utf8Text.h"
 #include "userdata/interfaces/MFavoriteItem.h"
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -53,6 +54,7 @@ public:
     MCDData* GetContentItems() override { return contentItems; }
     MWapCounter* GetWapCounter() override { return wapCounter; }
     MAutoTaskMan* GetTimedTasks() override { return timedTasks; }
+    bool IsFirstRunShown() const override { return firstRunShown; }
     void PutPage(const CString& key, MQZPage* page) override
     {
         std::lock_guard guard(m_lock);
@@ -83,6 +85,7 @@ public:
     // UI thread.
     int fontInfoBuilds = 0;
     int serviceTicks = 0;
+    std::atomic<bool> firstRunShown{false};
 
 private:
     CString Get(const CString& field)
