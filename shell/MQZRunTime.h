@@ -76,15 +76,17 @@ public:
     CString GetUploadAddress() override;
     void SetUploadAddress(const CString& value) override;
     CString GetFontInfo() override;
+    void BuildFontInfo(const MFont& pageFont) override { MFontSubmitInfo::BuildFontInfo(pageFont); }
     // FIXME: favourites are kept once their store exists.
     void AddFavorite(const MFavoriteItem& item) override;
     MQZDispatcher* GetDispatcher() override { return this; }
     MCDData* GetContentItems() override { return this; }
     MWapCounter* GetWapCounter() override { return this; }
+    MAutoTaskMan* GetTimedTasks() override { return this; }
     void PutPage(const CString& key, MQZPage* page) override { Put(key, page); }
 
     // While sn is held: the update check's trigger, then the content-item query's schedule.
-    void TickServices();
+    void TickServices() override;
     // sd, sn and dn emptied through their setters.
     void ClearSessionIds();
     // The settings page's clear: the extension value, sn, sd and dn; the favourites and the typed addresses

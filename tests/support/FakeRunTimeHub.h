@@ -41,6 +41,9 @@ public:
     void SetUploadAddress(const CString& value) override { Set(m_upload, value); }
     CString GetFontInfo() override { return Get(m_fontInfo); }
     void SetFontInfo(const CString& value) { Set(m_fontInfo, value); }
+    // Counted; the description stays the test's.
+    void BuildFontInfo(const MFont&) override { fontInfoBuilds++; }
+    void TickServices() override { serviceTicks++; }
 
     void AddFavorite(const MFavoriteItem& item) override
     {
@@ -50,6 +53,7 @@ public:
     MQZDispatcher* GetDispatcher() override { return dispatcher; }
     MCDData* GetContentItems() override { return contentItems; }
     MWapCounter* GetWapCounter() override { return wapCounter; }
+    MAutoTaskMan* GetTimedTasks() override { return timedTasks; }
     bool IsFirstRunShown() const override { return firstRunShown; }
     void PutPage(const CString& key, MQZPage* page) override
     {
@@ -77,6 +81,10 @@ public:
     MQZDispatcher* dispatcher = nullptr;
     MCDData* contentItems = nullptr;
     MWapCounter* wapCounter = nullptr;
+    MAutoTaskMan* timedTasks = nullptr;
+    // UI thread.
+    int fontInfoBuilds = 0;
+    int serviceTicks = 0;
     std::atomic<bool> firstRunShown{false};
 
 private:

@@ -28,6 +28,27 @@ constexpr UINT kBack = 0x207;
 constexpr UINT kForward = 0x208;
 // Answers the number of browser windows open.
 constexpr UINT kWindowCount = 0x309;
+// The window manager's commands: a new window showing its start page; the next window (not past the last,
+// or wrapping to the first), the previous one (not past the first); the sending page's link (the argument's
+// text, else the focused link) in a new window in the background (0x305, ShellCommand::kOpenInNewWindow,
+// opens it in front); the current window closed, or every other one.
+constexpr UINT kNewWindow = 0x301;
+constexpr UINT kNextWindow = 0x302;
+constexpr UINT kNextWindowWrapping = 0x303;
+constexpr UINT kPreviousWindow = 0x304;
+constexpr UINT kOpenInBackgroundWindow = 0x306;
+constexpr UINT kCloseCurrentWindow = 0x308;
+constexpr UINT kCloseOtherWindows = 0x30A;
+// Argument: a window name; the first window of that name becomes current (-1 when none has it).
+constexpr UINT kSwitchToNamedWindow = 0x30C;
+// Argument: a std::vector<CString> that receives every window's title in order (-1 without one).
+constexpr UINT kWindowTitles = 0x30D;
+// Argument: an int that receives the current window's index (when given).
+constexpr UINT kCurrentWindowIndex = 0x30E;
+// The picture quality switches between 3 and 0, told in a message box; the settings are not saved.
+constexpr UINT kTogglePictureQuality = 0x611;
+// Every window's auto-refresh tick (the application timer's, every 10000 ms).
+constexpr UINT kAutoRefreshTick = 0xA0C;
 // Argument: a page for the window's history, with the one reference the window takes over; answered
 // kPageAdded when the history took it.
 constexpr UINT kAddPage = 0x900;
