@@ -94,7 +94,7 @@ public:
     void ClearExtValue() { SetExtValue(CString()); }
 
     // Set by the first-run check page once it is created in this run; never stored.
-    bool IsFirstRunShown() const { return m_firstRunShown.load(); }
+    bool IsFirstRunShown() const override { return m_firstRunShown.load(); }
     void SetFirstRunShown() { m_firstRunShown = true; }
 
     // Content items: "lp_dialog" is kept for the timed tasks; every item is stored.

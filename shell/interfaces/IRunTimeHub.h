@@ -43,6 +43,9 @@ public:
     virtual MCDData* GetContentItems() = 0;
     // The usage statistics; null while the hub has none.
     virtual MWapCounter* GetWapCounter() = 0;
+    // Whether the first-run check page was created in this run (kept only in memory): the start page is then
+    // the home page instead of the check.
+    virtual bool IsFirstRunShown() const = 0;
     // The page cache: the page stored under the key with a reference of its own (a page stored under the key
     // before is released).
     virtual void PutPage(const CString& key, MQZPage* page) = 0;

@@ -12,6 +12,7 @@
 #include "tests/support/Utf8Text.h"
 #include "userdata/interfaces/MFavoriteItem.h"
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -49,6 +50,7 @@ public:
     MQZDispatcher* GetDispatcher() override { return dispatcher; }
     MCDData* GetContentItems() override { return contentItems; }
     MWapCounter* GetWapCounter() override { return wapCounter; }
+    bool IsFirstRunShown() const override { return firstRunShown; }
     void PutPage(const CString& key, MQZPage* page) override
     {
         std::lock_guard guard(m_lock);
@@ -75,6 +77,7 @@ public:
     MQZDispatcher* dispatcher = nullptr;
     MCDData* contentItems = nullptr;
     MWapCounter* wapCounter = nullptr;
+    std::atomic<bool> firstRunShown{false};
 
 private:
     CString Get(const CString& field)

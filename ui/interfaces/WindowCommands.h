@@ -8,8 +8,16 @@ namespace WindowCommand
 {
 // The window's start page.
 constexpr UINT kStartPage = 0x201;
+// Reloads the window's page.
+constexpr UINT kReload = 0x202;
+// Cancels the window's pending action (the right soft key and the Back button while a page loads).
+constexpr UINT kStop = 0x203;
 // Closes the top overlay page, else the current history page.
 constexpr UINT kClosePage = 0x206;
+// The view to the page's top, or to its end when it is at the top already.
+constexpr UINT kTopOrEnd = 0x209;
+// Selects the whole page.
+constexpr UINT kSelectAll = 0x610;
 // Switches to the window of the index added to it (sent), or closes it (posted).
 constexpr UINT kSwitchToWindow = 0x400;
 constexpr UINT kCloseWindow = 0x501;
@@ -33,6 +41,10 @@ constexpr UINT kClosePopupMenu = 0xA0A;
 constexpr UINT kBeforeOverlayPage = 0xA0D;
 // The window's result page takes the update check's answer list (argument).
 constexpr UINT kUpdateResult = 0xA0E;
+// The skin changed: the window binds its engine again, whose tiles are painted anew; no window takes it.
+constexpr UINT kSkinChanged = 0xA17;
+// Runs the item of the page's own menu whose id is the argument.
+constexpr UINT kPageMenuItem = 0xA1C;
 // Argument: an i32 the frame sets to its active flag.
 constexpr UINT kFrameActive = 0xA15;
 // A sideways swipe on the normal view: the neighbouring page is prepared for the slide (argument 1 for a
@@ -47,8 +59,17 @@ constexpr UINT kSlideEndRight = 0x1202;
 // A sideways swipe on the overview: the next or previous page.
 constexpr UINT kNextPage = 0x1203;
 constexpr UINT kPreviousPage = 0x1204;
+// The page's size level one step smaller (argument above 0) or larger, within the page's limits.
+constexpr UINT kStepSizeLevel = 0x1301;
+// The text size level down or up one step.
+constexpr UINT kTextSmaller = 0x1302;
+constexpr UINT kTextLarger = 0x1303;
 // The overview and the server-page view switch the window's display mode.
 constexpr UINT kSwitchDisplayMode = 0x1304;
+// Argument 0 enters the overview (when the page is wide enough for it), any other leaves it.
+constexpr UINT kSetOverview = 0x1305;
+// Argument: an AnchoredStep; the size level steps with the point kept under the same screen point.
+constexpr UINT kAnchoredStep = 0x1306;
 // Questions to the user: whether to use the wireless network that came up (a null argument answers 0), and
 // whether to connect through another network. Both answer 1 for yes.
 constexpr UINT kAskUseWlan = 0x1505;
@@ -74,6 +95,14 @@ constexpr UINT kRefreshBars = 0xA12;
 constexpr UINT kHighlightButton = 0x1704;
 constexpr UINT kClearHighlight = 0x1705;
 } // namespace WindowCommand
+
+// The record of WindowCommand::kAnchoredStep, living for the call.
+struct AnchoredStep
+{
+    BYTE direction; // non-zero: one level up (smaller), zero: one down
+    int x;
+    int y;
+};
 
 // What IUINotify::ExecuteUrl answers for an "ext:dlg:yesno:" text.
 namespace DialogAnswer
