@@ -10,7 +10,7 @@
 #include "shell/interfaces/CenteredMessageBox.h"
 #include "shell/interfaces/IRunTimeHub.h"
 #include "shell/interfaces/ShellCommands.h"
-#include "ui/interfaces/IChromeSet.h"
+#include "ui/interfaces/IWindowChrome.h"
 #include "ui/interfaces/IDisplayEngine.h"
 #include "ui/interfaces/IUiDispatch.h"
 #include "ui/interfaces/IWinManager.h"

@@ -8,7 +8,7 @@
 #include "shell/interfaces/ICmdEngine.h"
 #include "tests/support/NarrowText.h"
 #include "ui/interfaces/BrowserUi.h"
-#include "ui/interfaces/IChromeSet.h"
+#include "ui/interfaces/IWindowChrome.h"
 #include "ui/interfaces/IDisplayEngine.h"
 #include "ui/interfaces/IUiDispatch.h"
 #include "ui/interfaces/IWinManager.h"
@@ -58,7 +58,7 @@ private:
     CallJournal& m_journal;
 };
 
-class RecordingBrowserUi : public IWinManager, public IChromeSet, public IUiDispatch
+class RecordingBrowserUi : public IWinManager, public IWindowChrome, public IUiDispatch
 {
 public:
     explicit RecordingBrowserUi(CallJournal& journal) : m_journal(journal) {}

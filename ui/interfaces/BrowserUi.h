@@ -1,6 +1,6 @@
 #pragma once
 
-class IChromeSet;
+class IWindowChrome;
 class IUiDispatch;
 class IWinManager;
 
@@ -9,6 +9,6 @@ class IWinManager;
 struct BrowserUi
 {
     IWinManager* windowManager = nullptr;
-    IChromeSet* chromeSet = nullptr;
+    IWindowChrome* chromeSet = nullptr;
     IUiDispatch* dispatch = nullptr;
 };

@@ -1,0 +1,474 @@
+// The shared bars: which button set the command bar shows for a window's state, Back and Stop swapping while
+// a window loads, the right soft key's labels, skins forcing a resend, the window count, the soft keys, the
+// bar focus of a page's side bars, and the command bar on the headless screen. The Smartphone's half runs in
+// a process of its own, because the platform kind is asked once a process.
+#include "ui/MChromeSet.h"
+
+#include "ui/CmdBarRows.h"
+#include "ui/IChromeParts.h"
+#include "ui/MCmdBarWin.h"
+#include "ui/MNotifyBarBtn.h"
+#include "ui/MSPCmdBarWin.h"
+#include "ui/MTimeBtn.h"
+#include "ui/MWindowZone.h"
+#include "ui/interfaces/AppTimers.h"
+#include "ui/interfaces/WindowCommands.h"
+
+#include "base/UserSettings.h"
+#include "device/DeviceInfo.h"
+#include "platform/imaging/PngReader.h"
+#include "platform/profile/detail/DeviceProfile.h"
+#include "platform/screen/Screen.h"
+#include "render/skin/MSkin.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/Golden.h"
+#include "tests/ui/BarKit.h"
+#include "tests/ui/TestBrowserWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tovix::test
+{
+namespace
+{
+
+constexpr RECT kWindow = {0, 0, 240, 320};
+constexpr char kSmartphoneHalf[] = "TOVIX_UI_SMARTPHONE_HALF";
+
+// The windows as the test sets them up; a search bar only when asked for.
+class TestParts : public IChromeParts
+{
+public:
+    zentlib::RefPtr<MWindowView> MakeTabBar() override { return nullptr; }
+    zentlib::RefPtr<MWindowView> MakeSearchBar() override
+    {
+        ++searchBarsAsked;
+        return withSearchBar ? zentlib::MakeRef<MWindowView>() : nullptr;
+    }
+    zentlib::RefPtr<MWindowView> MakeWindowList() override { return nullptr; }
+    bool GetWindowState(IDisplayEngine* window, ChromeWindowState* out) override
+    {
+        if (!window)
+            return false;
+        *out = state;
+        return true;
+    }
+    int GetSoftKeyState() override { return softKeyState; }
+    bool GetWindowRect(RECT* out) override
+    {
+        *out = kWindow;
+        return softKeyState >= 0;
+    }
+
+    ChromeWindowState state;
+    bool withSearchBar = false;
+    int searchBarsAsked = 0;
+    int softKeyState = -1;
+};
+
+// An action a window's sink can hold while "loading"; it never runs.
+class IdleAction : public TestLoader
+{
+};
+
+struct ReleaseWindow
+{
+    void operator()(TestBrowserWindow* window) const { window->Release(); }
+};
+
+class ChromeSet : public BarFixture
+{
+protected:
+    void SetUp() override
+    {
+        BarFixture::SetUp();
+        window.reset(new TestBrowserWindow);
+        onCommand = [this](MCommandRecord& record, LPARAM)
+        {
+            if (record.command == WindowCommand::kWindowCount)
+                return windows;
+            posted.push_back("cmd " + Hex(record.command));
+            return LRESULT{1};
+        };
+        MUIApp::GetInstance().GetFindText() = CString();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        chrome.reset();
+        MUIApp::GetInstance().GetFindText() = CString();
+        MSkin::Select(0);
+        MSkinImageTable::GetInstance().Fill(0);
+        BarFixture::TearDown();
+    }
+
+    void Build() { chrome = std::make_unique<MChromeSet>(parts); }
+
+    static std::string Hex(UINT_PTR value)
+    {
+        char text[16];
+        std::snprintf(text, sizeof text, "%x", static_cast<unsigned>(value));
+        return text;
+    }
+
+    MButtonBarWin& Bar() { return *static_cast<MButtonBarWin*>(chrome->GetCommandBar()); }
+
+    // The command bar's buttons: label, command and icon slot of each.
+    std::vector<std::string> Shown()
+    {
+        std::vector<std::string> out;
+        for (int index = 0; index < Bar().GetButtonCount(); ++index)
+        {
+            const MBarBtn* button = Bar().GetButton(index);
+            out.push_back(Utf8(button->GetText()) + " " + Hex(button->GetCommand()) + " " +
+                          std::to_string(button->GetIconSlot()));
+        }
+        return out;
+    }
+
+    MQZPage* Page() { return window->history.GetCurrentPage(); }
+    void Update(const MBtnSet* windowSet = nullptr) { chrome->UpdateCommandBar(&window->sink, windowSet, Page()); }
+    void StartLoading() { window->sink.SetPendingAction(new IdleAction); }
+
+    TestParts parts;
+    std::unique_ptr<MChromeSet> chrome;
+    std::unique_ptr<TestBrowserWindow, ReleaseWindow> window;
+    LRESULT windows = 1;
+};
+
+const std::vector<std::string> kDefaultShown = {
+    "Меню a21 11", "主页 201 12", "Назад 207 13", "Отправить 208 14", "Обновить 202 18", "窗口 a1a 15",
+};
+
+std::vector<std::string> With(std::vector<std::string> rows, const std::string& last)
+{
+    rows.push_back(last);
+    return rows;
+}
+
+const MBtnRow kOwnRows[] = {{u"Свой", nullptr, 0x10, -1, 0}, {u"Ещё", nullptr, 0x11, -1, 0}, {}};
+const MBtnSet kWindowOwn = {kOwnRows, 2};
+
+TEST_F(ChromeSet, ChoosesTheButtonSetForTheWindowsState)
+{
+    struct Row
+    {
+        const char* name;
+        bool searchBar;
+        bool findText;
+        bool pageOwn;
+        bool windowOwn;
+        // 0 a normal page, 1 scalable and narrow, 2 wide in reduced view, 3 wide in overview
+        int shape;
+        std::vector<std::string> shown;
+    };
+    const std::vector<std::string> find = {"Следующее 629 -1", "Стоп 1724 -1"};
+    const std::vector<std::string> own = {"Свой 10 -1", "Ещё 11 -1"};
+    const Row rows[] = {
+        {"default", false, false, false, false, 0, kDefaultShown},
+        {"scalable but narrow", false, false, false, false, 1, kDefaultShown},
+        {"reduced view", false, false, false, false, 2, With(kDefaultShown, "Как на ПК 1304 16")},
+        {"overview", false, false, false, false, 3, With(kDefaultShown, "Как на ПК 1304 17")},
+        {"find without a search bar", false, true, true, true, 3, find},
+        {"find with a search bar", true, true, false, false, 0, kDefaultShown},
+        {"page's own before the window's", false, false, true, true, 3, own},
+        {"window's own", false, false, false, true, 3, own},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        parts.withSearchBar = row.searchBar;
+        Build();
+        window.reset(new TestBrowserWindow);
+        MQZPage* page = Page();
+        page->SetScalable(row.shape > 0);
+        page->SetContentWidth(row.shape >= 2 ? 3 * page->GetViewWidth() : page->GetViewWidth());
+        page->GetZoom().overview = row.shape == 3 ? 1 : 0;
+        if (row.pageOwn)
+        {
+            auto table = std::make_unique<MBtnBar>();
+            table->AddRows(row.windowOwn ? kOwnRows : CmdBarRows::kFind);
+            page->SetButtonTable(std::move(table));
+        }
+        MUIApp::GetInstance().GetFindText() = row.findText ? u"текст" : u"";
+        Update(row.windowOwn ? &kWindowOwn : nullptr);
+        EXPECT_EQ(Shown(), row.shown);
+    }
+}
+
+TEST_F(ChromeSet, BackBecomesStopWhileTheWindowLoads)
+{
+    Build();
+    Update();
+    EXPECT_EQ(Shown()[2], "Назад 207 13");
+    StartLoading();
+    Update();
+    EXPECT_EQ(Shown()[2], "Стоп 203 7");
+    window->sink.CancelPending();
+    Update();
+    EXPECT_EQ(Shown(), kDefaultShown);
+
+    // a page's own set is shown as the page gave it, loading or not
+    auto table = std::make_unique<MBtnBar>();
+    table->AddRows(CmdBarRows::kDefault);
+    Page()->SetButtonTable(std::move(table));
+    StartLoading();
+    Update();
+    EXPECT_EQ(Shown(), kDefaultShown);
+    window->sink.CancelPending();
+}
+
+TEST_F(ChromeSet, TheSameSetIsSentOnceUntilASkinIsApplied)
+{
+    Build();
+    Update();
+    Bar().RemoveAllButtons(); // shows whether the set is sent again
+    Update();
+    EXPECT_EQ(Bar().GetButtonCount(), 0);
+    TakePosted();
+    const MRsBuf& backPicture = MSkinImageTable::GetInstance().GetEntry(CmdBarRows::kBackIcon);
+    const BYTE* before = backPicture.m_data;
+    const UINT generation = MWindowView::GetSkinGeneration();
+    chrome->ApplySkin(3);
+    EXPECT_EQ(TakePosted(), std::vector<std::string>{"cmd a17"});
+    EXPECT_NE(MSkinImageTable::GetInstance().GetEntry(CmdBarRows::kBackIcon).m_data, before);
+    EXPECT_NE(MWindowView::GetSkinGeneration(), generation);
+    Update();
+    EXPECT_EQ(Shown(), kDefaultShown);
+}
+
+TEST_F(ChromeSet, TheRightSoftKeyLabelIsAnsweredOnceAState)
+{
+    Build();
+    const auto label = [&](int state) -> std::string
+    {
+        parts.softKeyState = state;
+        const WCHAR* text = chrome->GetRightSoftKeyLabel();
+        return text ? "\"" + Utf8(CString(text)) + "\"" : "null";
+    };
+    struct Step
+    {
+        int state;
+        const char* label;
+    };
+    const Step steps[] = {
+        {-1, "null"},         {7, "null"},     {2, "\"Назад\""}, {2, "null"},     {0, "\"Стоп\""},
+        {-1, "null"},         {0, "null"},     {1, "\"Отправить\""}, {3, "\"\""}, {4, "\"Назад\""},
+        {5, "\"Сглаживание\""}, {6, "\"Переключить\""}, {8, "\"ОК\""}, {8, "null"}, {7, "null"},
+        {9, "null"},          {2, "\"Назад\""},
+    };
+    for (const Step& step : steps)
+        EXPECT_EQ(label(step.state), step.label) << step.state;
+}
+
+TEST_F(ChromeSet, TheWindowButtonShowsTheWindowCount)
+{
+    windows = 2;
+    Build();
+    Update();
+    auto& bar = static_cast<MCmdBarWin&>(Bar());
+    EXPECT_EQ(bar.GetButton(5), static_cast<MBarBtn*>(bar.GetWindowCountButton()));
+    EXPECT_EQ(bar.GetWindowCountButton()->GetNumber(), 2);
+    EXPECT_EQ(Shown()[5], "窗口 a1a 15");
+    windows = 1;
+    EXPECT_EQ(bar.OnCommand(WindowCommand::kRefreshBars, 0, nullptr), 1);
+    EXPECT_EQ(bar.GetWindowCountButton()->GetNumber(), 1);
+}
+
+TEST_F(ChromeSet, PocketPcSoftKeysRunTheirChosenActions)
+{
+    Build();
+    Update();
+    UserSettings* settings = UserSettings::GetInstance();
+    settings->softKeyChoices = 0;
+    settings->leftSoftKey = 5;
+    settings->rightSoftKey = 9; // outside the table: the right key's default
+    TakePosted();
+    EXPECT_EQ(Bar().OnCommand(IDisplayZone::kKeyUp, VK_F1, nullptr), 1);
+    EXPECT_EQ(Bar().OnCommand(IDisplayZone::kKeyUp, VK_F2, nullptr), 1);
+    EXPECT_EQ(Bar().OnCommand(IDisplayZone::kKeyUp, 0x35, nullptr), -1);
+    EXPECT_EQ(TakePosted(), (std::vector<std::string>{"cmd 625", "cmd a20"}));
+    EXPECT_EQ(settings->softKeyChoices, 1);
+
+    // a two-button set: the keys are its buttons
+    MUIApp::GetInstance().GetFindText() = u"текст";
+    Update();
+    Bar().OnCommand(IDisplayZone::kKeyUp, VK_F1, nullptr);
+    EXPECT_EQ(TakePosted(), std::vector<std::string>{"cmd 629"});
+    settings->leftSoftKey = 0;
+    settings->rightSoftKey = 1;
+}
+
+TEST_F(ChromeSet, ASideBarGetsTheFocusAndGivesItBack)
+{
+    Build();
+    MQZPage* page = Page();
+    std::vector<MButtonBarWin*> bars;
+    for (LPCWSTR name : {u"SideBar", u"Other", u"SideBar"})
+    {
+        auto bar = zentlib::MakeRef<MButtonBarWin>();
+        bar->SetName(name);
+        bar->SetActive(true);
+        bars.push_back(bar.Get());
+        page->AddZone(zentlib::MakeRef<MWindowZone>(bar.Get()));
+    }
+    const auto active = [&]
+    {
+        std::string out;
+        for (MButtonBarWin* bar : bars)
+            out += bar->IsActive() ? "1" : "0";
+        return out + (page->HasSideBar() ? " focus" : " page");
+    };
+    chrome->OnPageShown(page);
+    EXPECT_EQ(active(), "100 focus");
+    chrome->SetActiveBar(page, nullptr);
+    EXPECT_EQ(active(), "000 page");
+    chrome->OnPageShown(page);
+    EXPECT_EQ(active(), "000 page");
+    chrome->SetActiveBar(page, u"SideBar");
+    EXPECT_EQ(active(), "100 focus");
+}
+
+TEST_F(ChromeSet, ThePageLiesBetweenTheBars)
+{
+    Build();
+    parts.softKeyState = 2;
+    Update();
+    Held<MWindowZone> zone(new MWindowZone(chrome->GetCommandBar()));
+    zone->Layout(kWindow, true);
+    RECT page;
+    chrome->GetPageRect(&page);
+    EXPECT_EQ(RectText(page), "[0,0 240x" + std::to_string(Bar().GetScreenRect().top + 1) + "]");
+}
+
+// The command bar as the screen shows it, idle with one window, then loading with two.
+TEST_F(ChromeSet, CommandBarOnTheScreen)
+{
+    Build();
+    Held<MWindowZone> zone(new MWindowZone(chrome->GetCommandBar()));
+    TempDir shots;
+    const auto show = [&](const std::string& name)
+    {
+        Update();
+        zone->Layout(kWindow, true);
+        MDrawContext* screen = MUIApp::GetInstance().GetScreenSurface();
+        MBrush white;
+        white.SetColor(0xFFFFFF);
+        screen->FillAll(&white);
+        zone->Paint(screen, nullptr);
+        MUIApp::GetInstance().FlushScreen(nullptr);
+        Pump();
+        const std::string shot = shots.File(name);
+        ASSERT_TRUE(tovix::screen::Snapshot(shot));
+        EXPECT_TRUE(MatchesGoldenPicture(shot, name, tovix::imaging::ReadPng));
+    };
+    show("command-bar.png");
+    windows = 2;
+    Bar().OnCommand(WindowCommand::kRefreshBars, 0, nullptr);
+    StartLoading();
+    show("command-bar-loading.png");
+    window->sink.CancelPending();
+}
+
+// The Smartphone's half: tests that pass only in a process whose device is a Smartphone; elsewhere skipped.
+class ChromeSetOnASmartphone : public ChromeSet
+{
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv(kSmartphoneHalf))
+            GTEST_SKIP() << "run by ChromeSetSmartphoneHalf.RunsInAProcessOfItsOwn";
+        // asked before anything else asks: the answer is kept for the process
+        ASSERT_TRUE(tovix::profile::OpenDevice(m_phone.Path()));
+        ASSERT_TRUE(tovix::profile::SetString("device", "platform", "Smartphone"));
+        ASSERT_FALSE(IsPocketPC());
+        ChromeSet::SetUp();
+    }
+
+    MSPCmdBarWin& SoftKeyBar() { return *static_cast<MSPCmdBarWin*>(chrome->GetCommandBar()); }
+
+    // Paints the bar on the screen surface (its state is made current first).
+    void PaintBar()
+    {
+        zone->Layout(kWindow, true);
+        zone->Paint(MUIApp::GetInstance().GetScreenSurface(), nullptr);
+    }
+
+    TempDir m_phone;
+    Held<MWindowZone> zone;
+};
+
+TEST_F(ChromeSetOnASmartphone, TheSoftKeyBarShowsTheKeysOfTheWindowsState)
+{
+    Build();
+    zone.reset(new MWindowZone(chrome->GetCommandBar()));
+    EXPECT_TRUE(chrome->GetCommandBar()->HasName(u"spbar"));
+    EXPECT_EQ(chrome->GetSearchBar(), nullptr);
+    EXPECT_EQ(parts.searchBarsAsked, 0);
+    EXPECT_EQ(chrome->GetBottomBar(), chrome->GetCommandBar());
+
+    Update();
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"Меню a21 -1", "Назад a1b -1", "99:99 ffffffff -1"}));
+    EXPECT_EQ(SoftKeyBar().GetButton(2), static_cast<MBarBtn*>(SoftKeyBar().GetClockButton()));
+
+    // no search bar here: a remembered find text shows the find keys
+    MUIApp::GetInstance().GetFindText() = u"текст";
+    Update();
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"Следующее 629 -1", "Стоп 1724 -1", "99:99 ffffffff -1"}));
+    TakePosted();
+    EXPECT_EQ(SoftKeyBar().OnCommand(IDisplayZone::kKeyUp, VK_F2, nullptr), 1);
+    EXPECT_EQ(TakePosted(), std::vector<std::string>{"cmd 1724"});
+    MUIApp::GetInstance().GetFindText() = u"";
+    Update();
+    EXPECT_EQ(SoftKeyBar().GetButton(1)->GetText(), u"Назад");
+
+    // the default right key takes the label of the window's state
+    parts.softKeyState = 1;
+    PaintBar();
+    EXPECT_EQ(SoftKeyBar().GetButton(1)->GetText(), u"Отправить");
+}
+
+TEST_F(ChromeSetOnASmartphone, TheMiddleShowsTheStatusWhileTheCurrentWindowLoads)
+{
+    Build();
+    zone.reset(new MWindowZone(chrome->GetCommandBar()));
+    Update();
+    struct Current : ICurrentNotifySource
+    {
+        IUINotify* GetCurrentNotify() override { return notify; }
+        IUINotify* notify = nullptr;
+    } current;
+    current.notify = &window->sink;
+    MUIApp::GetInstance().SetCurrentNotifySource(&current);
+    StartLoading();
+    PaintBar();
+    EXPECT_EQ(SoftKeyBar().GetButton(2), static_cast<MBarBtn*>(SoftKeyBar().GetStatusButton()));
+    EXPECT_EQ(SoftKeyBar().OnTimer(AppTimer::kStatusDots, 501, 0), 1);
+    EXPECT_EQ(SoftKeyBar().GetStatusButton()->GetDots(), 1);
+    window->sink.CancelPending();
+    // the dots' timer ends itself once loading is over, and the clock comes back
+    EXPECT_EQ(SoftKeyBar().OnTimer(AppTimer::kStatusDots, 501, 0), 0);
+    EXPECT_EQ(SoftKeyBar().GetButton(2), static_cast<MBarBtn*>(SoftKeyBar().GetClockButton()));
+    MUIApp::GetInstance().SetCurrentNotifySource(nullptr);
+}
+
+TEST(ChromeSetSmartphoneHalf, RunsInAProcessOfItsOwn)
+{
+    if (std::getenv(kSmartphoneHalf))
+        GTEST_SKIP() << "this is the Smartphone's process";
+    int status = -1;
+    const std::string output = RunCommand(std::string(kSmartphoneHalf) +
+                                              "=1 /proc/" + std::to_string(getpid()) +
+                                              "/exe --gtest_filter='ChromeSetOnASmartphone.*' 2>&1",
+                                          status);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 2 tests"), std::string::npos) << output;
+}
+
+} // namespace
+} // namespace tovix::test
