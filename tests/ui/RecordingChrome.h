@@ -1,7 +1,7 @@
 #pragma once
 
-// The shared bars as the windows' code tells and asks them: the pages shown, by title, and a bottom bar and
-// window-list state the test sets.
+// The shared bars as the windows' code tells and asks them: the pages shown, by title, and a bottom bar,
+// command bar and window-list state the test sets.
 
 #include "ui/IChromeSet.h"
 
@@ -24,7 +24,7 @@ public:
     void RefreshBars() override {}
     MWindowView* GetBottomBar() override { return bottomBar; }
     bool IsWindowListVisible() override { return windowListVisible; }
-    MWindowView* GetCommandBar() override { return nullptr; }
+    MWindowView* GetCommandBar() override { return commandBar; }
     MWindowView* GetTabBar() override { return nullptr; }
     MWindowView* GetSearchBar() override { return nullptr; }
     IDisplayZone* GetWindowListZone() override { return nullptr; }
@@ -37,6 +37,7 @@ public:
     std::vector<std::string> shown;
     std::vector<std::string> activeBars;
     MWindowView* bottomBar = nullptr;
+    MWindowView* commandBar = nullptr;
     bool windowListVisible = false;
 };
 

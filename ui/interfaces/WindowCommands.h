@@ -55,7 +55,39 @@ constexpr UINT kAskUseWlan = 0x1505;
 constexpr UINT kAskOtherNetwork = 0x1506;
 // A bar takes a new button set (argument: an MBtnSet, which lives for the call).
 constexpr UINT kSetButtons = 0x1801;
+// The shared tab bar and window list.
+constexpr UINT kNewWindow = 0x301;
+constexpr UINT kNextWindow = 0x302;
+constexpr UINT kPreviousWindow = 0x304;
+constexpr UINT kCloseCurrentWindow = 0x308;
+constexpr UINT kToggleSearchBar = 0x620;
+constexpr UINT kToggleTopPanel = 0x625;
+// Clears the view's pen flag (the stroke in progress is forgotten).
+constexpr UINT kClearPenFlag = 0xA13;
+// A double tap (argument: a POINT in view coordinates, for the call).
+constexpr UINT kDoubleTap = 0xA14;
+// The skin changed: bars make their images again (every handler answers -1).
+constexpr UINT kThemeChanged = 0xA17;
+// The edit field's menu at a point (argument: a POINT, for the call); answered with a new MMenuItemList.
+constexpr UINT kEditContextMenu = 0xA1E;
+// The menu of the focused bar, and the context menu at a point.
+constexpr UINT kBarMenu = 0xA1F;
+constexpr UINT kContextMenu = 0xA20;
+// Shows a menu at its popup point (argument: an MMenuItemList, for the call).
+constexpr UINT kPopupMenu = 0x1723;
+// Finds the next or previous match in the page (argument: an MFindRequest, for the call).
+constexpr UINT kFindInPage = 0x1701;
+// Highlights a text in the page (argument: the text, null to clear it).
+constexpr UINT kHighlightText = 0x1724;
 } // namespace WindowCommand
+
+// The argument of WindowCommand::kFindInPage.
+struct MFindRequest
+{
+    const WCHAR* text = nullptr;
+    // 1 the next match, 0 the previous one.
+    BYTE forward = 1;
+};
 
 // What IUINotify::ExecuteUrl answers for an "ext:dlg:yesno:" text.
 namespace DialogAnswer
