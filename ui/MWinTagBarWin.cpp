@@ -164,8 +164,10 @@ std::vector<MWinTagBarWin::Tab> MWinTagBarWin::GetTabs() const
     for (int index = 0; index < count; ++index)
     {
         const int left = area.left + pad + index * (slot + 2);
-        Tab tab = {{left + 1, area.top - 2, left + slot - 1, area.bottom - 4}, CString(),
-                   index == roster.GetCurrentIndex(), roster.IsLoading(index)};
+        Tab tab = {{left + 1, area.top - 2, left + slot - 1, area.bottom - 4},
+                   CString(),
+                   index == roster.GetCurrentIndex(),
+                   roster.IsLoading(index)};
         if (count >= kNumberedTabs)
             tab.label.Format(u"%d", index + 1);
         else
@@ -225,7 +227,8 @@ void MWinTagBarWin::DrawBackgroundAndPanelButton(MDrawContext* surface)
     surface->FillSplit(bar, &look.backgroundTop, &look.backgroundBottom, 50, true);
     IImageObject* panel = TopPanelOn() ? m_panelOnImage.get() : m_panelOffImage.get();
     if (panel)
-        surface->DrawImageAligned(panel, RECT{GetTabArea().right, bar.top, bar.right, bar.bottom}, kCentreBoth);
+        surface->DrawImageAligned(panel, RECT{GetTabArea().right, bar.top, bar.right, bar.bottom},
+                                  kCentreBoth);
 }
 
 void MWinTagBarWin::DrawTitle(MDrawContext* surface)
@@ -237,8 +240,7 @@ void MWinTagBarWin::DrawTitle(MDrawContext* surface)
     {
         const int lockLeft = area.right - ImageWidth(m_lockImage.get()) - 4;
         text.right = lockLeft - 4;
-        surface->DrawImageAligned(m_lockImage.get(), RECT{lockLeft, area.top, area.right, area.bottom},
-                                  0x10);
+        surface->DrawImageAligned(m_lockImage.get(), RECT{lockLeft, area.top, area.right, area.bottom}, 0x10);
     }
     surface->SelectFont(m_font);
     surface->SetTextColor(MSkin::GetCurrent()->tabBar.title);
@@ -275,7 +277,8 @@ void MWinTagBarWin::DrawTabs(MDrawContext* surface)
         surface->DrawFrameCutCorners(frame, 3);
         surface->SelectPen(nullptr);
         surface->SetTextColor(look.text);
-        surface->DrawText(tab.label.GetString(), RECT{tab.rect.left, area.top + 3, tab.rect.right, area.bottom},
+        surface->DrawText(tab.label.GetString(),
+                          RECT{tab.rect.left, area.top + 3, tab.rect.right, area.bottom},
                           DT_CENTER | DT_SINGLELINE);
     }
 }

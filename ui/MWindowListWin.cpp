@@ -56,15 +56,16 @@ void MWindowListWin::LendImages()
     IWindowRoster& roster = GetWindowRoster();
     for (int index = 0; index < GetButtonCount(); ++index)
         if (auto* row = dynamic_cast<MWinListItemBtn*>(GetButton(index)))
-            row->Setup(row->GetIndex() == roster.GetCurrentIndex(), m_closeImage.get(), m_pressedCloseImage.get(),
-                       m_markerImage.get());
+            row->Setup(row->GetIndex() == roster.GetCurrentIndex(), m_closeImage.get(),
+                       m_pressedCloseImage.get(), m_markerImage.get());
 }
 
 void MWindowListWin::Layout(const RECT& available, bool)
 {
     m_available = available;
     MButtonBarWin* commandBar = CommandBar();
-    const int bottom = commandBar && commandBar->IsVisible() ? commandBar->GetScreenRect().top : available.bottom;
+    const int bottom =
+        commandBar && commandBar->IsVisible() ? commandBar->GetScreenRect().top : available.bottom;
     const int top = std::max<int>(available.top, bottom - m_rowsHeight);
     SetRect(RECT{available.left, top, available.right, bottom});
 }
@@ -120,7 +121,8 @@ void MWindowListWin::Rebuild()
         CString label;
         label.Format(u"%d.%s", index + 1, roster.GetWindowTitle(index).GetString());
         auto row = zentlib::MakeRef<MWinListItemBtn>(this);
-        row->Init(label.GetString(), nullptr, static_cast<int>(WindowCommand::kSwitchToWindow) + index, nullptr);
+        row->Init(label.GetString(), nullptr, static_cast<int>(WindowCommand::kSwitchToWindow) + index,
+                  nullptr);
         row->SetIndex(index);
         AddButton(std::move(row));
     }

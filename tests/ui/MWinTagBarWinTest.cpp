@@ -87,7 +87,8 @@ TEST_F(TabBar, TabsShareTheAreaAndCutTheirTitles)
     };
     const Row rows[] = {
         {"two", {u"Новости", u""}},
-        {"three long titles", {u"Погода на неделю в Москве", u"http://127.0.0.1/a/very/long/path", u"主页主页主页主页"}},
+        {"three long titles",
+         {u"Погода на неделю в Москве", u"http://127.0.0.1/a/very/long/path", u"主页主页主页主页"}},
         {"six", {u"a", u"b", u"c", u"d", u"e", u"f"}},
         {"seven show numbers", {u"a", u"b", u"c", u"d", u"e", u"f", u"g"}},
     };
@@ -98,11 +99,14 @@ TEST_F(TabBar, TabsShareTheAreaAndCutTheirTitles)
         roster.titles = row.titles;
         roster.current = 1;
         roster.loading = {0};
-        dumps += std::string("# ") + row.name + "\n" + Utf8([&] {
-                     CString out;
-                     bar->Dump(out, 0);
-                     return out;
-                 }());
+        dumps += std::string("# ") + row.name + "\n" +
+                 Utf8(
+                     [&]
+                     {
+                         CString out;
+                         bar->Dump(out, 0);
+                         return out;
+                     }());
         const RECT area = bar->GetTabArea();
         const int slot = (area.right - area.left - (2 * static_cast<int>(row.titles.size()) - 2) - 4) /
                          static_cast<int>(row.titles.size());
@@ -129,10 +133,10 @@ TEST_F(TabBar, ShowsByTheSettingsAndThePlatform)
         bool titleStrip;
     };
     const Row rows[] = {
-        {kPocketPC, 1, 0, 1, true, false},    {kPocketPC, 1, 1, 1, true, false},
-        {kPocketPC, 0, 0, 3, false, false},   {kSmartphone, 0, 0, 1, false, true},
-        {kSmartphone, 0, 0, 2, true, true},   {kSmartphone, 1, 1, 1, false, false},
-        {kSmartphone, 1, 1, 2, true, false},  {kSmartphone, 1, 0, 1, true, false},
+        {kPocketPC, 1, 0, 1, true, false},   {kPocketPC, 1, 1, 1, true, false},
+        {kPocketPC, 0, 0, 3, false, false},  {kSmartphone, 0, 0, 1, false, true},
+        {kSmartphone, 0, 0, 2, true, true},  {kSmartphone, 1, 1, 1, false, false},
+        {kSmartphone, 1, 1, 2, true, false}, {kSmartphone, 1, 0, 1, true, false},
     };
     for (const Row& row : rows)
     {
@@ -174,9 +178,12 @@ TEST_F(TabBar, ASecondTapOnTheSameTabWithinItsTimeCloses)
         bool closes;
     };
     const Row rows[] = {
-        {"300 ms on the same tab", 300, 1, 1, true},  {"500 ms", 500, 1, 1, true},
-        {"10 ms", 10, 1, 1, true},                    {"5 ms", 5, 1, -1, false},
-        {"600 ms", 600, 1, -1, false},                {"300 ms on another tab", 300, 2, 1, false},
+        {"300 ms on the same tab", 300, 1, 1, true},
+        {"500 ms", 500, 1, 1, true},
+        {"10 ms", 10, 1, 1, true},
+        {"5 ms", 5, 1, -1, false},
+        {"600 ms", 600, 1, -1, false},
+        {"300 ms on another tab", 300, 2, 1, false},
     };
     roster.Open(3);
     for (const Row& row : rows)
@@ -186,7 +193,8 @@ TEST_F(TabBar, ASecondTapOnTheSameTabWithinItsTimeCloses)
         TakePosted();
         clock.Advance(row.gap);
         EXPECT_EQ(DoubleTap(TabCentre(row.secondTab)), row.answer);
-        EXPECT_EQ(TakePosted(), row.closes ? std::vector<std::string>{Cmd(0x308)} : std::vector<std::string>{});
+        EXPECT_EQ(TakePosted(),
+                  row.closes ? std::vector<std::string>{Cmd(0x308)} : std::vector<std::string>{});
         clock.Advance(1000);
     }
     EXPECT_EQ(DoubleTap({100, 100}), -1);
@@ -243,7 +251,8 @@ TEST_F(TabBar, TabsShowTheirStatesOnTheScreen)
     {
         zone.Paint(&surface, nullptr);
         const RECT rect = bar->GetTabs()[static_cast<size_t>(index)].rect;
-        return Pixels(surface)[static_cast<size_t>(rect.bottom - 2) * 240 + static_cast<size_t>(rect.left + 3)];
+        return Pixels(
+            surface)[static_cast<size_t>(rect.bottom - 2) * 240 + static_cast<size_t>(rect.left + 3)];
     };
     const std::uint32_t activeCurrent = paintTab(0);
     const std::uint32_t idle = paintTab(1);

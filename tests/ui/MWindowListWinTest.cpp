@@ -163,7 +163,8 @@ TEST_F(WindowList, AFlungListStopsAtItsEnd)
 {
     roster.Open(20);
     RecordingAppTimers timers(MUIApp::GetInstance());
-    timers.Route(AppTimer::kListFling, [this] { return zone->OnTimer(AppTimer::kListFling, 50, 0, nullptr); });
+    timers.Route(AppTimer::kListFling,
+                 [this] { return zone->OnTimer(AppTimer::kListFling, 50, 0, nullptr); });
     Show();
     const RECT shown = list->GetScreenRect();
     ASSERT_GT(list->GetClientRect().bottom, shown.bottom - shown.top);

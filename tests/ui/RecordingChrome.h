@@ -1,7 +1,7 @@
 #pragma once
 
 // The shared bars as the windows' code tells and asks them: the pages shown, by title, and a bottom bar,
-// command bar and window-list state the test sets.
+// command bar, tab bar and window-list state the test sets.
 
 #include "ui/IChromeSet.h"
 
@@ -25,7 +25,7 @@ public:
     MWindowView* GetBottomBar() override { return bottomBar; }
     bool IsWindowListVisible() override { return windowListVisible; }
     MWindowView* GetCommandBar() override { return commandBar; }
-    MWindowView* GetTabBar() override { return nullptr; }
+    MWindowView* GetTabBar() override { return tabBar; }
     MWindowView* GetSearchBar() override { return nullptr; }
     IDisplayZone* GetWindowListZone() override { return nullptr; }
     LRESULT OnWindowListCommand(UINT, UINT_PTR, IUINotify*) override { return -1; }
@@ -38,6 +38,7 @@ public:
     std::vector<std::string> activeBars;
     MWindowView* bottomBar = nullptr;
     MWindowView* commandBar = nullptr;
+    MWindowView* tabBar = nullptr;
     bool windowListVisible = false;
 };
 
