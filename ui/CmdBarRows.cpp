@@ -29,7 +29,7 @@ const MBtnRow kSmartphoneEdit[] = {
 
 const MBtnRow kFind[] = {
     {u"Следующее", nullptr, WindowCommand::kFindNext, -1, 0},
-    {kStopLabel, nullptr, WindowCommand::kEndFind, -1, 0},
+    {kStopLabel, nullptr, WindowCommand::kHighlightText, -1, 0},
     {},
 };
 

@@ -3,6 +3,8 @@
 // The typed addresses ("IUL", at most 50) and the find texts ("PFH", at most 3), oldest first. No data of its
 // own: every call reads the store, changes the list and writes it back. A unit of the runtime hub; UI thread.
 
+#include "userdata/interfaces/IInputHistory.h"
+
 #include "platform/mfc/CString.h"
 
 #include <vector>
@@ -26,4 +28,12 @@ public:
 
     static constexpr int kMaxTypedUrls = 50;
     static constexpr int kMaxFindTexts = 3;
+};
+
+// The unit as the bars reach it through ServiceSlot<IInputHistory>.
+class MQZInputHistory : public IInputHistory
+{
+public:
+    void GetLastFindText(CString& out) override { MQZRuntimeUnit::GetLastFindText(out); }
+    void AddTypedUrl(const CString& text) override { MQZRuntimeUnit::AddTypedUrl(text); }
 };

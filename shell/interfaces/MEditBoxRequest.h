@@ -3,6 +3,7 @@
 #include "platform/win/WinTypes.h"
 
 class MEditControl;
+class MEditBarBtn;
 
 // The commands between a page's text input and the native edit box that the window layer lays over it (the
 // edit listener runs the box). Each is sent synchronously through the UI application object, so the records
@@ -15,6 +16,19 @@ constexpr UINT kOpen = 0x170D;
 constexpr UINT kClose = 0x1711;
 // The box's text changed (argument: an MEditTextNotice); routed to the page's focused control.
 constexpr UINT kTextChanged = 0x1712;
+// The box was closed with its text (argument: an MEditTextNotice).
+constexpr UINT kFinished = 0x170E;
+// Answers the bar field the open box belongs to (an MEditBarBtn), or 0.
+constexpr UINT kCurrentField = 0x170F;
+// To bar fields: start editing the field in the argument; stop editing; a field's text was submitted
+// (argument: the text); a character was typed while editing.
+constexpr UINT kStartEditing = 0x1715;
+constexpr UINT kStopEditing = 0x171A;
+constexpr UINT kSubmitted = 0x171B;
+constexpr UINT kTextInput = 0x642;
+// The edit field menu's items.
+constexpr UINT kCopy = 0x605;
+constexpr UINT kPaste = 0x608;
 } // namespace EditBoxCommand
 
 // Open or update the edit box (command 0x170D).
@@ -24,6 +38,8 @@ struct MEditBoxRequest
     // The text the box shows, or null: an open box keeps its text.
     const WCHAR* text = nullptr;
     MEditControl* control = nullptr;
+    // A bar's text field, for a box that belongs to no page input.
+    MEditBarBtn* field = nullptr;
     // 2 for a password input, else 0.
     int style = 0;
     // 1 when the input has two rows or more.
@@ -44,4 +60,6 @@ struct MEditTextNotice
     const WCHAR* text = nullptr;
     // The control the box belongs to.
     const MEditControl* control = nullptr;
+    // The bar field the box belongs to, when not a page input.
+    const MEditBarBtn* field = nullptr;
 };

@@ -103,11 +103,9 @@ constexpr UINT kStopLoading = 0x203;
 constexpr UINT kFindNext = 0x629;
 constexpr UINT kToggleTopPanel = 0x625;
 constexpr UINT kToggleSelectionMode = 0x627;
-constexpr UINT kContextMenu = 0xA20;
 constexpr UINT kMainMenu = 0xA21;
-constexpr UINT kEndFind = 0x1724;
 // Sent when the settings were changed; and when the skin was switched (the windows rebind their view engines,
-// the bars reload their images).
+// the bars reload their images; every handler answers -1).
 constexpr UINT kSettingsChanged = 0xA0F;
 constexpr UINT kSkinChanged = 0xA17;
 // Posted when a window's action began or ended: the bars show the window count and loading state again.
@@ -115,6 +113,27 @@ constexpr UINT kRefreshBars = 0xA12;
 // Marks the command bar's button of the command in the argument, or clears the mark.
 constexpr UINT kHighlightButton = 0x1704;
 constexpr UINT kClearHighlight = 0x1705;
+// The shared tab bar and window list.
+constexpr UINT kNewWindow = 0x301;
+constexpr UINT kNextWindow = 0x302;
+constexpr UINT kPreviousWindow = 0x304;
+constexpr UINT kCloseCurrentWindow = 0x308;
+constexpr UINT kToggleSearchBar = 0x620;
+// Clears the view's pen flag (the stroke in progress is forgotten).
+constexpr UINT kClearPenFlag = 0xA13;
+// A double tap (argument: a POINT in view coordinates, for the call).
+constexpr UINT kDoubleTap = 0xA14;
+// The edit field's menu at a point (argument: a POINT, for the call); answered with a new MMenuItemList.
+constexpr UINT kEditContextMenu = 0xA1E;
+// The menu of the focused bar, and the context menu at a point.
+constexpr UINT kBarMenu = 0xA1F;
+constexpr UINT kContextMenu = 0xA20;
+// Shows a menu at its popup point (argument: an MMenuItemList, for the call).
+constexpr UINT kPopupMenu = 0x1723;
+// Finds the next or previous match in the page (argument: an MFindRequest, for the call).
+constexpr UINT kFindInPage = 0x1701;
+// Highlights a text in the page (argument: the text, null to clear it: the end of a find).
+constexpr UINT kHighlightText = 0x1724;
 } // namespace WindowCommand
 
 // The record of WindowCommand::kAnchoredStep, living for the call.
@@ -123,6 +142,14 @@ struct AnchoredStep
     BYTE direction; // non-zero: one level up (smaller), zero: one down
     int x;
     int y;
+};
+
+// The argument of WindowCommand::kFindInPage.
+struct MFindRequest
+{
+    const WCHAR* text = nullptr;
+    // 1 the next match, 0 the previous one.
+    BYTE forward = 1;
 };
 
 // What IUINotify::ExecuteUrl answers for an "ext:dlg:yesno:" text.

@@ -1,0 +1,184 @@
+#include "ui/MEditBarBtn.h"
+
+#include "ui/interfaces/MMenuItemList.h"
+#include "ui/interfaces/WindowCommands.h"
+
+#include "render/gfx/MDrawContext.h"
+#include "render/gfx/MFont.h"
+#include "render/gfx/MUIApp.h"
+#include "render/skin/MSkin.h"
+#include "render/zone/IDisplayZone.h"
+#include "render/zone/MWindowView.h"
+#include "shell/interfaces/MEditBoxRequest.h"
+
+#include "platform/gdi/Rects.h"
+
+namespace
+{
+
+constexpr int kFieldPadding = 10;
+constexpr UINT kVkReturn = 13;
+
+} // namespace
+
+MEditBarBtn::MEditBarBtn(MWindowView* owner, int editStyle) : m_editStyle(editStyle), m_owner(owner)
+{
+    SetFont(MUIApp::GetInstance().GetNormalFont());
+}
+
+MEditBarBtn::~MEditBarBtn()
+{
+    if (m_editing)
+        MUIApp::GetInstance().PostCommand(EditBoxCommand::kClose, reinterpret_cast<UINT_PTR>(this));
+}
+
+void MEditBarBtn::UpdateFont() {}
+
+RECT MEditBarBtn::GetEditRect() const
+{
+    RECT rect = GetRect();
+    if (m_owner)
+        m_owner->ContentRectToScreen(&rect, GetRect());
+    return {rect.left + 5, rect.top + 5, rect.right - 3, rect.bottom - 3};
+}
+
+void MEditBarBtn::SendOpen(LPCWSTR text, const RECT* rect, int height, int width)
+{
+    MEditBoxRequest request;
+    request.text = text;
+    request.field = this;
+    request.style = m_editStyle;
+    if (rect)
+    {
+        request.x = rect->left;
+        request.y = rect->top;
+    }
+    request.height = height;
+    request.width = width;
+    request.fontHeight = GetFont() ? GetFont()->GetHeight() : 0;
+    MUIApp::GetInstance().SendCommand(EditBoxCommand::kOpen, reinterpret_cast<UINT_PTR>(&request));
+}
+
+void MEditBarBtn::SetEditing(bool editing)
+{
+    if (editing)
+    {
+        m_editing = true;
+        const RECT rect = GetEditRect();
+        SendOpen(GetText().GetString(), &rect, rect.bottom - rect.top, rect.right - rect.left);
+    }
+    else
+    {
+        MUIApp::GetInstance().PostCommand(EditBoxCommand::kClose, reinterpret_cast<UINT_PTR>(this));
+        m_editing = false;
+    }
+    if (m_owner)
+        m_owner->Invalidate(false);
+}
+
+void MEditBarBtn::SetRect(const RECT& rect)
+{
+    MBarBtn::SetRect(rect);
+    if (!m_editing)
+        return;
+    const RECT edit = GetEditRect();
+    SendOpen(GetText().GetString(), &edit, edit.bottom - edit.top, edit.right - edit.left);
+}
+
+void MEditBarBtn::GetSize(SIZE* size)
+{
+    *size = {m_fieldWidth, (GetFont() ? GetFont()->GetHeight() : 0) + kFieldPadding};
+}
+
+void MEditBarBtn::SetText(LPCWSTR text)
+{
+    const LRESULT boxField = MUIApp::GetInstance().SendCommand(EditBoxCommand::kCurrentField, 0);
+    if (m_editing && text && boxField == reinterpret_cast<LRESULT>(this))
+        SendOpen(text, nullptr, 0, 0);
+    MBarBtn::SetText(text);
+}
+
+void MEditBarBtn::Paint(MDrawContext* surface, bool)
+{
+    MSkin* skin = MSkin::GetCurrent();
+    RECT field = GetRect();
+    InflateRect(&field, -2, -2);
+    surface->FillRect(field, m_editing ? &skin->edit.inputEditing : &skin->edit.input);
+    surface->SelectPen(skin->edit.controlFramePen.get());
+    surface->DrawFrame(field, 0);
+    surface->SelectPen(nullptr);
+    if (m_editing)
+        return;
+    const RECT& rect = GetRect();
+    surface->SelectFont(GetFont());
+    surface->SetTextColor(skin->text.controlText);
+    surface->DrawText(GetText().GetString(), RECT{rect.left + 5, rect.top + 2, rect.right - 3, rect.bottom - 2},
+                      DT_LEFT | DT_VCENTER);
+}
+
+int MEditBarBtn::Activate()
+{
+    SetEditing(true);
+    return 1;
+}
+
+void MEditBarBtn::Submit()
+{
+    MUIApp::GetInstance().SendCommand(EditBoxCommand::kSubmitted, reinterpret_cast<UINT_PTR>(GetText().GetString()));
+}
+
+LRESULT MEditBarBtn::OnCommand(UINT command, UINT_PTR argument)
+{
+    const auto* notice = reinterpret_cast<const MEditTextNotice*>(argument);
+    switch (command)
+    {
+    case EditBoxCommand::kTextInput:
+        if (!m_editing)
+            return -1;
+        SendOpen(GetText().GetString(), nullptr, -1, -1);
+        return 1;
+    case IDisplayZone::kKeyDown:
+        if (!m_editing)
+            return -1;
+        if (argument != kVkReturn)
+            return 0;
+        SetEditing(false);
+        Submit();
+        return 1;
+    case WindowCommand::kEditContextMenu:
+    {
+        const RECT edit = GetEditRect();
+        if (!m_editing || !argument || !PtInRect(&edit, *reinterpret_cast<const POINT*>(argument)))
+            return -1;
+        auto* menu = new MMenuItemList;
+        menu->AddCommandItem(u"Вставить", static_cast<int>(EditBoxCommand::kPaste), 0);
+        menu->AddCommandItem(u"Копировать", static_cast<int>(EditBoxCommand::kCopy), 0);
+        return reinterpret_cast<LRESULT>(menu);
+    }
+    case EditBoxCommand::kFinished:
+    case EditBoxCommand::kTextChanged:
+        if (!notice || notice->field != this)
+            return -1;
+        SetText(notice->text);
+        return 1;
+    case EditBoxCommand::kStartEditing:
+        if (argument != reinterpret_cast<UINT_PTR>(this))
+            return -1;
+        SetEditing(true);
+        return 1;
+    case EditBoxCommand::kStopEditing:
+        if (!m_editing)
+            return -1;
+        SetEditing(false);
+        return 1;
+    default:
+        return -1;
+    }
+}
+
+void MEditBarBtn::DumpState(CString& out)
+{
+    MBarBtn::DumpState(out);
+    if (m_editing)
+        out += u" editing";
+}
