@@ -134,8 +134,8 @@ MBtnBar* MChromeSet::WindowButtonSet(const MBtnSet& rows)
 
 void MChromeSet::ShowLoading(MBtnBar& set, bool loading)
 {
-    const int shown = loading ? WindowCommand::kStopLoading : WindowCommand::kBack;
-    const int replaced = loading ? WindowCommand::kBack : WindowCommand::kStopLoading;
+    const int shown = loading ? WindowCommand::kStop : WindowCommand::kBack;
+    const int replaced = loading ? WindowCommand::kBack : WindowCommand::kStop;
     MBtnItem* item = set.FindByCommand(shown) ? nullptr : set.FindByCommand(replaced);
     if (!item)
         return;

@@ -98,26 +98,18 @@ constexpr UINT kAskOtherNetwork = 0x1506;
 // A bar takes a new button set (argument: an MBtnSet, which lives for the call).
 constexpr UINT kSetButtons = 0x1801;
 // The commands of the shared bars' buttons and soft keys.
-constexpr UINT kRefresh = 0x202;
-constexpr UINT kStopLoading = 0x203;
 constexpr UINT kFindNext = 0x629;
 constexpr UINT kToggleTopPanel = 0x625;
 constexpr UINT kToggleSelectionMode = 0x627;
 constexpr UINT kMainMenu = 0xA21;
-// Sent when the settings were changed; and when the skin was switched (the windows rebind their view engines,
-// the bars reload their images; every handler answers -1).
+// Sent when the settings were changed.
 constexpr UINT kSettingsChanged = 0xA0F;
-constexpr UINT kSkinChanged = 0xA17;
 // Posted when a window's action began or ended: the bars show the window count and loading state again.
 constexpr UINT kRefreshBars = 0xA12;
 // Marks the command bar's button of the command in the argument, or clears the mark.
 constexpr UINT kHighlightButton = 0x1704;
 constexpr UINT kClearHighlight = 0x1705;
-// The shared tab bar and window list.
-constexpr UINT kNewWindow = 0x301;
-constexpr UINT kNextWindow = 0x302;
-constexpr UINT kPreviousWindow = 0x304;
-constexpr UINT kCloseCurrentWindow = 0x308;
+// The search bar shown or hidden.
 constexpr UINT kToggleSearchBar = 0x620;
 // Clears the view's pen flag (the stroke in progress is forgotten).
 constexpr UINT kClearPenFlag = 0xA13;
