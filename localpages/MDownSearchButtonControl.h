@@ -11,7 +11,7 @@ class MDownSearchButtonControl : public MListItemButtonControl
 {
 public:
     // An empty row; the page directive that makes it gives it its content (Init). The small UI font writes
-    // the hint. NOTE: unlike the list rows, a pen-down on it moves the page's focus.
+    // the hint. Unlike the list rows, a pen-down on it moves the page's focus to it.
     MDownSearchButtonControl();
 
     // The row's title, command text, font and icon (neither owned; the icon is a resource of the page) and
