@@ -20,6 +20,8 @@ constexpr UINT kBack = 0x207;
 constexpr UINT kForward = 0x208;
 // Answers the number of browser windows open.
 constexpr UINT kWindowCount = 0x309;
+// Argument: a window name; switches to the first window of that name (1), -1 when none has it.
+constexpr UINT kSwitchToNamedWindow = 0x30C;
 // Argument: a page for the window's history, with the one reference the window takes over; answered
 // kPageAdded when the history took it.
 constexpr UINT kAddPage = 0x900;
