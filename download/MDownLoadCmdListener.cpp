@@ -136,8 +136,8 @@ LRESULT MDownLoadCmdListener::OnUrl(LPCWSTR text, IUINotify* notify)
     IDownloadWindows* windows = Windows();
     if (parts.command == u"newdown" || parts.command == u"detail")
     {
-        const auto page =
-            parts.command == u"detail" ? IDownloadWindows::Page::kDetail : IDownloadWindows::Page::kNewDownload;
+        const auto page = parts.command == u"detail" ? IDownloadWindows::Page::kDetail
+                                                     : IDownloadWindows::Page::kNewDownload;
         if (windows)
             windows->AddPage(page, command, notify);
         return 1;
@@ -324,7 +324,8 @@ LRESULT MDownLoadCmdListener::OnChooserAnswer(const FileChooserAnswer& answer, I
 void MDownLoadCmdListener::OpenDownloadWindow(IUINotify* notify)
 {
     IDownloadWindows* windows = Windows();
-    const bool found = Send(notify, WindowCommand::kSwitchToNamedWindow, reinterpret_cast<UINT_PTR>(kWindowName)) == 1;
+    const bool found =
+        Send(notify, WindowCommand::kSwitchToNamedWindow, reinterpret_cast<UINT_PTR>(kWindowName)) == 1;
     if (!found)
     {
         if (IUINotify* window = windows ? windows->CreateDownloadWindow() : nullptr)

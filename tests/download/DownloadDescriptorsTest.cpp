@@ -24,7 +24,10 @@ class DownloadDescriptorsTest : public tovix::test::ListenerTest
 {
 protected:
     // The server path of a file sent with the content type.
-    static std::string Typed(const std::string& name, const std::string& type) { return "/typed/" + name + "?ct=" + type; }
+    static std::string Typed(const std::string& name, const std::string& type)
+    {
+        return "/typed/" + name + "?ct=" + type;
+    }
 
     // A finished task of the kind the content type gives, whose file (in "My Documents") holds the text.
     MDownTaskMT& DescriptorTask(const std::string& name, const std::string& text, const char* type,
@@ -45,15 +48,17 @@ protected:
     {
         std::vector<std::string> urls;
         for (int index = 0; index < Centre().Count(); index++)
-            urls.push_back(Utf8(Centre().At(index)->GetUrl()) + " " + Utf8(Centre().At(index)->GetFilePath()));
+            urls.push_back(Utf8(Centre().At(index)->GetUrl()) + " " +
+                           Utf8(Centre().At(index)->GetFilePath()));
         return urls;
     }
 
     static std::string Dd(const std::string& object, const std::string& notify, const std::string& name)
     {
         return "<?xml version=\"1.0\"?>\n<media xmlns=\"http://www.openmobilealliance.org/xmlns/dd\">\n"
-               "<objectURI>" + object + "</objectURI>\n<installNotifyURI>" + notify +
-               "</installNotifyURI>\n<name>" + name + "</name>\n<vendor>Vend</vendor>\n<size>2150</size>\n</media>\n";
+               "<objectURI>" +
+               object + "</objectURI>\n<installNotifyURI>" + notify + "</installNotifyURI>\n<name>" + name +
+               "</name>\n<vendor>Vend</vendor>\n<size>2150</size>\n</media>\n";
     }
 
     // The bodies the server was sent, in hex.
@@ -84,8 +89,9 @@ TEST_F(DownloadDescriptorsTest, AJavaDescriptorFetchesItsArchiveBesideIt)
     StartPeer(1000);
     const std::string jar = AddFile("game.jar", 70000);
     AddFile("app.jad", 0);
-    tovix::test::WriteFileBytes(m_root.File("app.jad"),
-                                "MIDlet-Name: Game\r\nMIDlet-Jar-URL:  ../ranges/game.jar \r\nMIDlet-Jar-Size: 70000\r\n");
+    tovix::test::WriteFileBytes(
+        m_root.File("app.jad"),
+        "MIDlet-Name: Game\r\nMIDlet-Jar-URL:  ../ranges/game.jar \r\nMIDlet-Jar-Size: 70000\r\n");
     DownloadRequest request = Request(Typed("app.jad", kJadType), u"app.jad");
     ASSERT_TRUE(Centre().Add(request));
     ASSERT_TRUE(WaitFor([this] { return Centre().Count() == 2 && AllFinished(); }, Pump));
@@ -95,8 +101,8 @@ TEST_F(DownloadDescriptorsTest, AJavaDescriptorFetchesItsArchiveBesideIt)
     EXPECT_TRUE(Contents(u"\\My Documents\\game.jar") == jar);
     // The list is reloaded in the download window alone.
     m_windows.exists = true;
-    EXPECT_EQ(m_listener.OnCommand(DownloadCommand::kJavaDescriptor,
-                                   reinterpret_cast<UINT_PTR>(&TaskAt(1)), nullptr),
+    EXPECT_EQ(m_listener.OnCommand(DownloadCommand::kJavaDescriptor, reinterpret_cast<UINT_PTR>(&TaskAt(1)),
+                                   nullptr),
               1); // the archive's own report adds nothing
     EXPECT_EQ(Centre().Count(), 2);
     EXPECT_TRUE(m_windows.Window().Calls().empty());
@@ -140,8 +146,8 @@ TEST_F(DownloadDescriptorsTest, AConfirmedOmaObjectIsFetchedUnderTheDescriptorsN
     StartPeer(1000);
     const std::string song = AddFile("song.mp3", 50000);
     AddFile("song.dd", 0);
-    tovix::test::WriteFileBytes(m_root.File("song.dd"),
-                                Dd(Utf8(Url(Typed("song.mp3", kDrmType))), Utf8(Url("/ranges/notify")), "Song"));
+    tovix::test::WriteFileBytes(m_root.File("song.dd"), Dd(Utf8(Url(Typed("song.mp3", kDrmType))),
+                                                           Utf8(Url("/ranges/notify")), "Song"));
     urlAnswer = DialogAnswer::kYes;
     DownloadRequest request = Request(Typed("song.dd", kDdType), u"song.dd");
     ASSERT_TRUE(Centre().Add(request));
@@ -168,7 +174,8 @@ TEST_F(DownloadDescriptorsTest, AnOmaObjectAnsweredNoDeletesTheDescriptorAndItsF
     for (const LRESULT answer : {DialogAnswer::kNo, LRESULT{1}})
     {
         urlAnswer = answer;
-        MDownTaskMT& task = DescriptorTask("x.dd", Dd(Utf8(Url("/stall/0/s.mp3")), "", "S"), "application/vnd.oma.dd+xml");
+        MDownTaskMT& task =
+            DescriptorTask("x.dd", Dd(Utf8(Url("/stall/0/s.mp3")), "", "S"), "application/vnd.oma.dd+xml");
         EXPECT_TRUE(ConfirmOmaObject(task, Centre()));
         EXPECT_EQ(Centre().Count(), 0);
         EXPECT_FALSE(std::filesystem::exists(Host("My Documents/x.dd")));
@@ -197,7 +204,8 @@ TEST_F(DownloadDescriptorsTest, AnOmaDescriptorLeadsOnlyToWebAddressesAndOneLeaf
         {Dd("file:///etc/passwd", notify, "N"), true, nullptr, "", "\\My Documents\\x.dd"},
         {Dd("ftp://127.0.0.1/s.mp3", notify, "N"), true, nullptr, "", "\\My Documents\\x.dd"},
         {"not a descriptor", true, nullptr, "", "\\My Documents\\x.dd"},
-        {Dd(object, notify, "N") + std::string(kMaxDescriptorBytes, ' '), false, nullptr, "", "\\My Documents\\x.dd"},
+        {Dd(object, notify, "N") + std::string(kMaxDescriptorBytes, ' '), false, nullptr, "",
+         "\\My Documents\\x.dd"},
         {"", false, nullptr, "", "\\My Documents\\x.dd"},
     };
     for (const auto& row : rows)

@@ -42,7 +42,8 @@ protected:
     }
     std::string PathOfOnlyTask()
     {
-        return Centre().Count() == 1 ? Utf8(Centre().At(0)->GetFilePath()) : "<" + std::to_string(Centre().Count()) + " tasks>";
+        return Centre().Count() == 1 ? Utf8(Centre().At(0)->GetFilePath())
+                                     : "<" + std::to_string(Centre().Count()) + " tasks>";
     }
     void DeleteTasks()
     {
@@ -93,8 +94,8 @@ TEST_F(MDownLoadCmdListenerTest, AnAddedTaskOpensTheDownloadWindow)
             return std::count(commands.begin(), commands.end(), DownloadCommand::kTaskAdded) == 1;
         },
         Pump));
-    EXPECT_EQ(m_windows.Take(), (std::vector<std::string>{"CreateDownloadWindow", "AddPage manager \"\" in down",
-                                                          "RefreshBars"}));
+    EXPECT_EQ(m_windows.Take(), (std::vector<std::string>{"CreateDownloadWindow",
+                                                          "AddPage manager \"\" in down", "RefreshBars"}));
     EXPECT_EQ(m_windows.Window().Calls(), (std::vector<std::string>{"SendCommand 0xB03 0", "Redraw 0 -1 0"}));
 }
 
@@ -102,7 +103,6 @@ TEST_F(MDownLoadCmdListenerTest, EveryNameFromTheNetworkBecomesOneLeafInTheDownl
 {
     StartPeer(1000);
     AddFile("..%5C..%5Cescape.bin", 10);
-    const std::string stall = Utf8(Url("/stall/0/f.bin"));
     const struct
     {
         std::u16string name; // a given name ("ext:down:add:" or Content-Disposition)
@@ -126,7 +126,9 @@ TEST_F(MDownLoadCmdListenerTest, EveryNameFromTheNetworkBecomesOneLeafInTheDownl
         {
             if (fromText && row.name.find(u'\0') == std::u16string::npos)
             {
-                EXPECT_EQ(m_listener.OnUrl(u"ext:down:add:" + CString(row.name) + u"|" + Url(row.path), &m_sink), 1);
+                EXPECT_EQ(
+                    m_listener.OnUrl(u"ext:down:add:" + CString(row.name) + u"|" + Url(row.path), &m_sink),
+                    1);
             }
             else
             {
@@ -143,9 +145,10 @@ TEST_F(MDownLoadCmdListenerTest, EveryNameFromTheNetworkBecomesOneLeafInTheDownl
 TEST_F(MDownLoadCmdListenerTest, OnlyWebAddressesAreFetched)
 {
     ScriptedMessageBoxes boxes;
-    for (const char16_t* url : {u"ftp://127.0.0.1/f.bin", u"file:///etc/passwd", u"file://\\My Documents\\a",
-                                u"javascript:alert(1)", u"ext:page:settings", u"http://", u"http:/127.0.0.1/a",
-                                u"\\My Documents\\f.bin", u"http://127.0.0.1/a\r\nX-Extra: 1", u""})
+    for (const char16_t* url :
+         {u"ftp://127.0.0.1/f.bin", u"file:///etc/passwd", u"file://\\My Documents\\a",
+          u"javascript:alert(1)", u"ext:page:settings", u"http://", u"http:/127.0.0.1/a",
+          u"\\My Documents\\f.bin", u"http://127.0.0.1/a\r\nX-Extra: 1", u""})
     {
         SCOPED_TRACE(Utf8(CString(url)));
         DownloadRequest request;
@@ -167,12 +170,8 @@ TEST_F(MDownLoadCmdListenerTest, TheFolderIsTheStoredOneCleanedOrMyDocuments)
         const char16_t* stored; // null: none
         const char16_t* folder;
     } rows[] = {
-        {nullptr, u"\\My Documents\\"},
-        {u"", u"\\My Documents\\"},
-        {u"\\Downloads", u"\\Downloads\\"},
-        {u"\\Down\\", u"\\Down\\"},
-        {u"\\a<b>*?\"|:c\\", u"\\abc\\"},
-        {u"\\dl\r\n", u"\\dl\\"},
+        {nullptr, u"\\My Documents\\"}, {u"", u"\\My Documents\\"},       {u"\\Downloads", u"\\Downloads\\"},
+        {u"\\Down\\", u"\\Down\\"},     {u"\\a<b>*?\"|:c\\", u"\\abc\\"}, {u"\\dl\r\n", u"\\dl\\"},
     };
     for (const auto& row : rows)
     {
@@ -252,8 +251,9 @@ TEST_F(MDownLoadCmdListenerTest, ADownloadNoUserStartedIsAskedAboutFirst)
         DownloadRequest request = Answer("/stall/0/f.bin");
         request.automatic = 1;
         EXPECT_EQ(Offer(DownloadCommand::kNew, request), 1);
-        EXPECT_EQ(boxes.Shown(), std::vector<std::string>{
-                                     "<default>|Сайт 127.0.0.1 предлагает загрузить файл f.bin. Загрузить?|4"});
+        EXPECT_EQ(boxes.Shown(),
+                  std::vector<std::string>{
+                      "<default>|Сайт 127.0.0.1 предлагает загрузить файл f.bin. Загрузить?|4"});
         EXPECT_EQ(Centre().Count(), answer == kMessageBoxAnswerYes ? 1 : 0);
         if (answer == kMessageBoxAnswerNo)
         {
@@ -289,19 +289,30 @@ TEST_F(MDownLoadCmdListenerTest, TheFinishedPromptFollowsTheAfterDownloadSetting
         const char16_t* name;
         int answer;
         std::vector<std::string> shown;
-        size_t opened;   // files handed to the opener
-        bool unopened;   // the flag afterwards, in memory
-        int stored;      // the flag in the saved record, -1 when not saved
+        size_t opened; // files handed to the opener
+        bool unopened; // the flag afterwards, in memory
+        int stored;    // the flag in the saved record, -1 when not saved
     } rows[] = {
         {0, u"a.txt", kMessageBoxAnswerYes, {}, 0, true, -1},
         {1, u"a.txt", kMessageBoxAnswerYes, {"<default>|a.txt Загрузка завершена!|0"}, 0, true, -1},
         {2, u"a.txt", kMessageBoxAnswerYes, {"<default>|Загрузка завершена! Открыть?|" + yesNo}, 1, true, -1},
         {2, u"a.txt", kMessageBoxAnswerNo, {"<default>|Загрузка завершена! Открыть?|" + yesNo}, 0, true, -1},
         {3, u"a.txt", kMessageBoxAnswerYes, {}, 0, true, 1},
-        {3, u"B.CAB", kMessageBoxAnswerYes,
-         {"<default>|B.CAB загрузка завершена, установить?|" + yesNo, "<default>|Этот файл нельзя открыть: B.CAB|0"},
-         0, false, 0},
-        {3, u"B.CAB", kMessageBoxAnswerNo, {"<default>|B.CAB загрузка завершена, установить?|" + yesNo}, 0, false, 0},
+        {3,
+         u"B.CAB",
+         kMessageBoxAnswerYes,
+         {"<default>|B.CAB загрузка завершена, установить?|" + yesNo,
+          "<default>|Этот файл нельзя открыть: B.CAB|0"},
+         0,
+         false,
+         0},
+        {3,
+         u"B.CAB",
+         kMessageBoxAnswerNo,
+         {"<default>|B.CAB загрузка завершена, установить?|" + yesNo},
+         0,
+         false,
+         0},
     };
     for (const auto& row : rows)
     {
@@ -327,9 +338,11 @@ TEST_F(MDownLoadCmdListenerTest, TheDownloadWindowIsMadeOnceAndThenReloaded)
     EXPECT_EQ(Command(DownloadCommand::kOpenWindow), 1);
     const std::vector<std::string> calls = m_sink.Calls();
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].rfind(tovix::test::RecordingUINotify::SendCommandPrefix(WindowCommand::kSwitchToNamedWindow), 0), 0u);
-    EXPECT_EQ(m_windows.Take(), (std::vector<std::string>{"CreateDownloadWindow", "AddPage manager \"\" in down",
-                                                          "RefreshBars"}));
+    EXPECT_EQ(calls[0].rfind(
+                  tovix::test::RecordingUINotify::SendCommandPrefix(WindowCommand::kSwitchToNamedWindow), 0),
+              0u);
+    EXPECT_EQ(m_windows.Take(), (std::vector<std::string>{"CreateDownloadWindow",
+                                                          "AddPage manager \"\" in down", "RefreshBars"}));
     EXPECT_EQ(m_windows.Window().Calls(), (std::vector<std::string>{"SendCommand 0xB03 0", "Redraw 0 -1 0"}));
 
     // There: the window manager switched to it; the current window reloads its list.
@@ -337,7 +350,8 @@ TEST_F(MDownLoadCmdListenerTest, TheDownloadWindowIsMadeOnceAndThenReloaded)
     MUIApp::GetInstance().SetCurrentNotifySource(&current);
     m_sink.AnswerCommand(WindowCommand::kSwitchToNamedWindow, 1);
     EXPECT_EQ(Command(DownloadCommand::kOpenWindow), 1);
-    EXPECT_EQ(current.Calls(), (std::vector<std::string>{"ExecuteUrl ext:script:reloadlist", "Redraw 0 -1 0"}));
+    EXPECT_EQ(current.Calls(),
+              (std::vector<std::string>{"ExecuteUrl ext:script:reloadlist", "Redraw 0 -1 0"}));
     EXPECT_EQ(m_windows.Take(), std::vector<std::string>{"RefreshBars"});
     MUIApp::GetInstance().SetCurrentNotifySource(nullptr);
 
