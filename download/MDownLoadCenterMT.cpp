@@ -4,6 +4,8 @@
 #include "base/MDataBase.h"
 #include "base/UrlUtil.h"
 #include "base/UserSettings.h"
+#include "download/DownloadUrl.h"
+#include "download/MOMAFinishThread.h"
 #include "net/http/CookieRecord.h"
 #include "render/gfx/MUIApp.h"
 
@@ -81,7 +83,7 @@ CString MDownLoadCenterMT::UniqueTarget(const CString& path)
 
 bool MDownLoadCenterMT::Add(const DownloadRequest& request)
 {
-    if (request.url.IsEmpty() || request.targetPath.IsEmpty())
+    if (!IsDownloadUrl(request.url) || request.targetPath.IsEmpty())
         return false;
     CString target;
     {
@@ -260,7 +262,9 @@ void MDownLoadCenterMT::ReportFinished(MDownTaskMT& task)
     }
     app.SendCommand(DownloadCommand::kStateChanged, argument);
     app.SendCommand(DownloadCommand::kFinished, argument);
-    if (kind == MDownTaskMT::kJavaDescriptor || kind == MDownTaskMT::kJavaArchive)
+    if (kind == MDownTaskMT::kOmaDrm && !task.GetNotifyUrl().IsEmpty())
+        MOMAFinishThread::Report(task.GetNotifyUrl());
+    else if (kind == MDownTaskMT::kJavaDescriptor || kind == MDownTaskMT::kJavaArchive)
         app.SendCommand(DownloadCommand::kJavaDescriptor, argument);
 }
 

@@ -310,7 +310,7 @@ LRESULT MTovixCmdLintener::RunLogout(const CString&, IUINotify* notify)
 LRESULT MTovixCmdLintener::RunQuit(const CString&, IUINotify* notify)
 {
     CString question = u"ext:dlg:yesno:";
-    if (notify->SendCommand(DownloadCommand::kAnyRunning, 0) == 1)
+    if (notify->SendCommand(DownloadCommand::kAnyDownloading, 0) == 1)
     {
         AppendUrlParam(question, u"title", u"Сведения", true);
         AppendUrlParam(question, u"msg", u"Загрузка еще не закончена, выход?", false);

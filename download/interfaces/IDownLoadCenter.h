@@ -12,7 +12,7 @@ class IDownLoadCenter
 public:
     virtual ~IDownLoadCenter() = default;
 
-    // A task for the request, saved and scheduled; false without a URL or a target path.
+    // A task for the request, saved and scheduled; false without an http or https URL or a target path.
     virtual bool Add(const DownloadRequest& request) = 0;
     virtual void Pause(int index) = 0;
     virtual void Resume(int index) = 0;

@@ -19,8 +19,26 @@ struct FileChooserRequest
     const WCHAR* textTemplate = nullptr;
     // The file field asking, or null.
     MControl* control = nullptr;
+    // An asker's own number for the answer (not a control), handed back unchanged; 0 for none.
+    int id = 0;
     // Open mode: the largest size of the files offered, in bytes; 0 or below offers every file.
     int option = 0;
     // Where the chooser starts: the field's current path, or in save mode the suggested file name.
+    const WCHAR* path = nullptr;
+};
+
+// Command 0x170C: the chooser's answer, sent through the window's sink to the command chain; the record
+// lives for the call only. It carries what the request named, and the chosen path.
+constexpr UINT kFileChooserAnswerCommand = 0x170C;
+
+struct FileChooserAnswer
+{
+    int command = -1;
+    const WCHAR* textTemplate = nullptr;
+    MControl* control = nullptr;
+    int id = 0;
+    // 1 when an open-mode chooser was cancelled (the path is then empty).
+    BYTE cancelled = 0;
+    // The chosen file or folder, valid during the call.
     const WCHAR* path = nullptr;
 };

@@ -34,8 +34,10 @@ The path says how a file is served, "/MODE/NAME" or "/MODE/N/NAME":
   /drip/N/NAME       the path's first answer as /stall, but after its N bytes one more byte every 0.3 s until
                      the client closes; its later answers as /ranges
   /named/NAME?cd=V   as /ranges, with "Content-Disposition: V" (V URL-decoded)
+  /typed/NAME?ct=V   as /ranges, with "Content-Type: V" (V URL-decoded)
   /huge/NAME         as /ranges, but the Content-Range total claims 2^31 bytes
-A request with If-Range prints "IFRANGE n VALUE" after its REQUEST line. A file that is not there gets 404.
+A request with If-Range prints "IFRANGE n VALUE" after its REQUEST line, one with a body "BODY n HEX" (the body's
+bytes in hex). A file that is not there gets 404.
 """
 
 import argparse
@@ -51,7 +53,7 @@ from peerlib import RequestHandler, emit, serve, wait_for_close
 
 MODES_WITH_COUNT = ("short", "cut", "stall", "empty", "shifted", "wholecut", "reset", "chunkcut", "slow", "drip")
 MODES_PLAIN = ("ranges", "whole", "nocr", "unknown", "liar", "retotal", "changes", "changesdated",
-               "changesblind", "nolength", "chunked", "named", "huge")
+               "changesblind", "nolength", "chunked", "named", "typed", "huge")
 MODES_UNFRAMED = ("nolength", "chunked", "reset", "chunkcut")
 CHUNK = 4096
 MODES_CHANGING = ("changes", "changesdated", "changesblind")
@@ -162,7 +164,7 @@ def total_of(mode, size, number):
 
 
 class Handler(RequestHandler):
-    def serve_request(self, stream, path, headers, _):
+    def serve_request(self, stream, path, headers, body):
         with self.server.lock:
             self.server.count += 1
             number = self.server.count
@@ -170,6 +172,8 @@ class Handler(RequestHandler):
         emit("REQUEST %d %s %s" % (number, path, wanted or "-"))
         if "if-range" in headers:
             emit("IFRANGE %d %s" % (number, headers["if-range"]))
+        if body:
+            emit("BODY %d %s" % (number, body.hex()))
         if self.answer(stream, path, wanted, headers.get("if-range"), number):
             emit("STALLED %d" % number)
             wait_for_close(stream)
@@ -209,9 +213,12 @@ class Handler(RequestHandler):
             if mode == "empty" and start >= count:
                 length = 0
             headers = [("Content-Length", str(length))]
-            if mode == "named":
+            if mode in ("named", "typed"):
                 query = urllib.parse.parse_qs(urllib.parse.urlsplit(path).query)
-                headers.append(("Content-Disposition", query.get("cd", [""])[0]))
+                if mode == "named":
+                    headers.append(("Content-Disposition", query.get("cd", [""])[0]))
+                else:
+                    headers.append(("Content-Type", query.get("ct", [""])[0]))
             if mode != "nocr":
                 headers.append(("Content-Range", "bytes %d-%d/%s" % (start, end, total_of(mode, size, number))))
             send_head(stream, 206, "Partial Content", headers)

@@ -1,0 +1,134 @@
+#include "download/DownloadDescriptors.h"
+
+#include "base/FileUtil.h"
+#include "base/MKeyValueFile.h"
+#include "base/MXmlTextFile.h"
+#include "base/TextConversion.h"
+#include "base/UrlUtil.h"
+#include "download/DownloadUrl.h"
+#include "download/MDownTaskMT.h"
+#include "download/interfaces/DownloadRequest.h"
+#include "download/interfaces/IDownLoadCenter.h"
+#include "net/http/MURL.h"
+#include "render/gfx/MUIApp.h"
+#include "ui/interfaces/WindowCommands.h"
+
+namespace
+{
+
+// Bounded: a descriptor is a few lines; anything larger is no descriptor.
+bool IsReadableDescriptor(const CString& path)
+{
+    const int size = GetFileSize(path);
+    return size > 0 && size <= kMaxDescriptorBytes;
+}
+
+CString JarUrlValue(const CString& path)
+{
+    const MKeyValueFile descriptor(ToUtf8String(path), ":", false);
+    const MKeyValueFile::Line* line = descriptor.FindLine(nullptr, "MIDlet-Jar-URL");
+    if (!line || !line->value)
+        return CString();
+    // JSR 118 (MIDP 2.0): a descriptor is UTF-8.
+    CString value = Utf8ToString(*line->value);
+    value.Trim();
+    return value;
+}
+
+CString SizeInKilobytes(int size)
+{
+    CString text;
+    text.Format(u"%.1f", size > 0 ? size / 1024.0 : 0.0);
+    return text;
+}
+
+// The yes/no dialog page's answer to the question about the object.
+LRESULT AskAboutObject(const MXmlTextFile& descriptor)
+{
+    // NOTE: the descriptor's texts are put in as they stand; none of them is ever a format.
+    const CString question = u"Имя:" + descriptor.GetVendor() + u" \r\nФайл:" + descriptor.GetName() +
+                             u" \r\nРазмер:" + SizeInKilobytes(descriptor.GetSize()) + u" Kb \r\nЗагрузить?";
+    CString dialog = u"ext:dlg:yesno:";
+    AppendUrlParam(dialog, u"title", u"Подсказки", true);
+    AppendUrlParam(dialog, u"msg", question, false);
+    AppendUrlParam(dialog, u"type", u"MB_YESNO", false);
+    return MUIApp::GetInstance().OpenUrl(dialog);
+}
+
+// The descriptor's name as one leaf, with the extension of the object's file name.
+CString ObjectFileName(const CString& name, const CString& objectUri)
+{
+    CString objectPath;
+    StripUrlQuery(objectUri, objectPath);
+    CString objectName;
+    FileNameFromUrl(objectPath, objectName);
+    CString extension;
+    CString leaf = MakeLeafFileName(name);
+    if (GetFileExtension(extension, objectName))
+        leaf = MakeLeafFileName(leaf + u"." + extension);
+    return leaf;
+}
+
+// As the manager page restarts a task: from nothing, its old file gone, queued again.
+void RestartById(MDownTaskMT& task, IDownLoadCenter& center)
+{
+    const CString path = task.GetFilePath();
+    task.Restart();
+    if (FileExists(path))
+        RemoveFile(path);
+    center.Resume(center.IndexOfId(task.GetId()));
+}
+
+} // namespace
+
+bool FetchJavaArchive(MDownTaskMT& task, IDownLoadCenter& center)
+{
+    if (task.GetKind() != MDownTaskMT::kJavaDescriptor || !IsReadableDescriptor(task.GetFilePath()))
+        return false;
+    const CString value = JarUrlValue(task.GetFilePath());
+    // An absolute archive address starts nothing: the archive lies beside its descriptor.
+    if (value.IsEmpty() || value.Find(u"://") >= 0)
+        return false;
+    // NOTE: the folder is that of the path: a "/" in the query is no folder.
+    CString descriptorUrl;
+    StripUrlQuery(task.GetUrl(), descriptorUrl);
+    const int slash = descriptorUrl.ReverseFind(u'/');
+    if (slash < 0)
+        return false;
+    DownloadRequest request;
+    request.referrer = task.GetReferrer();
+    request.url = MURL(descriptorUrl.Left(slash + 1)).ResolveLink(value);
+    if (!IsDownloadUrl(request.url))
+        return false;
+    request.targetPath = DirectoryPartOf(task.GetFilePath()) + request.GetFileName();
+    return center.Add(request);
+}
+
+bool ConfirmOmaObject(MDownTaskMT& task, IDownLoadCenter& center)
+{
+    if (task.GetKind() != MDownTaskMT::kOmaDescriptor || !IsReadableDescriptor(task.GetFilePath()))
+        return false;
+    MXmlTextFile descriptor;
+    if (!descriptor.Load(task.GetFilePath()))
+        return false;
+    if (AskAboutObject(descriptor) != DialogAnswer::kYes)
+    {
+        // NOTE: the answer acts on its own task, by its id, whatever page is current.
+        center.Delete(center.IndexOfId(task.GetId()), true);
+        return true;
+    }
+    CString objectUri = descriptor.GetObjectUri();
+    objectUri.Trim();
+    if (objectUri.Find(u'/') < 0 || !IsDownloadUrl(objectUri))
+        return false;
+    task.SetUrl(objectUri);
+    CString notifyUri = descriptor.GetInstallNotifyUri();
+    notifyUri.Trim();
+    if (IsDownloadUrl(notifyUri))
+        task.SetNotifyUrl(notifyUri);
+    // The file takes its name before the object is fetched into it.
+    if (!descriptor.GetName().IsEmpty())
+        task.Rename(ObjectFileName(descriptor.GetName(), objectUri));
+    RestartById(task, center);
+    return true;
+}
