@@ -898,6 +898,43 @@ TEST_F(BrowserWindow, APenOnThePageTakesTheKeyFocusFromItsSideBarsUnlessAZoneToo
     EXPECT_EQ(chrome.activeBars.size(), 1u);
 }
 
+TEST_F(BrowserWindow, EveryTransitionEndsWithThePageOnTheScreen)
+{
+    UserSettings* settings = UserSettings::GetInstance();
+    const std::int16_t keptKind = settings->transitionKind;
+    const std::uint8_t keptLayout = settings->layoutFlag;
+    settings->switchSpeed = 1;
+    settings->layoutFlag = 0;
+    struct Row
+    {
+        std::int16_t kind;
+        bool overlay;
+        int mode;
+    };
+    const Row rows[] = {{-2, false, -1}, {-1, false, -1}, {3, false, -1},
+                        {-2, true, -1},  {0, false, 5},   {0, false, -3}};
+    std::uint32_t colour = 0x102030;
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(std::to_string(row.kind) + (row.overlay ? " overlay " : " ") + std::to_string(row.mode));
+        settings->transitionKind = row.kind;
+        MQZPage* page = AddPage(row.overlay ? u"local" : u"page", row.overlay);
+        auto brush = std::make_unique<MBrush>();
+        brush->SetColor(colour += 0x101010);
+        page->SetBrush(std::move(brush));
+        W().BindViewEngine();
+        W().Paint(row.mode);
+
+        MDrawContext expected(RECT{0, 0, 4, 4});
+        MBrush filled;
+        filled.SetColor(colour);
+        expected.FillAll(&filled);
+        EXPECT_EQ(ViewAt(100, 100), Pixels(expected)[0]);
+    }
+    settings->transitionKind = keptKind;
+    settings->layoutFlag = keptLayout;
+}
+
 TEST_F(BrowserWindow, ThePagesScriptHearsEverySecondOnlyWhileNothingLoads)
 {
     std::vector<std::string> journal;
