@@ -330,6 +330,23 @@ TEST_F(BrowserWindow, TheOwnTableAnswersItsCommandsAndLeavesTheRest)
     EXPECT_TRUE(W().GetPage()->GetSelection().IsValid()) << "selected all";
 }
 
+TEST_F(BrowserWindow, ATextForTheCurrentWindowRunsHereUnlessTheWindowIsNamed)
+{
+    const char16_t* text = u"ext:go:guess:m.h";
+    EXPECT_FALSE(W().IsNamed(u""));
+    EXPECT_EQ(Command(ShellCommand::kOpenInCurrentWindow, reinterpret_cast<UINT_PTR>(text)), 1);
+    EXPECT_EQ(texts, std::vector<std::string>{"ext:go:guess:m.h"});
+    EXPECT_EQ(TakeSent(), std::vector<UINT>{});
+
+    W().SetName(u"download");
+    EXPECT_TRUE(W().IsNamed(u"download"));
+    EXPECT_FALSE(W().IsNamed(u"Download"));
+    EXPECT_FALSE(W().IsNamed(nullptr));
+    EXPECT_EQ(Command(ShellCommand::kOpenInCurrentWindow, reinterpret_cast<UINT_PTR>(text)), 1);
+    EXPECT_EQ(TakeSent(), std::vector<UINT>{ShellCommand::kOpenInNewWindow});
+    EXPECT_EQ(texts.size(), 1u);
+}
+
 TEST_F(BrowserWindow, APageMenuItemRunsByItsId)
 {
     MQZPage* page = AddPage(u"a");
