@@ -276,7 +276,8 @@ TEST_F(BrowserWindow, ACommandGoesToTheFirstHandlerInOrderThatTakesIt)
 
     {
         RecordingChrome chrome;
-        chrome.windowListCommand = [](UINT command, UINT_PTR) { return command == WindowCommand::kStop ? 5 : -1; };
+        chrome.windowListCommand = [](UINT command, UINT_PTR)
+        { return command == WindowCommand::kStop ? 5 : -1; };
         EXPECT_EQ(Command(WindowCommand::kStop), 5) << "the window list first";
     }
     EXPECT_EQ(Command(WindowCommand::kStop), 7) << "the script action before the window";
@@ -327,6 +328,23 @@ TEST_F(BrowserWindow, TheOwnTableAnswersItsCommandsAndLeavesTheRest)
         EXPECT_EQ(Command(row.command, row.argument), row.answer);
     }
     EXPECT_TRUE(W().GetPage()->GetSelection().IsValid()) << "selected all";
+}
+
+TEST_F(BrowserWindow, ATextForTheCurrentWindowRunsHereUnlessTheWindowIsNamed)
+{
+    const char16_t* text = u"ext:go:guess:m.h";
+    EXPECT_FALSE(W().IsNamed(u""));
+    EXPECT_EQ(Command(ShellCommand::kOpenInCurrentWindow, reinterpret_cast<UINT_PTR>(text)), 1);
+    EXPECT_EQ(texts, std::vector<std::string>{"ext:go:guess:m.h"});
+    EXPECT_EQ(TakeSent(), std::vector<UINT>{});
+
+    W().SetName(u"download");
+    EXPECT_TRUE(W().IsNamed(u"download"));
+    EXPECT_FALSE(W().IsNamed(u"Download"));
+    EXPECT_FALSE(W().IsNamed(nullptr));
+    EXPECT_EQ(Command(ShellCommand::kOpenInCurrentWindow, reinterpret_cast<UINT_PTR>(text)), 1);
+    EXPECT_EQ(TakeSent(), std::vector<UINT>{ShellCommand::kOpenInNewWindow});
+    EXPECT_EQ(texts.size(), 1u);
 }
 
 TEST_F(BrowserWindow, APageMenuItemRunsByItsId)
@@ -462,8 +480,8 @@ TEST_F(BrowserWindow, TheWindowsOwnTextsAreTakenWholeOrByPrefix)
         bool finish = false;
         page->GetCheckedById(u"finish", finish);
         page->GetFieldValueById(u"name", name);
-        std::string after = std::string("finish ") + (finish ? "1" : "0") + " name '" + Utf8(name) + "' news " +
-                            (block->IsCollapsed() ? "closed" : "open") + " index " +
+        std::string after = std::string("finish ") + (finish ? "1" : "0") + " name '" + Utf8(name) +
+                            "' news " + (block->IsCollapsed() ? "closed" : "open") + " index " +
                             std::to_string(W().GetHistory().GetIndex()) + " pending " +
                             (Sink().HasPending() ? "1" : "0");
         for (UINT command : TakeSent())
@@ -631,8 +649,20 @@ TEST_F(BrowserWindow, TheRightSoftKeyCancelsALoadOrStepsThroughTheHistory)
          {WindowCommand::kForward},
          1},
         {"second", [](BrowserWindow& test) { test.AddPage(u"next"); }, {WindowCommand::kBack}, 0},
-        {"overlay on the first", [](BrowserWindow& test) { test.AddPage(u"local", true); }, {WindowCommand::kBack},
+        {"overlay on the first",
+         [](BrowserWindow& test) { test.AddPage(u"local", true); },
+         {WindowCommand::kBack},
          0},
+        {"the page's own",
+         [](BrowserWindow& test)
+         {
+             test.AddPage(u"next");
+             auto item = std::make_unique<MMenuItem>();
+             item->command = kNobodysCommand;
+             test.W().GetPage()->SetSoftKeyItem(std::move(item));
+         },
+         {kNobodysCommand},
+         1},
     };
     for (const Row& row : rows)
     {
@@ -645,6 +675,7 @@ TEST_F(BrowserWindow, TheRightSoftKeyCancelsALoadOrStepsThroughTheHistory)
             loader = SetPending();
         TakeSent();
         EXPECT_EQ(Command(ShellCommand::kRightSoftKey), 1);
+        Pump();
         EXPECT_EQ(TakeSent(), row.sent);
         EXPECT_EQ(W().GetHistory().GetIndex(), row.index);
         EXPECT_EQ(W().GetHistory().GetOverlayCount(), 0);
@@ -715,10 +746,10 @@ TEST_F(SizeLevels, TheSizeLevelStaysBetweenItsFloorAndTheFitReductionBelowTheDen
     };
     const Row rows[] = {
         {2400, 2, 1, 3},
-        {2400, 9, 1, 9},    // the fit reduction, 10 - 10 x 240 / 2400
-        {480, 4, 1, 5},     // 10 - 10 x 240 / 480
-        {100000, 9, 1, 9},  // a fit reduction of the whole denominator
-        {2400, -5, 0, -5},  // 5 - 10
+        {2400, 9, 1, 9},   // the fit reduction, 10 - 10 x 240 / 2400
+        {480, 4, 1, 5},    // 10 - 10 x 240 / 480
+        {100000, 9, 1, 9}, // a fit reduction of the whole denominator
+        {2400, -5, 0, -5}, // 5 - 10
         {2400, 0, static_cast<UINT_PTR>(-1), -1},
     };
     for (const Row& row : rows)
@@ -745,6 +776,7 @@ TEST_F(SizeLevels, AnAnchoredStepKeepsThePointUnderTheSameScreenPoint)
         {9, 1, 9, 100, 100},
         {-5, 0, -5, 100, 100},
     };
+    page->SetContentWidth(4800); // room to scroll at every level
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.from);
@@ -831,7 +863,8 @@ TEST_F(BrowserWindow, TheStartPageIsTheFirstSideBarLinkElseTheFirstRunCheckOrThe
         SCOPED_TRACE(row.texts.back());
         if (row.links)
         {
-            const std::string data = LinkListData({{"http://h/start", "Старт", ""}, {"http://h/other", "", ""}});
+            const std::string data =
+                LinkListData({{"http://h/start", "Старт", ""}, {"http://h/other", "", ""}});
             ASSERT_TRUE(MCDData::WriteItemFile(folder + u"sl_side_bar", u"v1",
                                                reinterpret_cast<const unsigned char*>(data.data()),
                                                static_cast<int>(data.size())));
@@ -864,6 +897,59 @@ TEST_F(BrowserWindow, APaintShowsThePageThroughItsEngineOnTheScreen)
     expected.FillAll(&red);
     EXPECT_EQ(ViewAt(100, 100), Pixels(expected)[0]);
     EXPECT_EQ(ViewAt(100, 300), Pixels(expected)[0]);
+}
+
+TEST_F(BrowserWindow, APenOnThePageTakesTheKeyFocusFromItsSideBarsUnlessAZoneTookIt)
+{
+    RecordingChrome chrome;
+    MQZPage* page = AddPage(u"a");
+    page->SetHasSideBar(true);
+    W().OnPenDown(POINT{100, 100}, false);
+    W().OnPenUp(POINT{100, 100});
+    EXPECT_EQ(chrome.activeBars, std::vector<std::string>{"none"});
+
+    auto loader = SetPending();
+    W().Layout(RECT{0, 0, 240, 320}, true);
+    EXPECT_EQ(W().OnPenDown(POINT{100, 318}, false), 1) << "the status strip of a loading window";
+    EXPECT_EQ(W().OnPenUp(POINT{100, 318}), 1);
+    EXPECT_EQ(chrome.activeBars.size(), 1u);
+}
+
+TEST_F(BrowserWindow, EveryTransitionEndsWithThePageOnTheScreen)
+{
+    UserSettings* settings = UserSettings::GetInstance();
+    const std::int16_t keptKind = settings->transitionKind;
+    const std::uint8_t keptLayout = settings->layoutFlag;
+    settings->switchSpeed = 1;
+    settings->layoutFlag = 0;
+    struct Row
+    {
+        std::int16_t kind;
+        bool overlay;
+        int mode;
+    };
+    const Row rows[] = {{-2, false, -1}, {-1, false, -1}, {3, false, -1},
+                        {-2, true, -1},  {0, false, 5},   {0, false, -3}};
+    std::uint32_t colour = 0x102030;
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(std::to_string(row.kind) + (row.overlay ? " overlay " : " ") + std::to_string(row.mode));
+        settings->transitionKind = row.kind;
+        MQZPage* page = AddPage(row.overlay ? u"local" : u"page", row.overlay);
+        auto brush = std::make_unique<MBrush>();
+        brush->SetColor(colour += 0x101010);
+        page->SetBrush(std::move(brush));
+        W().BindViewEngine();
+        W().Paint(row.mode);
+
+        MDrawContext expected(RECT{0, 0, 4, 4});
+        MBrush filled;
+        filled.SetColor(colour);
+        expected.FillAll(&filled);
+        EXPECT_EQ(ViewAt(100, 100), Pixels(expected)[0]);
+    }
+    settings->transitionKind = keptKind;
+    settings->layoutFlag = keptLayout;
 }
 
 TEST_F(BrowserWindow, ThePagesScriptHearsEverySecondOnlyWhileNothingLoads)
