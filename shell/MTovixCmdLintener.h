@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class IWinManager;
 class MPageRequest;
 class MQZPage;
 class MQZRunTime;
@@ -22,9 +23,12 @@ struct MsgBoxButton;
 class MTovixCmdLintener : public ICmdListener
 {
 public:
-    // stopLoads ends every window's load and joins its thread; the stop broadcast runs it before the hub
-    // goes.
-    explicit MTovixCmdLintener(std::function<void()> stopLoads = {}) : m_stopLoads(std::move(stopLoads)) {}
+    // The window manager (may be null: "ext:logout" then keeps the windows); stopLoads ends every window's
+    // load and joins its thread, and the stop broadcast runs it before the hub goes.
+    explicit MTovixCmdLintener(IWinManager* windows = nullptr, std::function<void()> stopLoads = {})
+        : m_windows(windows), m_stopLoads(std::move(stopLoads))
+    {
+    }
 
     // -1 for a text that is not the router's; null sinks take nothing.
     LRESULT OnUrl(LPCWSTR text, IUINotify* notify) override;
@@ -117,5 +121,6 @@ private:
     static bool TakesDirectLoader(const MPageRequest& request, MQZRunTime* hub);
     static void StartLoader(MPageRequest& request, bool direct, IUINotify* notify);
 
+    IWinManager* m_windows;
     std::function<void()> m_stopLoads;
 };

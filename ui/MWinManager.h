@@ -47,7 +47,7 @@ public:
     void OpenInNewWindow(MPageRequest* request, bool background);
     void OpenUrlInNewWindow(LPCWSTR text, bool background);
     // One new window, current and active (the start-up's).
-    void ResetWindows();
+    void ResetWindows() override;
 
 private:
     MWinManager() = default;

@@ -41,7 +41,7 @@ protected:
 TEST_F(RouterCommandsTest, TheBroadcastsMakeAndEndTheHubAndGoOnAlongTheChain)
 {
     int stops = 0;
-    MTovixCmdLintener listener([&] { ++stops; });
+    MTovixCmdLintener listener(nullptr, [&] { ++stops; });
     IRunTimeHub* before = ServiceSlot<IRunTimeHub>::Get();
     EXPECT_EQ(listener.OnCommand(ShellCommand::kStart, 0, nullptr), -1);
     IRunTimeHub* started = ServiceSlot<IRunTimeHub>::Get();

@@ -66,6 +66,7 @@ public:
     BrowserUi Parts() { return BrowserUi{this, this, this}; }
 
     IDisplayEngine* GetCurrent() override { return current; }
+    void ResetWindows() override { m_journal.push_back("ResetWindows"); }
     LRESULT OnCommand(UINT command, UINT_PTR argument, IUINotify*) override
     {
         m_journal.push_back("WinManager " + CommandLine(command, argument));

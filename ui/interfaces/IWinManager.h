@@ -10,4 +10,6 @@ class IWinManager : public ICmdListener
 public:
     // The current browser window, or null before the first one exists.
     virtual IDisplayEngine* GetCurrent() = 0;
+    // Every window goes; one new window is opened, current and active, as at start-up.
+    virtual void ResetWindows() = 0;
 };
