@@ -255,7 +255,7 @@ LRESULT MTovixCmdLintener::RunRecommend(const CString&, IUINotify* notify)
 
 LRESULT MTovixCmdLintener::RunFavorites(const CString&, IUINotify* notify)
 {
-    notify->SendCommand(ShellCommand::kFavoritesPage, 0);
+    notify->SendCommand(ShellCommand::kFavourites, 0);
     return 1;
 }
 

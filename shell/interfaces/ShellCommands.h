@@ -20,8 +20,8 @@ constexpr UINT kOpenInCurrentWindow = 0x307;
 constexpr UINT kCloseCurrentWindow = 0x308;
 // The address entry dialog.
 constexpr UINT kAddressEntry = 0x61F;
-// The favourites page.
-constexpr UINT kFavoritesPage = 0x628;
+// The favourites page, offered the current page as a new favourite.
+constexpr UINT kFavourites = 0x628;
 // Ends the program.
 constexpr UINT kExit = 0xA18;
 // Sent by "ext:show_nav:" with the rest of its text; no listener takes it.
