@@ -107,6 +107,8 @@ private:
     static void SaveOnServer(MQZPage& page, IUINotify* notify);
     void SendAddress(MQZPage& page, IUINotify* notify);
     static void SaveTarget(MQZPage& page, IUINotify* notify);
+    // The focused image's bytes into the file at path; null asks the save chooser for it.
+    static void SaveImage(MQZPage& page, const WCHAR* path, IUINotify* notify);
     // The server's cookies first, then the history, the search keywords and the saved logins.
     static void ClearAll(IUINotify* notify);
     static void SetViewMode(int mode, IUINotify* notify);

@@ -2,6 +2,7 @@
 
 #include "shell/MTovixCmdLintener.h"
 
+#include "base/FileUtil.h"
 #include "base/IDB.h"
 #include "base/MDataBase.h"
 #include "base/TextEscapes.h"
@@ -15,16 +16,21 @@
 #include "pageload/interfaces/MPageRequest.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/profile/DeviceSettings.h"
+#include "render/gfx/IImageObject.h"
+#include "render/page/MImageRegion.h"
 #include "render/page/MQZPage.h"
 #include "shell/MQZRunTime.h"
 #include "shell/MSearchInfo.h"
 #include "shell/interfaces/CenteredMessageBox.h"
+#include "shell/interfaces/FileChooserRequest.h"
 #include "shell/interfaces/ImageZoomRequest.h"
 #include "shell/interfaces/MsgBoxParams.h"
 #include "shell/interfaces/ShellCommands.h"
 #include "ui/interfaces/IUINotify.h"
 
+#include <algorithm>
 #include <iterator>
+#include <vector>
 
 namespace
 {
@@ -78,6 +84,7 @@ LRESULT MTovixCmdLintener::OnCommand(UINT command, UINT_PTR argument, IUINotify*
     case WebCommand::kSaveOnServer:
     case WebCommand::kSendAddress:
     case WebCommand::kSaveTarget:
+    case WebCommand::kSaveImage:
         break;
     case WebCommand::kClearHistory:
         if (MHistoryInfoList* history = ServiceSlot<MHistoryInfoList>::Get())
@@ -133,6 +140,9 @@ LRESULT MTovixCmdLintener::OnCommand(UINT command, UINT_PTR argument, IUINotify*
         break;
     case WebCommand::kSendAddress:
         SendAddress(*page, notify);
+        break;
+    case WebCommand::kSaveImage:
+        SaveImage(*page, reinterpret_cast<const WCHAR*>(argument), notify);
         break;
     default:
         SaveTarget(*page, notify);
@@ -235,6 +245,33 @@ void MTovixCmdLintener::SendAddress(MQZPage& page, IUINotify* notify)
         return;
     }
     OnUrl(u"ext:sms/" + address + u" (tovix)", notify);
+}
+
+void MTovixCmdLintener::SaveImage(MQZPage& page, const WCHAR* path, IUINotify* notify)
+{
+    MImageRegion* region = page.GetFocusImageRegion();
+    IImageObject* image = region ? region->GetImage() : nullptr;
+    if (!image)
+        return;
+    if (!path)
+    {
+        CString name;
+        FileNameFromUrl(CopyText(page, kFocusedImage), name);
+        FileChooserRequest chooser;
+        chooser.save = 1;
+        chooser.command = static_cast<int>(WebCommand::kSaveImage);
+        chooser.path = name;
+        notify->SendCommand(kFileChooserCommand, reinterpret_cast<UINT_PTR>(&chooser));
+        return;
+    }
+    if (!path[0])
+        return;
+    int length = 0;
+    image->CopyRawData(nullptr, &length);
+    std::vector<unsigned char> bytes(static_cast<size_t>(std::max(length, 0)));
+    if (length <= 0 || !image->CopyRawData(bytes.data(), &length) ||
+        !WriteFileData(path, bytes.data(), length))
+        ShowMessage(u"Ошибка сохранения изображения");
 }
 
 void MTovixCmdLintener::SaveTarget(MQZPage& page, IUINotify* notify)

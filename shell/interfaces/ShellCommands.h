@@ -42,6 +42,9 @@ constexpr UINT kClearHistory = 0x618;
 constexpr UINT kClearSearchHistory = 0x619;
 constexpr UINT kClearLoginForms = 0x61A;
 constexpr UINT kClearAll = 0x61B;
+// Saves the focused image: without an argument the save chooser is asked for the path, which comes back as
+// the argument (a path text).
+constexpr UINT kSaveImage = 0x61C;
 constexpr UINT kSaveOnServer = 0x61E;
 constexpr UINT kUpdateCheck = 0x621;
 constexpr UINT kSendAddress = 0x62C;

@@ -1,7 +1,11 @@
 // The router's numeric commands: the hub's life on the broadcasts, and the page-level web actions on the
 // page shown (its road, its address, its focused link), with the questions and messages they give.
 
+#include "base/MBinData.h"
 #include "base/MDataBase.h"
+#include "render/gfx/IImageObject.h"
+#include "render/gfx/ImageFactory.h"
+#include "shell/interfaces/FileChooserRequest.h"
 #include "render/page/MRegion.h"
 #include "shell/interfaces/ShellCommands.h"
 #include "tests/shell/RouterFixture.h"
@@ -151,6 +155,42 @@ TEST_F(RouterCommandsTest, ViewModesAreSavedAndReload)
     EXPECT_EQ(UserSettings::GetInstance()->viewMode, 1);
     EXPECT_EQ(Send(0xF08), 1);
     EXPECT_EQ(UserSettings::GetInstance()->viewMode, 0);
+}
+
+TEST_F(RouterCommandsTest, SaveImageWritesTheImagesBytes)
+{
+    const std::string png =
+        ReadFileBytes(std::string(TOVIX_GOLDEN_DIR) + "/../../pageload/golden/site/logo.png");
+    ASSERT_FALSE(png.empty());
+    MBinData data;
+    data.SetData(reinterpret_cast<const unsigned char*>(png.data()), static_cast<int>(png.size()));
+    std::unique_ptr<IImageObject> image(CreateImageFromBuffer(data));
+    ASSERT_NE(image, nullptr);
+    MQZPage* page = ShowPage(u"http://here/p", MPageRequest::kModeDirect,
+                             [](MTypeSet& t)
+                             {
+                                 t.BeginLink(u"http://here/big", 0, false);
+                                 t.AddImage(u"http://here/pics/logo.png", 20, 20, false, u"logo", false);
+                                 t.EndLink();
+                             });
+    page->NotifyResource(u"http://here/pics/logo.png#20,20", image.get());
+    for (int i = 0; i < page->GetRegionCount(); i++)
+        if (page->GetRegion(i)->GetControl())
+            page->SetFocusIndex(i);
+
+    window.AnswerCommand(kFileChooserCommand, 1);
+    EXPECT_EQ(Send(0x61C), 1);
+    EXPECT_EQ(window.Take(), Journal{"SendCommand 0x170B save logo.png back 0x61C"});
+
+    EXPECT_EQ(Send(0x61C, reinterpret_cast<UINT_PTR>(u"\\My Documents\\logo.png")), 1);
+    EXPECT_EQ(ReadFileBytes(ProgramDevice().Path() + "/root/My Documents/logo.png"), png);
+
+    ScriptedMessageBoxes boxes;
+    EXPECT_EQ(Send(0x61C, reinterpret_cast<UINT_PTR>(u"\\No Such Folder\\logo.png")), 1);
+    EXPECT_EQ(boxes.Shown(), std::vector<std::string>{"<default>|Ошибка сохранения изображения|0"});
+    EXPECT_EQ(Send(0x61C, reinterpret_cast<UINT_PTR>(u"")), 1); // the chooser was left
+    EXPECT_EQ(boxes.Shown().size(), 1u);
+    window.SetPage(nullptr);
 }
 
 TEST_F(RouterCommandsTest, ClearsOfThePersonalData)

@@ -7,6 +7,7 @@
 
 #include "base/TextEscapes.h"
 #include "download/interfaces/DownloadRequest.h"
+#include "shell/interfaces/FileChooserRequest.h"
 #include "shell/interfaces/ImageZoomRequest.h"
 #include "shell/interfaces/MsgBoxParams.h"
 #include "base/TextSearch.h"
@@ -128,6 +129,14 @@ private:
             for (int i = 0; i < box->count; i++)
                 line += "|" + Utf8(CString(box->buttons[i].label));
             return line;
+        }
+        if (command == kFileChooserCommand)
+        {
+            const auto* chooser = reinterpret_cast<const FileChooserRequest*>(argument);
+            char back[16];
+            std::snprintf(back, sizeof back, "0x%X", static_cast<unsigned>(chooser->command));
+            return std::string(chooser->save ? "save " : "open ") + Utf8(CString(chooser->path)) + " back " +
+                   back;
         }
         if (command == 0x612 && argument)
         {
