@@ -113,7 +113,11 @@ private:
     static void ClearAll(IUINotify* notify);
     static void SetViewMode(int mode, IUINotify* notify);
     static void StartUpdateCheck(IUINotify* notify);
-    // The button box's chosen button's command; -1 when it was closed without a choice.
+    // Asks for a refresh period of a directly fetched page, while fewer than kMaxAutoRefreshPages other
+    // windows refresh.
+    void AutoRefresh(MQZPage& page, IUINotify* notify);
+    static constexpr int kMaxAutoRefreshPages = 3;
+    // The index of the button chosen in the button box; -1 when it was closed without a choice.
     static int AskButtons(const WCHAR* title, const MsgBoxButton* buttons, int count, IUINotify* notify);
     // A proxy-road request with flag 0 cleared and the flags given, posted to the window.
     static void PostProxyCommand(MPageRequest& request, bool history, IUINotify* notify);

@@ -27,6 +27,8 @@
 #include "shell/interfaces/MsgBoxParams.h"
 #include "shell/interfaces/ShellCommands.h"
 #include "ui/interfaces/IUINotify.h"
+#include "ui/interfaces/IWinManager.h"
+#include "ui/interfaces/WindowCommands.h"
 
 #include <algorithm>
 #include <iterator>
@@ -77,7 +79,7 @@ LRESULT MTovixCmdLintener::OnCommand(UINT command, UINT_PTR argument, IUINotify*
     }
     switch (command)
     {
-    case WebCommand::kReload:
+    case WindowCommand::kReload:
     case WebCommand::kImageZoom:
     case WebCommand::kImageFullSize:
     case WebCommand::kSearchFromPage:
@@ -85,6 +87,8 @@ LRESULT MTovixCmdLintener::OnCommand(UINT command, UINT_PTR argument, IUINotify*
     case WebCommand::kSendAddress:
     case WebCommand::kSaveTarget:
     case WebCommand::kSaveImage:
+    case WebCommand::kAutoRefresh:
+    case WebCommand::kEndAutoRefresh:
         break;
     case WebCommand::kClearHistory:
         if (MHistoryInfoList* history = ServiceSlot<MHistoryInfoList>::Get())
@@ -119,7 +123,7 @@ LRESULT MTovixCmdLintener::OnCommand(UINT command, UINT_PTR argument, IUINotify*
         return 1;
     switch (command)
     {
-    case WebCommand::kReload:
+    case WindowCommand::kReload:
         Reload(*page, notify);
         break;
     case WebCommand::kImageZoom:
@@ -144,6 +148,12 @@ LRESULT MTovixCmdLintener::OnCommand(UINT command, UINT_PTR argument, IUINotify*
     case WebCommand::kSaveImage:
         SaveImage(*page, reinterpret_cast<const WCHAR*>(argument), notify);
         break;
+    case WebCommand::kAutoRefresh:
+        AutoRefresh(*page, notify);
+        break;
+    case WebCommand::kEndAutoRefresh:
+        page->GetRequest().autoRefreshInterval = 0;
+        break;
     default:
         SaveTarget(*page, notify);
         break;
@@ -166,6 +176,7 @@ void MTovixCmdLintener::Reload(MQZPage& page, IUINotify* notify)
     request.url = shown.GetSourceUrl();
     request.referrer = shown.referrer;
     request.noCacheMarker = shown.noCacheMarker;
+    request.autoRefreshInterval = shown.autoRefreshInterval;
     request.flags[MPageRequest::kFlagFirst] = 0;
     request.flags[MPageRequest::kFlagExpiry] = 1;
     request.flags[MPageRequest::kFlagRecordInHistory] = 1;
@@ -186,9 +197,10 @@ void MTovixCmdLintener::ZoomImage(MQZPage& page, UINT_PTR argument, IUINotify* n
         static const MsgBoxButton kZooms[] = {{u"Увеличить x2", 1},    {u"Увеличить x3", 3},
                                               {u"Увеличить x5", 5},    {u"Оригинальный", 100},
                                               {u"Мобильный вид", 999}, {u"Назад", -1}};
-        value = AskButtons(nullptr, kZooms, static_cast<int>(std::size(kZooms)), notify);
-        if (value <= 0)
+        const int chosen = AskButtons(nullptr, kZooms, static_cast<int>(std::size(kZooms)), notify);
+        if (chosen < 0 || kZooms[chosen].command <= 0)
             return;
+        value = kZooms[chosen].command;
     }
     MPageRequest request;
     request.AddParam(u"command", u"fullimg");
@@ -245,6 +257,32 @@ void MTovixCmdLintener::SendAddress(MQZPage& page, IUINotify* notify)
         return;
     }
     OnUrl(u"ext:sms/" + address + u" (tovix)", notify);
+}
+
+void MTovixCmdLintener::AutoRefresh(MQZPage& page, IUINotify* notify)
+{
+    MPageRequest& shown = page.GetRequest();
+    if (shown.mode != MPageRequest::kModeDirect)
+    {
+        ShowMessage(u"Автообновление доступно только для WAP страниц!");
+        return;
+    }
+    if (shown.IsInternal())
+        return;
+    if (m_windows && m_windows->CountAutoRefreshPages(&page) >= kMaxAutoRefreshPages)
+    {
+        ShowMessage(u"Автообновление поддерживается при не более трех окнах одновременно!");
+        return;
+    }
+    static const MsgBoxButton kPeriods[] = {
+        {u"30 s", 30}, {u"60 s", 60}, {u"120 s", 120}, {u"300 s", 300}, {u"Отмена", -1}};
+    const int chosen =
+        AskButtons(u"Интервал обновления", kPeriods, static_cast<int>(std::size(kPeriods)), notify);
+    if (chosen < 0)
+        return;
+    // "Отмена" gives a negative period, which ends the refresh.
+    page.SetRefreshElapsed(0);
+    shown.autoRefreshInterval = kPeriods[chosen].command * 1000;
 }
 
 void MTovixCmdLintener::SaveImage(MQZPage& page, const WCHAR* path, IUINotify* notify)
@@ -321,7 +359,7 @@ void MTovixCmdLintener::SetViewMode(int mode, IUINotify* notify)
     }
     settings->Save();
     if (notify)
-        notify->SendCommand(WebCommand::kReload, 0);
+        notify->SendCommand(WindowCommand::kReload, 0);
 }
 
 void MTovixCmdLintener::StartUpdateCheck(IUINotify* notify)
@@ -340,7 +378,7 @@ int MTovixCmdLintener::AskButtons(const WCHAR* title, const MsgBoxButton* button
     box.buttons = buttons;
     box.count = count;
     const LRESULT chosen = notify->SendCommand(kMessageBoxButtonsCommand, reinterpret_cast<UINT_PTR>(&box));
-    return chosen >= 0 && chosen < count ? buttons[chosen].command : -1;
+    return chosen >= 0 && chosen < count ? static_cast<int>(chosen) : -1;
 }
 
 void MTovixCmdLintener::PostProxyCommand(MPageRequest& request, bool history, IUINotify* notify)

@@ -32,7 +32,7 @@ public:
     int GetCurrentIndex() const { return m_current; }
     int CountNormalWindows();
     // Windows other than the one showing the page whose page has an auto-refresh interval above 0.
-    int CountAutoRefreshPages(MQZPage* page);
+    int CountAutoRefreshPages(MQZPage* page) override;
     // The page itself when any window's history holds it, else null.
     MQZPage* FindPageInHistory(MQZPage* page);
     // The first window named so, or null (null text gives null).

@@ -31,7 +31,6 @@ constexpr UINT kShowNavigation = 0x1644;
 // The page-level web actions that menus, context menus and short keys send.
 namespace WebCommand
 {
-constexpr UINT kReload = 0x202;
 // Argument: an ImageZoomRequest, or 0 for the focused image.
 constexpr UINT kImageZoom = 0x612;
 constexpr UINT kImageFullSize = 0x613;
@@ -45,6 +44,9 @@ constexpr UINT kClearAll = 0x61B;
 // Saves the focused image: without an argument the save chooser is asked for the path, which comes back as
 // the argument (a path text).
 constexpr UINT kSaveImage = 0x61C;
+// Asks for the page's auto-refresh period, or ends the refresh.
+constexpr UINT kAutoRefresh = 0x61D;
+constexpr UINT kEndAutoRefresh = 0xA25;
 constexpr UINT kSaveOnServer = 0x61E;
 constexpr UINT kUpdateCheck = 0x621;
 constexpr UINT kSendAddress = 0x62C;

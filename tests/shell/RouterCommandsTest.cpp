@@ -10,6 +10,7 @@
 #include "shell/interfaces/ShellCommands.h"
 #include "tests/shell/RouterFixture.h"
 #include "tests/support/RecordingAutoFormMan.h"
+#include "tests/support/RecordingBrowserUi.h"
 #include "tests/support/RecordingLocalPages.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 
@@ -146,6 +147,50 @@ TEST_F(RouterCommandsTest, ImageZoomAsksForTheValueUnlessGiven)
     EXPECT_EQ(Send(0x612, reinterpret_cast<UINT_PTR>(&zoom)), 1);
     EXPECT_EQ(window.Take(),
               (Journal{"Post  mode 1 flags 12 command=fullimg url=http://here/i.png zoom=100"}));
+}
+
+TEST_F(RouterCommandsTest, AutoRefreshOnlyForDirectPagesOfAtMostThreeWindows)
+{
+    CallJournal others;
+    RecordingBrowserUi windows(others);
+    MTovixCmdLintener listener(&windows);
+    ScriptedMessageBoxes boxes;
+    auto send = [&](UINT command) { return listener.OnCommand(command, 0, &window); };
+    const std::string box = "SendCommand 0x1720 Интервал обновления|30 s|60 s|120 s|300 s|Отмена";
+
+    ShowPage(u"http://here/p", MPageRequest::kModeProxy);
+    EXPECT_EQ(send(0x61D), 1);
+    MQZPage* page = ShowPage(u"http://here/p", MPageRequest::kModeDirect);
+    windows.autoRefreshPages = 3;
+    EXPECT_EQ(send(0x61D), 1);
+    EXPECT_EQ(boxes.Shown(),
+              (std::vector<std::string>{
+                  "<default>|Автообновление доступно только для WAP страниц!|0",
+                  "<default>|Автообновление поддерживается при не более трех окнах одновременно!|0"}));
+    EXPECT_EQ(window.Take(), Journal{});
+
+    windows.autoRefreshPages = 2;
+    const struct
+    {
+        LRESULT chosen;
+        int interval;
+    } rows[] = {{1, 60000}, {-1, 60000}, {4, -1000}, {3, 300000}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.chosen);
+        page->SetRefreshElapsed(5000);
+        window.AnswerCommand(0x1720, row.chosen);
+        EXPECT_EQ(send(0x61D), 1);
+        EXPECT_EQ(window.Take(), Journal{box});
+        EXPECT_EQ(page->GetRequest().autoRefreshInterval, row.interval);
+        EXPECT_EQ(page->GetRefreshElapsed(), row.chosen < 0 ? 5000 : 0);
+    }
+
+    EXPECT_EQ(send(0x202), 1); // a reload keeps refreshing
+    ASSERT_FALSE(window.Posted().empty());
+    EXPECT_EQ(window.Posted().back().autoRefreshInterval, 300000);
+    EXPECT_EQ(send(0xA25), 1);
+    EXPECT_EQ(page->GetRequest().autoRefreshInterval, 0);
 }
 
 TEST_F(RouterCommandsTest, ViewModesAreSavedAndReload)

@@ -67,6 +67,7 @@ public:
 
     IDisplayEngine* GetCurrent() override { return current; }
     void ResetWindows() override { m_journal.push_back("ResetWindows"); }
+    int CountAutoRefreshPages(MQZPage*) override { return autoRefreshPages; }
     LRESULT OnCommand(UINT command, UINT_PTR argument, IUINotify*) override
     {
         m_journal.push_back("WinManager " + CommandLine(command, argument));
@@ -101,6 +102,7 @@ public:
     }
 
     IDisplayEngine* current = nullptr;
+    int autoRefreshPages = 0;
     std::function<void()> onStartUi;
 
 private:

@@ -8,6 +8,8 @@ namespace WindowCommand
 {
 // The window's start page.
 constexpr UINT kStartPage = 0x201;
+// Reloads the window's page.
+constexpr UINT kReload = 0x202;
 // Closes the top overlay page, else the current history page.
 constexpr UINT kClosePage = 0x206;
 // Switches to the window of the index added to it (sent), or closes it (posted).
