@@ -104,6 +104,9 @@ private:
     static void Reload(MQZPage& page, IUINotify* notify);
     static void ZoomImage(MQZPage& page, UINT_PTR argument, IUINotify* notify);
     static void SearchFromPage(MQZPage& page, IUINotify* notify);
+    // A page that is not the program's own, to the favourite edit page and to the page properties.
+    static void AddToFavourites(MQZPage& page, IUINotify* notify);
+    static void ShowProperties(MQZPage& page, IUINotify* notify);
     static void SaveOnServer(MQZPage& page, IUINotify* notify);
     void SendAddress(MQZPage& page, IUINotify* notify);
     static void SaveTarget(MQZPage& page, IUINotify* notify);

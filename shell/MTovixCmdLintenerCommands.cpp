@@ -9,6 +9,7 @@
 #include "base/UrlUtil.h"
 #include "base/UserSettings.h"
 #include "download/interfaces/DownloadRequest.h"
+#include "localpages/interfaces/FavoriteEditRequest.h"
 #include "localpages/interfaces/MAutoFormMan.h"
 #include "localpages/interfaces/MHistoryInfoList.h"
 #include "net/http/CookieRecord.h"
@@ -25,6 +26,7 @@
 #include "shell/interfaces/FileChooserRequest.h"
 #include "shell/interfaces/ImageZoomRequest.h"
 #include "shell/interfaces/MsgBoxParams.h"
+#include "shell/interfaces/PageProperties.h"
 #include "shell/interfaces/ShellCommands.h"
 #include "ui/interfaces/IUINotify.h"
 #include "ui/interfaces/IWinManager.h"
@@ -89,6 +91,8 @@ LRESULT MTovixCmdLintener::OnCommand(UINT command, UINT_PTR argument, IUINotify*
     case WebCommand::kSaveImage:
     case WebCommand::kAutoRefresh:
     case WebCommand::kEndAutoRefresh:
+    case WebCommand::kAddToFavourites:
+    case WebCommand::kPageProperties:
         break;
     case WebCommand::kClearHistory:
         if (MHistoryInfoList* history = ServiceSlot<MHistoryInfoList>::Get())
@@ -154,6 +158,12 @@ LRESULT MTovixCmdLintener::OnCommand(UINT command, UINT_PTR argument, IUINotify*
     case WebCommand::kEndAutoRefresh:
         page->GetRequest().autoRefreshInterval = 0;
         break;
+    case WebCommand::kAddToFavourites:
+        AddToFavourites(*page, notify);
+        break;
+    case WebCommand::kPageProperties:
+        ShowProperties(*page, notify);
+        break;
     default:
         SaveTarget(*page, notify);
         break;
@@ -209,6 +219,35 @@ void MTovixCmdLintener::ZoomImage(MQZPage& page, UINT_PTR argument, IUINotify* n
     text.Format(u"%d", value);
     request.AddParam(u"zoom", text);
     PostProxyCommand(request, true, notify);
+}
+
+void MTovixCmdLintener::AddToFavourites(MQZPage& page, IUINotify* notify)
+{
+    const MPageRequest& shown = page.GetRequest();
+    if (shown.IsInternal())
+        return;
+    const CString title = page.GetTitle();
+    const CString url = shown.GetSourceUrl();
+    FavoriteEditRequest request;
+    request.direct = shown.mode == MPageRequest::kModeDirect ? 1 : 0;
+    request.title = title;
+    request.url = url;
+    request.folder = u"";
+    notify->SendCommand(ShellCommand::kEditFavourite, reinterpret_cast<UINT_PTR>(&request));
+}
+
+void MTovixCmdLintener::ShowProperties(MQZPage& page, IUINotify* notify)
+{
+    if (page.GetRequest().IsInternal())
+        return;
+    const CString address = CopyText(page, kPageAddress);
+    const CString link = CopyText(page, kFocusedLink);
+    const CString image = CopyText(page, kFocusedImage);
+    PageProperties properties;
+    properties.pageUrl = address;
+    properties.linkUrl = link;
+    properties.imageUrl = image;
+    notify->SendCommand(ShellCommand::kShowProperties, reinterpret_cast<UINT_PTR>(&properties));
 }
 
 void MTovixCmdLintener::SearchFromPage(MQZPage& page, IUINotify* notify)

@@ -22,6 +22,10 @@ constexpr UINT kCloseCurrentWindow = 0x308;
 constexpr UINT kAddressEntry = 0x61F;
 // The favourites page, offered the current page as a new favourite.
 constexpr UINT kFavourites = 0x628;
+// The favourite edit page; the argument is the favourite edit request.
+constexpr UINT kEditFavourite = 0x1707;
+// The page properties page; the argument is a PageProperties record.
+constexpr UINT kShowProperties = 0x171E;
 // Ends the program.
 constexpr UINT kExit = 0xA18;
 // Sent by "ext:show_nav:" with the rest of its text; no listener takes it.
@@ -35,6 +39,9 @@ namespace WebCommand
 constexpr UINT kImageZoom = 0x612;
 constexpr UINT kImageFullSize = 0x613;
 constexpr UINT kSearchFromPage = 0x614;
+// The page shown to the favourite edit page, or to the page properties.
+constexpr UINT kAddToFavourites = 0x616;
+constexpr UINT kPageProperties = 0x617;
 // The personal data: the browsing history, the search keywords, the saved logins, and all of them with the
 // server's cookies.
 constexpr UINT kClearHistory = 0x618;

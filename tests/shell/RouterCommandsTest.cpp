@@ -109,6 +109,17 @@ TEST_F(RouterCommandsTest, WebActionsTable)
         {0x612, u"http://here/p", 2, u"", 1, {}, {}}, // no argument: proxy pages only
         {0x613, u"http://here/p", 1, u"", 1, {"SendCommand 0x612 zoom 100"}, {}},
         {0xA26, u"http://here/p", 1, u"", 1, {}, {}},
+        {0x616, u"http://here/p", 2, u"", 1, {"SendCommand 0x1707 mode 0 direct 1 |http://here/p|"}, {}},
+        {0x616, u"http://here/p", 1, u"", 1, {"SendCommand 0x1707 mode 0 direct 0 |http://here/p|"}, {}},
+        {0x616, u"ext:page:help", 2, u"", 1, {}, {}},
+        {0x617,
+         u"http://here/p",
+         1,
+         u"http://here/l",
+         1,
+         {"SendCommand 0x171E http://here/p|http://here/l|"},
+         {}},
+        {0x617, u"ext:page:help", 1, u"http://here/l", 1, {}, {}},
         {0x61E, nullptr, 1, u"", 1, {}, {}},
         {0x999, u"http://here/p", 1, u"", -1, {}, {}},
     };
