@@ -204,6 +204,16 @@ TEST_F(RouterCommandsTest, AutoRefreshOnlyForDirectPagesOfAtMostThreeWindows)
     EXPECT_EQ(page->GetRequest().autoRefreshInterval, 0);
 }
 
+// The check runs on a thread of its own.
+using RouterUpdateThreads = RouterCommandsTest;
+
+TEST_F(RouterUpdateThreads, TheUpdateCheckRunsAsTheWindowsPendingAction)
+{
+    EXPECT_EQ(Send(0x621), 1);
+    EXPECT_EQ(window.ActionCount(), 1);
+    EXPECT_TRUE(window.WaitForEnd(1)); // no update server here: it ends at once
+}
+
 TEST_F(RouterCommandsTest, ViewModesAreSavedAndReload)
 {
     EXPECT_EQ(Send(0xF07), 1);
