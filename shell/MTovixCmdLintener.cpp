@@ -14,6 +14,7 @@
 #include "shell/interfaces/CenteredMessageBox.h"
 #include "shell/interfaces/ShellCommands.h"
 #include "ui/interfaces/IUINotify.h"
+#include "ui/interfaces/IWinManager.h"
 #include "ui/interfaces/WindowCommands.h"
 #include "userdata/interfaces/IFavoriteStore.h"
 
@@ -301,9 +302,18 @@ LRESULT MTovixCmdLintener::RunLogout(const CString&, IUINotify* notify)
 {
     if (MQZRunTime* hub = Hub())
         hub->ClearExtValue();
-    // FIXME: every window is reset first once the window manager offers it to the shell.
-    notify->SendCommand(WindowCommand::kStartPage, 0);
-    notify->Redraw(0, -1, 0);
+    IUINotify* current = notify;
+    if (m_windows)
+    {
+        // NOTE: the window that asked goes with the reset; the start page goes to the new current window.
+        m_windows->ResetWindows();
+        current = MUIApp::GetInstance().GetCurrentNotify();
+    }
+    if (current)
+    {
+        current->SendCommand(WindowCommand::kStartPage, 0);
+        current->Redraw(0, -1, 0);
+    }
     return 1;
 }
 

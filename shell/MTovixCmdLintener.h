@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class IWinManager;
 class MPageRequest;
 class MQZPage;
 class MQZRunTime;
@@ -22,9 +23,12 @@ struct MsgBoxButton;
 class MTovixCmdLintener : public ICmdListener
 {
 public:
-    // stopLoads ends every window's load and joins its thread; the stop broadcast runs it before the hub
-    // goes.
-    explicit MTovixCmdLintener(std::function<void()> stopLoads = {}) : m_stopLoads(std::move(stopLoads)) {}
+    // The window manager (may be null: "ext:logout" then keeps the windows); stopLoads ends every window's
+    // load and joins its thread, and the stop broadcast runs it before the hub goes.
+    explicit MTovixCmdLintener(IWinManager* windows = nullptr, std::function<void()> stopLoads = {})
+        : m_windows(windows), m_stopLoads(std::move(stopLoads))
+    {
+    }
 
     // -1 for a text that is not the router's; null sinks take nothing.
     LRESULT OnUrl(LPCWSTR text, IUINotify* notify) override;
@@ -100,14 +104,23 @@ private:
     static void Reload(MQZPage& page, IUINotify* notify);
     static void ZoomImage(MQZPage& page, UINT_PTR argument, IUINotify* notify);
     static void SearchFromPage(MQZPage& page, IUINotify* notify);
+    // A page that is not the program's own, to the favourite edit page and to the page properties.
+    static void AddToFavourites(MQZPage& page, IUINotify* notify);
+    static void ShowProperties(MQZPage& page, IUINotify* notify);
     static void SaveOnServer(MQZPage& page, IUINotify* notify);
     void SendAddress(MQZPage& page, IUINotify* notify);
     static void SaveTarget(MQZPage& page, IUINotify* notify);
+    // The focused image's bytes into the file at path; null asks the save chooser for it.
+    static void SaveImage(MQZPage& page, const WCHAR* path, IUINotify* notify);
     // The server's cookies first, then the history, the search keywords and the saved logins.
     static void ClearAll(IUINotify* notify);
     static void SetViewMode(int mode, IUINotify* notify);
     static void StartUpdateCheck(IUINotify* notify);
-    // The button box's chosen button's command; -1 when it was closed without a choice.
+    // Asks for a refresh period of a directly fetched page, while fewer than kMaxAutoRefreshPages other
+    // windows refresh.
+    void AutoRefresh(MQZPage& page, IUINotify* notify);
+    static constexpr int kMaxAutoRefreshPages = 3;
+    // The index of the button chosen in the button box; -1 when it was closed without a choice.
     static int AskButtons(const WCHAR* title, const MsgBoxButton* buttons, int count, IUINotify* notify);
     // A proxy-road request with flag 0 cleared and the flags given, posted to the window.
     static void PostProxyCommand(MPageRequest& request, bool history, IUINotify* notify);
@@ -117,5 +130,6 @@ private:
     static bool TakesDirectLoader(const MPageRequest& request, MQZRunTime* hub);
     static void StartLoader(MPageRequest& request, bool direct, IUINotify* notify);
 
+    IWinManager* m_windows;
     std::function<void()> m_stopLoads;
 };

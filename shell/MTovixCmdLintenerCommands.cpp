@@ -2,12 +2,14 @@
 
 #include "shell/MTovixCmdLintener.h"
 
+#include "base/FileUtil.h"
 #include "base/IDB.h"
 #include "base/MDataBase.h"
 #include "base/TextEscapes.h"
 #include "base/UrlUtil.h"
 #include "base/UserSettings.h"
 #include "download/interfaces/DownloadRequest.h"
+#include "localpages/interfaces/FavoriteEditRequest.h"
 #include "localpages/interfaces/MAutoFormMan.h"
 #include "localpages/interfaces/MHistoryInfoList.h"
 #include "net/http/CookieRecord.h"
@@ -15,16 +17,24 @@
 #include "pageload/interfaces/MPageRequest.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/profile/DeviceSettings.h"
+#include "render/gfx/IImageObject.h"
+#include "render/page/MImageRegion.h"
 #include "render/page/MQZPage.h"
 #include "shell/MQZRunTime.h"
 #include "shell/MSearchInfo.h"
 #include "shell/interfaces/CenteredMessageBox.h"
+#include "shell/interfaces/FileChooserRequest.h"
 #include "shell/interfaces/ImageZoomRequest.h"
 #include "shell/interfaces/MsgBoxParams.h"
+#include "shell/interfaces/PageProperties.h"
 #include "shell/interfaces/ShellCommands.h"
 #include "ui/interfaces/IUINotify.h"
+#include "ui/interfaces/IWinManager.h"
+#include "ui/interfaces/WindowCommands.h"
 
+#include <algorithm>
 #include <iterator>
+#include <vector>
 
 namespace
 {
@@ -71,13 +81,18 @@ LRESULT MTovixCmdLintener::OnCommand(UINT command, UINT_PTR argument, IUINotify*
     }
     switch (command)
     {
-    case WebCommand::kReload:
+    case WindowCommand::kReload:
     case WebCommand::kImageZoom:
     case WebCommand::kImageFullSize:
     case WebCommand::kSearchFromPage:
     case WebCommand::kSaveOnServer:
     case WebCommand::kSendAddress:
     case WebCommand::kSaveTarget:
+    case WebCommand::kSaveImage:
+    case WebCommand::kAutoRefresh:
+    case WebCommand::kEndAutoRefresh:
+    case WebCommand::kAddToFavourites:
+    case WebCommand::kPageProperties:
         break;
     case WebCommand::kClearHistory:
         if (MHistoryInfoList* history = ServiceSlot<MHistoryInfoList>::Get())
@@ -112,7 +127,7 @@ LRESULT MTovixCmdLintener::OnCommand(UINT command, UINT_PTR argument, IUINotify*
         return 1;
     switch (command)
     {
-    case WebCommand::kReload:
+    case WindowCommand::kReload:
         Reload(*page, notify);
         break;
     case WebCommand::kImageZoom:
@@ -133,6 +148,21 @@ LRESULT MTovixCmdLintener::OnCommand(UINT command, UINT_PTR argument, IUINotify*
         break;
     case WebCommand::kSendAddress:
         SendAddress(*page, notify);
+        break;
+    case WebCommand::kSaveImage:
+        SaveImage(*page, reinterpret_cast<const WCHAR*>(argument), notify);
+        break;
+    case WebCommand::kAutoRefresh:
+        AutoRefresh(*page, notify);
+        break;
+    case WebCommand::kEndAutoRefresh:
+        page->GetRequest().autoRefreshInterval = 0;
+        break;
+    case WebCommand::kAddToFavourites:
+        AddToFavourites(*page, notify);
+        break;
+    case WebCommand::kPageProperties:
+        ShowProperties(*page, notify);
         break;
     default:
         SaveTarget(*page, notify);
@@ -156,6 +186,7 @@ void MTovixCmdLintener::Reload(MQZPage& page, IUINotify* notify)
     request.url = shown.GetSourceUrl();
     request.referrer = shown.referrer;
     request.noCacheMarker = shown.noCacheMarker;
+    request.autoRefreshInterval = shown.autoRefreshInterval;
     request.flags[MPageRequest::kFlagFirst] = 0;
     request.flags[MPageRequest::kFlagExpiry] = 1;
     request.flags[MPageRequest::kFlagRecordInHistory] = 1;
@@ -176,9 +207,10 @@ void MTovixCmdLintener::ZoomImage(MQZPage& page, UINT_PTR argument, IUINotify* n
         static const MsgBoxButton kZooms[] = {{u"Увеличить x2", 1},    {u"Увеличить x3", 3},
                                               {u"Увеличить x5", 5},    {u"Оригинальный", 100},
                                               {u"Мобильный вид", 999}, {u"Назад", -1}};
-        value = AskButtons(nullptr, kZooms, static_cast<int>(std::size(kZooms)), notify);
-        if (value <= 0)
+        const int chosen = AskButtons(nullptr, kZooms, static_cast<int>(std::size(kZooms)), notify);
+        if (chosen < 0 || kZooms[chosen].command <= 0)
             return;
+        value = kZooms[chosen].command;
     }
     MPageRequest request;
     request.AddParam(u"command", u"fullimg");
@@ -187,6 +219,35 @@ void MTovixCmdLintener::ZoomImage(MQZPage& page, UINT_PTR argument, IUINotify* n
     text.Format(u"%d", value);
     request.AddParam(u"zoom", text);
     PostProxyCommand(request, true, notify);
+}
+
+void MTovixCmdLintener::AddToFavourites(MQZPage& page, IUINotify* notify)
+{
+    const MPageRequest& shown = page.GetRequest();
+    if (shown.IsInternal())
+        return;
+    const CString title = page.GetTitle();
+    const CString url = shown.GetSourceUrl();
+    FavoriteEditRequest request;
+    request.direct = shown.mode == MPageRequest::kModeDirect ? 1 : 0;
+    request.title = title;
+    request.url = url;
+    request.folder = u"";
+    notify->SendCommand(ShellCommand::kEditFavourite, reinterpret_cast<UINT_PTR>(&request));
+}
+
+void MTovixCmdLintener::ShowProperties(MQZPage& page, IUINotify* notify)
+{
+    if (page.GetRequest().IsInternal())
+        return;
+    const CString address = CopyText(page, kPageAddress);
+    const CString link = CopyText(page, kFocusedLink);
+    const CString image = CopyText(page, kFocusedImage);
+    PageProperties properties;
+    properties.pageUrl = address;
+    properties.linkUrl = link;
+    properties.imageUrl = image;
+    notify->SendCommand(ShellCommand::kShowProperties, reinterpret_cast<UINT_PTR>(&properties));
 }
 
 void MTovixCmdLintener::SearchFromPage(MQZPage& page, IUINotify* notify)
@@ -237,6 +298,59 @@ void MTovixCmdLintener::SendAddress(MQZPage& page, IUINotify* notify)
     OnUrl(u"ext:sms/" + address + u" (tovix)", notify);
 }
 
+void MTovixCmdLintener::AutoRefresh(MQZPage& page, IUINotify* notify)
+{
+    MPageRequest& shown = page.GetRequest();
+    if (shown.mode != MPageRequest::kModeDirect)
+    {
+        ShowMessage(u"Автообновление доступно только для WAP страниц!");
+        return;
+    }
+    if (shown.IsInternal())
+        return;
+    if (m_windows && m_windows->CountAutoRefreshPages(&page) >= kMaxAutoRefreshPages)
+    {
+        ShowMessage(u"Автообновление поддерживается при не более трех окнах одновременно!");
+        return;
+    }
+    static const MsgBoxButton kPeriods[] = {
+        {u"30 s", 30}, {u"60 s", 60}, {u"120 s", 120}, {u"300 s", 300}, {u"Отмена", -1}};
+    const int chosen =
+        AskButtons(u"Интервал обновления", kPeriods, static_cast<int>(std::size(kPeriods)), notify);
+    if (chosen < 0)
+        return;
+    // "Отмена" gives a negative period, which ends the refresh.
+    page.SetRefreshElapsed(0);
+    shown.autoRefreshInterval = kPeriods[chosen].command * 1000;
+}
+
+void MTovixCmdLintener::SaveImage(MQZPage& page, const WCHAR* path, IUINotify* notify)
+{
+    MImageRegion* region = page.GetFocusImageRegion();
+    IImageObject* image = region ? region->GetImage() : nullptr;
+    if (!image)
+        return;
+    if (!path)
+    {
+        CString name;
+        FileNameFromUrl(CopyText(page, kFocusedImage), name);
+        FileChooserRequest chooser;
+        chooser.save = 1;
+        chooser.command = static_cast<int>(WebCommand::kSaveImage);
+        chooser.path = name;
+        notify->SendCommand(kFileChooserCommand, reinterpret_cast<UINT_PTR>(&chooser));
+        return;
+    }
+    if (!path[0])
+        return;
+    int length = 0;
+    image->CopyRawData(nullptr, &length);
+    std::vector<unsigned char> bytes(static_cast<size_t>(std::max(length, 0)));
+    if (length <= 0 || !image->CopyRawData(bytes.data(), &length) ||
+        !WriteFileData(path, bytes.data(), length))
+        ShowMessage(u"Ошибка сохранения изображения");
+}
+
 void MTovixCmdLintener::SaveTarget(MQZPage& page, IUINotify* notify)
 {
     CString address = CopyText(page, kFocusedImage);
@@ -284,7 +398,7 @@ void MTovixCmdLintener::SetViewMode(int mode, IUINotify* notify)
     }
     settings->Save();
     if (notify)
-        notify->SendCommand(WebCommand::kReload, 0);
+        notify->SendCommand(WindowCommand::kReload, 0);
 }
 
 void MTovixCmdLintener::StartUpdateCheck(IUINotify* notify)
@@ -303,7 +417,7 @@ int MTovixCmdLintener::AskButtons(const WCHAR* title, const MsgBoxButton* button
     box.buttons = buttons;
     box.count = count;
     const LRESULT chosen = notify->SendCommand(kMessageBoxButtonsCommand, reinterpret_cast<UINT_PTR>(&box));
-    return chosen >= 0 && chosen < count ? buttons[chosen].command : -1;
+    return chosen >= 0 && chosen < count ? static_cast<int>(chosen) : -1;
 }
 
 void MTovixCmdLintener::PostProxyCommand(MPageRequest& request, bool history, IUINotify* notify)

@@ -37,7 +37,7 @@ public:
     int GetCurrentIndex() const { return m_current; }
     int CountNormalWindows();
     // Windows other than the one showing the page whose page has an auto-refresh interval above 0.
-    int CountAutoRefreshPages(MQZPage* page);
+    int CountAutoRefreshPages(MQZPage* page) override;
     // The page itself when any window's history holds it, else null.
     MQZPage* FindPageInHistory(MQZPage* page);
     // The first window named so, or null (null text gives null).
@@ -65,7 +65,7 @@ public:
     void OpenUrlInNewWindow(LPCWSTR text, bool background);
     // One new window, current and active (the start-up's); from then on the manager answers the UI
     // application object's current sink.
-    void ResetWindows();
+    void ResetWindows() override;
 
 private:
     MWinManager() = default;

@@ -38,6 +38,8 @@ constexpr UINT kTextEdit = 0x171D;
 constexpr UINT kCloseCurrentWindow = 0x308;
 // The address entry dialog.
 constexpr UINT kAddressEntry = 0x61F;
+// The page properties page; the argument is a PageProperties record.
+constexpr UINT kShowProperties = 0x171E;
 // Ends the program.
 constexpr UINT kExit = 0xA18;
 // Sent by "ext:show_nav:" with the rest of its text; no listener takes it.
@@ -47,17 +49,25 @@ constexpr UINT kShowNavigation = 0x1644;
 // The page-level web actions that menus, context menus and short keys send.
 namespace WebCommand
 {
-constexpr UINT kReload = 0x202;
 // Argument: an ImageZoomRequest, or 0 for the focused image.
 constexpr UINT kImageZoom = 0x612;
 constexpr UINT kImageFullSize = 0x613;
 constexpr UINT kSearchFromPage = 0x614;
+// The page shown to the favourite edit page, or to the page properties.
+constexpr UINT kAddToFavourites = 0x616;
+constexpr UINT kPageProperties = 0x617;
 // The personal data: the browsing history, the search keywords, the saved logins, and all of them with the
 // server's cookies.
 constexpr UINT kClearHistory = 0x618;
 constexpr UINT kClearSearchHistory = 0x619;
 constexpr UINT kClearLoginForms = 0x61A;
 constexpr UINT kClearAll = 0x61B;
+// Saves the focused image: without an argument the save chooser is asked for the path, which comes back as
+// the argument (a path text).
+constexpr UINT kSaveImage = 0x61C;
+// Asks for the page's auto-refresh period, or ends the refresh.
+constexpr UINT kAutoRefresh = 0x61D;
+constexpr UINT kEndAutoRefresh = 0xA25;
 constexpr UINT kSaveOnServer = 0x61E;
 constexpr UINT kUpdateCheck = 0x621;
 constexpr UINT kSendAddress = 0x62C;

@@ -6,6 +6,7 @@
 #include "base/UrlUtil.h"
 #include "tests/shell/RouterFixture.h"
 #include "tests/support/FakeFavoriteStore.h"
+#include "tests/support/RecordingBrowserUi.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/ServerPages.h"
 
@@ -96,6 +97,22 @@ TEST_F(RouterTest, QuitAsksAndExitsOnlyOnYes)
     window.dialogAnswer = DialogAnswer::kYes;
     EXPECT_EQ(Run(u"ext:quit"), 1);
     EXPECT_EQ(window.Take(), (Journal{"SendCommand 0xB0D 0", Ask("Выход?"), "SendCommand 0xA18 0"}));
+}
+
+TEST_F(RouterTest, LogoutStartsTheNewWindowAfterTheReset)
+{
+    CallJournal journal;
+    RecordingBrowserUi windows(journal);
+    RouterWindow fresh;
+    MUIApp::GetInstance().SetCurrentNotifySource(&fresh);
+    hub->SetExtValue(u"e1");
+    MTovixCmdLintener listener(&windows);
+    EXPECT_EQ(listener.OnUrl(u"ext:logout", &window), 1);
+    MUIApp::GetInstance().SetCurrentNotifySource(nullptr);
+    EXPECT_EQ(journal, CallJournal{"ResetWindows"});
+    EXPECT_EQ(window.Take(), Journal{}); // the window that asked is gone
+    EXPECT_EQ(fresh.Take(), (Journal{"SendCommand 0x201 0", "Redraw"}));
+    EXPECT_EQ(Utf8(hub->GetExtValue()), "");
 }
 
 TEST_F(RouterTest, MediaAndMessageBoxVerbs)

@@ -1,11 +1,16 @@
 // The router's numeric commands: the hub's life on the broadcasts, and the page-level web actions on the
 // page shown (its road, its address, its focused link), with the questions and messages they give.
 
+#include "base/MBinData.h"
 #include "base/MDataBase.h"
+#include "render/gfx/IImageObject.h"
+#include "render/gfx/ImageFactory.h"
+#include "shell/interfaces/FileChooserRequest.h"
 #include "render/page/MRegion.h"
 #include "shell/interfaces/ShellCommands.h"
 #include "tests/shell/RouterFixture.h"
 #include "tests/support/RecordingAutoFormMan.h"
+#include "tests/support/RecordingBrowserUi.h"
 #include "tests/support/RecordingLocalPages.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 
@@ -41,7 +46,7 @@ protected:
 TEST_F(RouterCommandsTest, TheBroadcastsMakeAndEndTheHubAndGoOnAlongTheChain)
 {
     int stops = 0;
-    MTovixCmdLintener listener([&] { ++stops; });
+    MTovixCmdLintener listener(nullptr, [&] { ++stops; });
     IRunTimeHub* before = ServiceSlot<IRunTimeHub>::Get();
     EXPECT_EQ(listener.OnCommand(ShellCommand::kStart, 0, nullptr), -1);
     IRunTimeHub* started = ServiceSlot<IRunTimeHub>::Get();
@@ -104,6 +109,17 @@ TEST_F(RouterCommandsTest, WebActionsTable)
         {0x612, u"http://here/p", 2, u"", 1, {}, {}}, // no argument: proxy pages only
         {0x613, u"http://here/p", 1, u"", 1, {"SendCommand 0x612 zoom 100"}, {}},
         {0xA26, u"http://here/p", 1, u"", 1, {}, {}},
+        {0x616, u"http://here/p", 2, u"", 1, {"SendCommand 0x1707 mode 0 direct 1 |http://here/p|"}, {}},
+        {0x616, u"http://here/p", 1, u"", 1, {"SendCommand 0x1707 mode 0 direct 0 |http://here/p|"}, {}},
+        {0x616, u"ext:page:help", 2, u"", 1, {}, {}},
+        {0x617,
+         u"http://here/p",
+         1,
+         u"http://here/l",
+         1,
+         {"SendCommand 0x171E http://here/p|http://here/l|"},
+         {}},
+        {0x617, u"ext:page:help", 1, u"http://here/l", 1, {}, {}},
         {0x61E, nullptr, 1, u"", 1, {}, {}},
         {0x999, u"http://here/p", 1, u"", -1, {}, {}},
     };
@@ -144,6 +160,60 @@ TEST_F(RouterCommandsTest, ImageZoomAsksForTheValueUnlessGiven)
               (Journal{"Post  mode 1 flags 12 command=fullimg url=http://here/i.png zoom=100"}));
 }
 
+TEST_F(RouterCommandsTest, AutoRefreshOnlyForDirectPagesOfAtMostThreeWindows)
+{
+    CallJournal others;
+    RecordingBrowserUi windows(others);
+    MTovixCmdLintener listener(&windows);
+    ScriptedMessageBoxes boxes;
+    auto send = [&](UINT command) { return listener.OnCommand(command, 0, &window); };
+    const std::string box = "SendCommand 0x1720 Интервал обновления|30 s|60 s|120 s|300 s|Отмена";
+
+    ShowPage(u"http://here/p", MPageRequest::kModeProxy);
+    EXPECT_EQ(send(0x61D), 1);
+    MQZPage* page = ShowPage(u"http://here/p", MPageRequest::kModeDirect);
+    windows.autoRefreshPages = 3;
+    EXPECT_EQ(send(0x61D), 1);
+    EXPECT_EQ(boxes.Shown(),
+              (std::vector<std::string>{
+                  "<default>|Автообновление доступно только для WAP страниц!|0",
+                  "<default>|Автообновление поддерживается при не более трех окнах одновременно!|0"}));
+    EXPECT_EQ(window.Take(), Journal{});
+
+    windows.autoRefreshPages = 2;
+    const struct
+    {
+        LRESULT chosen;
+        int interval;
+    } rows[] = {{1, 60000}, {-1, 60000}, {4, -1000}, {3, 300000}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.chosen);
+        page->SetRefreshElapsed(5000);
+        window.AnswerCommand(0x1720, row.chosen);
+        EXPECT_EQ(send(0x61D), 1);
+        EXPECT_EQ(window.Take(), Journal{box});
+        EXPECT_EQ(page->GetRequest().autoRefreshInterval, row.interval);
+        EXPECT_EQ(page->GetRefreshElapsed(), row.chosen < 0 ? 5000 : 0);
+    }
+
+    EXPECT_EQ(send(0x202), 1); // a reload keeps refreshing
+    ASSERT_FALSE(window.Posted().empty());
+    EXPECT_EQ(window.Posted().back().autoRefreshInterval, 300000);
+    EXPECT_EQ(send(0xA25), 1);
+    EXPECT_EQ(page->GetRequest().autoRefreshInterval, 0);
+}
+
+// The check runs on a thread of its own.
+using RouterUpdateThreads = RouterCommandsTest;
+
+TEST_F(RouterUpdateThreads, TheUpdateCheckRunsAsTheWindowsPendingAction)
+{
+    EXPECT_EQ(Send(0x621), 1);
+    EXPECT_EQ(window.ActionCount(), 1);
+    EXPECT_TRUE(window.WaitForEnd(1)); // no update server here: it ends at once
+}
+
 TEST_F(RouterCommandsTest, ViewModesAreSavedAndReload)
 {
     EXPECT_EQ(Send(0xF07), 1);
@@ -151,6 +221,42 @@ TEST_F(RouterCommandsTest, ViewModesAreSavedAndReload)
     EXPECT_EQ(UserSettings::GetInstance()->viewMode, 1);
     EXPECT_EQ(Send(0xF08), 1);
     EXPECT_EQ(UserSettings::GetInstance()->viewMode, 0);
+}
+
+TEST_F(RouterCommandsTest, SaveImageWritesTheImagesBytes)
+{
+    const std::string png =
+        ReadFileBytes(std::string(TOVIX_GOLDEN_DIR) + "/../../pageload/golden/site/logo.png");
+    ASSERT_FALSE(png.empty());
+    MBinData data;
+    data.SetData(reinterpret_cast<const unsigned char*>(png.data()), static_cast<int>(png.size()));
+    std::unique_ptr<IImageObject> image(CreateImageFromBuffer(data));
+    ASSERT_NE(image, nullptr);
+    MQZPage* page = ShowPage(u"http://here/p", MPageRequest::kModeDirect,
+                             [](MTypeSet& t)
+                             {
+                                 t.BeginLink(u"http://here/big", 0, false);
+                                 t.AddImage(u"http://here/pics/logo.png", 20, 20, false, u"logo", false);
+                                 t.EndLink();
+                             });
+    page->NotifyResource(u"http://here/pics/logo.png#20,20", image.get());
+    for (int i = 0; i < page->GetRegionCount(); i++)
+        if (page->GetRegion(i)->GetControl())
+            page->SetFocusIndex(i);
+
+    window.AnswerCommand(kFileChooserCommand, 1);
+    EXPECT_EQ(Send(0x61C), 1);
+    EXPECT_EQ(window.Take(), Journal{"SendCommand 0x170B save logo.png back 0x61C"});
+
+    EXPECT_EQ(Send(0x61C, reinterpret_cast<UINT_PTR>(u"\\My Documents\\logo.png")), 1);
+    EXPECT_EQ(ReadFileBytes(ProgramDevice().Path() + "/root/My Documents/logo.png"), png);
+
+    ScriptedMessageBoxes boxes;
+    EXPECT_EQ(Send(0x61C, reinterpret_cast<UINT_PTR>(u"\\No Such Folder\\logo.png")), 1);
+    EXPECT_EQ(boxes.Shown(), std::vector<std::string>{"<default>|Ошибка сохранения изображения|0"});
+    EXPECT_EQ(Send(0x61C, reinterpret_cast<UINT_PTR>(u"")), 1); // the chooser was left
+    EXPECT_EQ(boxes.Shown().size(), 1u);
+    window.SetPage(nullptr);
 }
 
 TEST_F(RouterCommandsTest, ClearsOfThePersonalData)

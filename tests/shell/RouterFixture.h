@@ -7,6 +7,9 @@
 
 #include "base/TextEscapes.h"
 #include "download/interfaces/DownloadRequest.h"
+#include "localpages/interfaces/FavoriteEditRequest.h"
+#include "shell/interfaces/FileChooserRequest.h"
+#include "shell/interfaces/PageProperties.h"
 #include "shell/interfaces/ImageZoomRequest.h"
 #include "shell/interfaces/MsgBoxParams.h"
 #include "base/TextSearch.h"
@@ -128,6 +131,27 @@ private:
             for (int i = 0; i < box->count; i++)
                 line += "|" + Utf8(CString(box->buttons[i].label));
             return line;
+        }
+        if (command == 0x1707)
+        {
+            const auto* favourite = reinterpret_cast<const FavoriteEditRequest*>(argument);
+            return "mode " + std::to_string(favourite->mode) + " direct " +
+                   std::to_string(favourite->direct) + " " + Utf8(CString(favourite->title)) + "|" +
+                   Utf8(CString(favourite->url)) + "|" + Utf8(CString(favourite->folder));
+        }
+        if (command == 0x171E)
+        {
+            const auto* properties = reinterpret_cast<const PageProperties*>(argument);
+            return Utf8(CString(properties->pageUrl)) + "|" + Utf8(CString(properties->linkUrl)) + "|" +
+                   Utf8(CString(properties->imageUrl));
+        }
+        if (command == kFileChooserCommand)
+        {
+            const auto* chooser = reinterpret_cast<const FileChooserRequest*>(argument);
+            char back[16];
+            std::snprintf(back, sizeof back, "0x%X", static_cast<unsigned>(chooser->command));
+            return std::string(chooser->save ? "save " : "open ") + Utf8(CString(chooser->path)) + " back " +
+                   back;
         }
         if (command == 0x612 && argument)
         {

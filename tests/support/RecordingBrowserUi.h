@@ -66,6 +66,8 @@ public:
     BrowserUi Parts() { return BrowserUi{this, this, this}; }
 
     IDisplayEngine* GetCurrent() override { return current; }
+    void ResetWindows() override { m_journal.push_back("ResetWindows"); }
+    int CountAutoRefreshPages(MQZPage*) override { return autoRefreshPages; }
     LRESULT OnCommand(UINT command, UINT_PTR argument, IUINotify*) override
     {
         m_journal.push_back("WinManager " + CommandLine(command, argument));
@@ -105,6 +107,7 @@ public:
     int OnViewPenUp(int x, int y) override { return Pen("OnViewPenUp", x, y); }
 
     IDisplayEngine* current = nullptr;
+    int autoRefreshPages = 0;
     std::function<void()> onStartUi;
 
 private:
