@@ -96,6 +96,17 @@ int MWinManager::CountNormalWindows()
                                           [](const auto& window) { return !window->IsSpecial(); }));
 }
 
+int MWinManager::CountAutoRefreshPages(MQZPage* page)
+{
+    return static_cast<int>(std::count_if(m_windows.begin(), m_windows.end(),
+                                          [page](const auto& window)
+                                          {
+                                              MQZPage* shown = window->GetPage();
+                                              return shown && shown != page &&
+                                                     shown->GetRequest().autoRefreshInterval > 0;
+                                          }));
+}
+
 MQZPage* MWinManager::FindPageInHistory(MQZPage* page)
 {
     for (const auto& window : m_windows)
