@@ -392,6 +392,20 @@ TEST_F(TovixApp, AViewResizeReachesTheDispatchOnceAWindowExistsAndANegativeOneIs
     app->ExitInstance();
 }
 
+TEST_F(TovixApp, ThePensOfTheViewReachTheDispatchInClientCoordinates)
+{
+    RecordingDisplayEngine first("first", m_journal);
+    m_ui.onStartUi = [&] { m_ui.current = &first; };
+    auto app = Start(u"");
+    tovix::screen::RunUntilIdle();
+    const HWND view = app->GetFrame()->GetView().GetSafeHwnd();
+    SendMessageW(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 6));
+    SendMessageW(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(7, 8));
+    SendMessageW(view, WM_LBUTTONUP, 0, MAKELPARAM(9, 10));
+    EXPECT_EQ(Take("OnViewPen"), (CallJournal{"OnViewPenDown 5,6", "OnViewPenMove 7,8", "OnViewPenUp 9,10"}));
+    app->ExitInstance();
+}
+
 TEST_F(TovixApp, ActivationChangesSendTheFrameStateAndShowTheBarsForAnotherWindow)
 {
     WNDCLASSW windowClass = {};

@@ -72,7 +72,8 @@ public:
     {
         m_journal.Add(m_label + " " + Hex(command));
         const auto taken = commandAnswers.find(command);
-        return taken != commandAnswers.end() ? taken->second : DisplayEngine::OnCommand(command, argument, notify);
+        return taken != commandAnswers.end() ? taken->second
+                                             : DisplayEngine::OnCommand(command, argument, notify);
     }
     LRESULT OnUrl(LPCWSTR text, IUINotify* notify) override
     {
@@ -172,9 +173,9 @@ protected:
             if (word.find('*') != std::string::npos)
                 current = place;
             const bool special = word[0] == 'D';
-            windows.AddWindow(zentlib::MakeRef<JournalWindow>(word.substr(0, 1) + std::to_string(place), journal,
-                                                             special),
-                              true);
+            windows.AddWindow(
+                zentlib::MakeRef<JournalWindow>(word.substr(0, 1) + std::to_string(place), journal, special),
+                true);
             place++;
             start = end + 1;
         }
@@ -204,8 +205,9 @@ protected:
 
     Journal journal;
     JournalChain chain{journal};
-    MPenState m_dispatch{chain, {[this] { journal.Add("build bars"); },
-                                 [this](int skin) { journal.Add("skin " + std::to_string(skin)); }}};
+    MPenState m_dispatch{chain,
+                         {[this] { journal.Add("build bars"); },
+                          [this](int skin) { journal.Add("skin " + std::to_string(skin)); }}};
     UIAppView m_view;
     RecordingChrome chrome;
     MWinManager& windows = MWinManager::GetInstance();

@@ -3,7 +3,10 @@
 #include "tests/ui/BrowserWindowsFixture.h"
 
 #include "base/UserSettings.h"
+#include "net/http/UserAgentProfile.h"
+#include "net/services/MRunEnv.h"
 #include "pageload/interfaces/MPageRequest.h"
+#include "render/gfx/MFont.h"
 #include "render/gfx/MUIApp.h"
 #include "shell/interfaces/ShellCommands.h"
 #include "tests/support/FakeRunTimeHub.h"
@@ -43,7 +46,8 @@ public:
 private:
     int Took(const char* what, POINT point)
     {
-        m_journal.Add(std::string("pen ") + what + " " + std::to_string(point.x) + "," + std::to_string(point.y));
+        m_journal.Add(std::string("pen ") + what + " " + std::to_string(point.x) + "," +
+                      std::to_string(point.y));
         return 1;
     }
 
@@ -106,7 +110,8 @@ TEST_F(InputDispatch, TextsRunAsAddressesOrAsSequencesForOneWindow)
          -1,
          1,
          // nobody reloads yet, so the window's reload answers -1 and the text goes on to the chain
-         {"N0 ext:page:fav2:", "chain ext:page:fav2: from N0", "N0 ext:refresh", "chain ext:refresh from N0"}},
+         {"N0 ext:page:fav2:", "chain ext:page:fav2: from N0", "N0 ext:refresh",
+          "chain ext:refresh from N0"}},
         // runs of ">" cut once, and a piece without "ext:" is an address
         {u"ext:>>>>a.com>>>ext:x:y>",
          1,
@@ -136,8 +141,74 @@ TEST_F(InputDispatch, APenUpAfterTheFlagWasClearedIsDroppedUnlessAMoveCameBetwee
     EXPECT_EQ(m_dispatch.OnViewPenMove(12, 22), 1);
     EXPECT_EQ(m_dispatch.OnViewPenUp(13, 23), 1);
     EXPECT_EQ(m_dispatch.PreviewPenDown(14, 24), 1);
-    EXPECT_EQ(Only(journal.Take(), "pen"), (Strings{"pen down 10,20", "pen move 12,22", "pen up 13,23",
-                                                     "pen down 14,24"}));
+    EXPECT_EQ(Only(journal.Take(), "pen"),
+              (Strings{"pen down 10,20", "pen move 12,22", "pen up 13,23", "pen down 14,24"}));
+}
+
+TEST_F(InputDispatch, SettingsAreCorrectedAndCopiedToTheUiAndTheirChangeIsPosted)
+{
+    UserSettings& settings = *UserSettings::GetInstance();
+    const UserSettingsRecord saved = settings;
+    MUIApp& app = MUIApp::GetInstance();
+    app.ResetFonts(); // as the start-up does first
+    struct Row
+    {
+        std::uint16_t typeface;
+        std::uint16_t lineSpacing;
+        std::uint16_t fontSize;
+        std::uint16_t userAgent;
+        std::uint16_t expectedSpacing;
+        int expectedFontHeight; // 0: the menu font's
+    };
+    const Row rows[] = {
+        {999, 9, 3, 4, 2, 12},
+        {0, 6, 0, 1, 6, 0},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.fontSize);
+        FakeRunTimeHub hub;
+        Build("N0*");
+        settings.typefaceIndex = row.typeface;
+        settings.lineSpacing = row.lineSpacing;
+        settings.fontSize = row.fontSize;
+        settings.userAgentIndex = row.userAgent;
+        settings.penDragScrolls = 1;
+        settings.smoothScroll = 1;
+        settings.hideScrollBar = 1;
+        m_dispatch.ApplySettings();
+        EXPECT_EQ(settings.typefaceIndex, 0);
+        EXPECT_EQ(settings.lineSpacing, row.expectedSpacing);
+        EXPECT_EQ(app.GetLineSpacing(), row.expectedSpacing);
+        EXPECT_EQ(app.GetPageFontHeight(),
+                  row.expectedFontHeight ? row.expectedFontHeight : app.GetMenuFont()->GetHeight());
+        EXPECT_EQ(GetUaProfileIndex(), row.userAgent);
+        CString userAgent;
+        EXPECT_TRUE(MRunEnv::GetInstance().GetCopy(u"cua", userAgent));
+        EXPECT_EQ(userAgent, GetUserAgentProfile(row.userAgent).userAgent);
+        EXPECT_EQ(app.GetDragMode(), 1);
+        EXPECT_EQ(app.GetSmoothScrolling(), 1);
+        EXPECT_TRUE(app.AreScrollBarsHidden());
+        EXPECT_EQ(hub.fontInfoBuilds, 1);
+        EXPECT_EQ(journal.Take(), (Strings{"skin " + std::to_string(settings.skinIndex)}));
+        tovix::test::UIAppView::Pump();
+        EXPECT_EQ(journal.Take(), (Strings{"N0 0xA0F", "chain 0xA0F from N0"}));
+    }
+    static_cast<UserSettingsRecord&>(settings) = saved;
+    m_dispatch.ApplySettings();
+    tovix::test::UIAppView::Pump();
+}
+
+TEST_F(InputDispatch, AResizeSetsTheViewSizeAndTellsTheListenersUnlessItIsEmpty)
+{
+    Build("N0*");
+    m_dispatch.OnViewResize(RECT{0, 0, 0, 300});
+    EXPECT_EQ(journal.Take(), Strings{});
+    m_dispatch.OnViewResize(RECT{0, 0, 200, 300});
+    EXPECT_EQ(MUIApp::GetInstance().GetViewWidth(), 200);
+    EXPECT_EQ(MUIApp::GetInstance().GetViewHeight(), 300);
+    EXPECT_EQ(journal.Take(), (Strings{"N0 0xA0B", "chain 0xA0B from N0"}));
+    MUIApp::GetInstance().SetViewSize(240, 320);
 }
 
 TEST_F(DispatchThreads, HandOffsFromAnotherThreadReachTheSendingWindow)
@@ -165,10 +236,10 @@ TEST_F(DispatchThreads, HandOffsFromAnotherThreadReachTheSendingWindow)
         DispatchMessageW(&message);
     loader.join();
     EXPECT_EQ(taken, 7);
-    EXPECT_EQ(journal.Take(),
-              (Strings{"N1 0x7E10", "chain 0x7E10 from N1", "N1 0x7E11", "N1 ext:x:y", "chain ext:x:y from N1",
-                       "N1 posted http://127.0.0.1/p", "chain posted http://127.0.0.1/p mode 0 from N1",
-                       "N0 0x7E10", "chain 0x7E10 from N0"}));
+    EXPECT_EQ(journal.Take(), (Strings{"N1 0x7E10", "chain 0x7E10 from N1", "N1 0x7E11", "N1 ext:x:y",
+                                       "chain ext:x:y from N1", "N1 posted http://127.0.0.1/p",
+                                       "chain posted http://127.0.0.1/p mode 0 from N1", "N0 0x7E10",
+                                       "chain 0x7E10 from N0"}));
 }
 
 TEST_F(AppTimers, TicksGoToTheirHandlersOrTheCurrentWindowAndAnAnswerOf0EndsTheTimer)
@@ -261,9 +332,10 @@ TEST_F(AppTimers, StartUpRunsInItsOrderAndArmsTheApplicationTimers)
             MUIApp::GetInstance().KillTimer(id);
         }
         for (const auto& tick : ticks.Ticks())
-            armed.push_back(tovix::test::Hex(static_cast<UINT>(tick.id)) + " " + std::to_string(tick.interval) + " " +
-                            std::to_string(tick.parameter));
-        EXPECT_EQ(armed, (Strings{"0x68 1000 0", "0x6A 10000 0", "0x6D 20000 0", "0x74 6000 0", "0x7A 3000 0"}));
+            armed.push_back(tovix::test::Hex(static_cast<UINT>(tick.id)) + " " +
+                            std::to_string(tick.interval) + " " + std::to_string(tick.parameter));
+        EXPECT_EQ(armed,
+                  (Strings{"0x68 1000 0", "0x6A 10000 0", "0x6D 20000 0", "0x74 6000 0", "0x7A 3000 0"}));
         journal.Take();
     }
 }

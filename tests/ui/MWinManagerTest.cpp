@@ -76,10 +76,8 @@ TEST_F(WindowManager, ANormalWindowGoesBeforeTheSpecialOnesAndTheBackgroundKeeps
         const char* after;
     };
     const Row rows[] = {
-        {"N0* D1", false, false, "N0 new*+ D1"},
-        {"N0* D1", false, true, "N0*+ new D1"},
-        {"N0 D1*", false, true, "N0 new D1*+"},
-        {"N0*", true, true, "N0*+ new"},
+        {"N0* D1", false, false, "N0 new*+ D1"}, {"N0* D1", false, true, "N0*+ new D1"},
+        {"N0 D1*", false, true, "N0 new D1*+"},  {"N0*", true, true, "N0*+ new"},
         {"N0 D1*", true, false, "N0 D1 new*+"},
     };
     for (const Row& row : rows)
@@ -182,11 +180,18 @@ TEST_F(WindowManager, ALinkOpensInANewWindowAsACommandTextOrARequestOfThePagesRo
         const char* after;
     };
     const Row rows[] = {
-        {ShellCommand::kOpenInNewWindow, u"ext:page:help", {"chain ext:page:help from unlisted"}, "N0 plain*+"},
-        {WindowCommand::kOpenInBackgroundWindow, u"http://127.0.0.1/a",
-         {"chain posted http://127.0.0.1/a mode 2 from unlisted"}, "N0*+ plain"},
+        {ShellCommand::kOpenInNewWindow,
+         u"ext:page:help",
+         {"chain ext:page:help from unlisted"},
+         "N0 plain*+"},
+        {WindowCommand::kOpenInBackgroundWindow,
+         u"http://127.0.0.1/a",
+         {"chain posted http://127.0.0.1/a mode 2 from unlisted"},
+         "N0*+ plain"},
         // a text given in front leaves the road to the request
-        {ShellCommand::kOpenInNewWindow, u"http://127.0.0.1/b", {"chain posted http://127.0.0.1/b mode 0 from unlisted"},
+        {ShellCommand::kOpenInNewWindow,
+         u"http://127.0.0.1/b",
+         {"chain posted http://127.0.0.1/b mode 0 from unlisted"},
          "N0 plain*+"},
         // not a link the browser opens itself
         {WindowCommand::kOpenInBackgroundWindow, u"ext:dlg:yesno:x", {}, "N0*+"},
@@ -197,7 +202,8 @@ TEST_F(WindowManager, ALinkOpensInANewWindowAsACommandTextOrARequestOfThePagesRo
         SCOPED_TRACE(tovix::test::Narrow(row.text));
         Build("N0*");
         Window(0).GetPage()->GetRequest().mode = MPageRequest::kModeDirect;
-        EXPECT_EQ(windows.OnCommand(row.command, reinterpret_cast<UINT_PTR>(row.text), Window(0).GetNotify()), 1);
+        EXPECT_EQ(windows.OnCommand(row.command, reinterpret_cast<UINT_PTR>(row.text), Window(0).GetNotify()),
+                  1);
         Strings reached;
         for (const std::string& line : journal.Take())
         {
