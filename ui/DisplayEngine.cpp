@@ -75,8 +75,7 @@ private:
 DisplayEngine::DisplayEngine() : m_notify(std::make_unique<MUINotify>(this))
 {
     m_page = m_history.GetCurrentPage();
-    m_viewEngine = GetSharedViewEngine(kNormalEngine);
-    m_viewEngine->Bind(m_notify.get());
+    BindViewEngine();
     AddWindowZones();
 }
 
@@ -128,6 +127,16 @@ MQZPage* DisplayEngine::GetPage()
 void DisplayEngine::SetPage(MQZPage* page)
 {
     m_page = page;
+    // An engine another window took since is not taken back: that window shows its own page.
+    if (m_viewEngine->GetNotify() == m_notify.get())
+        BindViewEngine();
+}
+
+IViewEngine* DisplayEngine::Engine()
+{
+    if (m_viewEngine->GetNotify() != m_notify.get() || m_viewEngine->GetPage() != GetPage())
+        BindViewEngine();
+    return m_viewEngine;
 }
 
 void DisplayEngine::GetClientRect(RECT* out)
@@ -138,8 +147,7 @@ void DisplayEngine::GetClientRect(RECT* out)
 void DisplayEngine::Layout(const RECT& available, bool force)
 {
     MZoneView::Layout(available, force);
-    if (m_viewEngine)
-        m_viewEngine->Layout(MZoneView::GetClientRect(), force);
+    Engine()->Layout(MZoneView::GetClientRect(), force);
 }
 
 void DisplayEngine::Redraw()
@@ -241,9 +249,9 @@ int DisplayEngine::OnTimer(INT_PTR id, UINT interval, INT_PTR parameter, IUINoti
     case AppTimer::kScrollRepeat:
         if (MZoneView::OnTimer(id, interval, parameter, notify))
             return 1;
-        return m_viewEngine && m_viewEngine->OnTimer(id, interval, parameter, notify) ? 1 : 0;
+        return Engine()->OnTimer(id, interval, parameter, notify) ? 1 : 0;
     default:
-        return m_viewEngine ? m_viewEngine->OnPageTimer(id, interval, parameter) : 0;
+        return Engine()->OnPageTimer(id, interval, parameter);
     }
 }
 
@@ -295,7 +303,7 @@ int DisplayEngine::OnPenDown(POINT point, bool preview)
         if (IChromeSet* chrome = Chrome())
             chrome->SetActiveBar(page, nullptr);
     }
-    return m_viewEngine ? m_viewEngine->OnPagePenDown(point, preview ? 1 : 0) : 0;
+    return Engine()->OnPagePenDown(point, preview ? 1 : 0);
 }
 
 int DisplayEngine::OnPenUp(POINT point)
@@ -305,7 +313,7 @@ int DisplayEngine::OnPenUp(POINT point)
         MUIApp::GetInstance().SetSlideState(1);
         return 1;
     }
-    return m_viewEngine ? m_viewEngine->OnPagePenUp(point) : 0;
+    return Engine()->OnPagePenUp(point);
 }
 
 int DisplayEngine::OnPenMove(POINT point)
@@ -315,5 +323,5 @@ int DisplayEngine::OnPenMove(POINT point)
         MUIApp::GetInstance().SetSlideState(1);
         return 1;
     }
-    return m_viewEngine ? m_viewEngine->OnPagePenMove(point) : 0;
+    return Engine()->OnPagePenMove(point);
 }

@@ -107,6 +107,8 @@ private:
 
     // The zones of the shared bars the chrome set has, then the status strip.
     void AddWindowZones();
+    // The window's engine, bound again first when it shows another window or page now.
+    IViewEngine* Engine();
     // The sink's Redraw(0, -1, 0).
     void Redraw();
     // The window's own part of OnCommand, after everyone before it answered -1.

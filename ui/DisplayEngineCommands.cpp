@@ -47,23 +47,27 @@ bool IsEngineCommand(UINT command)
     return (command >= 0x101 && command <= 0x106) || (command >= 0x109 && command <= 0x110);
 }
 
-// A page menu item runs as the menus run theirs: its command number posted, else its command text.
+// A page's item runs as the menus run theirs: its command number posted, else its command text; 0 when it
+// has neither.
+LRESULT RunMenuItem(const MMenuItem& item)
+{
+    if (item.command >= 1)
+    {
+        MUIApp::GetInstance().PostCommand(static_cast<UINT>(item.command), 0);
+        return 1;
+    }
+    if (item.commandText.IsEmpty())
+        return 0;
+    MUIApp::GetInstance().PostUrl(item.commandText);
+    return 1;
+}
+
 LRESULT RunMenuItemById(const MMenuItemList& menu, int id)
 {
     for (int index = 0; index < menu.GetCount(); ++index)
     {
-        const MMenuItem& item = *menu.GetItem(index);
-        if (item.id != id)
-            continue;
-        if (item.command >= 1)
-        {
-            MUIApp::GetInstance().PostCommand(static_cast<UINT>(item.command), 0);
-            return 1;
-        }
-        if (item.commandText.IsEmpty())
-            return 0;
-        MUIApp::GetInstance().PostUrl(item.commandText);
-        return 1;
+        if (menu.GetItem(index)->id == id)
+            return RunMenuItem(*menu.GetItem(index));
     }
     return -1;
 }
@@ -120,7 +124,7 @@ LRESULT DisplayEngine::OnOwnCommand(UINT command, UINT_PTR argument, IUINotify* 
 {
     if (IsEngineCommand(command))
     {
-        m_viewEngine->OnPageCommand(command, argument);
+        Engine()->OnPageCommand(command, argument);
         return 1;
     }
     switch (command)
@@ -137,7 +141,7 @@ LRESULT DisplayEngine::OnOwnCommand(UINT command, UINT_PTR argument, IUINotify* 
         Redraw();
         return 1;
     case WindowCommand::kTopOrEnd:
-        m_viewEngine->OnPageCommand(WindowCommand::kTopOrEnd, 0);
+        Engine()->OnPageCommand(WindowCommand::kTopOrEnd, 0);
         Redraw();
         return 1;
     case ShellCommand::kOpenInCurrentWindow:
@@ -165,7 +169,7 @@ LRESULT DisplayEngine::OnOwnCommand(UINT command, UINT_PTR argument, IUINotify* 
         return OnKeyDown(static_cast<UINT>(argument), notify) ? 1 : -1;
     case WindowCommand::kSkinChanged:
         BindViewEngine();
-        m_viewEngine->ResetTileCache();
+        Engine()->ResetTileCache();
         return -1;
     case ShellCommand::kRightSoftKey:
         OnKeyDown(VK_F2, notify);
@@ -320,14 +324,14 @@ int DisplayEngine::OnKeyDown(UINT virtualKey, IUINotify* notify)
     CString& findText = MUIApp::GetInstance().GetFindText();
     if ((virtualKey == kKeyFive || virtualKey == VK_RETURN) && !IsPocketPC() && !findText.IsEmpty())
         findText.Empty();
-    if (virtualKey != kKeyFive && m_viewEngine->OnPageKey(static_cast<int>(virtualKey)) != -1)
+    if (virtualKey != kKeyFive && Engine()->OnPageKey(static_cast<int>(virtualKey)) != -1)
         return 1;
     UINT handBack = 0;
     IShortKeys* shortKeys = ServiceSlot<IShortKeys>::Get();
     if (shortKeys && shortKeys->OnKey(virtualKey, IsSpecial(), handBack))
         return 1;
     if (handBack)
-        m_viewEngine->OnPageKey(static_cast<int>(handBack));
+        Engine()->OnPageKey(static_cast<int>(handBack));
     return 0;
 }
 
@@ -342,9 +346,13 @@ LRESULT DisplayEngine::OnRightSoftKey(IUINotify* notify)
     if (page && page->OnCommand(IDisplayZone::kKeyDown, VK_F2, notify) != -1)
         return 1;
     // NOTE: an engine that took the key is not asked again, so that one press never acts twice.
-    if (m_viewEngine->OnPageKey(static_cast<int>(VK_F2)) != -1)
+    if (Engine()->OnPageKey(static_cast<int>(VK_F2)) != -1)
         return 1;
-    // FIXME: a page's own soft-key item is not run yet; the history step stands in for it.
+    if (const MMenuItem* item = page ? page->GetSoftKeyItem() : nullptr)
+    {
+        RunMenuItem(*item);
+        return 1;
+    }
     const bool back = MPageManager::IsOverlayPage(page) || m_history.GetIndex() > 0;
     notify->SendCommand(back ? WindowCommand::kBack : WindowCommand::kForward, 0);
     return 1;

@@ -62,8 +62,7 @@ void DisplayEngine::Paint(int mode)
     surface->SelectPen(nullptr);
     surface->SelectBrush(nullptr);
     Layout(surface->GetBounds(), false);
-    if (m_viewEngine)
-        m_viewEngine->PaintView(surface);
+    Engine()->PaintView(surface);
     MZoneView::Paint(surface, m_notify.get());
 
     MQZPage* page = GetPage();
