@@ -48,6 +48,8 @@ TEST_F(WindowManager, CommandsMoveAndCloseOnlyAsTheLastNormalWindowAllows)
         {"N0* D1", kCloseOtherWindows, "N0*+"},
         // closing the others of the download window would leave no normal window
         {"N0 N1 D2*", kCloseOtherWindows, "N0 N1 D2*+"},
+        // a new window goes before the download window and shows its start page
+        {"N0* D1", kNewWindow, "N0 plain*+ D1"},
         // steps stop at the ends unless they wrap
         {"N0 N1*", kNextWindow, "N0 N1*+"},
         {"N0 N1*", kNextWindowWrapping, "N0*+ N1"},
