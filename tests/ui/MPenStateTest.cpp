@@ -7,6 +7,9 @@
 #include "net/services/MRunEnv.h"
 #include "pageload/interfaces/MPageRequest.h"
 #include "render/gfx/MFont.h"
+#include "render/page/MControl.h"
+#include "render/page/MControlRegion.h"
+#include "render/page/MQZPage.h"
 #include "render/gfx/MUIApp.h"
 #include "shell/interfaces/ShellCommands.h"
 #include "tests/support/FakeRunTimeHub.h"
@@ -209,6 +212,59 @@ TEST_F(InputDispatch, AResizeSetsTheViewSizeAndTellsTheListenersUnlessItIsEmpty)
     EXPECT_EQ(MUIApp::GetInstance().GetViewHeight(), 300);
     EXPECT_EQ(journal.Take(), (Strings{"N0 0xA0B", "chain 0xA0B from N0"}));
     MUIApp::GetInstance().SetViewSize(240, 320);
+}
+
+// A control of a fixed size; an edited text field, or a block that pushes the field down the page.
+class SizedControl : public MControl
+{
+public:
+    SizedControl(int kind, SIZE size) : m_kind(kind), m_size(size) {}
+    int GetKind() const override { return m_kind; }
+    int IsEditing() const override { return m_kind == kTextInput ? 1 : 0; }
+    void GetPreferredSize(SIZE& out) const override { out = m_size; }
+
+private:
+    int m_kind;
+    SIZE m_size;
+};
+
+void AddControl(MQZPage& page, int kind, SIZE size)
+{
+    auto control = std::make_unique<SizedControl>(kind, size);
+    auto region = std::make_unique<MControlRegion>();
+    region->SetControl(control.get());
+    page.AddResource(std::move(control));
+    page.AddRegion(std::move(region));
+}
+
+TEST_F(InputDispatch, AResizeKeepsTheEditedFieldInViewAndItsBoxKeepsThePenInsideThePage)
+{
+    Build("N0*");
+    Window(0).AddZone(zentlib::MakeRef<PenZone>(journal));
+    MQZPage* page = Window(0).GetPage();
+    AddControl(*page, MControl::kButton, SIZE{0, 600});
+    AddControl(*page, MControl::kTextInput, SIZE{100, 20});
+    AddControl(*page, MControl::kButton, SIZE{0, 600});
+    page->SetFocusIndex(1);
+
+    m_dispatch.OnViewResize(RECT{0, 0, 240, 300});
+    const RECT field = page->GetFocusRegion()->GetBounds();
+    ASSERT_GT(field.bottom, 300);
+    EXPECT_EQ(page->GetScrollY(), field.bottom - 300 + 4) << "the field's bottom 4 pixels above the view's";
+    page->SetScrollY(field.top + 50);
+    m_dispatch.OnViewResize(RECT{0, 0, 240, 320});
+    EXPECT_EQ(page->GetScrollY(), field.top - 4) << "the field's top 4 pixels below the view's";
+    MUIApp::GetInstance().SetViewSize(240, 320);
+    journal.Take();
+
+    const RECT area = *page->GetRect();
+    m_dispatch.OnViewPenDown(area.left + 1, area.top + 1);
+    m_dispatch.OnViewPenMove(area.left + 2, area.top + 2);
+    m_dispatch.OnViewPenUp(area.left + 3, area.top + 3);
+    EXPECT_FALSE(m_dispatch.IsPenDown());
+    EXPECT_EQ(Only(journal.Take(), "pen"),
+              (Strings{"pen down " + std::to_string(area.left + 1) + "," + std::to_string(area.top + 1)}))
+        << "only the pen down, which closes the field's popup";
 }
 
 TEST_F(DispatchThreads, HandOffsFromAnotherThreadReachTheSendingWindow)
