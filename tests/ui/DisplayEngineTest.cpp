@@ -330,6 +330,23 @@ TEST_F(BrowserWindow, TheOwnTableAnswersItsCommandsAndLeavesTheRest)
     EXPECT_TRUE(W().GetPage()->GetSelection().IsValid()) << "selected all";
 }
 
+TEST_F(BrowserWindow, ATextForTheCurrentWindowRunsHereUnlessTheWindowIsNamed)
+{
+    const char16_t* text = u"ext:go:guess:m.h";
+    EXPECT_FALSE(W().IsNamed(u""));
+    EXPECT_EQ(Command(ShellCommand::kOpenInCurrentWindow, reinterpret_cast<UINT_PTR>(text)), 1);
+    EXPECT_EQ(texts, std::vector<std::string>{"ext:go:guess:m.h"});
+    EXPECT_EQ(TakeSent(), std::vector<UINT>{});
+
+    W().SetName(u"download");
+    EXPECT_TRUE(W().IsNamed(u"download"));
+    EXPECT_FALSE(W().IsNamed(u"Download"));
+    EXPECT_FALSE(W().IsNamed(nullptr));
+    EXPECT_EQ(Command(ShellCommand::kOpenInCurrentWindow, reinterpret_cast<UINT_PTR>(text)), 1);
+    EXPECT_EQ(TakeSent(), std::vector<UINT>{ShellCommand::kOpenInNewWindow});
+    EXPECT_EQ(texts.size(), 1u);
+}
+
 TEST_F(BrowserWindow, APageMenuItemRunsByItsId)
 {
     MQZPage* page = AddPage(u"a");
@@ -896,6 +913,43 @@ TEST_F(BrowserWindow, APenOnThePageTakesTheKeyFocusFromItsSideBarsUnlessAZoneToo
     EXPECT_EQ(W().OnPenDown(POINT{100, 318}, false), 1) << "the status strip of a loading window";
     EXPECT_EQ(W().OnPenUp(POINT{100, 318}), 1);
     EXPECT_EQ(chrome.activeBars.size(), 1u);
+}
+
+TEST_F(BrowserWindow, EveryTransitionEndsWithThePageOnTheScreen)
+{
+    UserSettings* settings = UserSettings::GetInstance();
+    const std::int16_t keptKind = settings->transitionKind;
+    const std::uint8_t keptLayout = settings->layoutFlag;
+    settings->switchSpeed = 1;
+    settings->layoutFlag = 0;
+    struct Row
+    {
+        std::int16_t kind;
+        bool overlay;
+        int mode;
+    };
+    const Row rows[] = {{-2, false, -1}, {-1, false, -1}, {3, false, -1},
+                        {-2, true, -1},  {0, false, 5},   {0, false, -3}};
+    std::uint32_t colour = 0x102030;
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(std::to_string(row.kind) + (row.overlay ? " overlay " : " ") + std::to_string(row.mode));
+        settings->transitionKind = row.kind;
+        MQZPage* page = AddPage(row.overlay ? u"local" : u"page", row.overlay);
+        auto brush = std::make_unique<MBrush>();
+        brush->SetColor(colour += 0x101010);
+        page->SetBrush(std::move(brush));
+        W().BindViewEngine();
+        W().Paint(row.mode);
+
+        MDrawContext expected(RECT{0, 0, 4, 4});
+        MBrush filled;
+        filled.SetColor(colour);
+        expected.FillAll(&filled);
+        EXPECT_EQ(ViewAt(100, 100), Pixels(expected)[0]);
+    }
+    settings->transitionKind = keptKind;
+    settings->layoutFlag = keptLayout;
 }
 
 TEST_F(BrowserWindow, ThePagesScriptHearsEverySecondOnlyWhileNothingLoads)
