@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -78,6 +79,9 @@ public:
     LRESULT OnUrl(LPCWSTR text, IUINotify* notify) override
     {
         m_journal.Add(m_label + " " + Narrow(text));
+        const auto action = urlActions.find(Narrow(text));
+        if (action != urlActions.end())
+            action->second();
         return DisplayEngine::OnUrl(text, notify);
     }
     LRESULT OnPosted(MPageRequest* request) override
@@ -93,6 +97,8 @@ public:
     bool IsSpecial() override { return m_special; }
 
     std::map<UINT, LRESULT> commandAnswers;
+    // What the window does on a text before it handles it.
+    std::map<std::string, std::function<void()>> urlActions;
     int timerAnswer = 1;
 
 private:
@@ -101,8 +107,8 @@ private:
     bool m_special;
 };
 
-// The end of the chain: every command, text and request that reaches it, with the window whose sink came
-// along ("none" without one).
+// The chain: every command, text and request that reaches it, with the window whose sink came along ("none"
+// without one), and then, as in the program, the window manager last.
 class JournalChain : public ICmdListener
 {
 public:
@@ -111,7 +117,7 @@ public:
     LRESULT OnCommand(UINT command, UINT_PTR argument, IUINotify* notify) override
     {
         m_journal.Add("chain " + Hex(command) + " from " + Source(notify));
-        return -1;
+        return MWinManager::GetInstance().OnCommand(command, argument, notify);
     }
     LRESULT OnUrl(LPCWSTR text, IUINotify* notify) override
     {

@@ -28,6 +28,7 @@ namespace
 using tovix::test::BrowserWindowsFixture;
 using tovix::test::FakeRunTimeHub;
 using tovix::test::Journal;
+using tovix::test::JournalWindow;
 using Strings = std::vector<std::string>;
 
 // Commands of the tests only.
@@ -131,6 +132,17 @@ TEST_F(InputDispatch, TextsRunAsAddressesOrAsSequencesForOneWindow)
         EXPECT_EQ(m_dispatch.RunUrlCommand(row.text, source), row.answer);
         EXPECT_EQ(Only(journal.Take(), "ext:"), row.reached);
     }
+}
+
+TEST_F(InputDispatch, AWindowClosedByAPieceOfASequenceStillTakesTheRest)
+{
+    Build("N0 N1*");
+    JournalWindow& closing = Window(1);
+    closing.urlActions["ext:test:close"] = [&closing]
+    { closing.GetNotify()->SendCommand(WindowCommand::kCloseCurrentWindow, 0); };
+    EXPECT_EQ(m_dispatch.RunUrlCommand(u"ext:>>ext:test:close>ext:test:after", 0), 1);
+    EXPECT_EQ(Only(journal.Take(), "N1 ext:"), (Strings{"N1 ext:test:close", "N1 ext:test:after"}));
+    EXPECT_EQ(Layout(), "N0*+");
 }
 
 TEST_F(InputDispatch, APenUpAfterTheFlagWasClearedIsDroppedUnlessAMoveCameBetween)
