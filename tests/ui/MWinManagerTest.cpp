@@ -4,6 +4,8 @@
 #include "tests/ui/TestBrowserWindow.h"
 
 #include "base/UserSettings.h"
+#include "render/page/MControlRegion.h"
+#include "render/page/MLinkControl.h"
 #include "render/page/MQZPage.h"
 #include "shell/interfaces/ShellCommands.h"
 #include "tests/support/ScriptedMessageBoxes.h"
@@ -197,13 +199,29 @@ TEST_F(WindowManager, ALinkOpensInANewWindowAsACommandTextOrARequestOfThePagesRo
          "N0 plain*+"},
         // not a link the browser opens itself
         {WindowCommand::kOpenInBackgroundWindow, u"ext:dlg:yesno:x", {}, "N0*+"},
+        // without a text the page's focused link; in the background an empty text counts as none
         {ShellCommand::kOpenInNewWindow, u"", {}, "N0*+"},
+        {ShellCommand::kOpenInNewWindow,
+         nullptr,
+         {"chain posted http://127.0.0.1/f mode 2 from unlisted"},
+         "N0 plain*+"},
+        {WindowCommand::kOpenInBackgroundWindow,
+         u"",
+         {"chain posted http://127.0.0.1/f mode 2 from unlisted"},
+         "N0*+ plain"},
     };
     for (const Row& row : rows)
     {
-        SCOPED_TRACE(tovix::test::Narrow(row.text));
+        SCOPED_TRACE(row.text ? tovix::test::Narrow(row.text) : "no text");
         Build("N0*");
-        Window(0).GetPage()->GetRequest().mode = MPageRequest::kModeDirect;
+        MQZPage* page = Window(0).GetPage();
+        page->GetRequest().mode = MPageRequest::kModeDirect;
+        auto link = std::make_unique<MLinkControl>(CString(u"http://127.0.0.1/f"));
+        auto region = std::make_unique<MControlRegion>();
+        region->SetControl(link.get());
+        page->AddResource(std::move(link));
+        page->AddRegion(std::move(region));
+        page->SetFocusIndex(0);
         EXPECT_EQ(windows.OnCommand(row.command, reinterpret_cast<UINT_PTR>(row.text), Window(0).GetNotify()),
                   1);
         Strings reached;
