@@ -66,6 +66,9 @@ public:
     void SetPenTracking(bool tracking) { m_penDown = tracking; }
     void ClearPenFlag() { m_penDown = false; }
     bool IsPenDown() const { return m_penDown; }
+    // The point of the last pen down, and when the view's own handler saw it.
+    POINT GetPenPoint() const { return POINT{m_penX, m_penY}; }
+    DWORD GetPenDownTick() const { return m_penDownTick; }
 
     // The settings record applied to the fonts, the network choice, the User-Agent, the UI application
     // object's copies, the font description and the skin; then 0xA0F is posted.

@@ -155,7 +155,11 @@ TEST_F(InputDispatch, APenUpAfterTheFlagWasClearedIsDroppedUnlessAMoveCameBetwee
     m_dispatch.DispatchCommand(ShellCommand::kClearPenFlag, 0, 0);
     EXPECT_EQ(m_dispatch.OnViewPenMove(12, 22), 1);
     EXPECT_EQ(m_dispatch.OnViewPenUp(13, 23), 1);
+    const DWORD viewDown = m_dispatch.GetPenDownTick();
     EXPECT_EQ(m_dispatch.PreviewPenDown(14, 24), 1);
+    EXPECT_EQ(m_dispatch.GetPenPoint().x, 14);
+    EXPECT_EQ(m_dispatch.GetPenPoint().y, 24);
+    EXPECT_EQ(m_dispatch.GetPenDownTick(), viewDown) << "only the view's own pen down is timed";
     EXPECT_EQ(Only(journal.Take(), "pen"),
               (Strings{"pen down 10,20", "pen move 12,22", "pen up 13,23", "pen down 14,24"}));
 }
