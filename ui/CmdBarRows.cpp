@@ -14,7 +14,7 @@ const MBtnRow kDefault[] = {
     {u"主页", nullptr, WindowCommand::kStartPage, 12, 0},
     {kBackLabel, nullptr, WindowCommand::kBack, kBackIcon, 0},
     {u"Отправить", nullptr, WindowCommand::kForward, 14, 0},
-    {u"Обновить", nullptr, WindowCommand::kRefresh, 18, 0},
+    {u"Обновить", nullptr, WindowCommand::kReload, 18, 0},
     {u"窗口", nullptr, WindowCommand::kShowWindowList, 15, 0},
     {},
 };
@@ -29,7 +29,7 @@ const MBtnRow kSmartphoneEdit[] = {
 
 const MBtnRow kFind[] = {
     {u"Следующее", nullptr, WindowCommand::kFindNext, -1, 0},
-    {kStopLabel, nullptr, WindowCommand::kEndFind, -1, 0},
+    {kStopLabel, nullptr, WindowCommand::kHighlightText, -1, 0},
     {},
 };
 

@@ -28,8 +28,15 @@ constexpr WCHAR kSideBar[] = u"SideBar";
 
 // The right soft key's label by window state; null for a state without one.
 const WCHAR* const kSoftKeyLabels[] = {
-    CmdBarRows::kStopLabel, u"Отправить", CmdBarRows::kBackLabel, u"", CmdBarRows::kBackLabel,
-    u"Сглаживание",         u"Переключить", nullptr,              u"ОК",
+    CmdBarRows::kStopLabel,
+    u"Отправить",
+    CmdBarRows::kBackLabel,
+    u"",
+    CmdBarRows::kBackLabel,
+    u"Сглаживание",
+    u"Переключить",
+    nullptr,
+    u"ОК",
 };
 
 void FillWithOverviewButton(MBtnBar& set, const MBtnRow& button)
@@ -134,8 +141,8 @@ MBtnBar* MChromeSet::WindowButtonSet(const MBtnSet& rows)
 
 void MChromeSet::ShowLoading(MBtnBar& set, bool loading)
 {
-    const int shown = loading ? WindowCommand::kStopLoading : WindowCommand::kBack;
-    const int replaced = loading ? WindowCommand::kBack : WindowCommand::kStopLoading;
+    const int shown = loading ? WindowCommand::kStop : WindowCommand::kBack;
+    const int replaced = loading ? WindowCommand::kBack : WindowCommand::kStop;
     MBtnItem* item = set.FindByCommand(shown) ? nullptr : set.FindByCommand(replaced);
     if (!item)
         return;

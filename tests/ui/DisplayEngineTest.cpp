@@ -276,7 +276,8 @@ TEST_F(BrowserWindow, ACommandGoesToTheFirstHandlerInOrderThatTakesIt)
 
     {
         RecordingChrome chrome;
-        chrome.windowListCommand = [](UINT command, UINT_PTR) { return command == WindowCommand::kStop ? 5 : -1; };
+        chrome.windowListCommand = [](UINT command, UINT_PTR)
+        { return command == WindowCommand::kStop ? 5 : -1; };
         EXPECT_EQ(Command(WindowCommand::kStop), 5) << "the window list first";
     }
     EXPECT_EQ(Command(WindowCommand::kStop), 7) << "the script action before the window";
@@ -462,8 +463,8 @@ TEST_F(BrowserWindow, TheWindowsOwnTextsAreTakenWholeOrByPrefix)
         bool finish = false;
         page->GetCheckedById(u"finish", finish);
         page->GetFieldValueById(u"name", name);
-        std::string after = std::string("finish ") + (finish ? "1" : "0") + " name '" + Utf8(name) + "' news " +
-                            (block->IsCollapsed() ? "closed" : "open") + " index " +
+        std::string after = std::string("finish ") + (finish ? "1" : "0") + " name '" + Utf8(name) +
+                            "' news " + (block->IsCollapsed() ? "closed" : "open") + " index " +
                             std::to_string(W().GetHistory().GetIndex()) + " pending " +
                             (Sink().HasPending() ? "1" : "0");
         for (UINT command : TakeSent())
@@ -631,7 +632,9 @@ TEST_F(BrowserWindow, TheRightSoftKeyCancelsALoadOrStepsThroughTheHistory)
          {WindowCommand::kForward},
          1},
         {"second", [](BrowserWindow& test) { test.AddPage(u"next"); }, {WindowCommand::kBack}, 0},
-        {"overlay on the first", [](BrowserWindow& test) { test.AddPage(u"local", true); }, {WindowCommand::kBack},
+        {"overlay on the first",
+         [](BrowserWindow& test) { test.AddPage(u"local", true); },
+         {WindowCommand::kBack},
          0},
     };
     for (const Row& row : rows)
@@ -715,10 +718,10 @@ TEST_F(SizeLevels, TheSizeLevelStaysBetweenItsFloorAndTheFitReductionBelowTheDen
     };
     const Row rows[] = {
         {2400, 2, 1, 3},
-        {2400, 9, 1, 9},    // the fit reduction, 10 - 10 x 240 / 2400
-        {480, 4, 1, 5},     // 10 - 10 x 240 / 480
-        {100000, 9, 1, 9},  // a fit reduction of the whole denominator
-        {2400, -5, 0, -5},  // 5 - 10
+        {2400, 9, 1, 9},   // the fit reduction, 10 - 10 x 240 / 2400
+        {480, 4, 1, 5},    // 10 - 10 x 240 / 480
+        {100000, 9, 1, 9}, // a fit reduction of the whole denominator
+        {2400, -5, 0, -5}, // 5 - 10
         {2400, 0, static_cast<UINT_PTR>(-1), -1},
     };
     for (const Row& row : rows)
@@ -831,7 +834,8 @@ TEST_F(BrowserWindow, TheStartPageIsTheFirstSideBarLinkElseTheFirstRunCheckOrThe
         SCOPED_TRACE(row.texts.back());
         if (row.links)
         {
-            const std::string data = LinkListData({{"http://h/start", "Старт", ""}, {"http://h/other", "", ""}});
+            const std::string data =
+                LinkListData({{"http://h/start", "Старт", ""}, {"http://h/other", "", ""}});
             ASSERT_TRUE(MCDData::WriteItemFile(folder + u"sl_side_bar", u"v1",
                                                reinterpret_cast<const unsigned char*>(data.data()),
                                                static_cast<int>(data.size())));

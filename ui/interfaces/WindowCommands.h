@@ -76,19 +76,17 @@ constexpr UINT kAskUseWlan = 0x1505;
 constexpr UINT kAskOtherNetwork = 0x1506;
 // A bar takes a new button set (argument: an MBtnSet, which lives for the call).
 constexpr UINT kSetButtons = 0x1801;
-// The commands of the shared bars' buttons and soft keys.
-constexpr UINT kRefresh = 0x202;
-constexpr UINT kStopLoading = 0x203;
-constexpr UINT kFindNext = 0x629;
+// The commands of the shared bars' buttons and soft keys: the main menu, the context menu at the focus, the
+// top panel and the selection mode toggled, the next match of the find text, and the find text's highlight
+// (argument: the text, null to end it).
+constexpr UINT kMainMenu = 0xA21;
+constexpr UINT kContextMenu = 0xA20;
 constexpr UINT kToggleTopPanel = 0x625;
 constexpr UINT kToggleSelectionMode = 0x627;
-constexpr UINT kContextMenu = 0xA20;
-constexpr UINT kMainMenu = 0xA21;
-constexpr UINT kEndFind = 0x1724;
-// Sent when the settings were changed; and when the skin was switched (the windows rebind their view engines,
-// the bars reload their images).
+constexpr UINT kFindNext = 0x629;
+constexpr UINT kHighlightText = 0x1724;
+// Sent when the settings were changed: every bar has redrawn.
 constexpr UINT kSettingsChanged = 0xA0F;
-constexpr UINT kSkinChanged = 0xA17;
 // Posted when a window's action began or ended: the bars show the window count and loading state again.
 constexpr UINT kRefreshBars = 0xA12;
 // Marks the command bar's button of the command in the argument, or clears the mark.
