@@ -42,6 +42,7 @@ public:
     LONG AddRef() override { return MZoneView::AddRef(); }
     LONG Release() override { return MZoneView::Release(); }
     MQZPage* GetPage() override;
+    // The engine still bound to this window is bound again, so that it never keeps a page the history let go.
     void SetPage(MQZPage* page) override;
     IViewEngine* GetViewEngine() override { return m_viewEngine; }
     void GetClientRect(RECT* out) override;
@@ -96,8 +97,8 @@ public:
     int GetTransitionState() const { return m_transitionState; }
 
     // The four view engines all windows share, made together on the first request and kept until exit:
-    // 0 normal with scroll bars, 1 server page, 2 overview, 3 normal without scroll bars (a kind above 3 is
-    // 1).
+    // 0 normal with scroll bars, 1 server page, 2 overview, 3 normal without scroll bars (a kind outside 0
+    // to 3 is 1).
     static IViewEngine* GetSharedViewEngine(int kind);
 
 private:

@@ -47,23 +47,27 @@ bool IsEngineCommand(UINT command)
     return (command >= 0x101 && command <= 0x106) || (command >= 0x109 && command <= 0x110);
 }
 
-// A page menu item runs as the menus run theirs: its command number posted, else its command text.
+// A page's item runs as the menus run theirs: its command number posted, else its command text; 0 when it
+// has neither.
+LRESULT RunMenuItem(const MMenuItem& item)
+{
+    if (item.command >= 1)
+    {
+        MUIApp::GetInstance().PostCommand(static_cast<UINT>(item.command), 0);
+        return 1;
+    }
+    if (item.commandText.IsEmpty())
+        return 0;
+    MUIApp::GetInstance().PostUrl(item.commandText);
+    return 1;
+}
+
 LRESULT RunMenuItemById(const MMenuItemList& menu, int id)
 {
     for (int index = 0; index < menu.GetCount(); ++index)
     {
-        const MMenuItem& item = *menu.GetItem(index);
-        if (item.id != id)
-            continue;
-        if (item.command >= 1)
-        {
-            MUIApp::GetInstance().PostCommand(static_cast<UINT>(item.command), 0);
-            return 1;
-        }
-        if (item.commandText.IsEmpty())
-            return 0;
-        MUIApp::GetInstance().PostUrl(item.commandText);
-        return 1;
+        if (menu.GetItem(index)->id == id)
+            return RunMenuItem(*menu.GetItem(index));
     }
     return -1;
 }
@@ -344,7 +348,11 @@ LRESULT DisplayEngine::OnRightSoftKey(IUINotify* notify)
     // NOTE: an engine that took the key is not asked again, so that one press never acts twice.
     if (Engine()->OnPageKey(static_cast<int>(VK_F2)) != -1)
         return 1;
-    // FIXME: a page's own soft-key item is not run yet; the history step stands in for it.
+    if (const MMenuItem* item = page ? page->GetSoftKeyItem() : nullptr)
+    {
+        RunMenuItem(*item);
+        return 1;
+    }
     const bool back = MPageManager::IsOverlayPage(page) || m_history.GetIndex() > 0;
     notify->SendCommand(back ? WindowCommand::kBack : WindowCommand::kForward, 0);
     return 1;

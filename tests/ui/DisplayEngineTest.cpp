@@ -636,6 +636,16 @@ TEST_F(BrowserWindow, TheRightSoftKeyCancelsALoadOrStepsThroughTheHistory)
          [](BrowserWindow& test) { test.AddPage(u"local", true); },
          {WindowCommand::kBack},
          0},
+        {"the page's own",
+         [](BrowserWindow& test)
+         {
+             test.AddPage(u"next");
+             auto item = std::make_unique<MMenuItem>();
+             item->command = kNobodysCommand;
+             test.W().GetPage()->SetSoftKeyItem(std::move(item));
+         },
+         {kNobodysCommand},
+         1},
     };
     for (const Row& row : rows)
     {
@@ -648,6 +658,7 @@ TEST_F(BrowserWindow, TheRightSoftKeyCancelsALoadOrStepsThroughTheHistory)
             loader = SetPending();
         TakeSent();
         EXPECT_EQ(Command(ShellCommand::kRightSoftKey), 1);
+        Pump();
         EXPECT_EQ(TakeSent(), row.sent);
         EXPECT_EQ(W().GetHistory().GetIndex(), row.index);
         EXPECT_EQ(W().GetHistory().GetOverlayCount(), 0);
@@ -748,6 +759,7 @@ TEST_F(SizeLevels, AnAnchoredStepKeepsThePointUnderTheSameScreenPoint)
         {9, 1, 9, 100, 100},
         {-5, 0, -5, 100, 100},
     };
+    page->SetContentWidth(4800); // room to scroll at every level
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.from);
@@ -868,6 +880,22 @@ TEST_F(BrowserWindow, APaintShowsThePageThroughItsEngineOnTheScreen)
     expected.FillAll(&red);
     EXPECT_EQ(ViewAt(100, 100), Pixels(expected)[0]);
     EXPECT_EQ(ViewAt(100, 300), Pixels(expected)[0]);
+}
+
+TEST_F(BrowserWindow, APenOnThePageTakesTheKeyFocusFromItsSideBarsUnlessAZoneTookIt)
+{
+    RecordingChrome chrome;
+    MQZPage* page = AddPage(u"a");
+    page->SetHasSideBar(true);
+    W().OnPenDown(POINT{100, 100}, false);
+    W().OnPenUp(POINT{100, 100});
+    EXPECT_EQ(chrome.activeBars, std::vector<std::string>{"none"});
+
+    auto loader = SetPending();
+    W().Layout(RECT{0, 0, 240, 320}, true);
+    EXPECT_EQ(W().OnPenDown(POINT{100, 318}, false), 1) << "the status strip of a loading window";
+    EXPECT_EQ(W().OnPenUp(POINT{100, 318}), 1);
+    EXPECT_EQ(chrome.activeBars.size(), 1u);
 }
 
 TEST_F(BrowserWindow, ThePagesScriptHearsEverySecondOnlyWhileNothingLoads)
