@@ -62,6 +62,7 @@ void MSPCmdBarWin::LayoutContent(const RECT& content)
 
 bool MSPCmdBarWin::IsVisible()
 {
+    // FIXME: a dialog page does not yet show the bar whatever the setting says.
     return MButtonBarWin::IsVisible() && UserSettings::GetInstance()->layoutFlag != 0;
 }
 

@@ -12,6 +12,7 @@
 #include "ui/MTimeBtn.h"
 #include "ui/MWindowZone.h"
 #include "ui/interfaces/AppTimers.h"
+#include "ui/interfaces/MMenuItemList.h"
 #include "ui/interfaces/WindowCommands.h"
 
 #include "base/UserSettings.h"
@@ -108,6 +109,7 @@ protected:
     }
     void TearDown() override
     {
+        MUIApp::GetInstance().SetCurrentNotifySource(nullptr);
         window.reset();
         chrome.reset();
         MUIApp::GetInstance().GetFindText() = CString();
@@ -117,6 +119,13 @@ protected:
     }
 
     void Build() { chrome = std::make_unique<MChromeSet>(parts); }
+
+    // The test's window becomes the current one.
+    void MakeCurrent()
+    {
+        m_current.notify = &window->sink;
+        MUIApp::GetInstance().SetCurrentNotifySource(&m_current);
+    }
 
     static std::string Hex(UINT_PTR value)
     {
@@ -147,7 +156,14 @@ protected:
     }
     void StartLoading() { window->sink.SetPendingAction(new IdleAction); }
 
+    struct CurrentWindow : ICurrentNotifySource
+    {
+        IUINotify* GetCurrentNotify() override { return notify; }
+        IUINotify* notify = nullptr;
+    };
+
     TestParts parts;
+    CurrentWindow m_current;
     std::unique_ptr<MChromeSet> chrome;
     std::unique_ptr<TestBrowserWindow, ReleaseWindow> window;
     LRESULT windows = 1;
@@ -289,6 +305,16 @@ TEST_F(ChromeSet, TheRightSoftKeyLabelIsAnsweredOnceAState)
     };
     for (const Step& step : steps)
         EXPECT_EQ(label(step.state), step.label) << step.state;
+
+    // a page's own soft-key item is answered every time, and the window's state again after it
+    MakeCurrent();
+    auto item = std::make_unique<MMenuItem>();
+    item->text = u"Готово";
+    Page()->SetSoftKeyItem(std::move(item));
+    EXPECT_EQ(label(2), "\"Готово\"");
+    EXPECT_EQ(label(2), "\"Готово\"");
+    Page()->SetSoftKeyItem(nullptr);
+    EXPECT_EQ(label(2), "\"Назад\"");
 }
 
 TEST_F(ChromeSet, TheWindowButtonShowsTheWindowCount)
@@ -303,6 +329,20 @@ TEST_F(ChromeSet, TheWindowButtonShowsTheWindowCount)
     windows = 1;
     EXPECT_EQ(bar.OnCommand(WindowCommand::kRefreshBars, 0, nullptr), 1);
     EXPECT_EQ(bar.GetWindowCountButton()->GetNumber(), 1);
+}
+
+TEST_F(ChromeSet, AHighlightMarksTheButtonOfItsCommand)
+{
+    Build();
+    Update();
+    EXPECT_EQ(Bar().OnCommand(WindowCommand::kHighlightButton, WindowCommand::kReload, nullptr), 1);
+    EXPECT_EQ(Bar().GetSelectedIndex(), 4);
+    EXPECT_EQ(Bar().OnCommand(WindowCommand::kClearHighlight, WindowCommand::kReload, nullptr), 1);
+    EXPECT_EQ(Bar().GetSelectedIndex(), -1);
+    // no button carries it: nothing changes
+    EXPECT_EQ(Bar().OnCommand(WindowCommand::kHighlightButton, 0x999, nullptr), 1);
+    EXPECT_EQ(Bar().GetSelectedIndex(), -1);
+    EXPECT_EQ(Bar().OnCommand(0x999, 0, nullptr), -1);
 }
 
 TEST_F(ChromeSet, PocketPcSoftKeysRunTheirChosenActions)
@@ -415,20 +455,7 @@ protected:
         ChromeSet::SetUp();
     }
 
-    void TearDown() override
-    {
-        MUIApp::GetInstance().SetCurrentNotifySource(nullptr);
-        ChromeSet::TearDown();
-    }
-
     MSPCmdBarWin& SoftKeyBar() { return *static_cast<MSPCmdBarWin*>(chrome->GetCommandBar()); }
-
-    // The test's window becomes the current one.
-    void MakeCurrent()
-    {
-        m_current.notify = &window->sink;
-        MUIApp::GetInstance().SetCurrentNotifySource(&m_current);
-    }
 
     // Paints the bar on the screen surface (its state is made current first).
     void PaintBar()
@@ -437,14 +464,7 @@ protected:
         zone->Paint(MUIApp::GetInstance().GetScreenSurface(), nullptr);
     }
 
-    struct CurrentWindow : ICurrentNotifySource
-    {
-        IUINotify* GetCurrentNotify() override { return notify; }
-        IUINotify* notify = nullptr;
-    };
-
     TempDir m_phone;
-    CurrentWindow m_current;
     Held<MWindowZone> zone;
 };
 
