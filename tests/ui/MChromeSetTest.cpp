@@ -15,6 +15,7 @@
 #include "ui/interfaces/MMenuItemList.h"
 #include "ui/interfaces/WindowCommands.h"
 
+#include "base/ServiceSlot.h"
 #include "base/UserSettings.h"
 #include "device/DeviceInfo.h"
 #include "platform/imaging/PngReader.h"
@@ -25,11 +26,13 @@
 #include "render/typeset/MTypeSet.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Golden.h"
+#include "tests/support/ReleaseAfterThread.h"
 #include "tests/ui/BarKit.h"
 #include "tests/ui/TestBrowserWindow.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -54,7 +57,10 @@ bool RunsOnDevice(const char* device)
 class TestParts : public IChromeParts
 {
 public:
-    zentlib::RefPtr<MWindowView> MakeTabBar() override { return nullptr; }
+    zentlib::RefPtr<MWindowView> MakeTabBar() override
+    {
+        return withTabBar ? zentlib::MakeRef<MWindowView>() : nullptr;
+    }
     zentlib::RefPtr<MWindowView> MakeSearchBar() override
     {
         ++searchBarsAsked;
@@ -76,6 +82,7 @@ public:
     }
 
     ChromeWindowState state;
+    bool withTabBar = false;
     bool withSearchBar = false;
     int searchBarsAsked = 0;
     int softKeyState = -1;
@@ -438,6 +445,44 @@ TEST_F(ChromeSet, CommandBarOnTheScreen)
     StartLoading();
     show("command-bar-loading.png");
     window->sink.CancelPending();
+}
+
+// Loading threads refresh the bars while the UI thread paints them.
+class ChromeThreads : public ChromeSet
+{
+};
+
+TEST_F(ChromeThreads, ALoadingThreadRefreshesTheBarsWhileTheyPaint)
+{
+    parts.withTabBar = true;
+    Build();
+    Held<MWindowZone> tabs(new MWindowZone(chrome->GetTabBar()));
+    chrome->GetTabBar()->SetRect({0, 0, 240, 20});
+    std::atomic<int> barPaints{0};
+    std::atomic<bool> done{false};
+    auto* loader = new TestLoader(
+        [&](IUINotify&, TestLoader&)
+        {
+            while (barPaints < 50)
+                ServiceSlot<IChromeSet>::Get()->RefreshBars();
+            done = true;
+        });
+    loader->AddRef();
+    window->sink.SetPendingAction(loader);
+    loader->Start(&window->sink, nullptr);
+    MDrawContext surface(kWindow);
+    while (!done)
+    {
+        tabs->Paint(&surface, nullptr);
+        ++barPaints;
+        Pump();
+    }
+    EXPECT_TRUE(ReleaseAfterThread(loader));
+    EXPECT_GT(paints, 0) << "the bar's invalidations reach the view";
+    const std::vector<std::string> sent = TakePosted();
+    EXPECT_FALSE(sent.empty());
+    for (const std::string& command : sent)
+        EXPECT_EQ(command, "cmd a12");
 }
 
 // The Smartphone's half: tests that pass only in a process whose device is a Smartphone; elsewhere skipped.
