@@ -7,6 +7,7 @@
 #include "ui/MSPCmdBarWin.h"
 #include "ui/MWindowZone.h"
 #include "ui/interfaces/IUINotify.h"
+#include "ui/interfaces/MMenuItemList.h"
 #include "ui/interfaces/WindowCommands.h"
 
 #include "base/ServiceSlot.h"
@@ -24,12 +25,20 @@ namespace
 {
 
 constexpr WCHAR kWinZone[] = u"WinZone";
+constexpr int kOwnSoftKeyItem = 7;
 constexpr WCHAR kSideBar[] = u"SideBar";
 
 // The right soft key's label by window state; null for a state without one.
 const WCHAR* const kSoftKeyLabels[] = {
-    CmdBarRows::kStopLabel, u"Отправить", CmdBarRows::kBackLabel, u"", CmdBarRows::kBackLabel,
-    u"Сглаживание",         u"Переключить", nullptr,              u"ОК",
+    CmdBarRows::kStopLabel,
+    u"Отправить",
+    CmdBarRows::kBackLabel,
+    u"",
+    CmdBarRows::kBackLabel,
+    u"Сглаживание",
+    u"Переключить",
+    nullptr,
+    u"ОК",
 };
 
 void FillWithOverviewButton(MBtnBar& set, const MBtnRow& button)
@@ -154,17 +163,22 @@ void MChromeSet::SetButtonSet(MBtnBar* set)
     for (int index = 0; index < set->GetCount(); ++index)
         set->GetItem(index)->GetRow(&rows[static_cast<size_t>(index)]);
     const MBtnSet buttons = {rows.data(), set->GetCount()};
-    const auto argument = reinterpret_cast<UINT_PTR>(&buttons);
-    if (m_commandBar)
-        m_commandBar->OnCommand(WindowCommand::kSetButtons, argument, nullptr);
-    else
-        MUIApp::GetInstance().SendCommand(WindowCommand::kSetButtons, argument);
+    m_commandBar->OnCommand(WindowCommand::kSetButtons, reinterpret_cast<UINT_PTR>(&buttons), nullptr);
 }
 
 const WCHAR* MChromeSet::GetRightSoftKeyLabel()
 {
     const int state = m_parts.GetSoftKeyState();
-    if (state < 0 || state == m_softKeyState)
+    if (state < 0)
+        return nullptr;
+    IUINotify* current = MUIApp::GetInstance().GetCurrentNotify();
+    MQZPage* page = current ? current->GetPage() : nullptr;
+    if (const MMenuItem* own = page ? page->GetSoftKeyItem() : nullptr)
+    {
+        m_softKeyState = kOwnSoftKeyItem;
+        return own->text.GetString();
+    }
+    if (state == m_softKeyState)
         return nullptr;
     m_softKeyState = state;
     return state < static_cast<int>(std::size(kSoftKeyLabels)) ? kSoftKeyLabels[state] : nullptr;
@@ -186,6 +200,7 @@ void MChromeSet::OnPageShown(MQZPage* page)
         m_windowList->SetVisible(false);
     if (!page)
         return;
+    // FIXME: a page with a site bar does not yet select its side bar's button by the page's selection text.
     const bool tabBarActive = m_tabBar && m_tabBar->IsActive();
     bool focused = false;
     ForEachPageBar(*page, nullptr,

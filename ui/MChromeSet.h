@@ -56,11 +56,12 @@ public:
     // set for a scalable page wide enough for the overview, the default set for any other. In those last
     // three Back becomes Stop while the sink has a pending action, and Stop Back again when it has none.
     void UpdateCommandBar(IUINotify* notify, const MBtnSet* windowSet, MQZPage* page);
-    // The set goes to the command bar (command 0x1801; through MUIApp without a command bar) unless its
-    // version is the one sent last. Null does nothing.
+    // The set goes to the command bar (command 0x1801) unless its version is the one sent last. Null does
+    // nothing.
     void SetButtonSet(MBtnBar* set);
-    // The right soft key's label for the current window's state when that state changed since the last
-    // answer; null when it did not, when the state has no label, or without a window.
+    // The text of the current page's own soft-key item, every time; else the right soft key's label for the
+    // current window's state when that state changed since the last answer. Null when it did not, when the
+    // state has no label, or without a window.
     const WCHAR* GetRightSoftKeyLabel();
     // The current window's rectangle between the tab bar and the command bar, where they are shown.
     void GetPageRect(RECT* out);

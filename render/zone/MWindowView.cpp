@@ -165,9 +165,8 @@ bool MWindowView::PrepareBackBuffer()
         m_skinGenerationSeen = generation;
         m_dirty = 1;
     }
-    if (m_dirty)
+    if (m_dirty.exchange(0))
     {
-        m_dirty = 0;
         const RECT screen = m_screenRect;
         m_screenRect = {0, 0, Width(screen), Height(screen)};
         DrawContent(m_backBuffer.get());
@@ -277,9 +276,8 @@ void MWindowView::Invalidate(bool now)
         PaintNow();
         return;
     }
-    if (m_dirty)
+    if (m_dirty.exchange(1))
         return;
-    m_dirty = 1;
     MUIApp::GetInstance().Redraw(false);
 }
 

@@ -5,6 +5,7 @@
 #include "base/MRefData.h"
 #include "platform/mfc/CString.h"
 
+#include <atomic>
 #include <memory>
 
 class IUINotify;
@@ -88,7 +89,8 @@ public:
     virtual LPCWSTR GetClassName() const { return u"MWindowView"; }
 
     // Now: dirty and PaintNow. Otherwise only a clean bar becomes dirty and has the main view invalidated,
-    // so that a run of invalidations costs one repaint.
+    // so that a run of invalidations costs one repaint; that also from other threads (loading threads
+    // refresh the shared bars).
     void Invalidate(bool now);
     // The next Paint runs Relayout.
     void RequestLayout() { m_needsLayout = 1; }
@@ -125,6 +127,6 @@ private:
     CString m_name;
     BYTE m_visible = 1;
     BYTE m_active = 0;
-    BYTE m_dirty = 1;
+    std::atomic<BYTE> m_dirty{1};
     std::unique_ptr<MDrawContext> m_backBuffer;
 };

@@ -12,21 +12,27 @@
 #include "ui/MTimeBtn.h"
 #include "ui/MWindowZone.h"
 #include "ui/interfaces/AppTimers.h"
+#include "ui/interfaces/MMenuItemList.h"
 #include "ui/interfaces/WindowCommands.h"
 
+#include "base/ServiceSlot.h"
 #include "base/UserSettings.h"
 #include "device/DeviceInfo.h"
 #include "platform/imaging/PngReader.h"
 #include "platform/profile/detail/DeviceProfile.h"
 #include "platform/screen/Screen.h"
+#include "render/page/MControl.h"
 #include "render/skin/MSkin.h"
+#include "render/typeset/MTypeSet.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Golden.h"
+#include "tests/support/ReleaseAfterThread.h"
 #include "tests/ui/BarKit.h"
 #include "tests/ui/TestBrowserWindow.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -38,13 +44,23 @@ namespace
 {
 
 constexpr RECT kWindow = {0, 0, 240, 320};
-constexpr char kSmartphoneHalf[] = "TOVIX_UI_SMARTPHONE_HALF";
+// Set in the child processes that run the tests of another device: "smartphone" or "tall" (320 x 480).
+constexpr char kOtherDevice[] = "TOVIX_UI_OTHER_DEVICE";
+
+bool RunsOnDevice(const char* device)
+{
+    const char* value = std::getenv(kOtherDevice);
+    return value && std::string(value) == device;
+}
 
 // The windows as the test sets them up; a search bar only when asked for.
 class TestParts : public IChromeParts
 {
 public:
-    zentlib::RefPtr<MWindowView> MakeTabBar() override { return nullptr; }
+    zentlib::RefPtr<MWindowView> MakeTabBar() override
+    {
+        return withTabBar ? zentlib::MakeRef<MWindowView>() : nullptr;
+    }
     zentlib::RefPtr<MWindowView> MakeSearchBar() override
     {
         ++searchBarsAsked;
@@ -66,6 +82,7 @@ public:
     }
 
     ChromeWindowState state;
+    bool withTabBar = false;
     bool withSearchBar = false;
     int searchBarsAsked = 0;
     int softKeyState = -1;
@@ -99,6 +116,7 @@ protected:
     }
     void TearDown() override
     {
+        MUIApp::GetInstance().SetCurrentNotifySource(nullptr);
         window.reset();
         chrome.reset();
         MUIApp::GetInstance().GetFindText() = CString();
@@ -108,6 +126,13 @@ protected:
     }
 
     void Build() { chrome = std::make_unique<MChromeSet>(parts); }
+
+    // The test's window becomes the current one.
+    void MakeCurrent()
+    {
+        m_current.notify = &window->sink;
+        MUIApp::GetInstance().SetCurrentNotifySource(&m_current);
+    }
 
     static std::string Hex(UINT_PTR value)
     {
@@ -132,10 +157,20 @@ protected:
     }
 
     MQZPage* Page() { return window->history.GetCurrentPage(); }
-    void Update(const MBtnSet* windowSet = nullptr) { chrome->UpdateCommandBar(&window->sink, windowSet, Page()); }
+    void Update(const MBtnSet* windowSet = nullptr)
+    {
+        chrome->UpdateCommandBar(&window->sink, windowSet, Page());
+    }
     void StartLoading() { window->sink.SetPendingAction(new IdleAction); }
 
+    struct CurrentWindow : ICurrentNotifySource
+    {
+        IUINotify* GetCurrentNotify() override { return notify; }
+        IUINotify* notify = nullptr;
+    };
+
     TestParts parts;
+    CurrentWindow m_current;
     std::unique_ptr<MChromeSet> chrome;
     std::unique_ptr<TestBrowserWindow, ReleaseWindow> window;
     LRESULT windows = 1;
@@ -257,13 +292,36 @@ TEST_F(ChromeSet, TheRightSoftKeyLabelIsAnsweredOnceAState)
         const char* label;
     };
     const Step steps[] = {
-        {-1, "null"},         {7, "null"},     {2, "\"Назад\""}, {2, "null"},     {0, "\"Стоп\""},
-        {-1, "null"},         {0, "null"},     {1, "\"Отправить\""}, {3, "\"\""}, {4, "\"Назад\""},
-        {5, "\"Сглаживание\""}, {6, "\"Переключить\""}, {8, "\"ОК\""}, {8, "null"}, {7, "null"},
-        {9, "null"},          {2, "\"Назад\""},
+        {-1, "null"},
+        {7, "null"},
+        {2, "\"Назад\""},
+        {2, "null"},
+        {0, "\"Стоп\""},
+        {-1, "null"},
+        {0, "null"},
+        {1, "\"Отправить\""},
+        {3, "\"\""},
+        {4, "\"Назад\""},
+        {5, "\"Сглаживание\""},
+        {6, "\"Переключить\""},
+        {8, "\"ОК\""},
+        {8, "null"},
+        {7, "null"},
+        {9, "null"},
+        {2, "\"Назад\""},
     };
     for (const Step& step : steps)
         EXPECT_EQ(label(step.state), step.label) << step.state;
+
+    // a page's own soft-key item is answered every time, and the window's state again after it
+    MakeCurrent();
+    auto item = std::make_unique<MMenuItem>();
+    item->text = u"Готово";
+    Page()->SetSoftKeyItem(std::move(item));
+    EXPECT_EQ(label(2), "\"Готово\"");
+    EXPECT_EQ(label(2), "\"Готово\"");
+    Page()->SetSoftKeyItem(nullptr);
+    EXPECT_EQ(label(2), "\"Назад\"");
 }
 
 TEST_F(ChromeSet, TheWindowButtonShowsTheWindowCount)
@@ -278,6 +336,20 @@ TEST_F(ChromeSet, TheWindowButtonShowsTheWindowCount)
     windows = 1;
     EXPECT_EQ(bar.OnCommand(WindowCommand::kRefreshBars, 0, nullptr), 1);
     EXPECT_EQ(bar.GetWindowCountButton()->GetNumber(), 1);
+}
+
+TEST_F(ChromeSet, AHighlightMarksTheButtonOfItsCommand)
+{
+    Build();
+    Update();
+    EXPECT_EQ(Bar().OnCommand(WindowCommand::kHighlightButton, WindowCommand::kReload, nullptr), 1);
+    EXPECT_EQ(Bar().GetSelectedIndex(), 4);
+    EXPECT_EQ(Bar().OnCommand(WindowCommand::kClearHighlight, WindowCommand::kReload, nullptr), 1);
+    EXPECT_EQ(Bar().GetSelectedIndex(), -1);
+    // no button carries it: nothing changes
+    EXPECT_EQ(Bar().OnCommand(WindowCommand::kHighlightButton, 0x999, nullptr), 1);
+    EXPECT_EQ(Bar().GetSelectedIndex(), -1);
+    EXPECT_EQ(Bar().OnCommand(0x999, 0, nullptr), -1);
 }
 
 TEST_F(ChromeSet, PocketPcSoftKeysRunTheirChosenActions)
@@ -375,14 +447,52 @@ TEST_F(ChromeSet, CommandBarOnTheScreen)
     window->sink.CancelPending();
 }
 
+// Loading threads refresh the bars while the UI thread paints them.
+class ChromeThreads : public ChromeSet
+{
+};
+
+TEST_F(ChromeThreads, ALoadingThreadRefreshesTheBarsWhileTheyPaint)
+{
+    parts.withTabBar = true;
+    Build();
+    Held<MWindowZone> tabs(new MWindowZone(chrome->GetTabBar()));
+    chrome->GetTabBar()->SetRect({0, 0, 240, 20});
+    std::atomic<int> barPaints{0};
+    std::atomic<bool> done{false};
+    auto* loader = new TestLoader(
+        [&](IUINotify&, TestLoader&)
+        {
+            while (barPaints < 50)
+                ServiceSlot<IChromeSet>::Get()->RefreshBars();
+            done = true;
+        });
+    loader->AddRef();
+    window->sink.SetPendingAction(loader);
+    loader->Start(&window->sink, nullptr);
+    MDrawContext surface(kWindow);
+    while (!done)
+    {
+        tabs->Paint(&surface, nullptr);
+        ++barPaints;
+        Pump();
+    }
+    EXPECT_TRUE(ReleaseAfterThread(loader));
+    EXPECT_GT(paints, 0) << "the bar's invalidations reach the view";
+    const std::vector<std::string> sent = TakePosted();
+    EXPECT_FALSE(sent.empty());
+    for (const std::string& command : sent)
+        EXPECT_EQ(command, "cmd a12");
+}
+
 // The Smartphone's half: tests that pass only in a process whose device is a Smartphone; elsewhere skipped.
 class ChromeSetOnASmartphone : public ChromeSet
 {
 protected:
     void SetUp() override
     {
-        if (!std::getenv(kSmartphoneHalf))
-            GTEST_SKIP() << "run by ChromeSetSmartphoneHalf.RunsInAProcessOfItsOwn";
+        if (!RunsOnDevice("smartphone"))
+            GTEST_SKIP() << "run by ChromeSetOtherDevices.RunInProcessesOfTheirOwn";
         // asked before anything else asks: the answer is kept for the process
         ASSERT_TRUE(tovix::profile::OpenDevice(m_phone.Path()));
         ASSERT_TRUE(tovix::profile::SetString("device", "platform", "Smartphone"));
@@ -438,13 +548,7 @@ TEST_F(ChromeSetOnASmartphone, TheMiddleShowsTheStatusWhileTheCurrentWindowLoads
     Build();
     zone.reset(new MWindowZone(chrome->GetCommandBar()));
     Update();
-    struct Current : ICurrentNotifySource
-    {
-        IUINotify* GetCurrentNotify() override { return notify; }
-        IUINotify* notify = nullptr;
-    } current;
-    current.notify = &window->sink;
-    MUIApp::GetInstance().SetCurrentNotifySource(&current);
+    MakeCurrent();
     StartLoading();
     PaintBar();
     EXPECT_EQ(SoftKeyBar().GetButton(2), static_cast<MBarBtn*>(SoftKeyBar().GetStatusButton()));
@@ -454,20 +558,98 @@ TEST_F(ChromeSetOnASmartphone, TheMiddleShowsTheStatusWhileTheCurrentWindowLoads
     // the dots' timer ends itself once loading is over, and the clock comes back
     EXPECT_EQ(SoftKeyBar().OnTimer(AppTimer::kStatusDots, 501, 0), 0);
     EXPECT_EQ(SoftKeyBar().GetButton(2), static_cast<MBarBtn*>(SoftKeyBar().GetClockButton()));
-    MUIApp::GetInstance().SetCurrentNotifySource(nullptr);
 }
 
-TEST(ChromeSetSmartphoneHalf, RunsInAProcessOfItsOwn)
+TEST_F(ChromeSetOnASmartphone, EditingATextFieldShowsTheEditKeys)
 {
-    if (std::getenv(kSmartphoneHalf))
-        GTEST_SKIP() << "this is the Smartphone's process";
-    int status = -1;
-    const std::string output = RunCommand(std::string(kSmartphoneHalf) +
-                                              "=1 /proc/" + std::to_string(getpid()) +
-                                              "/exe --gtest_filter='ChromeSetOnASmartphone.*' 2>&1",
-                                          status);
-    EXPECT_EQ(status, 0) << output;
-    EXPECT_NE(output.find("[  PASSED  ] 2 tests"), std::string::npos) << output;
+    Build();
+    MakeCurrent();
+    MQZPage* page = Page();
+    MTypeSet typeset;
+    ASSERT_TRUE(typeset.Init(page, MUIApp::GetInstance().GetPageFont(), 240, 2));
+    typeset.AddEditControl(u"q", u"", u"", 1, 40, false, 10);
+    page->Relayout();
+    ASSERT_TRUE(page->FocusRegion(0, -1));
+    MControl* field = page->GetFocusControl();
+    ASSERT_NE(field, nullptr);
+    Update();
+    EXPECT_EQ(Shown()[1], "Назад a1b -1"); // focused, not edited
+    field->Activate(&window->sink);
+    ASSERT_TRUE(field->IsEditing());
+    Update();
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"Меню a21 -1", "ОК a1b -1", "99:99 ffffffff -1"}));
+    field->ClosePopup();
+    Update();
+    EXPECT_EQ(Shown()[1], "Назад a1b -1");
+}
+
+// The tall screen's half: screen mode 3, shown in portrait and in landscape.
+class ChromeSetOnATallScreen : public ChromeSet
+{
+protected:
+    void SetUp() override
+    {
+        if (!RunsOnDevice("tall"))
+            GTEST_SKIP() << "run by ChromeSetOtherDevices.RunInProcessesOfTheirOwn";
+        ASSERT_TRUE(tovix::profile::OpenDevice(m_tall.Path()));
+        ASSERT_TRUE(tovix::profile::SetString("screen", "width", "320"));
+        ASSERT_TRUE(tovix::profile::SetString("screen", "height", "480"));
+        // made now, the application object keeps this screen's mode for the process
+        ASSERT_EQ(MUIApp::GetInstance().GetScreenMode(), 3);
+        ChromeSet::SetUp();
+    }
+
+    TempDir m_tall;
+};
+
+TEST_F(ChromeSetOnATallScreen, TheCommandBarKeepsItsHeightAndShowsLabelsOnlyInPortrait)
+{
+    Build();
+    Held<MWindowZone> zone(new MWindowZone(chrome->GetCommandBar()));
+    struct Row
+    {
+        int width;
+        int height;
+        int style;
+        int leastHeight;
+    };
+    for (const Row& row :
+         {Row{320, 480, MBarBtn::kStyleImageAboveLabel, 45}, Row{480, 320, MBarBtn::kStyleFlat, 35}})
+    {
+        SCOPED_TRACE(row.width);
+        MUIApp::GetInstance().SetViewSize(row.width, row.height);
+        chrome->ApplySkin(0); // the set is sent again for the new orientation
+        Update();
+        zone->Layout({0, 0, row.width, row.height}, true);
+        EXPECT_GE(Bar().GetBarHeight(), row.leastHeight);
+        for (int index = 0; index < Bar().GetButtonCount(); ++index)
+            EXPECT_EQ(Bar().GetButton(index)->GetStyle(), row.style) << index;
+    }
+}
+
+TEST(ChromeSetOtherDevices, RunInProcessesOfTheirOwn)
+{
+    if (std::getenv(kOtherDevice))
+        GTEST_SKIP() << "this is another device's process";
+    struct Row
+    {
+        const char* device;
+        const char* suite;
+        int tests;
+    };
+    for (const Row& row :
+         {Row{"smartphone", "ChromeSetOnASmartphone", 3}, Row{"tall", "ChromeSetOnATallScreen", 1}})
+    {
+        SCOPED_TRACE(row.device);
+        int status = -1;
+        const std::string output =
+            RunCommand(std::string(kOtherDevice) + "=" + row.device + " /proc/" + std::to_string(getpid()) +
+                           "/exe --gtest_filter='" + row.suite + ".*' 2>&1",
+                       status);
+        EXPECT_EQ(status, 0) << output;
+        EXPECT_NE(output.find("[  PASSED  ] " + std::to_string(row.tests) + " test"), std::string::npos)
+            << output;
+    }
 }
 
 } // namespace
