@@ -34,7 +34,8 @@ zentlib::RefPtr<MBarBtn> ImageButton(int command, int horizontalPadding)
 
 MSearchBarWin::MSearchBarWin()
     : m_find(ImageButton(static_cast<int>(WindowCommand::kToggleSearchBar), 6)),
-      m_field(zentlib::MakeRef<MEditBarBtn>(this, 0)), m_previous(ImageButton(-1, 8)), m_next(ImageButton(-1, 8))
+      m_field(zentlib::MakeRef<MEditBarBtn>(this, 0)), m_previous(ImageButton(-1, 8)),
+      m_next(ImageButton(-1, 8))
 {
     MWindowView::SetVisible(false);
     CString last;
@@ -98,7 +99,7 @@ LRESULT MSearchBarWin::OnCommand(UINT command, UINT_PTR argument, IUINotify*)
             Highlight(true);
         return -1;
     }
-    if (command == WindowCommand::kThemeChanged)
+    if (command == WindowCommand::kSkinChanged)
     {
         LoadImages();
         Invalidate(false);

@@ -362,7 +362,7 @@ LRESULT MWinTagBarWin::OnCommand(UINT command, UINT_PTR argument, IUINotify*)
         return argument ? OnDoubleTap(*reinterpret_cast<const POINT*>(argument)) : -1;
     case WindowCommand::kContextMenu:
         return IsActive() ? 1 : -1;
-    case WindowCommand::kThemeChanged:
+    case WindowCommand::kSkinChanged:
         LoadImages();
         Invalidate(false);
         return -1;

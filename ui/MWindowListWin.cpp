@@ -92,7 +92,7 @@ LRESULT MWindowListWin::OnCommand(UINT command, UINT_PTR argument, IUINotify* no
 {
     switch (command)
     {
-    case WindowCommand::kThemeChanged:
+    case WindowCommand::kSkinChanged:
         LoadImages();
         // NOTE: the rows only borrow the images: they get the new ones at once, never keeping freed ones
         LendImages();

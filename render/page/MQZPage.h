@@ -217,6 +217,12 @@ public:
     bool IsAnimating() const { return m_animating != 0; }
     void SetAnimating(bool value) { m_animating = value ? 1 : 0; }
     void StopAnimating() { m_animating = 0; }
+    // The time counted towards the request's auto-refresh interval (ms), on the UI thread.
+    int GetRefreshElapsed() const { return m_refreshElapsed; }
+    void SetRefreshElapsed(int elapsed) { m_refreshElapsed = elapsed; }
+    // Whether the page is shown without the page tile cache.
+    bool IsNoTiling() const { return m_noTiling != 0; }
+    void SetNoTiling(bool value) { m_noTiling = value ? 1 : 0; }
     bool AllowsFocusWrap() const { return m_allowsFocusWrap != 0; }
     void SetAllowsFocusWrap(bool value) { m_allowsFocusWrap = value ? 1 : 0; }
 
@@ -355,6 +361,8 @@ private:
     std::atomic<BYTE> m_sideBarScroll{0};
     std::atomic<BYTE> m_scalable{0};
     BYTE m_animating = 0;
+    std::atomic<BYTE> m_noTiling{0};
+    int m_refreshElapsed = 0;
     int m_focusIndex = 0;
     std::unique_ptr<MBtnBar> m_buttonTable;
     std::unique_ptr<MBrush> m_brush;
