@@ -6,6 +6,7 @@
 #include "ui/MInputBarWin.h"
 #include "ui/MSearchBarWin.h"
 #include "ui/MSidBarWin.h"
+#include "ui/MSideBarWindows.h"
 #include "ui/MWinTagBarWin.h"
 #include "ui/MWindowZone.h"
 
@@ -17,6 +18,7 @@
 #include "ui/interfaces/WindowCommands.h"
 #include "userdata/interfaces/IInputHistory.h"
 #include "tests/net/services/ContentStreams.h"
+#include "tests/support/Golden.h"
 #include "tests/ui/BarKit.h"
 #include "tests/ui/RecordingChrome.h"
 #include "tests/ui/RecordingRoster.h"
@@ -455,6 +457,30 @@ TEST_F(SideBar, DockedOnTheLeftUpAndDownWalkTheLinks)
     EXPECT_EQ(Key(39), -1);
     EXPECT_EQ(TakePosted(),
               (std::vector<std::string>{"url http://127.0.0.1:8080/m", "url http://127.0.0.1:8080/w"}));
+}
+
+TEST_F(SideBar, TheMakerGivesFramedLinksInAZoneOfTheirOwn)
+{
+    MSideBarWindows maker;
+    std::string dumps;
+    for (bool pocketPC : {false, true})
+    {
+        auto made = zentlib::RefPtr<ISideBar>::Adopt(maker.CreateSideBar());
+        made->SetPocketPC(pocketPC);
+        made->Fill(links, u"http://127.0.0.1:8080/m");
+        EXPECT_TRUE(made->IsActive());
+        auto zone = zentlib::AdoptRef(maker.CreateWindowZone(made.Get()));
+        zone->Layout(kWindow, true);
+        dumps += Utf8(zone->DumpZones());
+    }
+    EXPECT_TRUE(MatchesGoldenText(dumps, "side-bar.txt"));
+    EXPECT_NE(zentlib::AdoptRef(maker.CreateViewScroll(0)).Get(), nullptr);
+    Held<MWinTagBarWin> tabBar{new MWinTagBarWin(2)};
+    chrome.tabBar = tabBar.get();
+    roster.Open(2);
+    EXPECT_FALSE(maker.IsTabBarActive());
+    tabBar->SetActive(true);
+    EXPECT_TRUE(maker.IsTabBarActive());
 }
 
 } // namespace
