@@ -123,7 +123,7 @@ void MWinTagBarWin::BeforePaint(MDrawContext*, IUINotify*)
     for (const Tab& tab : GetTabs())
         shown += tab.label + (tab.current ? u"*" : u"") + (tab.loading ? u"~" : u"") + u"|";
     // the windows change without telling the bar: a changed picture redraws it
-    shown += title;
+    shown += title + (TopPanelOn() ? u"|panel" : u"");
     if (shown != m_shown || secure != m_secure || dialogPage != m_dialogPage)
         Invalidate(false);
     m_shown = shown;
