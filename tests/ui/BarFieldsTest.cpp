@@ -243,6 +243,13 @@ TEST_F(BarFields, TheFieldAnswersItsEditCommands)
     EXPECT_EQ(menu->GetItem(0)->command, 0x608);
     EXPECT_EQ(Utf8(menu->GetItem(1)->text), "Копировать");
     EXPECT_EQ(menu->GetItem(1)->command, 0x605);
+    // a field that goes while it is edited closes its box
+    auto doomed = zentlib::MakeRef<MEditBarBtn>(bar.get(), 0);
+    knownField = doomed.Get();
+    doomed->SetEditing(true);
+    TakePosted();
+    doomed.Reset();
+    EXPECT_EQ(TakePosted(), (std::vector<std::string>{"close field"}));
 }
 
 TEST_F(BarFields, ATapOpensTheBoxOverTheFieldAndNewTextsFollowIt)

@@ -98,6 +98,19 @@ TEST_F(WindowList, RowsOfTheWindowsAboveTheCommandBar)
     EXPECT_TRUE(TakePosted().empty());
 }
 
+TEST_F(WindowList, ASkinChangeLendsTheRowsTheNewImages)
+{
+    roster.Open(2);
+    Show();
+    MDrawContext surface(kWindow);
+    zone->Paint(&surface, nullptr);
+    const std::vector<std::uint32_t> before = Pixels(surface);
+    // the rows borrow the list's images: painting them after the change must not reach the freed ones
+    EXPECT_EQ(zone->OnCommand(WindowCommand::kSkinChanged, 0, nullptr), -1);
+    zone->Paint(&surface, nullptr);
+    EXPECT_TRUE(Pixels(surface) == before);
+}
+
 TEST_F(WindowList, KeysWalkTheRowsAndWrap)
 {
     roster.Open(3);
