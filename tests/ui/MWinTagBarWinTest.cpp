@@ -267,5 +267,33 @@ TEST_F(TabBar, TabsShowTheirStatesOnTheScreen)
     EXPECT_NE(inactiveCurrent, idle);
 }
 
+TEST_F(TabBar, OnASmartphoneTheTitleShowsASecurePagesLock)
+{
+    Held<MQZPage> page{new MQZPage};
+    roster.page = page.get();
+    roster.Open(2);
+    Make(kSmartphone);
+    MDrawContext surface(kWindow);
+    const auto paint = [&](const char16_t* url)
+    {
+        page->GetRequest().url = url;
+        bar->Paint(&surface, nullptr);
+        return Pixels(surface);
+    };
+    const std::vector<std::uint32_t> plain = paint(u"http://127.0.0.1/");
+    const std::vector<std::uint32_t> secure = paint(u"https://127.0.0.1/");
+    const int height = bar->GetScreenRect().bottom;
+    int changedLeft = 0;
+    int changedRight = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < 240; ++x)
+        {
+            const size_t at = static_cast<size_t>(y) * 240 + static_cast<size_t>(x);
+            (x < 160 ? changedLeft : changedRight) += plain[at] != secure[at];
+        }
+    EXPECT_EQ(changedLeft, 0);
+    EXPECT_GT(changedRight, 0);
+}
+
 } // namespace
 } // namespace tovix::test
