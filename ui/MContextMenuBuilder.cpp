@@ -54,8 +54,9 @@ bool MoreThanOneWindow()
 
 const CString* LinkAddress(const MControl* control)
 {
-    return control && control->GetKind() == MControl::kLink ? &static_cast<const MLinkControl*>(control)->GetUrl()
-                                                            : nullptr;
+    return control && control->GetKind() == MControl::kLink
+               ? &static_cast<const MLinkControl*>(control)->GetUrl()
+               : nullptr;
 }
 
 } // namespace
@@ -113,8 +114,9 @@ void MContextMenuBuilder::FindTarget(const POINT* point)
     if (!point)
     {
         const MPageZoom& zoom = page->GetZoom();
-        region = page->IsReducedView() ? page->GetRegion(page->FindRegionAt(POINT{zoom.cursorX, zoom.cursorY}, -1))
-                                       : page->GetFocusRegion();
+        region = page->IsReducedView()
+                     ? page->GetRegion(page->FindRegionAt(POINT{zoom.cursorX, zoom.cursorY}, -1))
+                     : page->GetFocusRegion();
         control = page->GetFocusControl();
         return;
     }

@@ -87,14 +87,16 @@ const MMCustomMenuItem* MMCustomMenu::FindItem(int id) const
 bool MMCustomMenu::HasCheckedItem()
 {
     if (m_hasCheckedItem < 0)
-        m_hasCheckedItem = std::any_of(m_items.begin(), m_items.end(), [](const auto& item) { return item->isChecked; });
+        m_hasCheckedItem =
+            std::any_of(m_items.begin(), m_items.end(), [](const auto& item) { return item->isChecked; });
     return m_hasCheckedItem != 0;
 }
 
 bool MMCustomMenu::HasSubmenuItem()
 {
     if (m_hasSubmenuItem < 0)
-        m_hasSubmenuItem = std::any_of(m_items.begin(), m_items.end(), [](const auto& item) { return item->isSubmenu; });
+        m_hasSubmenuItem =
+            std::any_of(m_items.begin(), m_items.end(), [](const auto& item) { return item->isSubmenu; });
     return m_hasSubmenuItem != 0;
 }
 

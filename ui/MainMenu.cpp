@@ -111,7 +111,8 @@ void AddToggleItems(MMenuItemList& list, const UserSettings& settings, int platf
 {
     if (IsSmartphone(platformKind))
     {
-        list.AddCommandItem(u"Настройки.Инструменты.Заголовки", kWindowTitles, CheckedIf(settings.barDisplay));
+        list.AddCommandItem(u"Настройки.Инструменты.Заголовки", kWindowTitles,
+                            CheckedIf(settings.barDisplay));
         list.AddCommandItem(u"Настройки.Инструменты.Меню", kMenuBar, CheckedIf(settings.layoutFlag));
     }
     else
@@ -139,7 +140,8 @@ void AddThemeItems(MMenuItemList& list, const UserSettings& settings)
         if (index == MSkin::kSkinCount - 1)
             list.AddCommandItem(u"Настройки.Тема.-", 0, 0);
         list.AddCommandItem(CString(u"Настройки.Тема.") + MSkin::GetName(index),
-                            static_cast<int>(MSkin::kThemeCommand) + index, CheckedIf(settings.skinIndex == index));
+                            static_cast<int>(MSkin::kThemeCommand) + index,
+                            CheckedIf(settings.skinIndex == index));
     }
 }
 
@@ -190,13 +192,15 @@ std::unique_ptr<MMenuItemList> BuildMainMenu(int platformKind)
     }
     const UserSettings& settings = *UserSettings::GetInstance();
     list->AddFromTable(kMainRows);
-    list->AddCommandItem(u"Настройки.Вид.Как на ПК", MenuCommand::kDesktopView, CheckedIf(settings.viewMode == 1));
+    list->AddCommandItem(u"Настройки.Вид.Как на ПК", MenuCommand::kDesktopView,
+                         CheckedIf(settings.viewMode == 1));
     list->AddCommandItem(u"Настройки.Вид.Мобильный вид", MenuCommand::kMobileView,
                          CheckedIf(settings.viewMode == 0));
     AddCopyItems(*list, page);
     AddToggleItems(*list, settings, platformKind);
     AddPageItems(*list, page);
     AddThemeItems(*list, settings);
-    list->AddUrlItem(IsSmartphone(platformKind) ? u"打开.推荐好友" : u"Сервис.Рассказать друзьям", u"ext:friend", 0);
+    list->AddUrlItem(IsSmartphone(platformKind) ? u"打开.推荐好友" : u"Сервис.Рассказать друзьям",
+                     u"ext:friend", 0);
     return list;
 }

@@ -42,7 +42,7 @@ struct Level
 class Tracker
 {
 public:
-    Tracker(HWND owner) : m_owner(owner) {}
+    explicit Tracker(HWND owner) : m_owner(owner) {}
     ~Tracker()
     {
         while (!m_levels.empty())

@@ -93,14 +93,17 @@ TEST_F(ContextMenu, UnderThePenOfAPocketPC)
     };
     const Row rows[] = {
         {"a web link", FindRegion(*page, u"http://127.0.0.1:8080/one"), MContextMenuBuilder::kLink,
-         "Открыть в новом окне|Открыть в фоне|Сохранить как|" + kSelectionTail + "|-|Быстрый поиск" + kSendUrl},
-        {"a link to a program page is not saved", FindRegion(*page, u"ext:page:help"), MContextMenuBuilder::kLink,
+         "Открыть в новом окне|Открыть в фоне|Сохранить как|" + kSelectionTail + "|-|Быстрый поиск" +
+             kSendUrl},
+        {"a link to a program page is not saved", FindRegion(*page, u"ext:page:help"),
+         MContextMenuBuilder::kLink,
          "Открыть в новом окне|Открыть в фоне|" + kSelectionTail + "|-|Быстрый поиск" + kSendUrl},
         {"a script link is the page's", FindRegion(*page, u"ext:script:x"), MContextMenuBuilder::kPage,
          "Выделить все|Обновить|" + kSelectionTail + kSendUrl},
         {"an image link", FindRegion(*page, u"http://127.0.0.1:8080/big"), MContextMenuBuilder::kImageLink,
          "Размер изображения|Сохранить изображение|Открыть в фоне|Сохранить как|" + kTail + kSendUrl},
-        {"an image's own link", FindRegion(*page, u"img:http://127.0.0.1:8080/p.gif"), MContextMenuBuilder::kImage,
+        {"an image's own link", FindRegion(*page, u"img:http://127.0.0.1:8080/p.gif"),
+         MContextMenuBuilder::kImage,
          "Размер изображения|Сохранить изображение|Сохранить как|" + kTail + kSendUrl},
         {"a check box", FindRegion(*page, u"", MControl::kCheck), MContextMenuBuilder::kOtherControl,
          "Выделить все|Обновить|" + kSelectionTail + kSendUrl},
@@ -143,9 +146,11 @@ TEST_F(ContextMenu, SelectionOverviewAndWindowsDecideBeforeTheTarget)
              page->SetScalable(true);
              page->GetZoom().overview = 1;
          },
-         MContextMenuBuilder::kPage, "Обновить|-|В Избранное|Свойства страници|Мобильный вид|-|Отправить URL"},
+         MContextMenuBuilder::kPage,
+         "Обновить|-|В Избранное|Свойства страници|Мобильный вид|-|Отправить URL"},
         {"a second window can be closed", [&] { answers[0x309] = 2; }, MContextMenuBuilder::kLink,
-         "Открыть в новом окне|Открыть в фоне|Сохранить как|" + kSelectionTail + "|-|Быстрый поиск" + kSendUrl},
+         "Открыть в новом окне|Открыть в фоне|Сохранить как|" + kSelectionTail + "|-|Быстрый поиск" +
+             kSendUrl},
     };
     for (const Row& row : rows)
     {
@@ -194,13 +199,15 @@ TEST_F(ContextMenu, UnderTheFocusOfASmartphone)
         int kind;
         std::string lines;
     };
-    const std::string keyTail = "- 0x0\nЗакрыть окно 0x308\nВ Избранное 0x616\nСвойства страници 0x617\n- 0x0\n"
-                                "Отправить URL 0x62C\n";
+    const std::string keyTail =
+        "- 0x0\nЗакрыть окно 0x308\nВ Избранное 0x616\nСвойства страници 0x617\n- 0x0\n"
+        "Отправить URL 0x62C\n";
     const Row rows[] = {
         {"a link, a selection never counts", FindRegion(*page, u"http://127.0.0.1:8080/one"), true,
          MContextMenuBuilder::kLink,
          "Открыть в фоне 0x306\nКопировать 0x603\nСохранить как 0xB04\nБыстрый поиск 0x614\n" + keyTail},
-        {"an image link", FindRegion(*page, u"http://127.0.0.1:8080/big"), false, MContextMenuBuilder::kImageLink,
+        {"an image link", FindRegion(*page, u"http://127.0.0.1:8080/big"), false,
+         MContextMenuBuilder::kImageLink,
          "Размер изображения 0x612\nСохранить изображение 0x61C\nОткрыть в фоне 0x306\n" + keyTail},
         {"nothing focused: no separator after a single item", -1, false, MContextMenuBuilder::kPage,
          "Новое окно 0x301\n" + keyTail.substr(6)},
@@ -251,9 +258,13 @@ TEST_F(ContextMenu, WindowsMenuListsTheWindowsOnlyWhenThereAreTwo)
     const Row rows[] = {
         {"one window", true, {u"Only"}, "Новое окно 0x301\n"},
         {"one window, no new one", false, {u"Only"}, ""},
-        {"two windows", true, {u"a.b", u""},
+        {"two windows",
+         true,
+         {u"a.b", u""},
          "Новое окно 0x301\n- 0x0\na．b 0x400\n无标题 * 0x401\n- 0x0\nЗакрыть окно 0x308\n"},
-        {"a long title is cut", false, {u"Short", u"A title far too long for the menu"},
+        {"a long title is cut",
+         false,
+         {u"Short", u"A title far too long for the menu"},
          "Short 0x400\nA title far too  * 0x401\n- 0x0\nЗакрыть окно 0x308\n"},
     };
     for (const Row& row : rows)

@@ -79,7 +79,8 @@ TEST_F(MainMenu, FollowsThePageThePlatformAndTheSettings)
              settings.layoutFlag = 1;
          },
          4,
-         {"Настройки.Инструменты.Заголовки 0x623", "Настройки.Инструменты.Меню * 0x624", "打开.推荐好友 ext:friend"},
+         {"Настройки.Инструменты.Заголовки 0x623", "Настройки.Инструменты.Меню * 0x624",
+          "打开.推荐好友 ext:friend"},
          {"Настройки.Показывать.Заголовки окон 0x623", "Сервис.Рассказать друзьям ext:friend"}},
         {"the settings check their items",
          [&](MQZPage&)
@@ -94,9 +95,15 @@ TEST_F(MainMenu, FollowsThePageThePlatformAndTheSettings)
           "Настройки.Тема." + Utf8(CString(MSkin::GetName(3))) + " * 0x1003",
           "Настройки.Показывать.Заголовки окон * 0x623", "Настройки.Показывать.Верхняя панель * 0x625"},
          {"Настройки.Вид.Мобильный вид * 0xF08"}},
-        {"a selection is copied", [](MQZPage& page) { page.GetSelection().SelectAll(); }, 1,
-         {"Сервис.Копировать.Выделенный текст 0x603"}, {}},
-        {"a page of the program's own", [](MQZPage& page) { page.GetRequest().url = u"ext:page:help"; }, 1, {},
+        {"a selection is copied",
+         [](MQZPage& page) { page.GetSelection().SelectAll(); },
+         1,
+         {"Сервис.Копировать.Выделенный текст 0x603"},
+         {}},
+        {"a page of the program's own",
+         [](MQZPage& page) { page.GetRequest().url = u"ext:page:help"; },
+         1,
+         {},
          {"Сервис.Автообновление ВКЛ 0x61D", "Сервис.Сохранить страницу 0x62B"}},
     };
     for (const Row& row : rows)

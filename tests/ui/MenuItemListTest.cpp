@@ -115,7 +115,10 @@ TEST_F(MenuItemList, SplitsAPathIntoItsSubmenuAndItsLabel)
         const char* leaf;
     };
     const Row rows[] = {
-        {u"A.B.x", "A.B", "x"}, {u"Настройки.", "Настройки", ""}, {u"plain", "", "plain"}, {u".hidden", "", "hidden"},
+        {u"A.B.x", "A.B", "x"},
+        {u"Настройки.", "Настройки", ""},
+        {u"plain", "", "plain"},
+        {u".hidden", "", "hidden"},
     };
     for (const Row& row : rows)
     {
@@ -137,8 +140,8 @@ void DumpPopup(HMENU menu, int depth, std::string& out)
     {
         const HMENU submenu = GetSubMenu(menu, position);
         const UINT state = GetMenuState(menu, static_cast<UINT>(position), MF_BYPOSITION);
-        const int id =
-            submenu ? static_cast<int>(reinterpret_cast<UINT_PTR>(submenu)) : static_cast<int>(GetMenuItemID(menu, position));
+        const int id = submenu ? static_cast<int>(reinterpret_cast<UINT_PTR>(submenu))
+                               : static_cast<int>(GetMenuItemID(menu, position));
         const MMCustomMenuItem* item = custom->FindItem(id);
         ASSERT_NE(item, nullptr);
         EXPECT_TRUE(state & MF_OWNERDRAW);

@@ -54,7 +54,11 @@ public:
     }
 };
 
-TEST_F(BarFixture, AShownMenuDrawsItsOwnItems)
+class MenuPicture : public BarFixture
+{
+};
+
+TEST_F(MenuPicture, AShownMenuDrawsItsOwnItems)
 {
     Owner owner;
     ASSERT_TRUE(owner.CreateEx(0, u"", WS_POPUP | WS_VISIBLE, RECT{0, 0, 240, 320}, nullptr, 0));
