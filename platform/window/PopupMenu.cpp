@@ -13,6 +13,7 @@
 #include "platform/window/detail/MenuStore.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 using namespace tovix::window;
@@ -78,6 +79,7 @@ private:
     std::vector<Level> m_levels;
     UINT m_chosen = 0;
     bool m_done = false;
+    bool m_penDownInside = false;
 };
 
 LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -340,16 +342,24 @@ void Tracker::OnPen(UINT message, POINT screen)
 {
     std::size_t level = 0;
     int item = -1;
-    if (!HitTest(screen, level, item))
+    const bool inside = HitTest(screen, level, item);
+    if (message == WM_LBUTTONDOWN)
     {
-        if (message == WM_LBUTTONDOWN)
+        if (!inside)
+        {
             Finish(0);
-        return;
+            return;
+        }
+        m_penDownInside = true;
     }
-    if (item < 0)
+    if (!inside || item < 0)
         return;
+    // A pen held since before the menu showed (a tap-and-hold) chooses nothing when it lifts.
     if (message == WM_LBUTTONUP)
-        Activate(level, item);
+    {
+        if (std::exchange(m_penDownInside, false))
+            Activate(level, item);
+    }
     else
         Hover(level, item);
 }

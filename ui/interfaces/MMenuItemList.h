@@ -90,6 +90,6 @@ private:
         m_items.push_back(std::move(item));
     }
 
-    int m_idCounter = 0xF001;
+    int m_idCounter = kFirstId - 1;
     std::vector<std::unique_ptr<MMenuItem>> m_items;
 };

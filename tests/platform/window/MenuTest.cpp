@@ -189,6 +189,7 @@ TEST_F(Menus, AnswerTheItemChosenOrZero)
         const char* name;
         std::function<void(HWND popup)> play;
         UINT answer;
+        bool penHeldBefore = false;
     };
     const Row rows[] = {
         {"a tap on the first", [](HWND popup) { TapItem(popup, 0); }, 11},
@@ -223,10 +224,20 @@ TEST_F(Menus, AnswerTheItemChosenOrZero)
                  tovix::screen::PressKey(key);
          },
          0},
+        {"a pen held down before the menu lifts on an item",
+         [](HWND popup)
+         {
+             const POINT point = ItemPoint(popup, 0);
+             tovix::screen::PenUp(point.x, point.y);
+             tovix::screen::PressKey(VK_ESCAPE);
+         },
+         0, true},
     };
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
+        if (row.penHeldBefore)
+            tovix::screen::PenDown(30, 40);
         HMENU menu = MakeMenu(false);
         measured.clear();
         BOOL answer = 0;
