@@ -134,7 +134,7 @@ LRESULT MEditBarBtn::OnCommand(UINT command, UINT_PTR argument)
     const auto* notice = reinterpret_cast<const MEditTextNotice*>(argument);
     switch (command)
     {
-    case EditBoxCommand::kTextInput:
+    case MenuCommand::kTextInput:
         if (!m_editing)
             return -1;
         SendOpen(GetText().GetString(), nullptr, -1, -1);
@@ -153,8 +153,8 @@ LRESULT MEditBarBtn::OnCommand(UINT command, UINT_PTR argument)
         if (!m_editing || !argument || !PtInRect(&edit, *reinterpret_cast<const POINT*>(argument)))
             return -1;
         auto* menu = new MMenuItemList;
-        menu->AddCommandItem(u"Вставить", static_cast<int>(EditBoxCommand::kPaste), 0);
-        menu->AddCommandItem(u"Копировать", static_cast<int>(EditBoxCommand::kCopy), 0);
+        menu->AddCommandItem(u"Вставить", static_cast<int>(MenuCommand::kPasteByPen), 0);
+        menu->AddCommandItem(u"Копировать", static_cast<int>(MenuCommand::kCopyField), 0);
         return reinterpret_cast<LRESULT>(menu);
     }
     case EditBoxCommand::kFinished:

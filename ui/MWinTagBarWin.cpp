@@ -1,6 +1,8 @@
 #include "ui/MWinTagBarWin.h"
 
 #include "ui/IWindowRoster.h"
+#include "ui/WindowListItems.h"
+#include "ui/interfaces/MMenuItemList.h"
 #include "ui/interfaces/WindowCommands.h"
 
 #include "base/TextSearch.h"
@@ -360,6 +362,8 @@ LRESULT MWinTagBarWin::OnCommand(UINT command, UINT_PTR argument, IUINotify*)
         return OnKey(static_cast<UINT>(argument));
     case WindowCommand::kDoubleTap:
         return argument ? OnDoubleTap(*reinterpret_cast<const POINT*>(argument)) : -1;
+    case WindowCommand::kBarMenu:
+        return IsActive() ? ShowWindowsMenu() : -1;
     case WindowCommand::kContextMenu:
         return IsActive() ? 1 : -1;
     case WindowCommand::kSkinChanged:
@@ -402,6 +406,22 @@ LRESULT MWinTagBarWin::OnKey(UINT key)
     default:
         return -1;
     }
+}
+
+LRESULT MWinTagBarWin::ShowWindowsMenu()
+{
+    IWindowRoster& roster = GetWindowRoster();
+    std::vector<CString> titles;
+    for (int index = 0; index < roster.GetCount(); ++index)
+        titles.push_back(roster.GetWindowTitle(index));
+    MMenuItemList menu;
+    AddWindowListItems(menu, false, titles, roster.GetCurrentIndex());
+    const RECT& bar = GetScreenRect();
+    // active means two windows or more
+    menu.popupX = bar.left + (bar.right - bar.left) / roster.GetCount() * roster.GetCurrentIndex();
+    menu.popupY = bar.bottom;
+    MUIApp::GetInstance().SendCommand(WindowCommand::kPopupMenu, reinterpret_cast<UINT_PTR>(&menu));
+    return 1;
 }
 
 LRESULT MWinTagBarWin::OnDoubleTap(const POINT& point)

@@ -1,6 +1,7 @@
 #include "platform/mfc/CWnd.h"
 
 #include "platform/mfc/CFont.h"
+#include "platform/mfc/CMenu.h"
 #include "platform/window/Paint.h"
 
 #include <mutex>
@@ -191,6 +192,8 @@ BOOL CWnd::WalkPreTranslateTree(HWND stop, MSG* message)
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if ((message == WM_MEASUREITEM || message == WM_DRAWITEM) && CMenu::HandleOwnerDraw(message, lParam))
+        return TRUE;
     return DefWindowProc(message, wParam, lParam);
 }
 

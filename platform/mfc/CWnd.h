@@ -67,7 +67,8 @@ public:
     HWND m_hWnd = nullptr;
 
 protected:
-    // Every message of the bound window. The base answers DefWindowProc's.
+    // Every message of the bound window. The base hands owner-drawn menu items to their menu objects
+    // (CMenu::HandleOwnerDraw) and answers DefWindowProc's for the rest.
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     // A notification (WM_COMMAND with the control's id and code) the window is about to send its parent,

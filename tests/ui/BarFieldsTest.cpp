@@ -60,6 +60,13 @@ protected:
         onCommand = [this](MCommandRecord& record, LPARAM)
         { return Record(record.command, record.argument); };
     }
+    // A field that went while edited posted its box's closing: the post records are freed before the view
+    // goes.
+    void TearDown() override
+    {
+        Pump();
+        BarFixture::TearDown();
+    }
 
     // The view's answers, and what it saw in words: the edit box requests, closes, highlights, finds,
     // submitted texts and menus by their contents, other commands by number.
@@ -155,14 +162,8 @@ TEST_F(BarFields, TheFieldAnswersItsEditCommands)
     };
     const std::string box = "open  field [7,299 228x18]";
     const Row rows[] = {
-        {"a typed key while idle", false, EditBoxCommand::kTextInput, 0, -1, false, {}},
-        {"a typed key while editing",
-         true,
-         EditBoxCommand::kTextInput,
-         0,
-         1,
-         true,
-         {"open  field [0,0 -1x-1]"}},
+        {"a typed key while idle", false, MenuCommand::kTextInput, 0, -1, false, {}},
+        {"a typed key while editing", true, MenuCommand::kTextInput, 0, 1, true, {"open  field [0,0 -1x-1]"}},
         {"Enter while idle goes on to the window", false, IDisplayZone::kKeyDown, kVkReturn, -1, false, {}},
         {"Enter while editing submits",
          true,

@@ -9,6 +9,7 @@
 #include "render/page/MQZPage.h"
 #include "render/skin/MSkin.h"
 #include "render/zone/IDisplayZone.h"
+#include "ui/interfaces/MMenuItemList.h"
 #include "ui/interfaces/WindowCommands.h"
 #include "tests/support/Golden.h"
 #include "tests/ui/BarKit.h"
@@ -45,6 +46,7 @@ protected:
         settings->barDisplay = m_kept[0];
         settings->topPanel = m_kept[1];
         bar.reset();
+        Pump();
         BarFixture::TearDown();
     }
 
@@ -265,6 +267,30 @@ TEST_F(TabBar, TabsShowTheirStatesOnTheScreen)
     const std::uint32_t inactiveCurrent = paintTab(2);
     EXPECT_NE(inactiveCurrent, activeCurrent);
     EXPECT_NE(inactiveCurrent, idle);
+}
+
+TEST_F(TabBar, TheWindowsMenuShowsUnderTheCurrentTab)
+{
+    std::vector<std::string> menus;
+    onCommand = [&](MCommandRecord& record, LPARAM)
+    {
+        if (record.command != WindowCommand::kPopupMenu)
+            return LRESULT{-1};
+        const auto& menu = *reinterpret_cast<const MMenuItemList*>(record.argument);
+        std::string line = std::to_string(menu.popupX) + "," + std::to_string(menu.popupY);
+        for (int index = 0; index < menu.GetCount(); ++index)
+            line += " | " + Utf8(menu.GetItem(index)->text) + (menu.GetItem(index)->state ? " checked" : "");
+        menus.push_back(line);
+        return LRESULT{1};
+    };
+    roster.Open(3);
+    roster.current = 2;
+    EXPECT_EQ(bar->OnCommand(WindowCommand::kBarMenu, 0, nullptr), -1); // only while the bar has the focus
+    bar->SetActive(true);
+    EXPECT_EQ(bar->OnCommand(WindowCommand::kBarMenu, 0, nullptr), 1);
+    const std::string bottom = std::to_string(bar->GetScreenRect().bottom);
+    EXPECT_EQ(menus,
+              (std::vector<std::string>{"160," + bottom + " | w1 | w2 | w3 checked | - | Закрыть окно"}));
 }
 
 TEST_F(TabBar, OnASmartphoneTheTitleShowsASecurePagesLock)

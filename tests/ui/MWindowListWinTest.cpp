@@ -53,6 +53,7 @@ protected:
             table->KillTimer(AppTimer::kListFling);
         zone.reset();
         list.reset();
+        Pump();
         BarFixture::TearDown();
     }
 
@@ -222,6 +223,7 @@ protected:
     void TearDown() override
     {
         MWinManager::GetInstance().ResetWindows();
+        Pump();
         BarFixture::TearDown();
     }
 };

@@ -1,7 +1,4 @@
 #include "platform/window/Window.h"
-
-#include "platform/window/Menus.h"
-
 #include "platform/kernel/Kernel.h"
 #include "tests/platform/window/Recorder.h"
 
@@ -205,13 +202,6 @@ TEST(Windows, TheSizeAfterCreationIsWhereWmCreateLeftTheWindow)
                   });
     EXPECT_EQ(LOWORD(lastSize), 240);
     EXPECT_EQ(HIWORD(lastSize), 294);
-}
-
-TEST(Menus, NativeMenusAreNotThereYetAndSaySo)
-{
-    SetLastError(0);
-    EXPECT_EQ(DestroyMenu(reinterpret_cast<HMENU>(0x10)), FALSE);
-    EXPECT_EQ(GetLastError(), ERROR_CALL_NOT_IMPLEMENTED);
 }
 
 } // namespace
