@@ -1,19 +1,35 @@
 #include "ui/IWindowRoster.h"
 
+#include "ui/DisplayEngine.h"
+#include "ui/MWinManager.h"
+
 #include "base/ServiceSlot.h"
 
 namespace
 {
 
-class EmptyRoster : public IWindowRoster
+// The windows of the window manager.
+class WinManagerRoster : public IWindowRoster
 {
 public:
-    int GetCount() override { return 0; }
-    int GetCurrentIndex() override { return 0; }
-    CString GetWindowTitle(int) override { return CString(); }
-    bool IsLoading(int) override { return false; }
-    MQZPage* GetCurrentPage() override { return nullptr; }
+    int GetCount() override { return Manager().GetCount(); }
+    int GetCurrentIndex() override { return Manager().GetCurrentIndex(); }
+    CString GetWindowTitle(int index) override { return Manager().GetWindowTitle(index); }
+    bool IsLoading(int index) override
+    {
+        DisplayEngine* window = Manager().GetWindowAt(index);
+        return window && window->GetNotify() && window->GetNotify()->HasPending() != 0;
+    }
+    MQZPage* GetCurrentPage() override
+    {
+        DisplayEngine* window = Manager().GetWindowAt(Manager().GetCurrentIndex());
+        return window ? window->GetPage() : nullptr;
+    }
+    // FIXME: pages carry no dialog-page mark yet, so no page counts as one
     bool IsDialogPage() override { return false; }
+
+private:
+    static MWinManager& Manager() { return MWinManager::GetInstance(); }
 };
 
 } // namespace
@@ -22,6 +38,6 @@ IWindowRoster& GetWindowRoster()
 {
     if (IWindowRoster* registered = ServiceSlot<IWindowRoster>::Get())
         return *registered;
-    static EmptyRoster empty;
-    return empty;
+    static WinManagerRoster manager;
+    return manager;
 }

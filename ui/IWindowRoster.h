@@ -23,5 +23,5 @@ public:
     virtual bool IsDialogPage() = 0;
 };
 
-// The roster registered in ServiceSlot<IWindowRoster>, else one without windows.
+// The roster registered in ServiceSlot<IWindowRoster>, else the window manager's.
 IWindowRoster& GetWindowRoster();

@@ -112,7 +112,8 @@ void MEditBarBtn::Paint(MDrawContext* surface, bool)
     const RECT& rect = GetRect();
     surface->SelectFont(GetFont());
     surface->SetTextColor(skin->text.controlText);
-    surface->DrawText(GetText().GetString(), RECT{rect.left + 5, rect.top + 2, rect.right - 3, rect.bottom - 2},
+    surface->DrawText(GetText().GetString(),
+                      RECT{rect.left + 5, rect.top + 2, rect.right - 3, rect.bottom - 2},
                       DT_LEFT | DT_VCENTER);
 }
 
@@ -124,7 +125,8 @@ int MEditBarBtn::Activate()
 
 void MEditBarBtn::Submit()
 {
-    MUIApp::GetInstance().SendCommand(EditBoxCommand::kSubmitted, reinterpret_cast<UINT_PTR>(GetText().GetString()));
+    MUIApp::GetInstance().SendCommand(EditBoxCommand::kSubmitted,
+                                      reinterpret_cast<UINT_PTR>(GetText().GetString()));
 }
 
 LRESULT MEditBarBtn::OnCommand(UINT command, UINT_PTR argument)
@@ -132,7 +134,7 @@ LRESULT MEditBarBtn::OnCommand(UINT command, UINT_PTR argument)
     const auto* notice = reinterpret_cast<const MEditTextNotice*>(argument);
     switch (command)
     {
-    case EditBoxCommand::kTextInput:
+    case MenuCommand::kTextInput:
         if (!m_editing)
             return -1;
         SendOpen(GetText().GetString(), nullptr, -1, -1);
@@ -151,8 +153,8 @@ LRESULT MEditBarBtn::OnCommand(UINT command, UINT_PTR argument)
         if (!m_editing || !argument || !PtInRect(&edit, *reinterpret_cast<const POINT*>(argument)))
             return -1;
         auto* menu = new MMenuItemList;
-        menu->AddCommandItem(u"Вставить", static_cast<int>(EditBoxCommand::kPaste), 0);
-        menu->AddCommandItem(u"Копировать", static_cast<int>(EditBoxCommand::kCopy), 0);
+        menu->AddCommandItem(u"Вставить", static_cast<int>(MenuCommand::kPasteByPen), 0);
+        menu->AddCommandItem(u"Копировать", static_cast<int>(MenuCommand::kCopyField), 0);
         return reinterpret_cast<LRESULT>(menu);
     }
     case EditBoxCommand::kFinished:

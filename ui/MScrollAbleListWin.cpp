@@ -6,6 +6,7 @@
 #include "render/gfx/MUIApp.h"
 #include "render/zone/IDisplayZone.h"
 #include "render/zone/MFullVerLayouter.h"
+#include "shell/interfaces/ShellCommands.h"
 
 #include "platform/gdi/Rects.h"
 
@@ -59,7 +60,7 @@ int MScrollAbleListWin::OnPenDown(POINT point, IUINotify* notify)
     if (!PtInRect(&GetScreenRect(), point))
     {
         SetVisible(false);
-        MUIApp::GetInstance().SendCommand(WindowCommand::kClearPenFlag, 0);
+        MUIApp::GetInstance().SendCommand(ShellCommand::kClearPenFlag, 0);
         return 1;
     }
     m_tracker.PenDown(point.x, point.y);

@@ -1,6 +1,8 @@
 #include "ui/MWinTagBarWin.h"
 
 #include "ui/IWindowRoster.h"
+#include "ui/WindowListItems.h"
+#include "ui/interfaces/MMenuItemList.h"
 #include "ui/interfaces/WindowCommands.h"
 
 #include "base/TextSearch.h"
@@ -123,7 +125,7 @@ void MWinTagBarWin::BeforePaint(MDrawContext*, IUINotify*)
     for (const Tab& tab : GetTabs())
         shown += tab.label + (tab.current ? u"*" : u"") + (tab.loading ? u"~" : u"") + u"|";
     // the windows change without telling the bar: a changed picture redraws it
-    shown += title;
+    shown += title + (TopPanelOn() ? u"|panel" : u"");
     if (shown != m_shown || secure != m_secure || dialogPage != m_dialogPage)
         Invalidate(false);
     m_shown = shown;
@@ -360,6 +362,8 @@ LRESULT MWinTagBarWin::OnCommand(UINT command, UINT_PTR argument, IUINotify*)
         return OnKey(static_cast<UINT>(argument));
     case WindowCommand::kDoubleTap:
         return argument ? OnDoubleTap(*reinterpret_cast<const POINT*>(argument)) : -1;
+    case WindowCommand::kBarMenu:
+        return IsActive() ? ShowWindowsMenu() : -1;
     case WindowCommand::kContextMenu:
         return IsActive() ? 1 : -1;
     case WindowCommand::kSkinChanged:
@@ -402,6 +406,22 @@ LRESULT MWinTagBarWin::OnKey(UINT key)
     default:
         return -1;
     }
+}
+
+LRESULT MWinTagBarWin::ShowWindowsMenu()
+{
+    IWindowRoster& roster = GetWindowRoster();
+    std::vector<CString> titles;
+    for (int index = 0; index < roster.GetCount(); ++index)
+        titles.push_back(roster.GetWindowTitle(index));
+    MMenuItemList menu;
+    AddWindowListItems(menu, false, titles, roster.GetCurrentIndex());
+    const RECT& bar = GetScreenRect();
+    // active means two windows or more
+    menu.popupX = bar.left + (bar.right - bar.left) / roster.GetCount() * roster.GetCurrentIndex();
+    menu.popupY = bar.bottom;
+    MUIApp::GetInstance().SendCommand(WindowCommand::kPopupMenu, reinterpret_cast<UINT_PTR>(&menu));
+    return 1;
 }
 
 LRESULT MWinTagBarWin::OnDoubleTap(const POINT& point)

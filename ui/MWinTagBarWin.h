@@ -49,8 +49,8 @@ public:
     int OnPenDown(POINT point, IUINotify* notify) override;
     int OnPenMove(POINT point, IUINotify* notify) override;
     int OnPenUp(POINT point, IUINotify* notify) override;
-    // Keys (Left, Right, Up into the bar, Down out of it), the double tap, the context menu swallowed while
-    // active, the theme change (images made again, -1).
+    // Keys (Left, Right, Up into the bar, Down out of it), the double tap, while active the windows' menu
+    // and the context menu swallowed, the skin change (images made again, -1).
     LRESULT OnCommand(UINT command, UINT_PTR argument, IUINotify* notify) override;
     // The bar's line, then one line a tab.
     void Dump(CString& out, int level) override;
@@ -75,6 +75,8 @@ private:
     int TabAt(POINT point) const;
     LRESULT OnKey(UINT key);
     LRESULT OnDoubleTap(const POINT& point);
+    // The open windows' menu under the current tab.
+    LRESULT ShowWindowsMenu();
     void DrawBackgroundAndPanelButton(MDrawContext* surface);
     void DrawBottomLines(MDrawContext* surface);
     MSkinTabLook& LookOf(bool current, bool loading, bool activeLook) const;

@@ -98,9 +98,10 @@ UINT GetMenuState(HMENU menu, UINT item, UINT flags);
 // calling thread's messages (and what other threads send it) until the menu closes. The owner measures and
 // draws the owner-drawn items (WM_MEASUREITEM as each popup opens, WM_DRAWITEM as it paints). The pen
 // highlights items and opens the submenu of the item under it; lifting it on an item that is enabled chooses
-// it; a pen down outside every popup closes the menu. Up and down move the highlight, right or Return opens a
-// submenu, left and Escape close the innermost popup, Return chooses.
-// With TPM_RETURNCMD it answers the chosen id, or 0 when none was chosen; otherwise it posts WM_COMMAND with
-// the id to the owner when one was chosen and answers TRUE. 0 with ERROR_INVALID_MENU_HANDLE or
-// ERROR_INVALID_WINDOW_HANDLE for no menu or no owner; 0 when WM_QUIT comes, which is posted again.
+// it, when it went down on the menu (a pen held down as the menu shows chooses nothing); a pen down outside
+// every popup closes the menu. Up and down move the highlight, right or Return opens a submenu, left and
+// Escape close the innermost popup, Return chooses. With TPM_RETURNCMD it answers the chosen id, or 0 when
+// none was chosen; otherwise it posts WM_COMMAND with the id to the owner when one was chosen and answers
+// TRUE. 0 with ERROR_INVALID_MENU_HANDLE or ERROR_INVALID_WINDOW_HANDLE for no menu or no owner; 0 when
+// WM_QUIT comes, which is posted again.
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);

@@ -13,6 +13,7 @@
 #include "platform/window/detail/MenuStore.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 using namespace tovix::window;
@@ -42,7 +43,7 @@ struct Level
 class Tracker
 {
 public:
-    Tracker(HWND owner) : m_owner(owner) {}
+    explicit Tracker(HWND owner) : m_owner(owner) {}
     ~Tracker()
     {
         while (!m_levels.empty())
@@ -78,6 +79,7 @@ private:
     std::vector<Level> m_levels;
     UINT m_chosen = 0;
     bool m_done = false;
+    bool m_penDownInside = false;
 };
 
 LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -303,7 +305,8 @@ void Tracker::PaintPlainItem(HDC dc, const MenuItem& item, RECT rect, bool hot)
     const int middle = (rect.top + rect.bottom) / 2;
     if (item.flags & MF_CHECKED)
     {
-        const POINT check[] = {{rect.left + 3, middle}, {rect.left + 6, middle + 3}, {rect.left + 11, middle - 3}};
+        const POINT check[] = {
+            {rect.left + 3, middle}, {rect.left + 6, middle + 3}, {rect.left + 11, middle - 3}};
         Polyline(dc, check, 3);
     }
     if (item.Submenu())
@@ -339,16 +342,24 @@ void Tracker::OnPen(UINT message, POINT screen)
 {
     std::size_t level = 0;
     int item = -1;
-    if (!HitTest(screen, level, item))
+    const bool inside = HitTest(screen, level, item);
+    if (message == WM_LBUTTONDOWN)
     {
-        if (message == WM_LBUTTONDOWN)
+        if (!inside)
+        {
             Finish(0);
-        return;
+            return;
+        }
+        m_penDownInside = true;
     }
-    if (item < 0)
+    if (!inside || item < 0)
         return;
+    // A pen held since before the menu showed (a tap-and-hold) chooses nothing when it lifts.
     if (message == WM_LBUTTONUP)
-        Activate(level, item);
+    {
+        if (std::exchange(m_penDownInside, false))
+            Activate(level, item);
+    }
     else
         Hover(level, item);
 }
@@ -381,7 +392,8 @@ void Tracker::OpenSubmenu(std::size_t level)
     Level& opened = m_levels.back();
     if (opened.screen.left < beside.right - kFrame)
     {
-        const int left = std::max(0, static_cast<int>(beside.left) - (opened.screen.right - opened.screen.left) + kFrame);
+        const int left =
+            std::max(0, static_cast<int>(beside.left) - (opened.screen.right - opened.screen.left) + kFrame);
         OffsetRect(&opened.screen, left - opened.screen.left, 0);
         SetWindowPos(opened.window, nullptr, opened.screen.left, opened.screen.top, 0, 0,
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);

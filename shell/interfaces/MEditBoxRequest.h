@@ -21,14 +21,10 @@ constexpr UINT kFinished = 0x170E;
 // Answers the bar field the open box belongs to (an MEditBarBtn), or 0.
 constexpr UINT kCurrentField = 0x170F;
 // To bar fields: start editing the field in the argument; stop editing; a field's text was submitted
-// (argument: the text); a character was typed while editing.
+// (argument: the text).
 constexpr UINT kStartEditing = 0x1715;
 constexpr UINT kStopEditing = 0x171A;
 constexpr UINT kSubmitted = 0x171B;
-constexpr UINT kTextInput = 0x642;
-// The edit field menu's items.
-constexpr UINT kCopy = 0x605;
-constexpr UINT kPaste = 0x608;
 } // namespace EditBoxCommand
 
 // Open or update the edit box (command 0x170D).

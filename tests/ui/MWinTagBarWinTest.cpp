@@ -9,6 +9,7 @@
 #include "render/page/MQZPage.h"
 #include "render/skin/MSkin.h"
 #include "render/zone/IDisplayZone.h"
+#include "ui/interfaces/MMenuItemList.h"
 #include "ui/interfaces/WindowCommands.h"
 #include "tests/support/Golden.h"
 #include "tests/ui/BarKit.h"
@@ -45,6 +46,7 @@ protected:
         settings->barDisplay = m_kept[0];
         settings->topPanel = m_kept[1];
         bar.reset();
+        Pump();
         BarFixture::TearDown();
     }
 
@@ -265,6 +267,58 @@ TEST_F(TabBar, TabsShowTheirStatesOnTheScreen)
     const std::uint32_t inactiveCurrent = paintTab(2);
     EXPECT_NE(inactiveCurrent, activeCurrent);
     EXPECT_NE(inactiveCurrent, idle);
+}
+
+TEST_F(TabBar, TheWindowsMenuShowsUnderTheCurrentTab)
+{
+    std::vector<std::string> menus;
+    onCommand = [&](MCommandRecord& record, LPARAM)
+    {
+        if (record.command != WindowCommand::kPopupMenu)
+            return LRESULT{-1};
+        const auto& menu = *reinterpret_cast<const MMenuItemList*>(record.argument);
+        std::string line = std::to_string(menu.popupX) + "," + std::to_string(menu.popupY);
+        for (int index = 0; index < menu.GetCount(); ++index)
+            line += " | " + Utf8(menu.GetItem(index)->text) + (menu.GetItem(index)->state ? " checked" : "");
+        menus.push_back(line);
+        return LRESULT{1};
+    };
+    roster.Open(3);
+    roster.current = 2;
+    EXPECT_EQ(bar->OnCommand(WindowCommand::kBarMenu, 0, nullptr), -1); // only while the bar has the focus
+    bar->SetActive(true);
+    EXPECT_EQ(bar->OnCommand(WindowCommand::kBarMenu, 0, nullptr), 1);
+    const std::string bottom = std::to_string(bar->GetScreenRect().bottom);
+    EXPECT_EQ(menus,
+              (std::vector<std::string>{"160," + bottom + " | w1 | w2 | w3 checked | - | Закрыть окно"}));
+}
+
+TEST_F(TabBar, OnASmartphoneTheTitleShowsASecurePagesLock)
+{
+    Held<MQZPage> page{new MQZPage};
+    roster.page = page.get();
+    roster.Open(2);
+    Make(kSmartphone);
+    MDrawContext surface(kWindow);
+    const auto paint = [&](const char16_t* url)
+    {
+        page->GetRequest().url = url;
+        bar->Paint(&surface, nullptr);
+        return Pixels(surface);
+    };
+    const std::vector<std::uint32_t> plain = paint(u"http://127.0.0.1/");
+    const std::vector<std::uint32_t> secure = paint(u"https://127.0.0.1/");
+    const int height = bar->GetScreenRect().bottom;
+    int changedLeft = 0;
+    int changedRight = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < 240; ++x)
+        {
+            const size_t at = static_cast<size_t>(y) * 240 + static_cast<size_t>(x);
+            (x < 160 ? changedLeft : changedRight) += plain[at] != secure[at];
+        }
+    EXPECT_EQ(changedLeft, 0);
+    EXPECT_GT(changedRight, 0);
 }
 
 } // namespace

@@ -1,8 +1,12 @@
 // The window list over windows the test opens, above a real command bar: its rows as a golden dump, the
 // command bar's window button following it, keys walking its rows with wrapping, its rows' pen answers, a
-// tap outside, and a dragged list flung on the list-fling timer of the test clock until it meets its end.
+// tap outside, and a dragged list flung on the list-fling timer of the test clock until it meets its end;
+// and both shared bars over the window manager's real windows.
 #include "ui/MWindowListWin.h"
+#include "ui/DisplayEngine.h"
 #include "ui/MWinListItemBtn.h"
+#include "ui/MWinManager.h"
+#include "ui/MWinTagBarWin.h"
 #include "ui/MWindowZone.h"
 
 #include "render/zone/IDisplayZone.h"
@@ -49,6 +53,7 @@ protected:
             table->KillTimer(AppTimer::kListFling);
         zone.reset();
         list.reset();
+        Pump();
         BarFixture::TearDown();
     }
 
@@ -92,6 +97,19 @@ TEST_F(WindowList, RowsOfTheWindowsAboveTheCommandBar)
     list->SetVisible(false);
     EXPECT_FALSE(WindowButtonSelected());
     EXPECT_TRUE(TakePosted().empty());
+}
+
+TEST_F(WindowList, ASkinChangeLendsTheRowsTheNewImages)
+{
+    roster.Open(2);
+    Show();
+    MDrawContext surface(kWindow);
+    zone->Paint(&surface, nullptr);
+    const std::vector<std::uint32_t> before = Pixels(surface);
+    // the rows borrow the list's images: painting them after the change must not reach the freed ones
+    EXPECT_EQ(zone->OnCommand(WindowCommand::kSkinChanged, 0, nullptr), -1);
+    zone->Paint(&surface, nullptr);
+    EXPECT_TRUE(Pixels(surface) == before);
 }
 
 TEST_F(WindowList, KeysWalkTheRowsAndWrap)
@@ -196,6 +214,41 @@ TEST_F(WindowList, AFlungListStopsAtItsEnd)
     EXPECT_EQ(timers.CountTicks(AppTimer::kListFling), ticks + 1); // the tick after the end ends the timer
     // the dragged row was released, never activated
     EXPECT_TRUE(TakePosted().empty());
+}
+
+// Without a roster of the test's the bars read the window manager's real windows.
+class ManagedWindows : public BarFixture
+{
+protected:
+    void TearDown() override
+    {
+        MWinManager::GetInstance().ResetWindows();
+        Pump();
+        BarFixture::TearDown();
+    }
+};
+
+TEST_F(ManagedWindows, TheBarsShowTheWindowManagersWindows)
+{
+    MWinManager& manager = MWinManager::GetInstance();
+    manager.ResetWindows();
+    for (int added = 0; added < 2; ++added)
+        manager.AddWindow(zentlib::MakeRef<DisplayEngine>(), false);
+    for (int index = 0; index < manager.GetCount(); ++index)
+        manager.GetWindowAt(index)->GetPage()->GetRequest().title = index == 1 ? u"" : u"Почта";
+    manager.SwitchTo(1);
+    Held<MWindowListWin> list{new MWindowListWin};
+    list->Rebuild();
+    ASSERT_EQ(list->GetButtonCount(), 4);
+    EXPECT_EQ(Utf8(list->GetButton(0)->GetText()), "1.Почта");
+    EXPECT_EQ(Utf8(list->GetButton(1)->GetText()), "2.");
+    Held<MWinTagBarWin> tabBar{new MWinTagBarWin(2)};
+    tabBar->Layout(kWindow, true);
+    const std::vector<MWinTagBarWin::Tab> tabs = tabBar->GetTabs();
+    ASSERT_EQ(tabs.size(), 3u);
+    EXPECT_EQ(Utf8(tabs[1].label), "无标题");
+    EXPECT_TRUE(tabs[1].current);
+    EXPECT_FALSE(tabs[0].current || tabs[0].loading);
 }
 
 } // namespace

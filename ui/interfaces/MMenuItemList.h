@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+class IUINotify;
+
 // One menu item: a dotted path text (the part before the last "." names the submenu), the command text it
 // runs or the command number it posts, the id a native menu answers, and its state (8 = checked).
 struct MMenuItem
@@ -25,10 +27,15 @@ struct MMenuRow
 };
 
 // A menu as a flat list of items, built by the typesetter for a page's own menu and by the windows for
-// theirs. The first item gets the id 0xF002 and each further item the next one, Clear included.
+// theirs. The first item gets the id 0xF002 and each further item the next one, Clear included. Building and
+// reading are here; running an item needs the UI application object and is defined with the windows
+// (tovix_ui).
 class MMenuItemList
 {
 public:
+    static constexpr int kFirstId = 0xF002;
+    static constexpr int kChecked = 8; // the state of a checked item, the native menu's checked flag
+
     void AddFromTable(const MMenuRow* rows)
     {
         for (const MMenuRow* row = rows; row && row->label; row++)
@@ -54,6 +61,19 @@ public:
     // Deletes every item; the id counter keeps running.
     void Clear() { m_items.clear(); }
 
+    // The first item that matches one of the keys given (command -1, id -1 and null texts are not given),
+    // tried per item in the order command number, command text, id, text; -1 when none does.
+    int FindIndex(int command, const WCHAR* commandText, const WCHAR* text, int id) const;
+    // Runs the item with the id (Execute): 1, or -1 when no item has it.
+    int ExecuteById(int id, IUINotify* sink) const;
+    // Posts the item's command number when it is 1 or more, else its command text when that is not empty,
+    // and answers 1; 0 when it has neither or the post is refused (nothing runs). The sink is not used.
+    static int Execute(const MMenuItem& item, IUINotify* sink);
+    // The text after the last "." (all of it without one): the item's label.
+    static CString GetLeafText(const MMenuItem& item);
+    // The text before the last ".", or "" when there is none or it is the first character: the submenu path.
+    static CString GetParentPath(const MMenuItem& item);
+
     // Where the list is shown as a popup; a negative value places the menu's right or bottom edge.
     int popupX = 0;
     int popupY = 0;
@@ -70,6 +90,6 @@ private:
         m_items.push_back(std::move(item));
     }
 
-    int m_idCounter = 0xF001;
+    int m_idCounter = kFirstId - 1;
     std::vector<std::unique_ptr<MMenuItem>> m_items;
 };

@@ -111,8 +111,6 @@ constexpr UINT kHighlightButton = 0x1704;
 constexpr UINT kClearHighlight = 0x1705;
 // The search bar shown or hidden.
 constexpr UINT kToggleSearchBar = 0x620;
-// Clears the view's pen flag (the stroke in progress is forgotten).
-constexpr UINT kClearPenFlag = 0xA13;
 // A double tap (argument: a POINT in view coordinates, for the call).
 constexpr UINT kDoubleTap = 0xA14;
 // The edit field's menu at a point (argument: a POINT, for the call); answered with a new MMenuItemList.
@@ -143,6 +141,37 @@ struct MFindRequest
     // 1 the next match, 0 the previous one.
     BYTE forward = 1;
 };
+
+// The commands of the menus' items that more than one menu offers, and the page's own main menu.
+namespace MenuCommand
+{
+constexpr UINT kReload = 0x202;
+constexpr UINT kNewWindow = 0x301;
+constexpr UINT kOpenInBackground = 0x306;
+constexpr UINT kCloseCurrentWindow = 0x308;
+constexpr UINT kCopySelection = 0x603;
+constexpr UINT kCopyField = 0x605;
+constexpr UINT kCopyFieldByKey = 0x606;
+constexpr UINT kPaste = 0x607;
+constexpr UINT kPasteByPen = 0x608;
+constexpr UINT kSelectAll = 0x610;
+constexpr UINT kImageSize = 0x612;
+constexpr UINT kQuickSearch = 0x614;
+constexpr UINT kAddFavorite = 0x616;
+constexpr UINT kPageProperties = 0x617;
+constexpr UINT kSaveImage = 0x61C;
+constexpr UINT kSelectionMode = 0x627;
+constexpr UINT kSendPageUrl = 0x62C;
+// Pastes the marked clipboard entry of the index added to it.
+constexpr UINT kPasteMarkedEntry = 0x62D;
+constexpr UINT kTextInput = 0x642;
+constexpr UINT kSaveAs = 0xB04;
+constexpr UINT kDesktopView = 0xF07;
+constexpr UINT kMobileView = 0xF08;
+// Sent before the main menu shows: a page with a main menu of its own answers a new MMenuItemList that the
+// caller owns; 0 or -1 for none.
+constexpr UINT kPageMainMenu = 0xA22;
+} // namespace MenuCommand
 
 // What IUINotify::ExecuteUrl answers for an "ext:dlg:yesno:" text.
 namespace DialogAnswer

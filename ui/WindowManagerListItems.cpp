@@ -1,0 +1,12 @@
+#include "ui/MWinManager.h"
+#include "ui/WindowListItems.h"
+
+// Apart from the list of titles, so that what builds menus from titles links without the window manager.
+void AddWindowListItems(MMenuItemList& list, bool withNewWindow)
+{
+    MWinManager& windows = MWinManager::GetInstance();
+    std::vector<CString> titles;
+    for (int index = 0; index < windows.GetCount(); ++index)
+        titles.push_back(windows.GetWindowTitle(index));
+    AddWindowListItems(list, withNewWindow, titles, windows.GetCurrentIndex());
+}
