@@ -126,11 +126,28 @@ LRESULT CTovixView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_EXITMENULOOP:
         m_popupMenu = nullptr;
         break;
+    case WM_LBUTTONDOWN:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+        OnPen(message, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        break;
     default:
-        // FIXME: the pen's hand-offs to the pen state come with the input dispatch.
         break;
     }
     return CWnd::WindowProc(message, wParam, lParam);
+}
+
+void CTovixView::OnPen(UINT message, int x, int y)
+{
+    IUiDispatch* dispatch = Ui().dispatch;
+    if (!dispatch)
+        return;
+    if (message == WM_LBUTTONDOWN)
+        dispatch->OnViewPenDown(x, y);
+    else if (message == WM_MOUSEMOVE)
+        dispatch->OnViewPenMove(x, y);
+    else
+        dispatch->OnViewPenUp(x, y);
 }
 
 void CTovixView::OnPaint()

@@ -31,6 +31,8 @@ private:
     void OnPaint();
     void OnFirstPaintStartup();
     void OnSize(int width, int height);
+    // The pen's down, move and up go to the dispatch's pen handlers.
+    void OnPen(UINT message, int x, int y);
     LRESULT OnCommandRecord(WPARAM wParam, LPARAM lParam);
     void RunCommandLine();
     void WriteHomeShortcut();

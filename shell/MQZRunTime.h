@@ -76,15 +76,17 @@ public:
     CString GetUploadAddress() override;
     void SetUploadAddress(const CString& value) override;
     CString GetFontInfo() override;
+    void BuildFontInfo(const MFont& pageFont) override { MFontSubmitInfo::BuildFontInfo(pageFont); }
     // FIXME: favourites are kept once their store exists.
     void AddFavorite(const MFavoriteItem& item) override;
     MQZDispatcher* GetDispatcher() override { return this; }
     MCDData* GetContentItems() override { return this; }
     MWapCounter* GetWapCounter() override { return this; }
+    MAutoTaskMan* GetTimedTasks() override { return this; }
     void PutPage(const CString& key, MQZPage* page) override { Put(key, page); }
 
     // While sn is held: the update check's trigger, then the content-item query's schedule.
-    void TickServices();
+    void TickServices() override;
     // sd, sn and dn emptied through their setters.
     void ClearSessionIds();
     // The settings page's clear: the extension value, sn, sd and dn; the favourites and the typed addresses
@@ -94,7 +96,7 @@ public:
     void ClearExtValue() { SetExtValue(CString()); }
 
     // Set by the first-run check page once it is created in this run; never stored.
-    bool IsFirstRunShown() const { return m_firstRunShown.load(); }
+    bool IsFirstRunShown() const override { return m_firstRunShown.load(); }
     void SetFirstRunShown() { m_firstRunShown = true; }
 
     // Content items: "lp_dialog" is kept for the timed tasks; every item is stored.

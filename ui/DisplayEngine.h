@@ -7,9 +7,11 @@
 #include "ui/interfaces/IDisplayEngine.h"
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
 class IViewEngine;
+struct AnchoredStep;
 class MBtnSet;
 class MQZPage;
 
@@ -28,10 +30,19 @@ public:
     DisplayEngine();
     ~DisplayEngine() override;
 
+    // Kinds of the shared view engines.
+    static constexpr int kNormalEngine = 0;
+    static constexpr int kServerPageEngine = 1;
+    static constexpr int kOverviewEngine = 2;
+    static constexpr int kUntiledEngine = 3;
+    // The built-in image the server-page engine shows as its cursor.
+    static constexpr int kCursorImageSlot = 19;
+
     // IBrowserWindow.
     LONG AddRef() override { return MZoneView::AddRef(); }
     LONG Release() override { return MZoneView::Release(); }
     MQZPage* GetPage() override;
+    // The engine still bound to this window is bound again, so that it never keeps a page the history let go.
     void SetPage(MQZPage* page) override;
     IViewEngine* GetViewEngine() override { return m_viewEngine; }
     void GetClientRect(RECT* out) override;
@@ -60,9 +71,12 @@ public:
 
     // A tick of the application timer table that no one else took.
     int OnTimer(INT_PTR id, UINT interval, INT_PTR parameter, IUINotify* notify) override;
+    // Offered to the window's zones first, then to the view engine; non-zero when taken.
     int OnPenDown(POINT point, bool preview);
     int OnPenUp(POINT point);
     int OnPenMove(POINT point);
+    // A key pressed (command 0xA05; the right soft key also comes as 0xA1B): 1 when it was taken, else 0.
+    int OnKeyDown(UINT virtualKey, IUINotify* notify);
 
     // IDisplayEngine: the shell's view paints, binds and titles the window.
     bool HasPage() override { return GetPage() != nullptr; }
@@ -79,10 +93,12 @@ public:
 
     MUINotify* GetNotify() { return m_notify.get(); }
     MPageManager& GetHistory() { return m_history; }
+    // -1 while page transitions play, 0 once they were switched off (command 0x901 with 3), for good.
+    int GetTransitionState() const { return m_transitionState; }
 
     // The four view engines all windows share, made together on the first request and kept until exit:
-    // 0 normal with scroll bars, 1 server page, 2 overview, 3 normal without scroll bars (a kind above 3 is
-    // 1).
+    // 0 normal with scroll bars, 1 server page, 2 overview, 3 normal without scroll bars (a kind outside 0
+    // to 3 is 1).
     static IViewEngine* GetSharedViewEngine(int kind);
 
 private:
@@ -90,13 +106,42 @@ private:
     using MZoneView::OnPenMove;
     using MZoneView::OnPenUp;
 
+    // The zones of the shared bars the chrome set has, then the status strip.
+    void AddWindowZones();
+    // The window's engine, bound again first when it shows another window or page now.
+    IViewEngine* Engine();
+    // The sink's Redraw(0, -1, 0).
+    void Redraw();
+    // The window's own part of OnCommand, after everyone before it answered -1.
+    LRESULT OnOwnCommand(UINT command, UINT_PTR argument, IUINotify* notify);
+    // The page's focused control, its script action, then its zones.
+    LRESULT OfferToPage(UINT command, UINT_PTR argument, IUINotify* notify);
+    LRESULT OnRightSoftKey(IUINotify* notify);
+    // The commands of the page's size level and overview (0x1301 to 0x1306).
+    LRESULT OnZoomCommand(UINT command, UINT_PTR argument);
+    void StepSizeLevel(bool up);
+    void AnchoredStepAt(const AnchoredStep& step);
+    // The history preview (0x1200) and the slide's ends (0x1201, 0x1202).
+    LRESULT PreparePreview(bool forward);
+    void SlideEnded(bool left, IUINotify* notify);
+    LRESULT OnExtCmd(LPCWSTR text, IUINotify* notify);
+    LRESULT OnExtSet(LPCWSTR text);
+    LRESULT OnExtDiv(LPCWSTR text);
+    // The effect and the rectangle of the page transition of a paint, or false when none plays.
+    bool PlaysTransition(int mode);
+    int TransitionEffect(int mode);
+    RECT TransitionRect(int effect);
+    // The shared engines bound to this window's sink are unbound (the sink goes with the window).
+    void UnbindSharedEngines();
+
     int m_lastOverlayCount = 0;
     RECT m_lastPageRect = {};
-    MQZPage* m_page = nullptr;
+    std::atomic<MQZPage*> m_page{nullptr};
     MPageManager m_history;
     IViewEngine* m_viewEngine = nullptr;
     std::unique_ptr<MUINotify> m_notify;
-    MQZPage* m_lastPainted = nullptr;
+    // The last painted page by its serial (0: none yet), so that a new page made where it lay is another.
+    std::uint64_t m_lastPainted = 0;
     int m_lastHistoryIndex = 0;
     // -1: transitions on; 0: switched off for good.
     int m_transitionState = -1;

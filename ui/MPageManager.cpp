@@ -210,7 +210,7 @@ void MPageManager::ActivateIndex(int index)
     m_overlays.clear();
     m_index = index;
     ShowHistoryPage();
-    // FIXME: the request record has no auto-refresh interval yet, so a reused page keeps none to clear.
+    m_current->GetRequest().autoRefreshInterval = 0;
     TellChrome();
 }
 

@@ -45,7 +45,8 @@ public:
     void ClosePage();
     // Back or forward one history page; back pops the top overlay, forward does nothing over overlays.
     void Step(bool forward);
-    // The history page at the index becomes current and the overlays go; an index outside is ignored.
+    // The history page at the index becomes current, without its auto-refresh, and the overlays go; an index
+    // outside is ignored.
     void ActivateIndex(int index);
     // The first history page that may serve the request again (same request, reusable, not an overlay, not
     // expired); -1 when none, and always for a request with parameters.

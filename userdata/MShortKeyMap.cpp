@@ -1,6 +1,7 @@
 #include "userdata/MShortKeyMap.h"
 
 #include "base/MDataBase.h"
+#include "base/ServiceSlot.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/win/WinMessages.h"
 #include "render/gfx/MUIApp.h"
@@ -81,7 +82,12 @@ MShortKeyMap::MShortKeyMap() : ShortKeyRecord{}, m_lastHotKeyTick(GetTickCount()
 
 MShortKeyMap* MShortKeyMap::GetInstance()
 {
-    static MShortKeyMap* map = new MShortKeyMap();
+    static MShortKeyMap* map = []
+    {
+        auto* made = new MShortKeyMap();
+        ServiceSlot<IShortKeys>::Set(made);
+        return made;
+    }();
     return map;
 }
 

@@ -5,6 +5,8 @@
 // raw 116-byte record under "SCK": 29 little-endian 32-bit words {window in ms, hot key index, combination
 // ids of keys 0-11, single-press ids of keys 0-14}. One instance; UI thread.
 
+#include "ui/interfaces/IShortKeys.h"
+
 #include "platform/win/WinTypes.h"
 
 #include <bit>
@@ -31,7 +33,7 @@ struct ShortKeyRecord
 static_assert(std::endian::native == std::endian::little, "the record is stored as it lies in memory");
 static_assert(sizeof(ShortKeyRecord) == 116);
 
-class MShortKeyMap : public ShortKeyRecord
+class MShortKeyMap : public ShortKeyRecord, public IShortKeys
 {
 public:
     static constexpr int kRecordSize = 116;
@@ -39,7 +41,7 @@ public:
     static constexpr int kActionCount = 34;
     static constexpr int kDefaultWindow = 1500;
 
-    // Made and loaded on first use; never freed.
+    // Made and loaded on first use, and registered as the windows' short keys; never freed.
     static MShortKeyMap* GetInstance();
 
     // The index of the key code in the key table ("0"-"9", VK_F8 "*", VK_F9 "#"), or -1.
@@ -50,7 +52,7 @@ public:
     // A key press: 0 for a key outside the table (handBack untouched). The hot key outside the window opens
     // it (1). Within the window, unless singleOnly (the download window), the key's combination action runs
     // and the window closes; otherwise its single-press action. Answers as RunAction.
-    int OnKey(UINT key, bool singleOnly, UINT& handBack);
+    int OnKey(UINT key, bool singleOnly, UINT& handBack) override;
     // Runs the single-press or combination action of the key index (0 outside 0-11): opens its command text
     // or sends its command (the arrow keys and Enter as key command 0xa05) and answers 1; the key "5" is
     // handed back (53) with 0. An id outside 0-33 counts as 0 (nothing, 1).

@@ -120,6 +120,8 @@ public:
     std::int32_t mode = kModeOfCurrentPage;
     std::int32_t linkMode = 0; // 1: links go to the page's own script first
     std::uint32_t expiryTick = 0;
+    // The page asks to be loaded again this often (ms); 0: never. Cleared when a history page is reused.
+    std::int32_t autoRefreshInterval = 0;
     std::int32_t extra = 0;
     BYTE flags[kFlagCount] = {};
     NameValueList params;

@@ -62,6 +62,7 @@ void MQZPage::Clear()
     if (m_menu)
         m_menu->Clear();
     m_menu.reset();
+    m_softKeyItem.reset();
     m_buttonTable.reset();
 }
 
@@ -243,6 +244,18 @@ void MQZPage::SetBrush(std::unique_ptr<MBrush> brush)
 {
     MLockGuard guard(&m_lock);
     m_brush = std::move(brush);
+}
+
+const MMenuItem* MQZPage::GetSoftKeyItem()
+{
+    MLockGuard guard(&m_lock);
+    return m_softKeyItem.get();
+}
+
+void MQZPage::SetSoftKeyItem(std::unique_ptr<MMenuItem> item)
+{
+    MLockGuard guard(&m_lock);
+    m_softKeyItem = std::move(item);
 }
 
 MMenuItemList* MQZPage::GetMenu()

@@ -27,6 +27,7 @@ class MHtmlSelect;
 class MImageRegion;
 class MLinkControl;
 class MMenuItemList;
+struct MMenuItem;
 class MRegion;
 class MResource;
 class MStringRegion;
@@ -66,7 +67,8 @@ public:
 
     // Lifetime.
 
-    // Deletes the brush, the focused control's popup, every region, background and resource, and the menu.
+    // Deletes the brush, the focused control's popup, every region, background and resource, the menu and the
+    // soft-key item.
     void Clear();
     // Empties the page for rebuilding in place: Clear, selection reset, the page's zones removed, focus 0,
     // scroll 0/0, content size from the view.
@@ -136,6 +138,9 @@ public:
     MMenuItemList* GetMenu();
     // The old list cleared and deleted.
     void SetMenu(std::unique_ptr<MMenuItemList> menu);
+    // The item the right soft key runs on this page, or null (the window steps through its history then).
+    const MMenuItem* GetSoftKeyItem();
+    void SetSoftKeyItem(std::unique_ptr<MMenuItem> item);
     IScriptAction* GetScriptAction();
     // The old action deleted.
     void SetScriptAction(std::unique_ptr<IScriptAction> action);
@@ -217,6 +222,12 @@ public:
     bool IsAnimating() const { return m_animating != 0; }
     void SetAnimating(bool value) { m_animating = value ? 1 : 0; }
     void StopAnimating() { m_animating = 0; }
+    // The time counted towards the request's auto-refresh interval (ms), on the UI thread.
+    int GetRefreshElapsed() const { return m_refreshElapsed; }
+    void SetRefreshElapsed(int elapsed) { m_refreshElapsed = elapsed; }
+    // Whether the page is shown without the page tile cache.
+    bool IsNoTiling() const { return m_noTiling != 0; }
+    void SetNoTiling(bool value) { m_noTiling = value ? 1 : 0; }
     bool AllowsFocusWrap() const { return m_allowsFocusWrap != 0; }
     void SetAllowsFocusWrap(bool value) { m_allowsFocusWrap = value ? 1 : 0; }
 
@@ -355,10 +366,13 @@ private:
     std::atomic<BYTE> m_sideBarScroll{0};
     std::atomic<BYTE> m_scalable{0};
     BYTE m_animating = 0;
+    std::atomic<BYTE> m_noTiling{0};
+    int m_refreshElapsed = 0;
     int m_focusIndex = 0;
     std::unique_ptr<MBtnBar> m_buttonTable;
     std::unique_ptr<MBrush> m_brush;
     std::unique_ptr<MMenuItemList> m_menu;
+    std::unique_ptr<MMenuItem> m_softKeyItem;
     MPageRequest m_request;
     BYTE m_fromProxyRoad = 0;
     CString m_siteBarName;

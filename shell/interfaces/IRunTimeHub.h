@@ -3,7 +3,9 @@
 #include "base/ServiceSlot.h"
 #include "platform/mfc/CString.h"
 
+class MAutoTaskMan;
 class MCDData;
+class MFont;
 class MQZDispatcher;
 class MQZPage;
 class MWapCounter;
@@ -36,6 +38,8 @@ public:
     // ideograph and of "i" for five font sizes from the page font's height less 1 up, then ",1" when
     // "iiiiiiii" and "wwwwwwww" are as wide in the page font, else ",0".
     virtual CString GetFontInfo() = 0;
+    // The font description made again for the page font (when the settings are applied; UI thread).
+    virtual void BuildFontInfo(const MFont& pageFont) = 0;
     // Loads the favourites, adds the item unless an equal one is there, and saves them.
     virtual void AddFavorite(const MFavoriteItem& item) = 0;
     // The proxy-server assignment and the content items; null while the hub has none.
@@ -43,6 +47,14 @@ public:
     virtual MCDData* GetContentItems() = 0;
     // The usage statistics; null while the hub has none.
     virtual MWapCounter* GetWapCounter() = 0;
+    // The timed tasks; null while the hub has none.
+    virtual MAutoTaskMan* GetTimedTasks() = 0;
+    // The services' tick once after the start (UI thread): while sn is held, the update check's trigger and
+    // the content-item query's schedule.
+    virtual void TickServices() = 0;
+    // Whether the first-run check page was created in this run (kept only in memory): the start page is then
+    // the home page instead of the check.
+    virtual bool IsFirstRunShown() const = 0;
     // The page cache: the page stored under the key with a reference of its own (a page stored under the key
     // before is released).
     virtual void PutPage(const CString& key, MQZPage* page) = 0;

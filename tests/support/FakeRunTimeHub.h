@@ -12,6 +12,7 @@
 #include "tests/support/Utf8Text.h"
 #include "userdata/interfaces/MFavoriteItem.h"
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -40,6 +41,9 @@ public:
     void SetUploadAddress(const CString& value) override { Set(m_upload, value); }
     CString GetFontInfo() override { return Get(m_fontInfo); }
     void SetFontInfo(const CString& value) { Set(m_fontInfo, value); }
+    // Counted; the description stays the test's.
+    void BuildFontInfo(const MFont&) override { fontInfoBuilds++; }
+    void TickServices() override { serviceTicks++; }
 
     void AddFavorite(const MFavoriteItem& item) override
     {
@@ -49,6 +53,8 @@ public:
     MQZDispatcher* GetDispatcher() override { return dispatcher; }
     MCDData* GetContentItems() override { return contentItems; }
     MWapCounter* GetWapCounter() override { return wapCounter; }
+    MAutoTaskMan* GetTimedTasks() override { return timedTasks; }
+    bool IsFirstRunShown() const override { return firstRunShown; }
     void PutPage(const CString& key, MQZPage* page) override
     {
         std::lock_guard guard(m_lock);
@@ -75,6 +81,11 @@ public:
     MQZDispatcher* dispatcher = nullptr;
     MCDData* contentItems = nullptr;
     MWapCounter* wapCounter = nullptr;
+    MAutoTaskMan* timedTasks = nullptr;
+    // UI thread.
+    int fontInfoBuilds = 0;
+    int serviceTicks = 0;
+    std::atomic<bool> firstRunShown{false};
 
 private:
     CString Get(const CString& field)

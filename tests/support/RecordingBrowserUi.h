@@ -99,10 +99,21 @@ public:
                             std::to_string(client.bottom - client.top));
     }
 
+    int PreviewPenDown(int x, int y) override { return Pen("PreviewPenDown", x, y); }
+    int OnViewPenDown(int x, int y) override { return Pen("OnViewPenDown", x, y); }
+    int OnViewPenMove(int x, int y) override { return Pen("OnViewPenMove", x, y); }
+    int OnViewPenUp(int x, int y) override { return Pen("OnViewPenUp", x, y); }
+
     IDisplayEngine* current = nullptr;
     std::function<void()> onStartUi;
 
 private:
+    int Pen(const char* what, int x, int y)
+    {
+        m_journal.push_back(std::string(what) + " " + std::to_string(x) + "," + std::to_string(y));
+        return 1;
+    }
+
     CallJournal& m_journal;
 };
 

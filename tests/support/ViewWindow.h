@@ -28,6 +28,8 @@ public:
     std::function<LRESULT(MCommandRecord& record, LPARAM lParam)> onCommand = [](MCommandRecord&, LPARAM)
     { return LRESULT{-1}; };
     std::function<LRESULT(LPCWSTR text, LPARAM lParam)> onUrl = [](LPCWSTR, LPARAM) { return LRESULT{1}; };
+    std::function<LRESULT(MPageRequest* request, LPARAM lParam)> onPosted = [](MPageRequest*, LPARAM)
+    { return LRESULT{1}; };
     std::function<void()> onPaint = [] {};
 
     HWND Handle() const { return m_window; }
@@ -92,6 +94,8 @@ private:
             MUIApp::GetInstance().UrlHandled(text);
             return answer;
         }
+        case MUIApp::kPostedMessage:
+            return self->onPosted(reinterpret_cast<MPageRequest*>(wParam), lParam);
         case MUIApp::kTimerMessage:
             MUIApp::GetInstance().ArmPostedTimers();
             return 0;

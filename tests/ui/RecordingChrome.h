@@ -1,7 +1,7 @@
 #pragma once
 
-// The shared bars as the windows' code tells and asks them: the pages shown, by title, and a bottom bar and
-// window-list state the test sets.
+// The shared bars as the windows' code tells and asks them: the pages shown, by title, the side-bar focus
+// changes, and the bars, window-list zone, window-list state and window-list command hook the test sets.
 
 #include "ui/IChromeSet.h"
 
@@ -9,6 +9,7 @@
 #include "render/page/MQZPage.h"
 #include "tests/support/NarrowText.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,11 +25,14 @@ public:
     void RefreshBars() override {}
     MWindowView* GetBottomBar() override { return bottomBar; }
     bool IsWindowListVisible() override { return windowListVisible; }
-    MWindowView* GetCommandBar() override { return nullptr; }
-    MWindowView* GetTabBar() override { return nullptr; }
-    MWindowView* GetSearchBar() override { return nullptr; }
-    IDisplayZone* GetWindowListZone() override { return nullptr; }
-    LRESULT OnWindowListCommand(UINT, UINT_PTR, IUINotify*) override { return -1; }
+    MWindowView* GetCommandBar() override { return commandBar; }
+    MWindowView* GetTabBar() override { return tabBar; }
+    MWindowView* GetSearchBar() override { return searchBar; }
+    IDisplayZone* GetWindowListZone() override { return windowListZone; }
+    LRESULT OnWindowListCommand(UINT command, UINT_PTR argument, IUINotify*) override
+    {
+        return windowListCommand(command, argument);
+    }
     void SetActiveBar(MQZPage*, LPCWSTR which) override
     {
         activeBars.push_back(which ? Narrow(which) : "none");
@@ -38,6 +42,12 @@ public:
     std::vector<std::string> activeBars;
     MWindowView* bottomBar = nullptr;
     bool windowListVisible = false;
+    // Not owned; they must outlive the windows made while they are set.
+    MWindowView* commandBar = nullptr;
+    MWindowView* tabBar = nullptr;
+    MWindowView* searchBar = nullptr;
+    IDisplayZone* windowListZone = nullptr;
+    std::function<LRESULT(UINT, UINT_PTR)> windowListCommand = [](UINT, UINT_PTR) { return LRESULT{-1}; };
 };
 
 } // namespace tovix::test

@@ -1,5 +1,6 @@
 #include "userdata/MShortKeyMap.h"
 
+#include "base/ServiceSlot.h"
 #include "platform/kernel/detail/Clock.h"
 #include "tests/support/UIAppView.h"
 #include "tests/support/Utf8Text.h"
@@ -125,6 +126,11 @@ TEST_F(MShortKeyMapTest, KeysRunTheirActionsAndTheHotKeyOpensTheCombinations)
         m_clock.Advance(row.after);
         EXPECT_EQ(Press(row.key, row.singleOnly), row.expected);
     }
+}
+
+TEST_F(MShortKeyMapTest, TheBrowserWindowsReachTheMapAsTheirShortKeys)
+{
+    EXPECT_EQ(ServiceSlot<IShortKeys>::Get(), static_cast<IShortKeys*>(m_map));
 }
 
 TEST_F(MShortKeyMapTest, AWindowOfZeroSwallowsTheHotKeyAndAllowsNoCombination)

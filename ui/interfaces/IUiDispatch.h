@@ -22,4 +22,11 @@ public:
     virtual LRESULT DispatchPosted(MPageRequest* request, LPARAM window) = 0;
     // The view's client area changed to the rectangle.
     virtual void OnViewResize(const RECT& client) = 0;
+    // The view's pen in its client coordinates, handed to the current window; the view's handlers answer the
+    // window's answer. A pen down previewed before the view's own handling (while no slide runs) is consumed
+    // when the answer is non-zero.
+    virtual int PreviewPenDown(int x, int y) = 0;
+    virtual int OnViewPenDown(int x, int y) = 0;
+    virtual int OnViewPenMove(int x, int y) = 0;
+    virtual int OnViewPenUp(int x, int y) = 0;
 };

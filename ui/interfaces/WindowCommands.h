@@ -8,8 +8,16 @@ namespace WindowCommand
 {
 // The window's start page.
 constexpr UINT kStartPage = 0x201;
+// Reloads the window's page.
+constexpr UINT kReload = 0x202;
+// Cancels the window's pending action (the right soft key and the Back button while a page loads).
+constexpr UINT kStop = 0x203;
 // Closes the top overlay page, else the current history page.
 constexpr UINT kClosePage = 0x206;
+// The view to the page's top, or to its end when it is at the top already.
+constexpr UINT kTopOrEnd = 0x209;
+// Selects the whole page.
+constexpr UINT kSelectAll = 0x610;
 // Switches to the window of the index added to it (sent), or closes it (posted).
 constexpr UINT kSwitchToWindow = 0x400;
 constexpr UINT kCloseWindow = 0x501;
@@ -20,6 +28,27 @@ constexpr UINT kBack = 0x207;
 constexpr UINT kForward = 0x208;
 // Answers the number of browser windows open.
 constexpr UINT kWindowCount = 0x309;
+// The window manager's commands: a new window showing its start page; the next window (not past the last,
+// or wrapping to the first), the previous one (not past the first); the sending page's link (the argument's
+// text, else the focused link) in a new window in the background (0x305, ShellCommand::kOpenInNewWindow,
+// opens it in front); the current window closed, or every other one.
+constexpr UINT kNewWindow = 0x301;
+constexpr UINT kNextWindow = 0x302;
+constexpr UINT kNextWindowWrapping = 0x303;
+constexpr UINT kPreviousWindow = 0x304;
+constexpr UINT kOpenInBackgroundWindow = 0x306;
+constexpr UINT kCloseCurrentWindow = 0x308;
+constexpr UINT kCloseOtherWindows = 0x30A;
+// Argument: a window name; the first window of that name becomes current (-1 when none has it).
+constexpr UINT kSwitchToNamedWindow = 0x30C;
+// Argument: a std::vector<CString> that receives every window's title in order (-1 without one).
+constexpr UINT kWindowTitles = 0x30D;
+// Argument: an int that receives the current window's index (when given).
+constexpr UINT kCurrentWindowIndex = 0x30E;
+// The picture quality switches between 3 and 0, told in a message box; the settings are not saved.
+constexpr UINT kTogglePictureQuality = 0x611;
+// Every window's auto-refresh tick (the application timer's, every 10000 ms).
+constexpr UINT kAutoRefreshTick = 0xA0C;
 // Argument: a page for the window's history, with the one reference the window takes over; answered
 // kPageAdded when the history took it.
 constexpr UINT kAddPage = 0x900;
@@ -33,6 +62,10 @@ constexpr UINT kClosePopupMenu = 0xA0A;
 constexpr UINT kBeforeOverlayPage = 0xA0D;
 // The window's result page takes the update check's answer list (argument).
 constexpr UINT kUpdateResult = 0xA0E;
+// The skin changed: the window binds its engine again, whose tiles are painted anew; no window takes it.
+constexpr UINT kSkinChanged = 0xA17;
+// Runs the item of the page's own menu whose id is the argument.
+constexpr UINT kPageMenuItem = 0xA1C;
 // Argument: an i32 the frame sets to its active flag.
 constexpr UINT kFrameActive = 0xA15;
 // A sideways swipe on the normal view: the neighbouring page is prepared for the slide (argument 1 for a
@@ -47,8 +80,17 @@ constexpr UINT kSlideEndRight = 0x1202;
 // A sideways swipe on the overview: the next or previous page.
 constexpr UINT kNextPage = 0x1203;
 constexpr UINT kPreviousPage = 0x1204;
+// The page's size level one step smaller (argument above 0) or larger, within the page's limits.
+constexpr UINT kStepSizeLevel = 0x1301;
+// The text size level down or up one step.
+constexpr UINT kTextSmaller = 0x1302;
+constexpr UINT kTextLarger = 0x1303;
 // The overview and the server-page view switch the window's display mode.
 constexpr UINT kSwitchDisplayMode = 0x1304;
+// Argument 0 enters the overview (when the page is wide enough for it), any other leaves it.
+constexpr UINT kSetOverview = 0x1305;
+// Argument: an AnchoredStep; the size level steps with the point kept under the same screen point.
+constexpr UINT kAnchoredStep = 0x1306;
 // Questions to the user: whether to use the wireless network that came up (a null argument answers 0), and
 // whether to connect through another network. Both answer 1 for yes.
 constexpr UINT kAskUseWlan = 0x1505;
@@ -60,16 +102,11 @@ constexpr UINT kSetButtons = 0x1801;
 // The commands of the menus' items that more than one menu offers, and the page's own main menu.
 namespace MenuCommand
 {
-constexpr UINT kReload = 0x202;
-constexpr UINT kNewWindow = 0x301;
-constexpr UINT kOpenInBackground = 0x306;
-constexpr UINT kCloseCurrentWindow = 0x308;
 constexpr UINT kCopySelection = 0x603;
 constexpr UINT kCopyField = 0x605;
 constexpr UINT kCopyFieldByKey = 0x606;
 constexpr UINT kPaste = 0x607;
 constexpr UINT kPasteByPen = 0x608;
-constexpr UINT kSelectAll = 0x610;
 constexpr UINT kImageSize = 0x612;
 constexpr UINT kQuickSearch = 0x614;
 constexpr UINT kAddFavorite = 0x616;
@@ -87,6 +124,14 @@ constexpr UINT kMobileView = 0xF08;
 // caller owns; 0 or -1 for none.
 constexpr UINT kPageMainMenu = 0xA22;
 } // namespace MenuCommand
+
+// The record of WindowCommand::kAnchoredStep, living for the call.
+struct AnchoredStep
+{
+    BYTE direction; // non-zero: one level up (smaller), zero: one down
+    int x;
+    int y;
+};
 
 // What IUINotify::ExecuteUrl answers for an "ext:dlg:yesno:" text.
 namespace DialogAnswer
