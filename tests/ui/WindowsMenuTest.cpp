@@ -21,7 +21,8 @@ std::string Items(const MMenuItemList& list)
     for (int index = 0; index < list.GetCount(); ++index)
     {
         const MMenuItem& item = *list.GetItem(index);
-        out += Utf8(item.text) + (item.state & MMenuItemList::kChecked ? " * " : " ") + Hex(item.command) + "\n";
+        out +=
+            Utf8(item.text) + (item.state & MMenuItemList::kChecked ? " * " : " ") + Hex(item.command) + "\n";
     }
     return out;
 }
@@ -32,7 +33,8 @@ TEST_F(WindowsMenu, ListsTheManagersWindowsWithTheCurrentOneChecked)
     Window(0).GetPage()->SetTitle(u"Новости");
     MMenuItemList list;
     AddWindowListItems(list, true);
-    EXPECT_EQ(Items(list), "Новое окно 0x301\n- 0x0\nНовости 0x400\n无标题 * 0x401\n- 0x0\nЗакрыть окно 0x308\n");
+    EXPECT_EQ(Items(list),
+              "Новое окно 0x301\n- 0x0\nНовости 0x400\n无标题 * 0x401\n- 0x0\nЗакрыть окно 0x308\n");
 
     Build("N0*");
     MMenuItemList alone;
