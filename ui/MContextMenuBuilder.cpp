@@ -232,7 +232,7 @@ void MContextMenuBuilder::AddKeyTail(MMenuItemList& list) const
 {
     AddSeparatorPast(list, 1);
     if (MoreThanOneWindow())
-        Add(list, u"Закрыть окно", MenuCommand::kCloseCurrentWindow);
+        Add(list, u"Закрыть окно", WindowCommand::kCloseCurrentWindow);
     if (!page->IsEmpty() && !IsInternal())
         Add(list, u"В Избранное", MenuCommand::kAddFavorite);
     Add(list, u"Свойства страници", MenuCommand::kPageProperties);
@@ -244,14 +244,14 @@ void MContextMenuBuilder::FillTouchMenu(MMenuItemList& list)
     {
     case kSelection:
         Add(list, u"Копировать", MenuCommand::kCopySelection);
-        Add(list, u"Обновить", MenuCommand::kReload);
+        Add(list, u"Обновить", WindowCommand::kReload);
         Add(list, u"-", 0);
         AddPageItems(list);
         AddQuickSearch(list);
         break;
     case kLink:
         Add(list, u"Открыть в новом окне", ShellCommand::kOpenInNewWindow);
-        Add(list, u"Открыть в фоне", MenuCommand::kOpenInBackground);
+        Add(list, u"Открыть в фоне", WindowCommand::kOpenInBackgroundWindow);
         AddSaveAs(list);
         AddTouchTail(list, true);
         AddQuickSearch(list);
@@ -259,7 +259,7 @@ void MContextMenuBuilder::FillTouchMenu(MMenuItemList& list)
         break;
     case kImageLink:
         AddImageItems(list);
-        Add(list, u"Открыть в фоне", MenuCommand::kOpenInBackground);
+        Add(list, u"Открыть в фоне", WindowCommand::kOpenInBackgroundWindow);
         AddSaveAs(list);
         AddTouchTail(list, false);
         AddSendAddress(list);
@@ -278,10 +278,10 @@ void MContextMenuBuilder::FillTouchMenu(MMenuItemList& list)
         break;
     default:
         if (!IsScalable())
-            Add(list, u"Выделить все", MenuCommand::kSelectAll);
-        Add(list, u"Обновить", MenuCommand::kReload);
+            Add(list, u"Выделить все", WindowCommand::kSelectAll);
+        Add(list, u"Обновить", WindowCommand::kReload);
         if (MoreThanOneWindow())
-            Add(list, u"Закрыть окно", MenuCommand::kCloseCurrentWindow);
+            Add(list, u"Закрыть окно", WindowCommand::kCloseCurrentWindow);
         AddTouchTail(list, true);
         AddSendAddress(list);
         break;
@@ -304,7 +304,7 @@ void MContextMenuBuilder::FillKeyMenu(MMenuItemList& list)
     case kSelection:
         break;
     case kLink:
-        Add(list, u"Открыть в фоне", MenuCommand::kOpenInBackground);
+        Add(list, u"Открыть в фоне", WindowCommand::kOpenInBackgroundWindow);
         Add(list, u"Копировать", MenuCommand::kCopySelection);
         AddSaveAs(list);
         Add(list, u"Быстрый поиск", MenuCommand::kQuickSearch);
@@ -313,7 +313,7 @@ void MContextMenuBuilder::FillKeyMenu(MMenuItemList& list)
         break;
     case kImageLink:
         AddImageItems(list);
-        Add(list, u"Открыть в фоне", MenuCommand::kOpenInBackground);
+        Add(list, u"Открыть в фоне", WindowCommand::kOpenInBackgroundWindow);
         AddKeyTail(list);
         AddSendAddress(list);
         break;
@@ -330,7 +330,7 @@ void MContextMenuBuilder::FillKeyMenu(MMenuItemList& list)
         AddMarkedClipEntries(list);
         break;
     default:
-        Add(list, u"Новое окно", MenuCommand::kNewWindow);
+        Add(list, u"Новое окно", WindowCommand::kNewWindow);
         AddKeyTail(list);
         AddSendAddress(list);
         break;

@@ -121,14 +121,19 @@ void AddToggleItems(MMenuItemList& list, const UserSettings& settings, int platf
     list.AddCommandItem(u"Настройки.Показывать.Верхняя панель", kTopPanel, CheckedIf(settings.topPanel));
 }
 
-// NOTE: the page model keeps no auto-refresh interval or display kind yet: every page counts as one with no
-// interval shown in the normal kind.
+// NOTE: the request keeps no display kind yet: every page counts as one of the normal kind.
 void AddPageItems(MMenuItemList& list, MQZPage* page)
 {
     if (!page)
         return;
-    if (!page->GetRequest().IsInternal())
-        list.AddCommandItem(u"Сервис.Автообновление ВКЛ", kAutoRefreshOn, 0);
+    const MPageRequest& request = page->GetRequest();
+    if (!request.IsInternal())
+    {
+        if (request.autoRefreshInterval <= 0)
+            list.AddCommandItem(u"Сервис.Автообновление ВКЛ", kAutoRefreshOn, 0);
+        else
+            list.AddCommandItem(u"Сервис.Автообновление ОТКЛ", kAutoRefreshOff, 0);
+    }
     if (page->GetSourceData())
         list.AddCommandItem(u"Сервис.Сохранить страницу", kSavePage, 0);
 }

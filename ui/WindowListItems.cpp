@@ -17,7 +17,7 @@ void AddWindowListItems(MMenuItemList& list, bool withNewWindow, const std::vect
                         int current)
 {
     if (withNewWindow)
-        list.AddCommandItem(u"Новое окно", MenuCommand::kNewWindow, 0);
+        list.AddCommandItem(u"Новое окно", WindowCommand::kNewWindow, 0);
     if (titles.size() <= 1)
         return;
     if (withNewWindow)
@@ -31,5 +31,5 @@ void AddWindowListItems(MMenuItemList& list, bool withNewWindow, const std::vect
                             static_cast<int>(WindowCommand::kSwitchToWindow + index), state);
     }
     list.AddCommandItem(u"-", 0, 0);
-    list.AddCommandItem(u"Закрыть окно", MenuCommand::kCloseCurrentWindow, 0);
+    list.AddCommandItem(u"Закрыть окно", WindowCommand::kCloseCurrentWindow, 0);
 }

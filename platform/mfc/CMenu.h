@@ -1,9 +1,9 @@
 #pragma once
 
 // The class library's menu object: a C++ object bound to one popup menu of the phone. A menu whose items are
-// owner-drawn is measured and drawn by its object (MeasureItem, DrawItem) when the popup is shown through
-// TrackPopupMenu with a library window as its owner: the window's default handling of WM_MEASUREITEM and
-// WM_DRAWITEM finds the object of the menu that holds the item.
+// owner-drawn is measured and drawn by its object (MeasureItem, DrawItem) when the popup is shown through the
+// object's TrackPopupMenu with a library window as its owner: the window's default handling of WM_MEASUREITEM
+// and WM_DRAWITEM finds the object of the menu that holds the item.
 
 #include "platform/window/Menus.h"
 

@@ -100,11 +100,17 @@ TEST_F(MainMenu, FollowsThePageThePlatformAndTheSettings)
          1,
          {"Сервис.Копировать.Выделенный текст 0x603"},
          {}},
+        {"an auto-refreshing page",
+         [](MQZPage& page) { page.GetRequest().autoRefreshInterval = 30000; },
+         1,
+         {"Сервис.Автообновление ОТКЛ 0xA25"},
+         {"Сервис.Автообновление ВКЛ 0x61D"}},
         {"a page of the program's own",
          [](MQZPage& page) { page.GetRequest().url = u"ext:page:help"; },
          1,
          {},
-         {"Сервис.Автообновление ВКЛ 0x61D", "Сервис.Сохранить страницу 0x62B"}},
+         {"Сервис.Автообновление ВКЛ 0x61D", "Сервис.Автообновление ОТКЛ 0xA25",
+          "Сервис.Сохранить страницу 0x62B"}},
     };
     for (const Row& row : rows)
     {

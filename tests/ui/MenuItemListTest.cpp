@@ -95,13 +95,15 @@ TEST_F(MenuItemList, RunsAnItemByPostingItsCommandOrItsText)
 
 TEST_F(MenuItemList, AnItemWhosePostIsRefusedIsNotReportedAsRun)
 {
+    // Every post record taken (an earlier test may have left some in use).
     MUIApp& app = MUIApp::GetInstance();
-    for (int record = 0; record < MUIApp::kPostRecords; ++record)
-        ASSERT_GT(app.PostCommand(0x700, 0), 0);
+    size_t taken = 0;
+    while (taken < MUIApp::kPostRecords && app.PostCommand(0x700, 0) > 0)
+        ++taken;
     MMenuItemList list;
     list.AddCommandItem(u"number", 0x616, 0);
     EXPECT_EQ(list.ExecuteById(0xF002, nullptr), 0) << "every post record was in use";
-    EXPECT_EQ(TakePosted().size(), static_cast<size_t>(MUIApp::kPostRecords));
+    EXPECT_EQ(TakePosted().size(), taken);
     EXPECT_EQ(list.ExecuteById(0xF002, nullptr), 1);
     EXPECT_EQ(TakePosted(), (std::vector<std::string>{"cmd 1558 0"}));
 }

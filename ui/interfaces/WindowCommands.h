@@ -145,16 +145,11 @@ struct MFindRequest
 // The commands of the menus' items that more than one menu offers, and the page's own main menu.
 namespace MenuCommand
 {
-constexpr UINT kReload = 0x202;
-constexpr UINT kNewWindow = 0x301;
-constexpr UINT kOpenInBackground = 0x306;
-constexpr UINT kCloseCurrentWindow = 0x308;
 constexpr UINT kCopySelection = 0x603;
 constexpr UINT kCopyField = 0x605;
 constexpr UINT kCopyFieldByKey = 0x606;
 constexpr UINT kPaste = 0x607;
 constexpr UINT kPasteByPen = 0x608;
-constexpr UINT kSelectAll = 0x610;
 constexpr UINT kImageSize = 0x612;
 constexpr UINT kQuickSearch = 0x614;
 constexpr UINT kAddFavorite = 0x616;
