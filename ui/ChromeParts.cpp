@@ -1,23 +1,27 @@
 #include "ui/ChromeParts.h"
 
+#include "device/DeviceInfo.h"
 #include "ui/DisplayEngine.h"
+#include "ui/MSearchBarWin.h"
 #include "ui/MWinManager.h"
+#include "ui/MWinTagBarWin.h"
+#include "ui/MWindowListWin.h"
 
 #include "render/zone/MWindowView.h"
 
 zentlib::RefPtr<MWindowView> ChromeParts::MakeTabBar()
 {
-    return nullptr;
+    return zentlib::MakeRef<MWinTagBarWin>(GetPlatformKind());
 }
 
 zentlib::RefPtr<MWindowView> ChromeParts::MakeSearchBar()
 {
-    return nullptr;
+    return zentlib::MakeRef<MSearchBarWin>();
 }
 
 zentlib::RefPtr<MWindowView> ChromeParts::MakeWindowList()
 {
-    return nullptr;
+    return zentlib::MakeRef<MWindowListWin>();
 }
 
 bool ChromeParts::GetWindowState(IDisplayEngine* window, ChromeWindowState* out)

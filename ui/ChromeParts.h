@@ -7,7 +7,6 @@
 class ChromeParts : public IChromeParts
 {
 public:
-    // FIXME: the tab bar, the search bar and the window list are not made yet; each answers null.
     zentlib::RefPtr<MWindowView> MakeTabBar() override;
     zentlib::RefPtr<MWindowView> MakeSearchBar() override;
     zentlib::RefPtr<MWindowView> MakeWindowList() override;

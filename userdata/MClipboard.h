@@ -5,6 +5,7 @@
 // of the runtime hub; UI thread.
 
 #include "platform/mfc/CString.h"
+#include "userdata/interfaces/IMarkedClipboard.h"
 
 #include <vector>
 
@@ -26,4 +27,11 @@ public:
     static bool CopyText(const CString& text);
 
     static constexpr int kMaxRecent = 50;
+};
+
+// The marked phrases as the menus reach them through ServiceSlot<IMarkedClipboard>.
+class MMarkedClipboard : public IMarkedClipboard
+{
+public:
+    void LoadMarkedList(std::vector<CString>& out) override { MClipboard::LoadMarkedList(out); }
 };
