@@ -5,6 +5,8 @@
 #include "base/MDataBase.h"
 #include "base/UserSettings.h"
 #include "shell/MCmdEngine.h"
+#include "ui/MPenState.h"
+#include "ui/MWinManager.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/net/Winsock.h"
 
@@ -112,8 +114,12 @@ std::vector<std::unique_ptr<ICmdListener>> CTovixApp::MakeFirstPaintListeners() 
 
 int WinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, int show)
 {
-    // FIXME: the router, edit, window, system, local-page, download, dialog and base listeners and the
-    // browser windows join here once they are built.
-    CTovixApp app;
+    // FIXME: the router, edit, window, system, local-page, download, dialog and base listeners and the shared
+    // bars join here once they are built.
+    MPenState dispatch(MCmdEngine::GetInstance(), ChromeSetHooks{});
+    BrowserUi ui;
+    ui.windowManager = &MWinManager::GetInstance();
+    ui.dispatch = &dispatch;
+    CTovixApp app(ui);
     return AfxWinMain(instance, previous, commandLine, show);
 }

@@ -20,10 +20,11 @@ struct ChromeSetHooks
     std::function<void(int skinIndex)> applySkin;
 };
 
-// The view's input state and the browser's side of the view: the UI start-up, the three cross-thread hand-offs
-// (commands, command texts, page requests) delivered to the sending window and then along the listener chain,
-// the pens and resizes of the view routed to the current window, and the settings applied to the UI. One
-// instance, published in ServiceSlot<MPenState> while it exists (the application timers read the pen flag).
+// The view's input state and the browser's side of the view: the UI start-up, the three cross-thread
+// hand-offs (commands, command texts, page requests) delivered to the sending window and then along the
+// listener chain, the pens and resizes of the view routed to the current window, and the settings applied to
+// the UI. One instance, published in ServiceSlot<MPenState> while it exists (the application timers read the
+// pen flag).
 //
 // UI thread only: other threads reach it through MUIApp's window messages.
 class MPenState : public IUiDispatch
@@ -65,6 +66,9 @@ public:
     void SetPenTracking(bool tracking) { m_penDown = tracking; }
     void ClearPenFlag() { m_penDown = false; }
     bool IsPenDown() const { return m_penDown; }
+    // The point of the last pen down, and when the view's own handler saw it.
+    POINT GetPenPoint() const { return POINT{m_penX, m_penY}; }
+    DWORD GetPenDownTick() const { return m_penDownTick; }
 
     // The settings record applied to the fonts, the network choice, the User-Agent, the UI application
     // object's copies, the font description and the skin; then 0xA0F is posted.

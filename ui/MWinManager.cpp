@@ -96,6 +96,17 @@ int MWinManager::CountNormalWindows()
                                           [](const auto& window) { return !window->IsSpecial(); }));
 }
 
+int MWinManager::CountAutoRefreshPages(MQZPage* page)
+{
+    return static_cast<int>(std::count_if(m_windows.begin(), m_windows.end(),
+                                          [page](const auto& window)
+                                          {
+                                              MQZPage* shown = window->GetPage();
+                                              return shown && shown != page &&
+                                                     shown->GetRequest().autoRefreshInterval > 0;
+                                          }));
+}
+
 MQZPage* MWinManager::FindPageInHistory(MQZPage* page)
 {
     for (const auto& window : m_windows)
@@ -287,51 +298,55 @@ void MWinManager::OpenLink(UINT command, UINT_PTR argument, IUINotify* notify)
 
 LRESULT MWinManager::OnCommand(UINT command, UINT_PTR argument, IUINotify* notify)
 {
-    using namespace WindowCommand;
-    if (command >= kSwitchToWindow && command <= kLastSwitchCommand)
+    if (command == ShellCommand::kOpenInNewWindow || command == WindowCommand::kOpenInBackgroundWindow)
     {
-        RedrawSender(notify);
-        SwitchTo(static_cast<int>(command - kSwitchToWindow));
-        RefreshBars();
+        OpenLink(command, argument, notify); // a window opened refreshes the bars itself
         return 1;
     }
+    if (!ChangeWindows(command, notify))
+        return AnswerQuery(command, argument);
+    RefreshBars();
+    return 1;
+}
+
+bool MWinManager::ChangeWindows(UINT command, IUINotify* notify)
+{
+    using namespace WindowCommand;
     if (command >= kCloseWindow && command <= kLastCloseCommand)
     {
         CloseAt(static_cast<int>(command - kCloseWindow));
-        RefreshBars();
-        return 1;
+        return true;
     }
+    const bool switching = command >= kSwitchToWindow && command <= kLastSwitchCommand;
+    if (!switching && command != kNewWindow && command != kNextWindow && command != kNextWindowWrapping &&
+        command != kPreviousWindow && command != kCloseCurrentWindow && command != kCloseOtherWindows)
+        return false;
+    RedrawSender(notify);
+    if (switching)
+        SwitchTo(static_cast<int>(command - kSwitchToWindow));
+    else if (command == kNewWindow)
+        OpenStartPageWindow();
+    else if (command == kCloseCurrentWindow)
+        CloseCurrent();
+    else if (command == kCloseOtherWindows)
+        CloseOthers();
+    else
+        Step(command != kPreviousWindow, command == kNextWindowWrapping);
+    return true;
+}
+
+void MWinManager::OpenStartPageWindow()
+{
+    AddWindow(zentlib::MakeRef<DisplayEngine>(), false);
+    DisplayEngine* window = GetCurrent();
+    window->OnCommand(WindowCommand::kStartPage, 0, window->GetNotify());
+}
+
+LRESULT MWinManager::AnswerQuery(UINT command, UINT_PTR argument)
+{
+    using namespace WindowCommand;
     switch (command)
     {
-    case kNewWindow:
-    {
-        RedrawSender(notify);
-        AddWindow(zentlib::MakeRef<DisplayEngine>(), false);
-        DisplayEngine* window = GetCurrent();
-        window->OnCommand(kStartPage, 0, window->GetNotify());
-        RefreshBars();
-        return 1;
-    }
-    case kNextWindow:
-    case kNextWindowWrapping:
-    case kPreviousWindow:
-        RedrawSender(notify);
-        Step(command != kPreviousWindow, command == kNextWindowWrapping);
-        RefreshBars();
-        return 1;
-    case ShellCommand::kOpenInNewWindow:
-    case kOpenInBackgroundWindow:
-        OpenLink(command, argument, notify);
-        return 1;
-    case kCloseCurrentWindow:
-    case kCloseOtherWindows:
-        RedrawSender(notify);
-        if (command == kCloseCurrentWindow)
-            CloseCurrent();
-        else
-            CloseOthers();
-        RefreshBars();
-        return 1;
     case kWindowCount:
         return GetCount();
     case kSwitchToNamedWindow:
@@ -339,7 +354,7 @@ LRESULT MWinManager::OnCommand(UINT command, UINT_PTR argument, IUINotify* notif
         DisplayEngine* named = FindWindowByName(reinterpret_cast<LPCWSTR>(argument));
         if (!named)
             return -1;
-        SwitchTo(IndexOf(named));
+        SwitchTo(IndexOf(named)); // the bars are not refreshed here
         return 1;
     }
     case kWindowTitles:

@@ -73,6 +73,12 @@ private:
     bool MayClose(DisplayEngine* window);
     void DeactivateAll();
     void ActivateCurrent();
+    // The commands that change the windows (false for any other; the caller refreshes the bars), and those
+    // that answer from them.
+    bool ChangeWindows(UINT command, IUINotify* notify);
+    LRESULT AnswerQuery(UINT command, UINT_PTR argument);
+    // A new window in front, showing its start page.
+    void OpenStartPageWindow();
     // The sending window's link for commands 0x305 and 0x306.
     void OpenLink(UINT command, UINT_PTR argument, IUINotify* notify);
     void AddNewWindow(zentlib::RefPtr<DisplayEngine> window, bool background);

@@ -19,6 +19,7 @@
 
 #include <filesystem>
 #include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -392,6 +393,20 @@ TEST_F(TovixApp, AViewResizeReachesTheDispatchOnceAWindowExistsAndANegativeOneIs
     app->ExitInstance();
 }
 
+TEST_F(TovixApp, ThePensOfTheViewReachTheDispatchInClientCoordinates)
+{
+    RecordingDisplayEngine first("first", m_journal);
+    m_ui.onStartUi = [&] { m_ui.current = &first; };
+    auto app = Start(u"");
+    tovix::screen::RunUntilIdle();
+    const HWND view = app->GetFrame()->GetView().GetSafeHwnd();
+    SendMessageW(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 6));
+    SendMessageW(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(7, 8));
+    SendMessageW(view, WM_LBUTTONUP, 0, MAKELPARAM(9, 10));
+    EXPECT_EQ(Take("OnViewPen"), (CallJournal{"OnViewPenDown 5,6", "OnViewPenMove 7,8", "OnViewPenUp 9,10"}));
+    app->ExitInstance();
+}
+
 TEST_F(TovixApp, ActivationChangesSendTheFrameStateAndShowTheBarsForAnotherWindow)
 {
     WNDCLASSW windowClass = {};
@@ -569,6 +584,36 @@ int SmartphoneHalf()
     passed |= GetForegroundWindow() == app.GetFrame()->GetSafeHwnd() ? 8 : 0;
     app.ExitInstance();
     return passed;
+}
+
+// The program itself: its first paint runs the browser's start-up, which makes the temporary folder first.
+TEST(TovixProgram, AHeadlessFirstStartRunsTheBrowsersStartUp)
+{
+    const tovix::test::TempDir device;
+    char* arguments[] = {const_cast<char*>(TOVIX_BINARY),
+                         const_cast<char*>("--headless"),
+                         const_cast<char*>("--device"),
+                         const_cast<char*>(device.Path().c_str()),
+                         const_cast<char*>("http://127.0.0.1:9/"),
+                         nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, TOVIX_BINARY, nullptr, nullptr, arguments, environ), 0);
+    const std::filesystem::path temp = device.File("root/Program Files/TOVIX/temp");
+    int status = 0;
+    bool exited = false;
+    // a hang is a failure, not a wait without end
+    for (int waited = 0; waited < 60000 && !std::filesystem::exists(temp) && !exited; waited += 10)
+    {
+        exited = waitpid(child, &status, WNOHANG) == child;
+        Sleep(10);
+    }
+    EXPECT_FALSE(exited);
+    EXPECT_TRUE(std::filesystem::exists(temp));
+    if (!exited)
+    {
+        kill(child, SIGTERM);
+        waitpid(child, &status, 0);
+    }
 }
 
 TEST(Smartphone, OtherProcessHalf)
