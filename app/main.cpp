@@ -1,12 +1,19 @@
-// tovix [--device DIR] [--headless] [COMMAND-LINE]: the phone from the options, then the program with the
-// rest of the words as its command line.
+// tovix [--device DIR] [--headless] [--script FILE] [--shot PNG] [COMMAND-LINE]: the phone from the options,
+// then the program with the rest of the words as its command line. A script plays pen, key and text steps to
+// the program whenever it is at rest (its windows made, no page loading); after the last one the screen is
+// written to the shot and the program ends.
 
 #include "platform/kernel/CodePage.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/screen/Phone.h"
+#include "platform/screen/Script.h"
+#include "ui/MWinManager.h"
+#include "ui/interfaces/WindowCommands.h"
 #include "platform/window/Window.h"
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace
@@ -16,6 +23,8 @@ struct Options
 {
     std::string device;
     bool headless = false;
+    std::string script;
+    std::string shot;
     std::string commandLine;
 };
 
@@ -28,6 +37,10 @@ bool ReadOptions(int argc, char** argv, Options& options)
             options.device = argv[++index];
         else if (word == "--headless")
             options.headless = true;
+        else if (word == "--script" && index + 1 < argc)
+            options.script = argv[++index];
+        else if (word == "--shot" && index + 1 < argc)
+            options.shot = argv[++index];
         else if (word.rfind("--", 0) == 0 && options.commandLine.empty())
             return false;
         else
@@ -45,6 +58,31 @@ std::u16string Wide(const std::string& text)
     return wide;
 }
 
+// The browser is at rest: its windows are made and none of them loads a page.
+bool BrowserAtRest()
+{
+    MWinManager& windows = MWinManager::GetInstance();
+    return windows.GetCount() > 0 && windows.OnCommand(WindowCommand::kAnyPendingAction, 0, nullptr) != 1;
+}
+
+bool PlayScriptOf(const Options& options)
+{
+    std::vector<tovix::screen::ScriptStep> steps;
+    if (!options.script.empty())
+    {
+        std::ifstream file(options.script);
+        std::stringstream text;
+        text << file.rdbuf();
+        std::string error;
+        if (!file || !tovix::screen::ReadScript(text.str(), steps, error))
+        {
+            std::fprintf(stderr, "tovix: %s: %s\n", options.script.c_str(), file ? error.c_str() : "cannot be read");
+            return false;
+        }
+    }
+    return tovix::screen::PlayScript(std::move(steps), options.shot, BrowserAtRest);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -52,12 +90,14 @@ int main(int argc, char** argv)
     Options options;
     if (!ReadOptions(argc, argv, options))
     {
-        std::fprintf(stderr, "usage: tovix [--device DIR] [--headless] [COMMAND-LINE]\n");
+        std::fprintf(stderr, "usage: tovix [--device DIR] [--headless] [--script FILE] [--shot PNG] [COMMAND-LINE]\n");
         return 2;
     }
     const auto display = options.headless ? tovix::screen::Display::Headless : tovix::screen::Display::Window;
     if (!tovix::screen::StartPhone(options.device, display))
         return 1;
+    if ((!options.script.empty() || !options.shot.empty()) && !PlayScriptOf(options))
+        return 2;
     std::u16string commandLine = Wide(options.commandLine);
     return WinMain(nullptr, nullptr, commandLine.data(), SW_SHOW);
 }

@@ -5,6 +5,7 @@
 #include "platform/window/Messages.h"
 #include "platform/window/SystemMetrics.h"
 #include "platform/window/detail/ScreenSeam.h"
+#include "platform/screen/detail/IdleHook.h"
 #include "platform/screen/detail/SdlDisplay.h"
 #include "platform/screen/detail/ShownPixels.h"
 
@@ -38,12 +39,23 @@ void ShowFrame()
         screen.display->Show(Pixels());
 }
 
+void OnIdle()
+{
+    ShowFrame();
+    detail::PlayNextStep();
+}
+
 bool Pen(window::PenAction action, int x, int y)
 {
     return window::DeliverPen(action, POINT{x, y});
 }
 
 } // namespace
+
+void InstallIdleHook()
+{
+    window::SetPumpHook(GetCurrentThreadId(), OnIdle);
+}
 
 bool Start(Display display, int scale)
 {
@@ -58,7 +70,7 @@ bool Start(Display display, int scale)
         if (!opened->Open(scale))
             return false;
         screen.display = std::move(opened);
-        window::SetPumpHook(GetCurrentThreadId(), ShowFrame);
+        InstallIdleHook();
     }
     screen.started = true;
     return true;
