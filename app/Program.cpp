@@ -91,8 +91,9 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, int show
     MShortKeyMap::GetInstance();
 
     ChromeOnceBuilt chrome;
-    MPenState dispatch(MCmdEngine::GetInstance(), ChromeSetHooks{[&chrome] { chrome.Build(); },
-                                                                  [&chrome](int skin) { chrome.ApplySkin(skin); }});
+    MPenState dispatch(
+        MCmdEngine::GetInstance(),
+        ChromeSetHooks{[&chrome] { chrome.Build(); }, [&chrome](int skin) { chrome.ApplySkin(skin); }});
     BrowserUi ui;
     ui.windowManager = &MWinManager::GetInstance();
     ui.chromeSet = &chrome;

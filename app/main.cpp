@@ -76,7 +76,8 @@ bool PlayScriptOf(const Options& options)
         std::string error;
         if (!file || !tovix::screen::ReadScript(text.str(), steps, error))
         {
-            std::fprintf(stderr, "tovix: %s: %s\n", options.script.c_str(), file ? error.c_str() : "cannot be read");
+            std::fprintf(stderr, "tovix: %s: %s\n", options.script.c_str(),
+                         file ? error.c_str() : "cannot be read");
             return false;
         }
     }
@@ -90,7 +91,8 @@ int main(int argc, char** argv)
     Options options;
     if (!ReadOptions(argc, argv, options))
     {
-        std::fprintf(stderr, "usage: tovix [--device DIR] [--headless] [--script FILE] [--shot PNG] [COMMAND-LINE]\n");
+        std::fprintf(
+            stderr, "usage: tovix [--device DIR] [--headless] [--script FILE] [--shot PNG] [COMMAND-LINE]\n");
         return 2;
     }
     const auto display = options.headless ? tovix::screen::Display::Headless : tovix::screen::Display::Window;

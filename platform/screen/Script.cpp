@@ -38,7 +38,7 @@ Player& ThePlayer()
 bool KeyByName(const std::string& name, UINT& key)
 {
     static const std::map<std::string, UINT> names = {
-        {"F1", VK_F1},         {"F2", VK_F2},     {"UP", VK_UP},         {"DOWN", VK_DOWN},
+        {"F1", VK_F1},         {"F2", VK_F2},       {"UP", VK_UP},         {"DOWN", VK_DOWN},
         {"LEFT", VK_LEFT},     {"RIGHT", VK_RIGHT}, {"RETURN", VK_RETURN}, {"BACK", VK_BACK},
         {"ESCAPE", VK_ESCAPE}, {"TAB", VK_TAB},
     };

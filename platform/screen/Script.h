@@ -2,7 +2,8 @@
 
 // A script of pen, key and text input that the screen plays to the program, one step at each idle moment of
 // its UI thread (nothing sent, posted, to paint or due), as a user would act on what is shown. It is how the
-// headless program is driven end to end. One step a line; blank lines and lines starting with "#" are skipped:
+// headless program is driven end to end. One step a line; blank lines and lines starting with "#" are
+// skipped:
 //   tap X Y                      pen down and up at a point
 //   hold X Y MS                  pen down, MS milliseconds, pen up
 //   drag X1 Y1 X2 Y2             pen down, moves in eight steps, pen up
@@ -46,9 +47,9 @@ struct ScriptStep
 // not read.
 bool ReadScript(const std::string& text, std::vector<ScriptStep>& steps, std::string& error);
 
-// Plays the steps on the calling thread, which is the screen's UI thread, from its next idle moment on. A step
-// waits for an idle moment at which `ready` answers true (the program's own sense of being at rest: its page
-// loaded). After the last step the shot is written when one is named and the program's frame is closed.
+// Plays the steps on the calling thread, which is the screen's UI thread, from its next idle moment on. A
+// step waits for an idle moment at which `ready` answers true (the program's own sense of being at rest: its
+// page loaded). After the last step the shot is written when one is named and the program's frame is closed.
 // Answers false when a script is playing already.
 bool PlayScript(std::vector<ScriptStep> steps, std::string finalShot, std::function<bool()> ready);
 

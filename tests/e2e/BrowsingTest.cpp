@@ -1,0 +1,132 @@
+#include "platform/imaging/PngReader.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestPeer.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <signal.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace
+{
+
+using tovix::test::OriginPeer;
+using tovix::test::TempDir;
+
+constexpr int kDeadlineSeconds = 120;
+
+const char* const kMobilePage =
+    R"(<?xml version="1.0" encoding="utf-8"?>)"
+    R"(<!DOCTYPE html PUBLIC "-//WAPFORUM//DTD XHTML Mobile 1.0//EN" "http://www.wapforum.org/DTD/xhtml-mobile10.dtd">)"
+    R"(<html xmlns="http://www.w3.org/1999/xhtml"><head><title>Red page</title></head><body>)"
+    R"(<p>Hello from the test server</p><div style="background:#ff0000;height:60px">red</div></body></html>)";
+
+const char* const kLinkPage =
+    R"(<?xml version="1.0" encoding="utf-8"?>)"
+    R"(<html xmlns="http://www.w3.org/1999/xhtml"><head><title>Links</title></head><body>)"
+    R"(<p><a href="page.xhtml">Go to the red page now</a></p></body></html>)";
+
+// One route of the origin's script: a mobile page.
+std::string Route(const std::string& target, const std::string& body)
+{
+    std::string escaped;
+    for (char ch : body)
+        escaped += ch == '"' ? std::string("\\\"") : std::string(1, ch);
+    return "\"" + target + R"(": [{"headers": [["Content-Type", "application/vnd.wap.xhtml+xml"]], "body": ")" +
+           escaped + R"("}])";
+}
+
+std::string Answers(const std::vector<std::string>& routes)
+{
+    std::string joined;
+    for (const std::string& route : routes)
+        joined += (joined.empty() ? "" : ", ") + route;
+    return R"({"routes": {)" + joined + "}}";
+}
+
+// The request lines the origin received, in order.
+std::vector<std::string> RequestLines(const OriginPeer& origin)
+{
+    std::vector<std::string> lines;
+    for (const std::string& request : origin.Requests())
+        lines.push_back(request.substr(0, request.find('\r')));
+    return lines;
+}
+
+// Runs the program headless on the script with its device folder and command line, until it ends by itself
+// (a hang past the deadline is killed); answers its exit status.
+int RunProgram(const TempDir& device, const std::string& script, const std::string& shot, const std::string& line)
+{
+    const std::string scriptPath = device.File("script.txt");
+    std::ofstream(scriptPath) << script;
+    const std::string folder = device.File("phone");
+    std::vector<std::string> words = {TOVIX_BINARY, "--headless", "--device", folder, "--script",
+                                      scriptPath,   "--shot",     shot,       line};
+    std::vector<char*> arguments;
+    for (std::string& word : words)
+        arguments.push_back(word.data());
+    arguments.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawn(&child, TOVIX_BINARY, nullptr, nullptr, arguments.data(), environ) != 0)
+        return -1;
+    for (int waited = 0; waited < kDeadlineSeconds * 100; waited++)
+    {
+        int status = 0;
+        if (waitpid(child, &status, WNOHANG) == child)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        usleep(10000);
+    }
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    return -2;
+}
+
+// How many pixels of the picture are pure red.
+int RedPixels(const tovix::imaging::HostPicture& picture)
+{
+    int count = 0;
+    for (std::uint32_t pixel : picture.pixels)
+        count += (pixel & 0xFFFFFF) == 0xFF0000;
+    return count;
+}
+
+TEST(Browsing, AMobilePageNamedOnTheCommandLineIsFetchedAndShown)
+{
+    OriginPeer origin;
+    ASSERT_TRUE(origin.Start(Answers({Route("/page.xhtml", kMobilePage)})));
+    const TempDir device;
+    const std::string shot = device.File("shot.png");
+
+    EXPECT_EQ(RunProgram(device, "wait 200\n", shot, "ext:go:local:" + origin.Url("/page.xhtml")), 0);
+
+    EXPECT_EQ(RequestLines(origin), std::vector<std::string>{"GET /page.xhtml HTTP/1.1"});
+    tovix::imaging::HostPicture picture;
+    ASSERT_TRUE(tovix::imaging::ReadPng(shot, picture));
+    EXPECT_EQ(picture.width, 240);
+    EXPECT_GT(RedPixels(picture), 200 * 10); // the red block across the page
+}
+
+TEST(Browsing, ATapOnALinkFollowsIt)
+{
+    OriginPeer origin;
+    ASSERT_TRUE(origin.Start(Answers({Route("/links.xhtml", kLinkPage), Route("/page.xhtml", kMobilePage)})));
+    const TempDir device;
+    const std::string shot = device.File("shot.png");
+
+    EXPECT_EQ(RunProgram(device, "tap 40 30\n", shot, "ext:go:local:" + origin.Url("/links.xhtml")), 0);
+
+    EXPECT_EQ(RequestLines(origin),
+              (std::vector<std::string>{"GET /links.xhtml HTTP/1.1", "GET /page.xhtml HTTP/1.1"}));
+    tovix::imaging::HostPicture picture;
+    ASSERT_TRUE(tovix::imaging::ReadPng(shot, picture));
+    EXPECT_GT(RedPixels(picture), 200 * 10);
+}
+
+} // namespace
