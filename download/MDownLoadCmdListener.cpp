@@ -1,4 +1,5 @@
 #include "download/MDownLoadCmdListener.h"
+#include "shell/interfaces/ShellCommands.h"
 
 #include "base/ExtUrlParts.h"
 #include "base/FileUtil.h"
@@ -182,7 +183,7 @@ LRESULT MDownLoadCmdListener::OnCommand(UINT command, UINT_PTR argument, IUINoti
         Send(notify, DownloadCommand::kOpenWindow, 0);
         return 1;
     case DownloadCommand::kSaveLink:
-        Send(notify, DownloadCommand::kSaveTarget, 0);
+        Send(notify, WebCommand::kSaveTarget, 0);
         return 1;
     case DownloadCommand::kNewDownload:
         if (IUINotify* sink = SinkOf(notify))

@@ -181,7 +181,7 @@ LRESULT MTovixCmdLintener::RunSideBarPage(const CString& text, IUINotify* notify
 LRESULT MTovixCmdLintener::RunBackgroundWindow(const CString& text, IUINotify* notify)
 {
     const CString rest = After(text, u"ext:bo:");
-    return notify->SendCommand(ShellCommand::kOpenInBackgroundWindow,
+    return notify->SendCommand(WindowCommand::kOpenInBackgroundWindow,
                                reinterpret_cast<UINT_PTR>(rest.GetString()));
 }
 
@@ -294,7 +294,7 @@ LRESULT MTovixCmdLintener::RunFriend(const CString&, IUINotify* notify)
 
 LRESULT MTovixCmdLintener::RunCloseWindow(const CString&, IUINotify*)
 {
-    MUIApp::GetInstance().PostCommand(ShellCommand::kCloseCurrentWindow, 0);
+    MUIApp::GetInstance().PostCommand(WindowCommand::kCloseCurrentWindow, 0);
     return 1;
 }
 

@@ -1,4 +1,5 @@
 #include "ui/MChromeSet.h"
+#include "shell/interfaces/ShellCommands.h"
 
 #include "ui/CmdBarRows.h"
 #include "ui/IChromeParts.h"
@@ -243,7 +244,7 @@ void MChromeSet::ApplySkin(int index)
 void MChromeSet::NotifySettingsChanged()
 {
     MWindowView::BumpSkinGeneration();
-    MUIApp::GetInstance().SendCommand(WindowCommand::kSettingsChanged, 0);
+    MUIApp::GetInstance().SendCommand(ShellCommand::kSettingsChanged, 0);
 }
 
 void MChromeSet::RefreshBars()

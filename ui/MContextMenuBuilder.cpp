@@ -157,7 +157,7 @@ void MContextMenuBuilder::AddSaveAs(MMenuItemList& list) const
 {
     const CString* address = LinkAddress(control);
     if (address && !StartsWith(*address, u"ext:"))
-        Add(list, u"Сохранить как", MenuCommand::kSaveAs);
+        Add(list, u"Сохранить как", WebCommand::kSaveTarget);
 }
 
 void MContextMenuBuilder::AddViewItem(MMenuItemList& list) const
@@ -165,9 +165,9 @@ void MContextMenuBuilder::AddViewItem(MMenuItemList& list) const
     if (IsInternal() || page->GetRequest().mode != MPageRequest::kModeProxy)
         return;
     if (IsScalable())
-        Add(list, u"Мобильный вид", MenuCommand::kMobileView);
+        Add(list, u"Мобильный вид", WebCommand::kMobileView);
     else
-        Add(list, u"Как на ПК", MenuCommand::kDesktopView);
+        Add(list, u"Как на ПК", WebCommand::kDesktopView);
 }
 
 void MContextMenuBuilder::AddSelectionMode(MMenuItemList& list) const
@@ -175,7 +175,7 @@ void MContextMenuBuilder::AddSelectionMode(MMenuItemList& list) const
     if (IsScalable())
         return;
     const bool selecting = UserSettings::GetInstance()->penDragScrolls == 0;
-    list.AddCommandItem(u"Режим выделения", static_cast<int>(MenuCommand::kSelectionMode),
+    list.AddCommandItem(u"Режим выделения", static_cast<int>(WindowCommand::kToggleSelectionMode),
                         selecting ? MMenuItemList::kChecked : 0);
 }
 
@@ -183,8 +183,8 @@ void MContextMenuBuilder::AddPageItems(MMenuItemList& list) const
 {
     if (!IsInternal())
     {
-        Add(list, u"В Избранное", MenuCommand::kAddFavorite);
-        Add(list, u"Свойства страници", MenuCommand::kPageProperties);
+        Add(list, u"В Избранное", WebCommand::kAddToFavourites);
+        Add(list, u"Свойства страници", WebCommand::kPageProperties);
     }
     AddViewItem(list);
     if (!IsInternal())
@@ -197,8 +197,8 @@ void MContextMenuBuilder::AddTouchTail(MMenuItemList& list, bool withSelectionIt
     AddSeparatorPast(list, 0);
     if (!IsInternal())
     {
-        Add(list, u"В Избранное", MenuCommand::kAddFavorite);
-        Add(list, u"Свойства страници", MenuCommand::kPageProperties);
+        Add(list, u"В Избранное", WebCommand::kAddToFavourites);
+        Add(list, u"Свойства страници", WebCommand::kPageProperties);
     }
     AddViewItem(list);
     if (!withSelectionItem)
@@ -210,7 +210,7 @@ void MContextMenuBuilder::AddTouchTail(MMenuItemList& list, bool withSelectionIt
 void MContextMenuBuilder::AddQuickSearch(MMenuItemList& list) const
 {
     AddSeparatorPast(list, 1);
-    Add(list, u"Быстрый поиск", MenuCommand::kQuickSearch);
+    Add(list, u"Быстрый поиск", WebCommand::kSearchFromPage);
 }
 
 void MContextMenuBuilder::AddSendAddress(MMenuItemList& list) const
@@ -218,14 +218,14 @@ void MContextMenuBuilder::AddSendAddress(MMenuItemList& list) const
     if (page->IsEmpty() || IsInternal())
         return;
     AddSeparatorPast(list, 1);
-    Add(list, u"Отправить URL", MenuCommand::kSendPageUrl);
+    Add(list, u"Отправить URL", WebCommand::kSendAddress);
 }
 
 void MContextMenuBuilder::AddImageItems(MMenuItemList& list) const
 {
     if (page->GetRequest().mode != MPageRequest::kModeDirect && !IsInternal())
-        Add(list, u"Размер изображения", MenuCommand::kImageSize);
-    Add(list, u"Сохранить изображение", MenuCommand::kSaveImage);
+        Add(list, u"Размер изображения", WebCommand::kImageZoom);
+    Add(list, u"Сохранить изображение", WebCommand::kSaveImage);
 }
 
 void MContextMenuBuilder::AddKeyTail(MMenuItemList& list) const
@@ -234,8 +234,8 @@ void MContextMenuBuilder::AddKeyTail(MMenuItemList& list) const
     if (MoreThanOneWindow())
         Add(list, u"Закрыть окно", WindowCommand::kCloseCurrentWindow);
     if (!page->IsEmpty() && !IsInternal())
-        Add(list, u"В Избранное", MenuCommand::kAddFavorite);
-    Add(list, u"Свойства страници", MenuCommand::kPageProperties);
+        Add(list, u"В Избранное", WebCommand::kAddToFavourites);
+    Add(list, u"Свойства страници", WebCommand::kPageProperties);
 }
 
 void MContextMenuBuilder::FillTouchMenu(MMenuItemList& list)
@@ -307,7 +307,7 @@ void MContextMenuBuilder::FillKeyMenu(MMenuItemList& list)
         Add(list, u"Открыть в фоне", WindowCommand::kOpenInBackgroundWindow);
         Add(list, u"Копировать", MenuCommand::kCopySelection);
         AddSaveAs(list);
-        Add(list, u"Быстрый поиск", MenuCommand::kQuickSearch);
+        Add(list, u"Быстрый поиск", WebCommand::kSearchFromPage);
         AddKeyTail(list);
         AddSendAddress(list);
         break;

@@ -1,4 +1,5 @@
 #include "ui/MainMenu.h"
+#include "shell/interfaces/ShellCommands.h"
 
 #include "ui/MenuTexts.h"
 #include "ui/interfaces/IUINotify.h"
@@ -197,9 +198,9 @@ std::unique_ptr<MMenuItemList> BuildMainMenu(int platformKind)
     }
     const UserSettings& settings = *UserSettings::GetInstance();
     list->AddFromTable(kMainRows);
-    list->AddCommandItem(u"Настройки.Вид.Как на ПК", MenuCommand::kDesktopView,
+    list->AddCommandItem(u"Настройки.Вид.Как на ПК", WebCommand::kDesktopView,
                          CheckedIf(settings.viewMode == 1));
-    list->AddCommandItem(u"Настройки.Вид.Мобильный вид", MenuCommand::kMobileView,
+    list->AddCommandItem(u"Настройки.Вид.Мобильный вид", WebCommand::kMobileView,
                          CheckedIf(settings.viewMode == 0));
     AddCopyItems(*list, page);
     AddToggleItems(*list, settings, platformKind);

@@ -21,7 +21,6 @@ constexpr UINT kOmaDescriptor = 0xB0C;  // an OMA download descriptor finished
 // The download listener's own commands, without argument.
 constexpr UINT kOpenWindow = 0x30B;     // open (or switch to) the download window
 constexpr UINT kManagerPage = 0xB03;    // build the manager page in the window of the sink
-constexpr UINT kSaveTarget = 0xB04;     // save the focused link's or image's target (the web listener's)
 constexpr UINT kMenuOpen = 0xB05;       // the main menu's entry
 constexpr UINT kTaskAdded = 0xB06;      // posted when a task was added
 constexpr UINT kSaveLink = 0xB07;       // the link menu's entry

@@ -22,7 +22,6 @@ constexpr UINT kClearPenFlag = 0xA13;
 constexpr UINT kRightSoftKey = 0xA1B;
 // A command text (the argument) in a new window, or in the current one.
 constexpr UINT kOpenInNewWindow = 0x305;
-constexpr UINT kOpenInBackgroundWindow = 0x306;
 constexpr UINT kOpenInCurrentWindow = 0x307;
 // The clipboard list of the current window (the local page loader turns it into kFieldClipboardList).
 constexpr UINT kClipboardList = 0x604;
@@ -34,8 +33,6 @@ constexpr UINT kEditFavourite = 0x1707;
 constexpr UINT kFieldClipboardList = 0x1713;
 // The text edit page; the argument is the edit record.
 constexpr UINT kTextEdit = 0x171D;
-// Closes the current browser window (posted).
-constexpr UINT kCloseCurrentWindow = 0x308;
 // The address entry dialog.
 constexpr UINT kAddressEntry = 0x61F;
 // The page properties page; the argument is a PageProperties record.

@@ -3,6 +3,7 @@
 // about, the duplicate check around the file chooser, the finished prompts, the download window and the
 // media player's video.
 #include "download/MDownLoadCmdListener.h"
+#include "shell/interfaces/ShellCommands.h"
 
 #include "base/MDataBase.h"
 #include "base/WorkFolders.h"
@@ -382,7 +383,7 @@ TEST_F(MDownLoadCmdListenerTest, MenuCommandsGoOnThroughTheSink)
     {
         SCOPED_TRACE(row.command);
         tovix::test::RecordingUINotify sink;
-        sink.AnswerCommand(row.command == DownloadCommand::kSaveLink ? DownloadCommand::kSaveTarget
+        sink.AnswerCommand(row.command == DownloadCommand::kSaveLink ? WebCommand::kSaveTarget
                                                                      : DownloadCommand::kOpenWindow,
                            1);
         EXPECT_EQ(m_listener.OnCommand(row.command, 0, &sink), row.answer);

@@ -39,8 +39,9 @@ std::string Route(const std::string& target, const std::string& body)
     std::string escaped;
     for (char ch : body)
         escaped += ch == '"' ? std::string("\\\"") : std::string(1, ch);
-    return "\"" + target + R"(": [{"headers": [["Content-Type", "application/vnd.wap.xhtml+xml"]], "body": ")" +
-           escaped + R"("}])";
+    return "\"" + target +
+           R"(": [{"headers": [["Content-Type", "application/vnd.wap.xhtml+xml"]], "body": ")" + escaped +
+           R"("}])";
 }
 
 std::string Answers(const std::vector<std::string>& routes)
@@ -62,7 +63,8 @@ std::vector<std::string> RequestLines(const OriginPeer& origin)
 
 // Runs the program headless on the script with its device folder and command line, until it ends by itself
 // (a hang past the deadline is killed); answers its exit status.
-int RunProgram(const TempDir& device, const std::string& script, const std::string& shot, const std::string& line)
+int RunProgram(const TempDir& device, const std::string& script, const std::string& shot,
+               const std::string& line)
 {
     const std::string scriptPath = device.File("script.txt");
     std::ofstream(scriptPath) << script;

@@ -102,8 +102,6 @@ constexpr UINT kFindNext = 0x629;
 constexpr UINT kToggleTopPanel = 0x625;
 constexpr UINT kToggleSelectionMode = 0x627;
 constexpr UINT kMainMenu = 0xA21;
-// Sent when the settings were changed.
-constexpr UINT kSettingsChanged = 0xA0F;
 // Posted when a window's action began or ended: the bars show the window count and loading state again.
 constexpr UINT kRefreshBars = 0xA12;
 // Marks the command bar's button of the command in the argument, or clears the mark.
@@ -150,19 +148,9 @@ constexpr UINT kCopyField = 0x605;
 constexpr UINT kCopyFieldByKey = 0x606;
 constexpr UINT kPaste = 0x607;
 constexpr UINT kPasteByPen = 0x608;
-constexpr UINT kImageSize = 0x612;
-constexpr UINT kQuickSearch = 0x614;
-constexpr UINT kAddFavorite = 0x616;
-constexpr UINT kPageProperties = 0x617;
-constexpr UINT kSaveImage = 0x61C;
-constexpr UINT kSelectionMode = 0x627;
-constexpr UINT kSendPageUrl = 0x62C;
 // Pastes the marked clipboard entry of the index added to it.
 constexpr UINT kPasteMarkedEntry = 0x62D;
 constexpr UINT kTextInput = 0x642;
-constexpr UINT kSaveAs = 0xB04;
-constexpr UINT kDesktopView = 0xF07;
-constexpr UINT kMobileView = 0xF08;
 // Sent before the main menu shows: a page with a main menu of its own answers a new MMenuItemList that the
 // caller owns; 0 or -1 for none.
 constexpr UINT kPageMainMenu = 0xA22;
