@@ -115,7 +115,8 @@ void MInitShowPictureControl::Paint(MDrawContext* surface, const RECT& rect, boo
     const int top = rect.top + (kHeight - dot.cy) / 2;
     const int passed = GetPassedDots();
     for (int index = 0; index < kDots; ++index)
-        surface->DrawImage(index < passed ? m_passed.get() : m_pending.get(), left + kDotSpacing * index, top);
+        surface->DrawImage(index < passed ? m_passed.get() : m_pending.get(), left + kDotSpacing * index,
+                           top);
 }
 
 int MInitShowPictureControl::AnimateStep()

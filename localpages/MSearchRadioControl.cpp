@@ -71,8 +71,8 @@ void MSearchRadioControl::Paint(MDrawContext* surface, const RECT& rect, bool fo
     SIZE labelSize{};
     if (m_font)
         m_font->MeasureString(labelSize, m_label);
-    const RECT label{icon.right + m_gap, innerTop + (inner - labelSize.cy) / 2, icon.right + m_gap + labelSize.cx,
-                     innerTop + (inner - labelSize.cy) / 2 + labelSize.cy};
+    const RECT label{icon.right + m_gap, innerTop + (inner - labelSize.cy) / 2,
+                     icon.right + m_gap + labelSize.cx, innerTop + (inner - labelSize.cy) / 2 + labelSize.cy};
     surface->FillRect(rect, focused ? &skin.focusedFill : &skin.fill);
     surface->DrawEllipse(circle, skin.ringPen.get(), &skin.ring);
     if (m_checked)

@@ -27,8 +27,8 @@ public:
     static constexpr DWORD kBorderRight = 0x1000;
 
     // icon: the picture's bytes, or null; the font is not owned.
-    MSearchRadioControl(bool checked, const CString& label, const CString& value, const Ibuf* icon, MFont* font,
-                        DWORD borders, std::shared_ptr<MSearchRadioGroup> group);
+    MSearchRadioControl(bool checked, const CString& label, const CString& value, const Ibuf* icon,
+                        MFont* font, DWORD borders, std::shared_ptr<MSearchRadioGroup> group);
     ~MSearchRadioControl() override;
 
     void Activate(IUINotify* notify) override;

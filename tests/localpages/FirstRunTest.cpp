@@ -112,7 +112,8 @@ protected:
         LocalPageFixture::SetUp();
         // The store stays with the device open when it was first used: the program's one device.
         OpenPinnedDevice(ProgramDevice());
-        for (const WCHAR* key : {u"FAVX", u"FAV", MInitThread::kDialEntryKey, MQZDispatcher::kCurrentIndexKey})
+        for (const WCHAR* key :
+             {u"FAVX", u"FAV", MInitThread::kDialEntryKey, MQZDispatcher::kCurrentIndexKey})
             MDataBase::GetInstance()->Delete(key);
         WapProxySetting& proxy = WapProxySetting::GetInstance();
         proxy.SetUse(false);
@@ -223,12 +224,13 @@ TEST_F(FirstRunThreads, TheSearchTriesEveryChoiceInItsOrderAndFailsWithoutAConne
     ScriptedNetwork network(0, {u"", u"CMNET-Internet", u"CMWAP-WAP", u"Other-WLAN"});
     OpenCheck();
     RunCheck();
-    EXPECT_EQ(network.Calls(), (std::vector<std::string>{
-                                   "prefer ", "connect",                                   // the system's
-                                   "prefer CMWAP-WAP", "connect", "prefer Other-WLAN", "connect", // non-direct
-                                   "prefer CMNET-Internet", "connect",                     // direct
-                                   "provision", "prefer CMWAP-wap", "connect",             // a new WAP entry
-                                   "connect fallback"}));
+    EXPECT_EQ(
+        network.Calls(),
+        (std::vector<std::string>{"prefer ", "connect", // the system's
+                                  "prefer CMWAP-WAP", "connect", "prefer Other-WLAN", "connect", // non-direct
+                                  "prefer CMNET-Internet", "connect",                            // direct
+                                  "provision", "prefer CMWAP-wap", "connect", // a new WAP entry
+                                  "connect fallback"}));
     EXPECT_TRUE(m_portal->Requests().empty());
     EXPECT_TRUE(Check().IsFinished());
     EXPECT_FALSE(Check().IsSuccess());
@@ -259,9 +261,23 @@ TEST_F(FirstRunThreads, TheServersAreProbedAsTheConnectionTravels)
         std::vector<size_t> assignRequests;
         int profile;
     } cases[] = {
-        {"directly, the first server assigns", false, 200, {kAssign, kAssign, kAssign}, true, 1, {1, 0, 0}, 1},
+        {"directly, the first server assigns",
+         false,
+         200,
+         {kAssign, kAssign, kAssign},
+         true,
+         1,
+         {1, 0, 0},
+         1},
         {"directly, none assigns", false, 200, {kNoAssign}, true, 2, {1}, 1},
-        {"gateway, the second server assigns", true, 404, {kNoAssign, kAssign, kAssign}, true, 2, {1, 1, 0}, 1},
+        {"gateway, the second server assigns",
+         true,
+         404,
+         {kNoAssign, kAssign, kAssign},
+         true,
+         2,
+         {1, 1, 0},
+         1},
         {"gateway, none assigns", true, 200, {kNoAssign, kNoAssign, kNoAssign}, true, 5, {2, 1, 1}, 4},
         {"gateway, the portal fails", true, 403, {kAssign}, false, 3 * 5, {0}, 0},
         {"directly, the portal fails", false, 503, {kAssign}, false, 3 * 2, {0}, 0},
@@ -283,7 +299,8 @@ TEST_F(FirstRunThreads, TheServersAreProbedAsTheConnectionTravels)
         // No server assigned one: the default dispatch server serves as the proxy server.
         if (row.success && row.dispatch.back() == kNoAssign)
         {
-            EXPECT_EQ(Utf8(m_dispatcher->GetProxyServer(nullptr)), "http://" + m_dispatch[0]->HostPort() + "/");
+            EXPECT_EQ(Utf8(m_dispatcher->GetProxyServer(nullptr)),
+                      "http://" + m_dispatch[0]->HostPort() + "/");
         }
         MDataBase::GetInstance()->Delete(MInitThread::kDialEntryKey);
         UserSettings::GetInstance()->userAgentIndex = 0;

@@ -69,7 +69,8 @@ TEST_F(StartupPageTest, ItsVerbsOpenTheStartAndHelpPages)
     MQZPage& page = Open(u"ext:page:startuppage:ok");
     IScriptAction& action = *page.GetScriptAction();
     const size_t before = shownIn.Calls().size();
-    for (const WCHAR* verb : {u"ext:script:ok", u"ext:script:newopen", u"ext:script:bkopen", u"ext:script:saveas"})
+    for (const WCHAR* verb :
+         {u"ext:script:ok", u"ext:script:newopen", u"ext:script:bkopen", u"ext:script:saveas"})
         EXPECT_EQ(action.Execute(verb, &shownIn), 1);
     const std::vector<std::string> calls = shownIn.Calls();
     EXPECT_EQ(std::vector<std::string>(calls.begin() + static_cast<std::ptrdiff_t>(before), calls.end()),
