@@ -7,6 +7,7 @@
 #include "localpages/MInitLink.h"
 #include "localpages/MInitThread.h"
 #include "localpages/MQZ6InitPageEx.h"
+#include "localpages/MQZLoaclPageLoader.h"
 
 #include "base/MDataBase.h"
 #include "base/ServiceSlot.h"
@@ -370,6 +371,19 @@ TEST_F(FirstRunThreads, TheVerbsOfACheckThatHasNotSucceeded)
     EXPECT_EQ(check.Execute(u"ext:script:cancel", &m_window), 1);
     EXPECT_EQ(check.Execute(u"ext:script:encancel", &m_window), 1);
     EXPECT_EQ(Actions(), (std::vector<std::string>{"ExecuteUrl ext:page:startuppage:canceal", "GoHome"}));
+}
+
+// The loader makes the check for every "ext:page:init", and nothing runs before the window's first tick.
+TEST_F(FirstRunThreads, TheLoaderMakesTheCheckEveryTime)
+{
+    ScriptedNetwork network(1, {u""});
+    MQZLoaclPageLoader loader;
+    for (int open = 0; open < 2; ++open)
+    {
+        EXPECT_EQ(loader.OnUrl(u"ext:page:init", &m_window), 1);
+        EXPECT_TRUE(m_hub.firstRunShown);
+    }
+    EXPECT_TRUE(network.Calls().empty());
 }
 
 TEST_F(FirstRunThreads, LeavingThePageStopsTheThreadAndStoresNothing)
