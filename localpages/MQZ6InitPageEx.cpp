@@ -103,6 +103,10 @@ void MQZ6InitPageEx::BuildPage(MTypeSet* typesetter)
     typesetter->AddControl(std::make_unique<MInitShowTextControl>(m_message, m_finished));
     typesetter->AddControl(std::make_unique<MInitShowPictureControl>(m_finished));
     typesetter->AddButtonRows(!m_finished ? kRunningRows : m_success ? kSucceededRows : kFailedRows, true);
+    // The page's own menu, which the window's menu command shows.
+    typesetter->BeginMenu();
+    typesetter->AddMenuItemText(m_finished ? u"ОК" : u"Отмена", u"ext:script:cancel");
+    typesetter->EndMenu();
     typesetter->SetTitle(u"Проверьте Сеть");
 }
 

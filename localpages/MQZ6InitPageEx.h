@@ -9,8 +9,9 @@ class MInitThread;
 
 // The first-run check page ("ext:page:init"): the product picture, the tips, the status and the dots. Its
 // first tick starts the first-run thread, whose reports it runs at its ticks; once the thread finished it
-// counts three seconds down and opens the welcome page with the outcome. Creating it tells the runtime hub
-// that the check was shown in this run. Its going stops the thread and waits for it.
+// counts three seconds down and opens the welcome page with the outcome. Its own menu has one item, "cancel".
+// Creating it tells the runtime hub that the check was shown in this run. Its going stops the thread and
+// waits for it.
 class MQZ6InitPageEx : public MLocalPage
 {
 public:

@@ -9,6 +9,7 @@
 #include "base/ExtUrlParts.h"
 #include "render/page/MQZPage.h"
 #include "render/zone/MBtnBar.h"
+#include "ui/interfaces/MMenuItemList.h"
 #include "render/typeset/MTypeSet.h"
 #include "tests/render/page/PageFixture.h"
 #include "tests/support/RecordingUINotify.h"
@@ -112,7 +113,8 @@ private:
 class LocalPageFixture : public PageFixture
 {
 protected:
-    // The page's regions, then one line "button LABEL NAME COMMAND ICON TYPE" per row of its button table.
+    // The page's regions, then one line "button LABEL NAME COMMAND ICON TYPE" per row of its button table and
+    // one "menu LABEL TEXT" per item of its own menu.
     static std::string DumpWithButtons(MQZPage& page)
     {
         std::string out = Dump(page);
@@ -124,6 +126,10 @@ protected:
                    std::to_string(item.command) + " " + std::to_string(item.icon) + " " +
                    std::to_string(item.type) + "\n";
         }
+        const MMenuItemList* menu = page.GetMenu();
+        for (int index = 0; menu && index < menu->GetCount(); ++index)
+            out += "menu \"" + Utf8(menu->GetItem(index)->text) + "\" \"" +
+                   Utf8(menu->GetItem(index)->commandText) + "\"\n";
         return out;
     }
 
