@@ -134,11 +134,12 @@ protected:
         LocalPageFixture::TearDown();
     }
 
-    // The portal answering the status, and the dispatch servers on their answers.
+    // The portal answering the status (0: holding the request), and the dispatch servers on their answers.
     void StartServers(int portalStatus, const std::vector<std::string>& dispatchAnswers)
     {
         m_portal = std::make_unique<ServicePeer>();
-        ASSERT_TRUE(m_portal->Start("portal.py", Answers(Status(portalStatus))));
+        ASSERT_TRUE(
+            m_portal->Start("portal.py", Answers(portalStatus ? Status(portalStatus) : R"({"hold": true})")));
         ASSERT_TRUE(tovix::profile::SetString("servers", "portal", m_portal->HostPort()));
         std::string list;
         m_dispatch.clear();
@@ -399,6 +400,23 @@ TEST_F(FirstRunThreads, LeavingThePageStopsTheThreadAndStoresNothing)
     EXPECT_TRUE(m_portal->Requests().empty());
     MFavoriteList favourites;
     EXPECT_EQ(LoadFavorites(favourites), 0);
+    EXPECT_EQ(Stored(MInitThread::kDialEntryKey), u"<absent>");
+}
+
+TEST_F(FirstRunThreads, LeavingThePageDuringAProbeClosesItAndEndsTheSearch)
+{
+    StartServers(0, {kAssign});
+    ScriptedNetwork network(1, {u"", u"CMNET-Internet"});
+    OpenCheck();
+    Tick();
+    ASSERT_TRUE(Check().GetLink().WaitForStep());
+    Tick();
+    ASSERT_TRUE(m_portal->Process().WaitForLine("PORTAL 1"));
+    m_page = nullptr;
+    EXPECT_TRUE(m_portal->Process().WaitForLine("CLOSED 1"));
+    EXPECT_EQ(network.Calls(), (std::vector<std::string>{"prefer ", "connect"}));
+    EXPECT_EQ(m_portal->Requests().size(), 1u);
+    EXPECT_TRUE(AssignRequests() == std::vector<size_t>{0});
     EXPECT_EQ(Stored(MInitThread::kDialEntryKey), u"<absent>");
 }
 

@@ -2,7 +2,8 @@
 """The maker's WAP portal page for the first-run check tests (see servicepeer.py for the common rules).
 
 It takes a GET of "/", prints "PORTAL n" and sends the next scripted answer (a status, or a dropped
-connection). A request of another form gets 400 and the line "REFUSED n reason".
+connection); an answer {"hold": true} sends nothing and prints "CLOSED n" once the client has closed the
+connection. A request of another form gets 400 and the line "REFUSED n reason".
 """
 
 import servicepeer
@@ -16,6 +17,11 @@ def handle(args, number, answer, stream, request_line, body):
         servicepeer.send_answer(stream, 400)
         return
     emit("PORTAL %d" % number)
+    if answer.get("hold"):
+        while stream.recv(4096):
+            pass
+        emit("CLOSED %d" % number)
+        return
     servicepeer.send_scripted(stream, answer)
 
 
