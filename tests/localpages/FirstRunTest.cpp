@@ -1,10 +1,11 @@
 // The first-run check page against real servers on 127.0.0.1 (the portal page and the dispatch servers of
 // tests/peers/) with a scripted set of device connections: the order of the connection attempts, the probes
-// over the carrier's gateway and directly, what is stored, the page's states and the welcome page it opens,
+// over the gateway and directly, what is stored, the page's states, its dots and the welcome page it opens,
 // and leaving the page while its thread still works.
 
 #include "localpages/FirstRunNetwork.h"
 #include "localpages/MInitLink.h"
+#include "localpages/MInitShowControls.h"
 #include "localpages/MInitThread.h"
 #include "localpages/MQZ6InitPageEx.h"
 #include "localpages/MQZLoaclPageLoader.h"
@@ -16,6 +17,7 @@
 #include "net/http/IHttpSession.h"
 #include "net/http/UserAgentProfile.h"
 #include "net/services/MQZDispatcher.h"
+#include "platform/kernel/detail/Clock.h"
 #include "platform/profile/detail/DeviceProfile.h"
 #include "tests/localpages/LocalPageFixture.h"
 #include "tests/support/FakeRunTimeHub.h"
@@ -418,6 +420,25 @@ TEST_F(FirstRunThreads, LeavingThePageDuringAProbeClosesItAndEndsTheSearch)
     EXPECT_EQ(m_portal->Requests().size(), 1u);
     EXPECT_TRUE(AssignRequests() == std::vector<size_t>{0});
     EXPECT_EQ(Stored(MInitThread::kDialEntryKey), u"<absent>");
+}
+
+// The dots on the test clock: one more passed after every 501 ms, none again after six; all once finished.
+TEST(InitShowPicture, TheDotsGrowAndStartAgain)
+{
+    tovix::kernel::TestClock clock{1000000};
+    tovix::kernel::ScopedClock scoped{clock};
+    MInitShowPictureControl running(false);
+    std::vector<int> passed{running.GetPassedDots()};
+    clock.Advance(500);
+    EXPECT_EQ(running.AnimateStep(), 0);
+    for (int step = 0; step < 7; ++step)
+    {
+        clock.Advance(501);
+        EXPECT_EQ(running.AnimateStep(), 1);
+        passed.push_back(running.GetPassedDots());
+    }
+    EXPECT_EQ(passed, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 0}));
+    EXPECT_EQ(MInitShowPictureControl(true).GetPassedDots(), 6);
 }
 
 } // namespace
