@@ -2,6 +2,9 @@
 
 #include "localpages/MErrorMsgPage.h"
 #include "localpages/MLocalPage.h"
+#include "localpages/MQZ6BaseHomePage.h"
+#include "localpages/MQZ6InitPageEx.h"
+#include "localpages/MStartupPage.h"
 
 #include "base/ExtUrlParts.h"
 #include "base/FileUtil.h"
@@ -24,17 +27,31 @@ template <class Page> std::unique_ptr<MLocalPage> Make(const CString&)
     return std::make_unique<Page>();
 }
 
+template <class Page> std::unique_ptr<MLocalPage> MakeWithArgument(const CString& argument)
+{
+    return std::make_unique<Page>(argument);
+}
+
 // FIXME: the pages with a null maker are not built yet; their names answer as unknown ones.
 constexpr MLocalPageName kPageNames[] = {
-    {u"homepage", nullptr, nullptr, false},    {u"favman", u"ext:lp:lp_favor", nullptr, false},
-    {u"fav2", nullptr, nullptr, false},        {u"renamepage", nullptr, nullptr, true},
-    {u"properpage", nullptr, nullptr, false},  {u"httperror", nullptr, Make<MErrorMsgPage>, false},
-    {u"sysset", nullptr, nullptr, false},      {u"shortkeyset", nullptr, nullptr, false},
-    {u"search", nullptr, nullptr, false},      {u"help", u"ext:lp:help", nullptr, false},
-    {u"sysinfo", nullptr, nullptr, false},     {u"errormsg", nullptr, Make<MErrorMsgPage>, false},
-    {u"imgview", nullptr, nullptr, false},     {u"init", nullptr, nullptr, false},
-    {u"startuppage", nullptr, nullptr, false}, {u"downplugin", nullptr, nullptr, false},
-    {u"fileman", nullptr, nullptr, false},     {u"historyman", nullptr, nullptr, false},
+    {u"homepage", nullptr, Make<MQZ6BaseHomePage>, false},
+    {u"favman", u"ext:lp:lp_favor", nullptr, false},
+    {u"fav2", nullptr, nullptr, false},
+    {u"renamepage", nullptr, nullptr, true},
+    {u"properpage", nullptr, nullptr, false},
+    {u"httperror", nullptr, Make<MErrorMsgPage>, false},
+    {u"sysset", nullptr, nullptr, false},
+    {u"shortkeyset", nullptr, nullptr, false},
+    {u"search", nullptr, nullptr, false},
+    {u"help", u"ext:lp:help", nullptr, false},
+    {u"sysinfo", nullptr, nullptr, false},
+    {u"errormsg", nullptr, Make<MErrorMsgPage>, false},
+    {u"imgview", nullptr, nullptr, false},
+    {u"init", nullptr, Make<MQZ6InitPageEx>, false},
+    {u"startuppage", nullptr, MakeWithArgument<MStartupPage>, false},
+    {u"downplugin", nullptr, nullptr, false},
+    {u"fileman", nullptr, nullptr, false},
+    {u"historyman", nullptr, nullptr, false},
     {u"urlinput", nullptr, nullptr, false},
 };
 

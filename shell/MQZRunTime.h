@@ -97,7 +97,7 @@ public:
 
     // Set by the first-run check page once it is created in this run; never stored.
     bool IsFirstRunShown() const override { return m_firstRunShown.load(); }
-    void SetFirstRunShown() { m_firstRunShown = true; }
+    void SetFirstRunShown() override { m_firstRunShown = true; }
 
     // Content items: "lp_dialog" is kept for the timed tasks; every item is stored.
     bool AcceptItem(const CString& name, const CString& version, const unsigned char* data,

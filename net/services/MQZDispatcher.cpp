@@ -140,6 +140,12 @@ void MQZDispatcher::DropAssignment()
     m_failureCount = 0;
 }
 
+void MQZDispatcher::AssignDefaultServer()
+{
+    MLockGuard values(&m_valueLock);
+    m_assignedServer = m_defaultDispatchUrl;
+}
+
 void MQZDispatcher::RequestAssignAny(INotify* sink)
 {
     std::vector<CString> servers;

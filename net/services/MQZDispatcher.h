@@ -50,6 +50,9 @@ public:
     void NoteFailure();
     // No proxy server is assigned and no failure counted.
     void DropAssignment();
+    // The default dispatch URL is the assigned proxy server (the first-run check: the portal answered but no
+    // dispatch server assigned one).
+    void AssignDefaultServer();
     // Asks one dispatch server, retries + 1 attempts at most; true when an assignment was taken.
     bool RequestAssign(INotify* sink, const CString& url, int retries);
     // Takes an answer of status 200: the service settings of its name/value pairs, then the assignment (of

@@ -72,6 +72,12 @@ std::vector<CString> GetDispatchServerUrls()
     return urls;
 }
 
+CString GetPortalUrl()
+{
+    const std::string server = GetDeviceSetting("servers", "portal");
+    return server.empty() ? CString() : Utf8ToString("http://" + server + "/");
+}
+
 CString GetStatsServerUrl()
 {
     const std::string server = GetDeviceSetting("servers", "stats");

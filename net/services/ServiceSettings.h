@@ -20,6 +20,8 @@
 std::vector<CString> GetDispatchServerUrls();
 // "http://host:port/?dataver=m8" of the statistics server; empty when the profile names none.
 CString GetStatsServerUrl();
+// "http://host:port/" of the maker's WAP portal page; empty when the profile names none.
+CString GetPortalUrl();
 // "http://host:port/s?e=g&ua=tovix&q=" of the search service, for a search text to follow; empty when the
 // profile names none.
 CString GetSearchServiceUrl();

@@ -55,6 +55,8 @@ public:
     // Whether the first-run check page was created in this run (kept only in memory): the start page is then
     // the home page instead of the check.
     virtual bool IsFirstRunShown() const = 0;
+    // Set when the first-run check page is created (UI thread).
+    virtual void SetFirstRunShown() = 0;
     // The page cache: the page stored under the key with a reference of its own (a page stored under the key
     // before is released).
     virtual void PutPage(const CString& key, MQZPage* page) = 0;

@@ -8,6 +8,8 @@
 
 #include "base/ExtUrlParts.h"
 #include "render/page/MQZPage.h"
+#include "render/zone/MBtnBar.h"
+#include "ui/interfaces/MMenuItemList.h"
 #include "render/typeset/MTypeSet.h"
 #include "tests/render/page/PageFixture.h"
 #include "tests/support/RecordingUINotify.h"
@@ -111,6 +113,26 @@ private:
 class LocalPageFixture : public PageFixture
 {
 protected:
+    // The page's regions, then one line "button LABEL NAME COMMAND ICON TYPE" per row of its button table and
+    // one "menu LABEL TEXT" per item of its own menu.
+    static std::string DumpWithButtons(MQZPage& page)
+    {
+        std::string out = Dump(page);
+        const MBtnBar* buttons = page.GetButtonTable();
+        for (int index = 0; buttons && index < buttons->GetCount(); ++index)
+        {
+            const MBtnItem& item = *buttons->GetItem(index);
+            out += "button \"" + Utf8(item.label) + "\" \"" + Utf8(item.name) + "\" " +
+                   std::to_string(item.command) + " " + std::to_string(item.icon) + " " +
+                   std::to_string(item.type) + "\n";
+        }
+        const MMenuItemList* menu = page.GetMenu();
+        for (int index = 0; menu && index < menu->GetCount(); ++index)
+            out += "menu \"" + Utf8(menu->GetItem(index)->text) + "\" \"" +
+                   Utf8(menu->GetItem(index)->commandText) + "\"\n";
+        return out;
+    }
+
     void SetUp() override
     {
         PageFixture::SetUp();

@@ -55,6 +55,7 @@ public:
     MWapCounter* GetWapCounter() override { return wapCounter; }
     MAutoTaskMan* GetTimedTasks() override { return timedTasks; }
     bool IsFirstRunShown() const override { return firstRunShown; }
+    void SetFirstRunShown() override { firstRunShown = true; }
     void PutPage(const CString& key, MQZPage* page) override
     {
         std::lock_guard guard(m_lock);
