@@ -1,7 +1,9 @@
 #include "localpages/MQZLoaclPageLoader.h"
 
 #include "localpages/MErrorMsgPage.h"
+#include "localpages/MHistoryManPage.h"
 #include "localpages/MLocalPage.h"
+#include "localpages/MProperyPage.h"
 
 #include "base/ExtUrlParts.h"
 #include "base/FileUtil.h"
@@ -10,6 +12,7 @@
 #include "pageload/interfaces/MPageRequest.h"
 #include "render/page/MQZPage.h"
 #include "shell/interfaces/FileChooserRequest.h"
+#include "shell/interfaces/PageProperties.h"
 #include "shell/interfaces/ShellCommands.h"
 #include "ui/interfaces/IUINotify.h"
 
@@ -26,15 +29,24 @@ template <class Page> std::unique_ptr<MLocalPage> Make(const CString&)
 
 // FIXME: the pages with a null maker are not built yet; their names answer as unknown ones.
 constexpr MLocalPageName kPageNames[] = {
-    {u"homepage", nullptr, nullptr, false},    {u"favman", u"ext:lp:lp_favor", nullptr, false},
-    {u"fav2", nullptr, nullptr, false},        {u"renamepage", nullptr, nullptr, true},
-    {u"properpage", nullptr, nullptr, false},  {u"httperror", nullptr, Make<MErrorMsgPage>, false},
-    {u"sysset", nullptr, nullptr, false},      {u"shortkeyset", nullptr, nullptr, false},
-    {u"search", nullptr, nullptr, false},      {u"help", u"ext:lp:help", nullptr, false},
-    {u"sysinfo", nullptr, nullptr, false},     {u"errormsg", nullptr, Make<MErrorMsgPage>, false},
-    {u"imgview", nullptr, nullptr, false},     {u"init", nullptr, nullptr, false},
-    {u"startuppage", nullptr, nullptr, false}, {u"downplugin", nullptr, nullptr, false},
-    {u"fileman", nullptr, nullptr, false},     {u"historyman", nullptr, nullptr, false},
+    {u"homepage", nullptr, nullptr, false},
+    {u"favman", u"ext:lp:lp_favor", nullptr, false},
+    {u"fav2", nullptr, nullptr, false},
+    {u"renamepage", nullptr, nullptr, true},
+    {u"properpage", nullptr, Make<MProperyPage>, false},
+    {u"httperror", nullptr, Make<MErrorMsgPage>, false},
+    {u"sysset", nullptr, nullptr, false},
+    {u"shortkeyset", nullptr, nullptr, false},
+    {u"search", nullptr, nullptr, false},
+    {u"help", u"ext:lp:help", nullptr, false},
+    {u"sysinfo", nullptr, nullptr, false},
+    {u"errormsg", nullptr, Make<MErrorMsgPage>, false},
+    {u"imgview", nullptr, nullptr, false},
+    {u"init", nullptr, nullptr, false},
+    {u"startuppage", nullptr, nullptr, false},
+    {u"downplugin", nullptr, nullptr, false},
+    {u"fileman", nullptr, nullptr, false},
+    {u"historyman", nullptr, Make<MHistoryManPage>, false},
     {u"urlinput", nullptr, nullptr, false},
 };
 
@@ -91,6 +103,8 @@ LRESULT MQZLoaclPageLoader::OnCommand(UINT command, UINT_PTR argument, IUINotify
     }
     if (command == ShellCommand::kFavourites)
         return OpenFavourites(notify);
+    if (command == ShellCommand::kShowProperties)
+        return OpenProperties(reinterpret_cast<const PageProperties*>(argument), notify);
     for (const MLocalPageCommand& row : m_commands)
     {
         if (row.command != command)
@@ -143,6 +157,18 @@ LRESULT MQZLoaclPageLoader::OpenFile(const CString& text, IUINotify* notify)
         return -1;
     notify->ExecuteUrl(u"file://" + path);
     return 1;
+}
+
+LRESULT MQZLoaclPageLoader::OpenProperties(const PageProperties* properties, IUINotify* notify)
+{
+    if (!properties)
+        return -1;
+    // NOTE: encoded, as the favourites' values: an address holding "&" or "%" would reach the page cut.
+    CString text(u"ext:page:properpage:");
+    AppendUrlParam(text, u"pageurl", properties->pageUrl ? properties->pageUrl : u"", true);
+    AppendUrlParam(text, u"imgurl", properties->imageUrl ? properties->imageUrl : u"", false);
+    AppendUrlParam(text, u"linkurl", properties->linkUrl ? properties->linkUrl : u"", false);
+    return CreatePage(text, notify);
 }
 
 LRESULT MQZLoaclPageLoader::OpenFavourites(IUINotify* notify)
