@@ -4,6 +4,7 @@
 #include "localpages/MHistoryManPage.h"
 #include "localpages/MLocalPage.h"
 #include "localpages/MProperyPage.h"
+#include "localpages/PPCHelpPage.h"
 
 #include "base/ExtUrlParts.h"
 #include "base/FileUtil.h"
@@ -38,7 +39,7 @@ constexpr MLocalPageName kPageNames[] = {
     {u"sysset", nullptr, nullptr, false},
     {u"shortkeyset", nullptr, nullptr, false},
     {u"search", nullptr, nullptr, false},
-    {u"help", u"ext:lp:help", nullptr, false},
+    {u"help", u"ext:lp:help", Make<PPCHelpPage>, false},
     {u"sysinfo", nullptr, nullptr, false},
     {u"errormsg", nullptr, Make<MErrorMsgPage>, false},
     {u"imgview", nullptr, nullptr, false},

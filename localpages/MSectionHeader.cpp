@@ -6,8 +6,8 @@
 void AddSectionHeader(MTypeSet* typesetter, const CString& title)
 {
     const MSkinLocalPage& look = MSkin::GetCurrent()->localPage;
-    typesetter->BeginStyledBox(static_cast<int>(look.sectionHeader), static_cast<int>(look.sectionHeaderBorder),
-                               false, -2, -2, -1, -1);
+    typesetter->BeginStyledBox(static_cast<int>(look.sectionHeader),
+                               static_cast<int>(look.sectionHeaderBorder), false, -2, -2, -1, -1);
     typesetter->AddVerticalSpace(4);
     typesetter->BeginBold();
     typesetter->AddText(title);

@@ -19,6 +19,8 @@
 #include "ui/interfaces/MMenuItemList.h"
 #include "userdata/MHistoryInfoListUnit.h"
 
+#include <gmock/gmock.h>
+
 namespace tovix::test
 {
 namespace
@@ -94,8 +96,8 @@ TEST_F(InfoPagesTest, ThePropertiesPageShowsItsAddressesAndCopiesEachAsItWasGive
     PageProperties properties;
     properties.pageUrl = pageUrl;
     properties.linkUrl = linkUrl;
-    ASSERT_EQ(program.OnCommand(ShellCommand::kShowProperties, reinterpret_cast<UINT_PTR>(&properties), &shown),
-              1);
+    ASSERT_EQ(
+        program.OnCommand(ShellCommand::kShowProperties, reinterpret_cast<UINT_PTR>(&properties), &shown), 1);
     MQZPage& page = OnlyPage();
     EXPECT_TRUE(MatchesGoldenText(DumpWhole(page), "properpage.txt"));
 
@@ -120,6 +122,22 @@ TEST_F(InfoPagesTest, ThePropertiesPageShowsItsAddressesAndCopiesEachAsItWasGive
         EXPECT_EQ(page.GetRevision(), revision);
     }
     EXPECT_EQ(program.OnCommand(ShellCommand::kShowProperties, 0, &shown), -1);
+}
+
+TEST_F(InfoPagesTest, TheHelpPageIsBuiltWhenTheServerOffersNoneAndTakesEveryText)
+{
+    // A window that takes the server's help page gets no page of ours.
+    EXPECT_EQ(program.OnUrl(u"ext:page:help", &shown), -1);
+    EXPECT_TRUE(shown.pages.empty());
+    shown.m_urlAnswer = -1;
+    ASSERT_EQ(program.OnUrl(u"ext:page:help", &shown), 1);
+    EXPECT_THAT(shown.Calls(), ::testing::Contains("ExecuteUrl ext:lp:help").Times(2));
+    MQZPage& page = OnlyPage();
+    EXPECT_TRUE(MatchesGoldenText(DumpWhole(page), "help.txt"));
+    const int revision = page.GetRevision();
+    for (const char16_t* text : {u"ext:script:reload", u"ext:script:other"})
+        EXPECT_EQ(page.GetScriptAction()->Execute(text, &shown), 1);
+    EXPECT_EQ(page.GetRevision(), revision);
 }
 
 class HistoryPageTest : public InfoPagesTest
