@@ -102,12 +102,13 @@ public:
     void Network()
     {
         SectionStart(u"net", u"Дополнительно |");
-        m_out.AddTextChars(IsCarrierBuild()
-                               ? u"当网络不可用时，软件会尝试自动创建连接。中国电信用户如有资费疑问，请拨打10000。"
-                               : u"Если сеть не доступна, Tovix может попробовать автоматически создать "
-                                 u"соединение. По вопросам обращаться, China Telecom subscribers can call "
-                                 u"10000, China Mobile users can call 10086, China Unicom users can call "
-                                 u"10010。");
+        m_out.AddTextChars(
+            IsCarrierBuild()
+                ? u"当网络不可用时，软件会尝试自动创建连接。中国电信用户如有资费疑问，请拨打10000。"
+                : u"Если сеть не доступна, Tovix может попробовать автоматически создать "
+                  u"соединение. По вопросам обращаться, China Telecom subscribers can call "
+                  u"10000, China Mobile users can call 10086, China Unicom users can call "
+                  u"10010。");
         m_out.AddLineBreak();
         Rule();
     }

@@ -218,6 +218,21 @@ TEST_F(HistoryPageTest, ClearingAsksFirstAndOnlyOkEmptiesTheHistory)
     }
 }
 
+TEST_F(HistoryPageTest, WithTheHistoryOffTheHeldEntriesStayListedAndARestartShowsNone)
+{
+    UserSettings::GetInstance()->historyOff = 1;
+    MPageRequest visited;
+    visited.url = u"http://127.0.0.1/new";
+    visited.title = u"New";
+    history->AddFromRequest(visited);
+    EXPECT_EQ(Rows(OpenHistory()), (std::vector<std::string>{"file:无标题", "file:Wap page"}));
+    // Stored, so that only the setting keeps a restarted history from reading them.
+    history->Save();
+    history.reset();
+    history = std::make_unique<MHistoryInfoListUnit>();
+    EXPECT_TRUE(Rows(OpenHistory()).empty());
+}
+
 TEST_F(HistoryPageTest, AnEmptyHistoryAsksNothingAndOtherTextsAreTaken)
 {
     history->Clear();
