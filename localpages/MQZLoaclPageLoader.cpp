@@ -1,10 +1,13 @@
 #include "localpages/MQZLoaclPageLoader.h"
 
 #include "localpages/MErrorMsgPage.h"
+#include "localpages/MHistoryManPage.h"
 #include "localpages/MLocalPage.h"
+#include "localpages/MProperyPage.h"
 #include "localpages/MQZ6BaseHomePage.h"
 #include "localpages/MQZ6InitPageEx.h"
 #include "localpages/MStartupPage.h"
+#include "localpages/PPCHelpPage.h"
 
 #include "base/ExtUrlParts.h"
 #include "base/FileUtil.h"
@@ -13,6 +16,7 @@
 #include "pageload/interfaces/MPageRequest.h"
 #include "render/page/MQZPage.h"
 #include "shell/interfaces/FileChooserRequest.h"
+#include "shell/interfaces/PageProperties.h"
 #include "shell/interfaces/ShellCommands.h"
 #include "ui/interfaces/IUINotify.h"
 
@@ -38,12 +42,12 @@ constexpr MLocalPageName kPageNames[] = {
     {u"favman", u"ext:lp:lp_favor", nullptr, false},
     {u"fav2", nullptr, nullptr, false},
     {u"renamepage", nullptr, nullptr, true},
-    {u"properpage", nullptr, nullptr, false},
+    {u"properpage", nullptr, Make<MProperyPage>, false},
     {u"httperror", nullptr, Make<MErrorMsgPage>, false},
     {u"sysset", nullptr, nullptr, false},
     {u"shortkeyset", nullptr, nullptr, false},
     {u"search", nullptr, nullptr, false},
-    {u"help", u"ext:lp:help", nullptr, false},
+    {u"help", u"ext:lp:help", Make<PPCHelpPage>, false},
     {u"sysinfo", nullptr, nullptr, false},
     {u"errormsg", nullptr, Make<MErrorMsgPage>, false},
     {u"imgview", nullptr, nullptr, false},
@@ -51,7 +55,7 @@ constexpr MLocalPageName kPageNames[] = {
     {u"startuppage", nullptr, MakeWithArgument<MStartupPage>, false},
     {u"downplugin", nullptr, nullptr, false},
     {u"fileman", nullptr, nullptr, false},
-    {u"historyman", nullptr, nullptr, false},
+    {u"historyman", nullptr, Make<MHistoryManPage>, false},
     {u"urlinput", nullptr, nullptr, false},
 };
 
@@ -108,6 +112,8 @@ LRESULT MQZLoaclPageLoader::OnCommand(UINT command, UINT_PTR argument, IUINotify
     }
     if (command == ShellCommand::kFavourites)
         return OpenFavourites(notify);
+    if (command == ShellCommand::kShowProperties)
+        return OpenProperties(reinterpret_cast<const PageProperties*>(argument), notify);
     for (const MLocalPageCommand& row : m_commands)
     {
         if (row.command != command)
@@ -160,6 +166,18 @@ LRESULT MQZLoaclPageLoader::OpenFile(const CString& text, IUINotify* notify)
         return -1;
     notify->ExecuteUrl(u"file://" + path);
     return 1;
+}
+
+LRESULT MQZLoaclPageLoader::OpenProperties(const PageProperties* properties, IUINotify* notify)
+{
+    if (!properties)
+        return -1;
+    // NOTE: encoded, as the favourites' values: an address holding "&" or "%" would reach the page cut.
+    CString text(u"ext:page:properpage:");
+    AppendUrlParam(text, u"pageurl", properties->pageUrl ? properties->pageUrl : u"", true);
+    AppendUrlParam(text, u"imgurl", properties->imageUrl ? properties->imageUrl : u"", false);
+    AppendUrlParam(text, u"linkurl", properties->linkUrl ? properties->linkUrl : u"", false);
+    return CreatePage(text, notify);
 }
 
 LRESULT MQZLoaclPageLoader::OpenFavourites(IUINotify* notify)

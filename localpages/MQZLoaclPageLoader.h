@@ -8,6 +8,7 @@
 #include <span>
 
 class MLocalPage;
+struct PageProperties;
 
 // One page name of the "ext:page:" texts and how its page is made.
 struct MLocalPageName
@@ -50,7 +51,8 @@ public:
     // page ("qzd" or "qzdata", exactly) runs as a "file://" address (1); -1 for everything else.
     LRESULT OnUrl(LPCWSTR text, IUINotify* notify) override;
     // kClipboardList becomes kFieldClipboardList through the window (1); kFavourites opens the favourites
-    // page offered the current page (1); the page commands make their pages (1); -1 for everything else.
+    // page offered the current page (1); kShowProperties opens the properties page of its record (1); the
+    // page commands make their pages (1); -1 for everything else.
     LRESULT OnCommand(UINT command, UINT_PTR argument, IUINotify* notify) override;
 
     // "ext:page:" NAME [":" ARGUMENT] ["?" QUERY]: the page of the first name that equals NAME exactly, built
@@ -64,6 +66,8 @@ private:
                          bool redraw);
     LRESULT OpenFile(const CString& text, IUINotify* notify);
     static LRESULT OpenFavourites(IUINotify* notify);
+    // The properties page of the record's addresses, as a "properpage" text; -1 without a record.
+    LRESULT OpenProperties(const PageProperties* properties, IUINotify* notify);
 
     std::span<const MLocalPageName> m_names;
     std::span<const MLocalPageCommand> m_commands;

@@ -37,6 +37,8 @@ constexpr UINT kTextEdit = 0x171D;
 constexpr UINT kAddressEntry = 0x61F;
 // The page properties page; the argument is a PageProperties record.
 constexpr UINT kShowProperties = 0x171E;
+// Puts a text into the clipboard; the argument is the text (const WCHAR*).
+constexpr UINT kCopyToClipboard = 0x1706;
 // Ends the program.
 constexpr UINT kExit = 0xA18;
 // Sent by "ext:show_nav:" with the rest of its text; no listener takes it.
