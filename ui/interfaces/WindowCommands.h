@@ -102,6 +102,8 @@ constexpr UINT kFindNext = 0x629;
 constexpr UINT kToggleTopPanel = 0x625;
 constexpr UINT kToggleSelectionMode = 0x627;
 constexpr UINT kMainMenu = 0xA21;
+// Asks the page for its own menu for the main menu; answered with a new MMenuItemList, 0 or -1.
+constexpr UINT kPageMenu = 0xA22;
 // Sent when the settings were changed.
 constexpr UINT kSettingsChanged = 0xA0F;
 // Posted when a window's action began or ended: the bars show the window count and loading state again.
