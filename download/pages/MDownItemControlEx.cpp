@@ -7,6 +7,7 @@
 #include "base/FileUtil.h"
 #include "base/MLock.h"
 #include "base/UserSettings.h"
+#include "download/MDownTaskMT.h"
 #include "platform/kernel/Kernel.h"
 #include "render/gfx/IImageObject.h"
 #include "render/gfx/MDrawContext.h"
@@ -17,8 +18,6 @@
 namespace
 {
 
-constexpr int kFinished = 3;
-constexpr int kDownloading = 2;
 constexpr DWORD kAnimationGapMs = 150;
 constexpr int kRightTextGap = 3;
 // Reserves the width of any speed.
@@ -88,7 +87,7 @@ void MDownItemControlEx::GetPreferredSize(SIZE& out) const
 
 int MDownItemControlEx::AnimateStep()
 {
-    return m_task && m_task->GetState() == kDownloading ? 1 : 0;
+    return m_task && m_task->GetState() == MDownTaskMT::kDownloading ? 1 : 0;
 }
 
 int MDownItemControlEx::PaintAnimation(MDrawContext* surface, const RECT& rect, bool focused)
@@ -127,7 +126,7 @@ void MDownItemControlEx::Paint(MDrawContext* surface, const RECT& area, bool foc
         surface->DrawImage(icon, rect.left + 2, rect.top + (rowHeight - iconSize.cy) / 2);
 
     const int textLeft = rect.left + iconSize.cx + 5;
-    const int textTop = state == kFinished ? rect.top + (rowHeight - fontHeight) / 2 : rect.top;
+    const int textTop = state == MDownTaskMT::kFinished ? rect.top + (rowHeight - fontHeight) / 2 : rect.top;
     UpdateLayout(rect, state);
     if (m_shownName.IsEmpty())
         FitName(textLeft);
@@ -140,7 +139,7 @@ void MDownItemControlEx::Paint(MDrawContext* surface, const RECT& area, bool foc
 void MDownItemControlEx::DrawProgress(MDrawContext* surface, const RECT& rect, bool focused, int state)
 {
     const long long total = ShownByteCount(m_task->TotalSize());
-    if (state == kFinished || total <= 0)
+    if (state == MDownTaskMT::kFinished || total <= 0)
         return;
     const double ratio = static_cast<double>(m_task->DownloadedBytes()) / static_cast<double>(total);
     RECT bar = rect;
@@ -166,9 +165,9 @@ void MDownItemControlEx::UpdateLayout(const RECT& rect, int state)
     m_shownState = state;
     m_shownName.Empty();
     CString right;
-    if (state == kFinished)
+    if (state == MDownTaskMT::kFinished)
         FormatByteSize(ShownByteCount(m_task->TotalSize()), right);
-    else if (state == kDownloading)
+    else if (state == MDownTaskMT::kDownloading)
         right = kSpeedWidthText;
     else
         right = StateName(state);
@@ -196,14 +195,14 @@ void MDownItemControlEx::DrawRightTexts(MDrawContext* surface, const RECT& rect,
     const int rightLeft = rect.right - m_rightTextWidth;
     MFont* font = m_style->GetFont();
     const int secondLine = rect.top + (font ? font->GetHeight() : 0) + 4;
-    if (state == kFinished)
+    if (state == MDownTaskMT::kFinished)
     {
         CString size;
         FormatByteSize(ShownByteCount(m_task->TotalSize()), size);
         DrawAt(surface, size, m_nameLimit, text.top, rect);
         return;
     }
-    if (state != kDownloading)
+    if (state != MDownTaskMT::kDownloading)
     {
         DrawAt(surface, StateName(state), rightLeft, text.top, rect);
         return;

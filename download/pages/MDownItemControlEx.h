@@ -8,8 +8,9 @@
 class MDownItemStyle;
 
 // One task's row on the download manager page: the state icon, the file name fitted to the width, a progress
-// bar, the sizes, the speed and the remaining time. It repaints itself while its task downloads. Activating it
-// asks the page for its context menu. Holds a reference to its task for as long as it lives. UI thread only.
+// bar, the sizes, the speed and the remaining time. It repaints itself while its task downloads. Activating
+// it asks the page for its context menu. Holds a reference to its task for as long as it lives. UI thread
+// only.
 class MDownItemControlEx : public MControl
 {
 public:

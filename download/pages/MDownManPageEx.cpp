@@ -8,7 +8,9 @@
 #include "base/MLock.h"
 #include "base/UserSettings.h"
 #include "download/IDownTaskInfo.h"
+#include "download/MDownTaskMT.h"
 #include "download/interfaces/IDownLoadCenter.h"
+#include "localpages/MListItemButtonControl.h"
 #include "pageload/PageDirectives.h"
 #include "pageload/interfaces/MPageRequest.h"
 #include "render/gfx/MUIApp.h"
@@ -25,9 +27,6 @@
 namespace
 {
 
-constexpr int kFinished = 3;
-constexpr int kDownloading = 2;
-constexpr int kWaiting = 0;
 constexpr const WCHAR* kServerContentName = u"lp_download";
 
 } // namespace
@@ -51,11 +50,11 @@ MDownManPageEx::Counts MDownManPageEx::Count() const
         if (!task)
             continue;
         const int state = task->GetState();
-        if (state == kFinished)
+        if (state == MDownTaskMT::kFinished)
             ++counts.finished;
         else
             ++counts.unfinished;
-        if (state == kDownloading)
+        if (state == MDownTaskMT::kDownloading)
             ++counts.running;
     }
     return counts;
@@ -129,7 +128,7 @@ void MDownManPageEx::AddRows(MTypeSet* typesetter, bool finished)
     {
         // Finished tasks newest first: the centre appends.
         IDownTaskInfo* task = m_center->At(finished ? count - 1 - step : step);
-        if (!task || (task->GetState() == kFinished) != finished)
+        if (!task || (task->GetState() == MDownTaskMT::kFinished) != finished)
             continue;
         auto row = std::make_unique<MDownItemControlEx>();
         row->Init(task, finished && task->IsUnopened() ? &m_boldStyle : &m_normalStyle);
@@ -267,8 +266,7 @@ int MDownManPageEx::Open(const CString&, IUINotify* notify)
         }
         return 1;
     }
-    constexpr int kListItemButton = -9;
-    if (control->GetKind() == -1 || control->GetKind() == kListItemButton)
+    if (control->GetKind() == -1 || control->GetKind() == MListItemButtonControl::kKind)
         control->Activate(Sink(notify));
     return 1;
 }
@@ -354,7 +352,7 @@ void MDownManPageEx::ApplyConcurrentLimit()
     const int running = Count().running;
     // Too many running: the last ones wait again; too few: the last waiting ones are let through the
     // scheduler.
-    const int fromState = running > limit ? kDownloading : kWaiting;
+    const int fromState = running > limit ? MDownTaskMT::kDownloading : MDownTaskMT::kWaiting;
     int toTreat = running > limit ? running - limit : limit - running;
     for (int index = m_center ? m_center->Count() - 1 : -1; index >= 0 && toTreat > 0; --index)
     {
@@ -423,7 +421,7 @@ int MDownManPageEx::DeleteFinished(const CString&, IUINotify* notify)
     for (int index = m_center ? m_center->Count() - 1 : -1; index >= 0; --index)
     {
         IDownTaskInfo* task = m_center->At(index);
-        if (task && task->GetState() == kFinished)
+        if (task && task->GetState() == MDownTaskMT::kFinished)
             m_center->Delete(index, answer == 1);
     }
     ShowSection(kBothClosed, 1);
@@ -439,5 +437,6 @@ int MDownManPageEx::AskChoice(const WCHAR* const labels[3], IUINotify* notify)
     MsgBoxParams params;
     params.buttons = buttons;
     params.count = static_cast<int>(std::size(buttons));
-    return static_cast<int>(sink->SendCommand(kMessageBoxButtonsCommand, reinterpret_cast<UINT_PTR>(&params)));
+    return static_cast<int>(
+        sink->SendCommand(kMessageBoxButtonsCommand, reinterpret_cast<UINT_PTR>(&params)));
 }

@@ -1,6 +1,7 @@
 #include "download/pages/MDownManPageEx.h"
 
 #include "download/IDownTaskInfo.h"
+#include "download/MDownTaskMT.h"
 #include "render/page/MQZPage.h"
 #include "ui/interfaces/MMenuItemList.h"
 #include "ui/interfaces/WindowCommands.h"
@@ -9,12 +10,6 @@
 
 namespace
 {
-
-constexpr int kWaiting = 0;
-constexpr int kPaused = 1;
-constexpr int kDownloading = 2;
-constexpr int kFinished = 3;
-constexpr int kFailed = 4;
 
 constexpr MMenuRow kPause = {u"Пауза", u"ext:script:stop", -1};
 constexpr MMenuRow kResume = {u"Продолжить", u"ext:script:start", -1};
@@ -40,8 +35,8 @@ constexpr MMenuRow kFailedItems[] = {kResume, kRestart, kDelete, kNewDownload, k
 constexpr MMenuRow kPausedItems[] = {kResume, kDelete, kNewDownload, kRestart, kEnd};
 constexpr MMenuRow kWaitingItems[] = {kDelete, kNewDownload, kEnd};
 constexpr MMenuRow kTaskTrailer[] = {kDetail, kSettings, kExit, kEnd};
-constexpr MMenuRow kFinishedTaskMenu[] = {kOpenFile, kOpenFolder, kDelete,   kRestart,
-                                          kDetail,   kDeleteAll,  kSettings, kExit, kEnd};
+constexpr MMenuRow kFinishedTaskMenu[] = {kOpenFile,  kOpenFolder, kDelete, kRestart, kDetail,
+                                          kDeleteAll, kSettings,   kExit,   kEnd};
 
 constexpr MMenuRow kFinishedContext[] = {kOpenFile, kOpenFolder, kRename, kDelete, kEnd};
 
@@ -49,13 +44,13 @@ const MMenuRow* StateItems(int state)
 {
     switch (state)
     {
-    case kDownloading:
+    case MDownTaskMT::kDownloading:
         return kDownloadingItems;
-    case kFailed:
+    case MDownTaskMT::kFailed:
         return kFailedItems;
-    case kPaused:
+    case MDownTaskMT::kPaused:
         return kPausedItems;
-    case kWaiting:
+    case MDownTaskMT::kWaiting:
         return kWaitingItems;
     default:
         return nullptr;
@@ -72,11 +67,11 @@ const MMenuRow* UnfinishedContextItems(int state)
 {
     switch (state)
     {
-    case kDownloading:
+    case MDownTaskMT::kDownloading:
         return kDownloadingContext;
-    case kFailed:
+    case MDownTaskMT::kFailed:
         return kFailedContext;
-    case kPaused:
+    case MDownTaskMT::kPaused:
         return kPausedContext;
     default:
         return kOtherContext;

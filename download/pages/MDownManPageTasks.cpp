@@ -5,18 +5,15 @@
 #include "base/UrlUtil.h"
 #include "device/PhoneHandOff.h"
 #include "download/IDownTaskInfo.h"
+#include "download/MDownTaskMT.h"
 #include "download/interfaces/IDownLoadCenter.h"
-#include "shell/interfaces/CenteredMessageBox.h"
 #include "render/page/MQZPage.h"
+#include "shell/interfaces/CenteredMessageBox.h"
 #include "ui/interfaces/IUINotify.h"
+#include "ui/interfaces/WindowCommands.h"
 
 namespace
 {
-
-constexpr int kFinished = 3;
-constexpr int kDownloading = 2;
-constexpr int kWaiting = 0;
-constexpr LRESULT kDialogYes = 0xF04;
 
 bool AskYesNo(const CString& question)
 {
@@ -52,8 +49,8 @@ bool MDownManPageEx::NeedsFreshStart(IDownTaskInfo* task) const
     if (!task)
         return false;
     const int state = task->GetState();
-    return state != kDownloading && state != kFinished && task->TotalSize() > 0 && task->DownloadedBytes() > 0 &&
-           !FileExists(task->GetFilePath());
+    return state != MDownTaskMT::kDownloading && state != MDownTaskMT::kFinished && task->TotalSize() > 0 &&
+           task->DownloadedBytes() > 0 && !FileExists(task->GetFilePath());
 }
 
 void MDownManPageEx::RestartAt(int index)
@@ -86,13 +83,13 @@ int MDownManPageEx::Start(const FocusedTask& focused, const CString&, IUINotify*
 int MDownManPageEx::Stop(const FocusedTask& focused, const CString&, IUINotify* notify)
 {
     IUINotify* sink = Sink(notify);
-    if (!focused.task->HasEstablishedRanges() && focused.task->GetState() == kDownloading)
+    if (!focused.task->HasEstablishedRanges() && focused.task->GetState() == MDownTaskMT::kDownloading)
     {
         // A download without ranges starts from nothing again once paused, so the user is asked first.
         CString question = u"ext:dlg:yesno:";
         AppendUrlParam(question, u"title", u"Сведения", true);
         AppendUrlParam(question, u"msg", kStopQuestion, false);
-        if (!sink || sink->ExecuteUrl(question) != kDialogYes)
+        if (!sink || sink->ExecuteUrl(question) != DialogAnswer::kYes)
             return 1;
     }
     m_center->Pause(focused.index);
@@ -146,7 +143,7 @@ int MDownManPageEx::RestartById(const CString& argument, IUINotify*)
 
 int MDownManPageEx::Rename(const FocusedTask& focused, const CString& argument, IUINotify* notify)
 {
-    if (focused.task->GetState() != kFinished)
+    if (focused.task->GetState() != MDownTaskMT::kFinished)
     {
         CenteredMessageBox(kRenameUnfinishedText, nullptr, kMessageBoxOk);
         return 1;
@@ -194,7 +191,7 @@ int MDownManPageEx::StopAll(const FocusedTask&, const CString&, IUINotify*)
     for (int index = 0; index < m_center->Count(); ++index)
     {
         IDownTaskInfo* task = m_center->At(index);
-        if (task && task->GetState() == kWaiting)
+        if (task && task->GetState() == MDownTaskMT::kWaiting)
             m_center->Pause(index);
     }
     for (int index = 0; index < m_center->Count(); ++index)
@@ -250,7 +247,7 @@ int MDownManPageEx::OpenFolder(const FocusedTask& focused, const CString&, IUINo
 int MDownManPageEx::OpenFile(const FocusedTask& focused, const CString&, IUINotify* notify)
 {
     IDownTaskInfo& task = *focused.task;
-    if (task.GetState() != kFinished)
+    if (task.GetState() != MDownTaskMT::kFinished)
     {
         CenteredMessageBox(kNotFinishedText, nullptr, kMessageBoxOk);
         return 1;

@@ -30,7 +30,8 @@ LRESULT MDownloadWin::OnCommand(UINT command, UINT_PTR argument, IUINotify* noti
 
 LRESULT MDownloadWin::OnPosted(MPageRequest* request)
 {
-    if (request && !request->flags[MPageRequest::kFlagServerCommand] && !request->flags[MPageRequest::kFlagNoPage])
+    if (request && !request->flags[MPageRequest::kFlagServerCommand] &&
+        !request->flags[MPageRequest::kFlagNoPage])
     {
         MWinManager::GetInstance().OpenInNewWindow(request, false);
         return 1;

@@ -110,7 +110,8 @@ protected:
     {
         IDownTaskInfo* task = AddTask(path, name);
         // Until its first answer came.
-        EXPECT_TRUE(WaitFor([&] { return task->DownloadedBytes() > 0 || task->HasEstablishedRanges(); }, Pump));
+        EXPECT_TRUE(
+            WaitFor([&] { return task->DownloadedBytes() > 0 || task->HasEstablishedRanges(); }, Pump));
         return task;
     }
     IDownTaskInfo* AddPaused(const CString& name)
@@ -156,8 +157,8 @@ protected:
     RecordingUINotify sink;
     // What the view answers a command (the UI thread's commands, and the workers' ones) sent for the window
     // (an IBrowserWindow, or 0).
-    std::function<LRESULT(UINT command, UINT_PTR argument, LPARAM window)> onViewCommand = [](UINT, UINT_PTR, LPARAM)
-    { return LRESULT{1}; };
+    std::function<LRESULT(UINT command, UINT_PTR argument, LPARAM window)> onViewCommand =
+        [](UINT, UINT_PTR, LPARAM) { return LRESULT{1}; };
     // Every text the view ran, in order.
     std::vector<std::string> texts;
 

@@ -27,8 +27,8 @@ using tovix::test::MatchesGoldenText;
 using tovix::test::ScriptedMessageBoxes;
 using tovix::test::Utf8;
 
-constexpr LRESULT kDialogYes = 0xF04;
-constexpr LRESULT kDialogCancel = 0xF05;
+constexpr LRESULT kDialogYes = DialogAnswer::kYes;
+constexpr LRESULT kDialogCancel = DialogAnswer::kNo;
 
 class MDownManPageExTest : public tovix::test::DownloadPageTest
 {
@@ -61,7 +61,8 @@ protected:
     std::string Menu(UINT command)
     {
         PageMenuRequest request;
-        const int answer = Page().GetScriptAction()->OnCommand(command, reinterpret_cast<UINT_PTR>(&request), &sink);
+        const int answer =
+            Page().GetScriptAction()->OnCommand(command, reinterpret_cast<UINT_PTR>(&request), &sink);
         if (!request.menu)
             return "<" + std::to_string(answer) + ">";
         std::string labels;
@@ -260,7 +261,8 @@ TEST_F(MDownManPageExTest, StoppingADownloadWithoutRangesAsksFirst)
     ASSERT_TRUE(ranged->HasEstablishedRanges());
     ASSERT_FALSE(whole->HasEstablishedRanges());
     ShowManager();
-    const std::string question = "ExecuteUrl ext:dlg:yesno:?title=%d0%a1%d0%b2%d0%b5%d0%b4%d0%b5%d0%bd%d0%b8%d1%8f&msg=";
+    const std::string question =
+        "ExecuteUrl ext:dlg:yesno:?title=%d0%a1%d0%b2%d0%b5%d0%b4%d0%b5%d0%bd%d0%b8%d1%8f&msg=";
     const struct
     {
         const char16_t* name;
@@ -358,8 +360,8 @@ TEST_F(MDownManPageExTest, DeletingAsksWhetherTheFileGoesToo)
 
 TEST_F(MDownManPageExTest, OpeningAFinishedFileAsksFirstAndAnInstallerIsRefused)
 {
-    tovix::test::ScriptedMessageBoxes boxes({kMessageBoxAnswerNo, kMessageBoxAnswerYes, kMessageBoxAnswerYes,
-                                             kMessageBoxAnswerOk});
+    tovix::test::ScriptedMessageBoxes boxes(
+        {kMessageBoxAnswerNo, kMessageBoxAnswerYes, kMessageBoxAnswerYes, kMessageBoxAnswerOk});
     AddFinishedFile("note.txt", "plain words\n")->SetUnopened(true);
     AddFinished(u"setup.CaB", true);
     AddPaused(u"paused.bin");
@@ -445,7 +447,8 @@ TEST_F(MDownManPageExTest, FolderAndRenameTextsKeepThePathAndTheNameInTheirPlace
     Run("ext:script:downingtask");
     ASSERT_TRUE(FocusRow(u"paused.bin"));
     EXPECT_EQ(Run("ext:script:rename:x.bin"), 1);
-    EXPECT_EQ(boxes.Shown(), std::vector<std::string>{"<default>|Невозможно переименовать до окончания загрузки!|0"});
+    EXPECT_EQ(boxes.Shown(),
+              std::vector<std::string>{"<default>|Невозможно переименовать до окончания загрузки!|0"});
     EXPECT_EQ(Utf8(FileNamePartOf(Centre().At(1)->GetFilePath())), "paused.bin");
 }
 
@@ -464,7 +467,8 @@ TEST_F(MDownManPageExTest, OnlyATaskItselfRestartsByItsIdAndNoTextDeletesByOne)
     {
         const std::vector<std::string> lines = m_peer.Lines();
         return std::count_if(lines.begin(), lines.end(),
-                             [](const std::string& line) { return line.find(" /huge/f.bin ") != std::string::npos; });
+                             [](const std::string& line)
+                             { return line.find(" /huge/f.bin ") != std::string::npos; });
     };
     const auto before = fetches();
     EXPECT_EQ(Run("ext:script:redown:" + std::to_string(failedId)), 1);
@@ -501,7 +505,8 @@ TEST_F(MDownManPageExTest, RowsAndHeadersRunTheirTextsThroughTheView)
     // Both ask for the context menu at a screen point.
     std::vector<std::string> calls = TakeSinkCalls();
     const std::string menu = tovix::test::RecordingUINotify::SendCommandPrefix(WindowCommand::kContextMenu);
-    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [&](const std::string& c) { return c.rfind(menu, 0) == 0; }),
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                            [&](const std::string& c) { return c.rfind(menu, 0) == 0; }),
               2);
 
     Page().SetFocusIndex(0);
@@ -510,6 +515,74 @@ TEST_F(MDownManPageExTest, RowsAndHeadersRunTheirTextsThroughTheView)
     Page().GetRegion(0)->GetControl()->Activate(&sink);
     EXPECT_EQ(Mode(page), "ShowMode1");
     EXPECT_EQ(Utf8(Page().GetRegion(0)->GetControl()->GetCommand()), "ext:script:newpage:0");
+}
+
+TEST_F(MDownManPageExTest, ReapplyingTheConcurrentDownloadsSettingStartsOrHoldsTheLastTasks)
+{
+    UserSettings* settings = UserSettings::GetInstance();
+    settings->concurrentDownloads = 1;
+    for (const char16_t* name : {u"1.bin", u"2.bin", u"3.bin"})
+        AddTask("/stall/1000/f.bin", name);
+    ASSERT_EQ(States(Centre()), "200");
+    ShowManager();
+    const struct
+    {
+        int setting;
+        const char* states;
+    } rows[] = {
+        {3, "222"},
+        {2, "220"}, // the last running one waits again
+        {1, "200"},
+        {2, "220"}, // the waiting ones go through the scheduler, first in the list first
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.setting);
+        settings->concurrentDownloads = static_cast<std::uint16_t>(row.setting);
+        EXPECT_EQ(Run("ext:script:reloadlist:downsetok"), 1);
+        EXPECT_EQ(States(Centre()), row.states);
+    }
+}
+
+TEST_F(MDownManPageExTest, StartAllAndStopAllTakeEveryTaskButTheFinishedOnes)
+{
+    AddFinished(u"done.bin");
+    AddPaused(u"1.bin");
+    AddPaused(u"2.bin");
+    AddFailed(u"failed.bin");
+    ShowManager();
+    ASSERT_TRUE(FocusRow(u"1.bin"));
+    EXPECT_EQ(Run("ext:script:startall"), 1);
+    EXPECT_EQ(States(Centre()).substr(0, 3), "322"); // the failed one waits within the setting of 2
+    ASSERT_TRUE(FocusRow(u"1.bin"));
+    EXPECT_EQ(Run("ext:script:stopall"), 1);
+    EXPECT_EQ(States(Centre()), "3111");
+}
+
+TEST_F(MDownManPageExTest, ADownloadingRowRepaintsItselfAtMostEveryHundredAndFiftyMilliseconds)
+{
+    AddPaused(u"paused.bin");
+    AddDownloading(u"running.bin");
+    ShowManager();
+    ASSERT_TRUE(FocusRow(u"running.bin"));
+    MControl* running = Page().GetFocusControl();
+    ASSERT_TRUE(FocusRow(u"paused.bin"));
+    MControl* paused = Page().GetFocusControl();
+    EXPECT_EQ(paused->AnimateStep(), 0);
+    EXPECT_EQ(running->AnimateStep(), 1);
+    MDrawContext* surface = MUIApp::GetInstance().GetScreenSurface();
+    const RECT rect = {0, 0, 240, 34};
+    const struct
+    {
+        DWORD advance;
+        int painted;
+    } rows[] = {{0, 0}, {150, 0}, {1, 1}, {100, 0}, {51, 1}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.advance);
+        tovix::test::DownloadClock().Advance(row.advance);
+        EXPECT_EQ(running->PaintAnimation(surface, rect, false), row.painted);
+    }
 }
 
 } // namespace

@@ -1,6 +1,6 @@
-// The download window among the window manager's windows (kept after the normal ones, never the last one left,
-// its own button, the quick search swallowed, links opening in a new normal window), the download listener's
-// way to it and its pages, and the detail and new-download pages over real tasks.
+// The download window among the window manager's windows (kept after the normal ones, never the last one
+// left, its own button, the quick search swallowed, links opening in a new normal window), the download
+// listener's way to it and its pages, and the detail and new-download pages over real tasks.
 #include "download/pages/MDownloadWin.h"
 
 #include "download/pages/MDownDetailPage.h"
@@ -68,7 +68,10 @@ protected:
         return out;
     }
 
-    static void AddNormal(bool background) { Manager().AddWindow(zentlib::MakeRef<DisplayEngine>(), background); }
+    static void AddNormal(bool background)
+    {
+        Manager().AddWindow(zentlib::MakeRef<DisplayEngine>(), background);
+    }
 };
 
 TEST_F(MDownloadWinTest, TheDownloadWindowStaysAfterTheNormalOnesAndNeverIsTheLastOneLeft)
@@ -190,8 +193,8 @@ TEST_F(MDownloadWinTest, SizesAreByteCountsInKilobytesUpToAMegabyte)
         long long bytes;
         const char* shown;
     } rows[] = {
-        {0, " 0.00k"}, {1, " 0.00k"}, {1024, " 1.00k"}, {1048576, "1024.00k"}, {1048577, " 1.00m"},
-        {10 * 1048576LL, "10.00m"},
+        {0, " 0.00k"},         {1, " 0.00k"},       {1024, " 1.00k"},
+        {1048576, "1024.00k"}, {1048577, " 1.00m"}, {10 * 1048576LL, "10.00m"},
     };
     for (const auto& row : rows)
     {
@@ -251,7 +254,8 @@ TEST_F(MDownloadWinTest, TheNewDownloadPageAddsOnlyAWebAddressUnderOneLeafName)
         const char* added; // "url|referrer|name", or null
         const char* message;
     } rows[] = {
-        {u"  http://127.0.0.1/a/b.bin \t", u" http://ref/ ", "http://127.0.0.1/a/b.bin|http://ref/|b.bin", nullptr},
+        {u"  http://127.0.0.1/a/b.bin \t", u" http://ref/ ", "http://127.0.0.1/a/b.bin|http://ref/|b.bin",
+         nullptr},
         {u"https://h/get?f=../../etc/passwd", u"", "https://h/get?f=../../etc/passwd||get", nullptr},
         {u"http://h/..%2F..%2Fevil.txt", u"", "http://h/..%2F..%2Fevil.txt||evil.txt", nullptr},
         {u"", u"http://ref/", nullptr, "Выбирите место загрузки!"},
@@ -270,7 +274,8 @@ TEST_F(MDownloadWinTest, TheNewDownloadPageAddsOnlyAWebAddressUnderOneLeafName)
         {
             ASSERT_EQ(window.requests.size(), 1u);
             const DownloadRequest& request = window.requests[0];
-            EXPECT_EQ(Utf8(request.url) + "|" + Utf8(request.referrer) + "|" + Utf8(request.fileName), row.added);
+            EXPECT_EQ(Utf8(request.url) + "|" + Utf8(request.referrer) + "|" + Utf8(request.fileName),
+                      row.added);
             const std::vector<std::string> calls = window.Calls();
             ASSERT_EQ(calls.size(), 2u);
             EXPECT_EQ(calls[0], "SendCommand 0x207 0"); // back to the manager page first
@@ -287,7 +292,8 @@ TEST_F(MDownloadWinTest, TheNewDownloadPageAddsOnlyAWebAddressUnderOneLeafName)
     }
     RequestSink window;
     EXPECT_EQ(Page().GetScriptAction()->Execute(u"ext:script:cancel", &window), 1);
-    EXPECT_EQ(window.Calls(), std::vector<std::string>{"ExecuteUrl ext:>>ext:back>>ext:script:reloadlist:return"});
+    EXPECT_EQ(window.Calls(),
+              std::vector<std::string>{"ExecuteUrl ext:>>ext:back>>ext:script:reloadlist:return"});
     EXPECT_EQ(Page().GetScriptAction()->Execute(u"ext:script:other", &window), -1);
 }
 
