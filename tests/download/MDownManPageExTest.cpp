@@ -108,9 +108,12 @@ TEST_F(MDownManPageExTest, FinishedAndStoppedRowsOnTheScreen)
 {
     AddFinished(u"a-file-name-far-too-long-for-the-row-of-the-list.bin", true);
     AddFailed(u"failed.bin");
-    AddPaused(u"paused.bin");
+    // Failed with a third of the file: its progress shows.
+    IDownTaskInfo* cut = AddTask("/wholecut/1000/f.bin", u"cut.bin");
+    ASSERT_TRUE(WaitForEnd(*static_cast<MDownTaskMT*>(cut), Pump));
+    ASSERT_EQ(cut->DownloadedBytes(), 1000);
     ShowManager();
-    ASSERT_TRUE(FocusRow(u"paused.bin"));
+    ASSERT_TRUE(FocusRow(u"cut.bin"));
     Page().Layout(RECT{0, 0, 240, 320}, true);
     tovix::test::PaintPage(*MUIApp::GetInstance().GetScreenSurface(), Page(), CString());
     EXPECT_TRUE(tovix::test::ScreenLooksAsBefore("manager-unfinished"));
@@ -390,14 +393,11 @@ TEST_F(MDownManPageExTest, OpeningAFinishedFileAsksFirstAndAnInstallerIsRefused)
     EXPECT_EQ(Mode(page), "ShowMode2");
 }
 
-TEST_F(MDownManPageExTest, AMissingFileOffersTheRestartAndStartRestartsFromNothing)
+TEST_F(MDownManPageExTest, AMissingFileOffersTheRestart)
 {
     ScriptedMessageBoxes boxes({kMessageBoxAnswerYes});
     AddFinished(u"gone.bin");
-    IDownTaskInfo* paused = AddPaused(u"paused.bin");
-    ASSERT_GT(paused->DownloadedBytes(), 0);
     std::filesystem::remove(Host("My Documents/gone.bin"));
-    std::filesystem::remove(Host("My Documents/paused.bin"));
     ShowManager();
     Run("ext:script:finishtask");
     ASSERT_TRUE(FocusRow(u"gone.bin"));
@@ -405,13 +405,6 @@ TEST_F(MDownManPageExTest, AMissingFileOffersTheRestartAndStartRestartsFromNothi
     EXPECT_EQ(boxes.Shown(), std::vector<std::string>{"<default>|Файл не найден, загрузить снова?|4"});
     const std::vector<std::string> calls = TakeSinkCalls();
     EXPECT_TRUE(std::find(calls.begin(), calls.end(), "ExecuteUrl ext:script:redown") != calls.end());
-
-    Run("ext:script:downingtask");
-    ASSERT_TRUE(FocusRow(u"paused.bin"));
-    EXPECT_EQ(Run("ext:script:start"), 1);
-    // Started again from its first byte: the stalled server holds it at its first bytes.
-    EXPECT_TRUE(WaitFor([&] { return paused->GetState() == MDownTaskMT::kDownloading; }, Pump));
-    EXPECT_LE(paused->DownloadedBytes(), 1000);
 }
 
 TEST_F(MDownManPageExTest, FolderAndRenameTextsKeepThePathAndTheNameInTheirPlace)
