@@ -1,6 +1,6 @@
 #include "download/pages/MDownDetailPage.h"
 
-#include "download/pages/DownloadPageRows.h"
+#include "download/pages/BackToManager.h"
 #include "download/pages/DownloadSizes.h"
 
 #include "base/FileUtil.h"

@@ -1,6 +1,6 @@
 #include "download/pages/MNewDownPage.h"
 
-#include "download/pages/DownloadPageRows.h"
+#include "download/pages/BackToManager.h"
 
 #include "base/ExtUrlParts.h"
 #include "download/DownloadUrl.h"

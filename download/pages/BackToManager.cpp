@@ -1,4 +1,4 @@
-#include "download/pages/DownloadPageRows.h"
+#include "download/pages/BackToManager.h"
 
 #include "ui/interfaces/IUINotify.h"
 
