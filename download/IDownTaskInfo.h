@@ -35,6 +35,8 @@ public:
     // The detail page's block map: 0 not loaded, 1 loading, 2 loaded; false when no range covers the cell.
     virtual bool GetCellState(int* state, int cell, int cellSize) = 0;
     virtual int Speed() = 0;
+    // Whether a Content-Range answer split the file into ranges (the server honours ranges).
+    virtual bool HasEstablishedRanges() = 0;
     // The file takes the name in its folder; false (and the message) when that name is taken.
     virtual bool Rename(const CString& name) = 0;
     virtual void Restart() = 0;

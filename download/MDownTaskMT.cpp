@@ -352,6 +352,12 @@ int MDownTaskMT::Speed()
     return m_speed.speed;
 }
 
+bool MDownTaskMT::HasEstablishedRanges()
+{
+    MLockGuard guard(&m_lock);
+    return m_rangesEstablished;
+}
+
 bool MDownTaskMT::GetCellState(int* state, int cell, int cellSize)
 {
     MLockGuard guard(&m_lock);

@@ -97,6 +97,7 @@ public:
     int RunBytes() override;
     bool GetCellState(int* state, int cell, int cellSize) override;
     int Speed() override;
+    bool HasEstablishedRanges() override;
     bool Rename(const CString& name) override;
     void Restart() override;
     void Save() override;

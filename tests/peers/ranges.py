@@ -16,6 +16,7 @@ The path says how a file is served, "/MODE/NAME" or "/MODE/N/NAME":
   /empty/N/NAME      as /ranges for ranges that begin before byte N; from N on, 206 with no body
   /shifted/N/NAME    as /ranges, but each part begins N bytes after the byte asked for
   /wholecut/N/NAME   as /whole, but the connection closes after N bytes of the file
+  /wholestall/N/NAME as /whole, but after N bytes of the file the connection stays open, silent, as /stall
   /nocr/NAME         as /ranges without the Content-Range line
   /unknown/NAME      as /ranges, but the Content-Range total is "*"
   /liar/NAME         as /ranges, but the Content-Range total claims half the file's size
@@ -51,7 +52,8 @@ import urllib.parse
 
 from peerlib import RequestHandler, emit, serve, wait_for_close
 
-MODES_WITH_COUNT = ("short", "cut", "stall", "empty", "shifted", "wholecut", "reset", "chunkcut", "slow", "drip")
+MODES_WITH_COUNT = ("short", "cut", "stall", "empty", "shifted", "wholecut", "wholestall", "reset", "chunkcut",
+                    "slow", "drip")
 MODES_PLAIN = ("ranges", "whole", "nocr", "unknown", "liar", "retotal", "changes", "changesdated",
                "changesblind", "nolength", "chunked", "named", "typed", "huge")
 MODES_UNFRAMED = ("nolength", "chunked", "reset", "chunkcut")
@@ -194,12 +196,12 @@ class Handler(RequestHandler):
             self.answer_version(stream, path, mode, file_path, wanted, if_range)
             return
         size = os.path.getsize(file_path)
-        asked = None if mode in ("whole", "wholecut") else parse_range(wanted, size)
+        asked = None if mode in ("whole", "wholecut", "wholestall") else parse_range(wanted, size)
         with open(file_path, "rb") as source:
             if asked is None:
                 send_head(stream, 200, "OK", [("Content-Length", str(size))])
-                send_file_part(stream, source, 0, min(size, count) if mode == "wholecut" else size)
-                return
+                send_file_part(stream, source, 0, min(size, count) if mode in ("wholecut", "wholestall") else size)
+                return mode == "wholestall"
             start, end = asked
             if mode == "shifted":
                 start = min(start + count, end)

@@ -1,0 +1,9 @@
+#include "download/pages/BackToManager.h"
+
+#include "ui/interfaces/IUINotify.h"
+
+void BackToManager(IUINotify* sink)
+{
+    if (sink)
+        sink->ExecuteUrl(u"ext:>>ext:back>>ext:script:reloadlist:return");
+}
