@@ -2,7 +2,9 @@
 // the application.
 
 #include "base/ServiceSlot.h"
+#include "download/MDownLoadCenterMT.h"
 #include "download/MDownLoadCmdListener.h"
+#include "download/pages/MDownloadWindows.h"
 #include "localpages/MLocalPageControls.h"
 #include "localpages/MQZLoaclPageLoader.h"
 #include "platform/mfc/CWinApp.h"
@@ -99,5 +101,7 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, int show
     ui.chromeSet = &chrome;
     ui.dispatch = &dispatch;
     CTovixApp app(ui, MakeListeners);
+    // the application made the store the download list is loaded from
+    MDownloadWindows downloadWindows(MDownLoadCenterMT::GetInstance());
     return AfxWinMain(instance, previous, commandLine, show);
 }
