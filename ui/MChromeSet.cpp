@@ -28,8 +28,15 @@ constexpr WCHAR kSideBar[] = u"SideBar";
 
 // The right soft key's label by window state; null for a state without one.
 const WCHAR* const kSoftKeyLabels[] = {
-    CmdBarRows::kStopLabel, u"Отправить", CmdBarRows::kBackLabel, u"", CmdBarRows::kBackLabel,
-    u"Сглаживание",         u"Переключить", nullptr,              u"ОК",
+    CmdBarRows::kStopLabel,
+    u"Отправить",
+    CmdBarRows::kBackLabel,
+    u"",
+    CmdBarRows::kBackLabel,
+    u"Сглаживание",
+    u"Переключить",
+    nullptr,
+    u"ОК",
 };
 
 void FillWithOverviewButton(MBtnBar& set, const MBtnRow& button)

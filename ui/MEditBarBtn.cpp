@@ -112,7 +112,8 @@ void MEditBarBtn::Paint(MDrawContext* surface, bool)
     const RECT& rect = GetRect();
     surface->SelectFont(GetFont());
     surface->SetTextColor(skin->text.controlText);
-    surface->DrawText(GetText().GetString(), RECT{rect.left + 5, rect.top + 2, rect.right - 3, rect.bottom - 2},
+    surface->DrawText(GetText().GetString(),
+                      RECT{rect.left + 5, rect.top + 2, rect.right - 3, rect.bottom - 2},
                       DT_LEFT | DT_VCENTER);
 }
 
@@ -124,7 +125,8 @@ int MEditBarBtn::Activate()
 
 void MEditBarBtn::Submit()
 {
-    MUIApp::GetInstance().SendCommand(EditBoxCommand::kSubmitted, reinterpret_cast<UINT_PTR>(GetText().GetString()));
+    MUIApp::GetInstance().SendCommand(EditBoxCommand::kSubmitted,
+                                      reinterpret_cast<UINT_PTR>(GetText().GetString()));
 }
 
 LRESULT MEditBarBtn::OnCommand(UINT command, UINT_PTR argument)

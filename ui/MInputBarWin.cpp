@@ -23,7 +23,8 @@ int DefaultBarHeight()
 
 } // namespace
 
-MInputBarWin::MInputBarWin(LPCWSTR secondLabel, int barHeight) : m_field(zentlib::MakeRef<MEditBarBtn>(this, 0))
+MInputBarWin::MInputBarWin(LPCWSTR secondLabel, int barHeight)
+    : m_field(zentlib::MakeRef<MEditBarBtn>(this, 0))
 {
     const int height = barHeight == -1 ? DefaultBarHeight() : barHeight;
     m_field->SetFieldFont(MFont::Get(height - kFieldInset, 0));

@@ -20,10 +20,11 @@ struct ChromeSetHooks
     std::function<void(int skinIndex)> applySkin;
 };
 
-// The view's input state and the browser's side of the view: the UI start-up, the three cross-thread hand-offs
-// (commands, command texts, page requests) delivered to the sending window and then along the listener chain,
-// the pens and resizes of the view routed to the current window, and the settings applied to the UI. One
-// instance, published in ServiceSlot<MPenState> while it exists (the application timers read the pen flag).
+// The view's input state and the browser's side of the view: the UI start-up, the three cross-thread
+// hand-offs (commands, command texts, page requests) delivered to the sending window and then along the
+// listener chain, the pens and resizes of the view routed to the current window, and the settings applied to
+// the UI. One instance, published in ServiceSlot<MPenState> while it exists (the application timers read the
+// pen flag).
 //
 // UI thread only: other threads reach it through MUIApp's window messages.
 class MPenState : public IUiDispatch

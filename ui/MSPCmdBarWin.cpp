@@ -39,8 +39,8 @@ template <class Button> zentlib::RefPtr<MBarBtn> Listed(const zentlib::RefPtr<Bu
 
 MSPCmdBarWin::MSPCmdBarWin(MChromeSet* chrome)
     : m_chrome(chrome), m_defaultLeft(MakeKey(u"Меню", nullptr, WindowCommand::kMainMenu)),
-      m_defaultRight(MakeKey(u"Назад", nullptr, ShellCommand::kRightSoftKey)), m_clock(zentlib::MakeRef<MTimeBtn>()),
-      m_status(zentlib::MakeRef<MNotifyBarBtn>())
+      m_defaultRight(MakeKey(u"Назад", nullptr, ShellCommand::kRightSoftKey)),
+      m_clock(zentlib::MakeRef<MTimeBtn>()), m_status(zentlib::MakeRef<MNotifyBarBtn>())
 {
     SetName(u"spbar");
     m_clock->SetPadding(kKeyPadding, kKeyPadding);
@@ -113,7 +113,8 @@ LRESULT MSPCmdBarWin::OnCommand(UINT command, UINT_PTR argument, IUINotify* noti
         return 1;
     case WindowCommand::kHighlightButton:
     case WindowCommand::kClearHighlight:
-        SetSelected(FindButton(nullptr, static_cast<int>(argument)), command == WindowCommand::kHighlightButton);
+        SetSelected(FindButton(nullptr, static_cast<int>(argument)),
+                    command == WindowCommand::kHighlightButton);
         Invalidate(false);
         return 1;
     default:

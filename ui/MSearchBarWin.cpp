@@ -34,7 +34,8 @@ zentlib::RefPtr<MBarBtn> ImageButton(int command, int horizontalPadding)
 
 MSearchBarWin::MSearchBarWin()
     : m_find(ImageButton(static_cast<int>(WindowCommand::kToggleSearchBar), 6)),
-      m_field(zentlib::MakeRef<MEditBarBtn>(this, 0)), m_previous(ImageButton(-1, 8)), m_next(ImageButton(-1, 8))
+      m_field(zentlib::MakeRef<MEditBarBtn>(this, 0)), m_previous(ImageButton(-1, 8)),
+      m_next(ImageButton(-1, 8))
 {
     MWindowView::SetVisible(false);
     CString last;

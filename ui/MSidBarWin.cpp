@@ -138,7 +138,8 @@ LRESULT MSidBarWin::ShowLinkMenu()
     {
         CString commandText;
         commandText.Format(u"ext:setsidebar:%d", index);
-        menu.AddUrlItemFromStrings(GetButton(index)->GetText(), commandText, index == selected ? kChecked : 0);
+        menu.AddUrlItemFromStrings(GetButton(index)->GetText(), commandText,
+                                   index == selected ? kChecked : 0);
     }
     if (MBarBtn* link = GetButton(selected))
     {
@@ -175,7 +176,8 @@ LRESULT MSidBarWin::OnKey(UINT key)
 {
     MWindowView* tabBar = TabBar();
     MQZPage* page = GetWindowRoster().GetCurrentPage();
-    return GetDockSide() == kDockLeft ? OnKeyDockedLeft(key, tabBar, page) : OnKeyDockedTop(key, tabBar, page);
+    return GetDockSide() == kDockLeft ? OnKeyDockedLeft(key, tabBar, page)
+                                      : OnKeyDockedTop(key, tabBar, page);
 }
 
 LRESULT MSidBarWin::OnKeyDockedTop(UINT key, MWindowView* tabBar, MQZPage* page)

@@ -135,7 +135,8 @@ BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, const RECT* re
 {
     const HMENU outer = t_trackedMenu;
     t_trackedMenu = m_hMenu;
-    const BOOL answer = ::TrackPopupMenu(m_hMenu, flags, x, y, 0, owner ? owner->GetSafeHwnd() : nullptr, rect);
+    const BOOL answer =
+        ::TrackPopupMenu(m_hMenu, flags, x, y, 0, owner ? owner->GetSafeHwnd() : nullptr, rect);
     t_trackedMenu = outer;
     return answer;
 }
@@ -149,8 +150,9 @@ BOOL CMenu::HandleOwnerDraw(UINT message, LPARAM lParam)
     if (message == WM_DRAWITEM)
     {
         auto* draw = reinterpret_cast<LPDRAWITEMSTRUCT>(lParam);
-        CMenu* object =
-            draw->CtlType == ODT_MENU ? FromHandlePermanent(reinterpret_cast<HMENU>(draw->hwndItem)) : nullptr;
+        CMenu* object = draw->CtlType == ODT_MENU
+                            ? FromHandlePermanent(reinterpret_cast<HMENU>(draw->hwndItem))
+                            : nullptr;
         if (object)
             object->DrawItem(draw);
         return object ? TRUE : FALSE;
@@ -158,8 +160,9 @@ BOOL CMenu::HandleOwnerDraw(UINT message, LPARAM lParam)
     if (message == WM_MEASUREITEM)
     {
         auto* measure = reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam);
-        HMENU holder =
-            measure->CtlType == ODT_MENU && t_trackedMenu ? MenuHolding(t_trackedMenu, measure->itemID) : nullptr;
+        HMENU holder = measure->CtlType == ODT_MENU && t_trackedMenu
+                           ? MenuHolding(t_trackedMenu, measure->itemID)
+                           : nullptr;
         CMenu* object = holder ? FromHandlePermanent(holder) : nullptr;
         if (object)
             object->MeasureItem(measure);

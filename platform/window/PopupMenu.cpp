@@ -303,7 +303,8 @@ void Tracker::PaintPlainItem(HDC dc, const MenuItem& item, RECT rect, bool hot)
     const int middle = (rect.top + rect.bottom) / 2;
     if (item.flags & MF_CHECKED)
     {
-        const POINT check[] = {{rect.left + 3, middle}, {rect.left + 6, middle + 3}, {rect.left + 11, middle - 3}};
+        const POINT check[] = {
+            {rect.left + 3, middle}, {rect.left + 6, middle + 3}, {rect.left + 11, middle - 3}};
         Polyline(dc, check, 3);
     }
     if (item.Submenu())
@@ -381,7 +382,8 @@ void Tracker::OpenSubmenu(std::size_t level)
     Level& opened = m_levels.back();
     if (opened.screen.left < beside.right - kFrame)
     {
-        const int left = std::max(0, static_cast<int>(beside.left) - (opened.screen.right - opened.screen.left) + kFrame);
+        const int left =
+            std::max(0, static_cast<int>(beside.left) - (opened.screen.right - opened.screen.left) + kFrame);
         OffsetRect(&opened.screen, left - opened.screen.left, 0);
         SetWindowPos(opened.window, nullptr, opened.screen.left, opened.screen.top, 0, 0,
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);

@@ -132,7 +132,10 @@ protected:
     }
 
     MQZPage* Page() { return window->history.GetCurrentPage(); }
-    void Update(const MBtnSet* windowSet = nullptr) { chrome->UpdateCommandBar(&window->sink, windowSet, Page()); }
+    void Update(const MBtnSet* windowSet = nullptr)
+    {
+        chrome->UpdateCommandBar(&window->sink, windowSet, Page());
+    }
     void StartLoading() { window->sink.SetPendingAction(new IdleAction); }
 
     TestParts parts;
@@ -257,10 +260,23 @@ TEST_F(ChromeSet, TheRightSoftKeyLabelIsAnsweredOnceAState)
         const char* label;
     };
     const Step steps[] = {
-        {-1, "null"},         {7, "null"},     {2, "\"Назад\""}, {2, "null"},     {0, "\"Стоп\""},
-        {-1, "null"},         {0, "null"},     {1, "\"Отправить\""}, {3, "\"\""}, {4, "\"Назад\""},
-        {5, "\"Сглаживание\""}, {6, "\"Переключить\""}, {8, "\"ОК\""}, {8, "null"}, {7, "null"},
-        {9, "null"},          {2, "\"Назад\""},
+        {-1, "null"},
+        {7, "null"},
+        {2, "\"Назад\""},
+        {2, "null"},
+        {0, "\"Стоп\""},
+        {-1, "null"},
+        {0, "null"},
+        {1, "\"Отправить\""},
+        {3, "\"\""},
+        {4, "\"Назад\""},
+        {5, "\"Сглаживание\""},
+        {6, "\"Переключить\""},
+        {8, "\"ОК\""},
+        {8, "null"},
+        {7, "null"},
+        {9, "null"},
+        {2, "\"Назад\""},
     };
     for (const Step& step : steps)
         EXPECT_EQ(label(step.state), step.label) << step.state;
@@ -462,10 +478,10 @@ TEST(ChromeSetSmartphoneHalf, RunsInAProcessOfItsOwn)
     if (std::getenv(kSmartphoneHalf))
         GTEST_SKIP() << "this is the Smartphone's process";
     int status = -1;
-    const std::string output = RunCommand(std::string(kSmartphoneHalf) +
-                                              "=1 /proc/" + std::to_string(getpid()) +
-                                              "/exe --gtest_filter='ChromeSetOnASmartphone.*' 2>&1",
-                                          status);
+    const std::string output =
+        RunCommand(std::string(kSmartphoneHalf) + "=1 /proc/" + std::to_string(getpid()) +
+                       "/exe --gtest_filter='ChromeSetOnASmartphone.*' 2>&1",
+                   status);
     EXPECT_EQ(status, 0) << output;
     EXPECT_NE(output.find("[  PASSED  ] 2 tests"), std::string::npos) << output;
 }

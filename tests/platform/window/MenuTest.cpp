@@ -95,8 +95,8 @@ protected:
                               });
     }
 
-    // A popup of owner-drawn items 11, 12 (disabled), a separator and 14 (checked), then a submenu of 21 and 22
-    // when asked.
+    // A popup of owner-drawn items 11, 12 (disabled), a separator and 14 (checked), then a submenu of 21 and
+    // 22 when asked.
     HMENU MakeMenu(bool withSubmenu)
     {
         HMENU menu = CreatePopupMenu();
@@ -109,7 +109,8 @@ protected:
             submenu = CreatePopupMenu();
             AppendMenuW(submenu, MF_OWNERDRAW, 21, nullptr);
             AppendMenuW(submenu, MF_OWNERDRAW, 22, nullptr);
-            EXPECT_TRUE(AppendMenuW(menu, MF_OWNERDRAW | MF_POPUP, reinterpret_cast<UINT_PTR>(submenu), nullptr));
+            EXPECT_TRUE(
+                AppendMenuW(menu, MF_OWNERDRAW | MF_POPUP, reinterpret_cast<UINT_PTR>(submenu), nullptr));
         }
         return menu;
     }
@@ -201,19 +202,22 @@ TEST_F(Menus, AnswerTheItemChosenOrZero)
          },
          0},
         {"a tap outside", [](HWND) { tovix::screen::Tap(230, 310); }, 0},
-        {"keys skip the separator", [](HWND)
+        {"keys skip the separator",
+         [](HWND)
          {
              for (UINT key : {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN})
                  tovix::screen::PressKey(key);
          },
          14},
-        {"up from nothing takes the last", [](HWND)
+        {"up from nothing takes the last",
+         [](HWND)
          {
              tovix::screen::PressKey(VK_UP);
              tovix::screen::PressKey(VK_RETURN);
          },
          14},
-        {"Return on the disabled one", [](HWND)
+        {"Return on the disabled one",
+         [](HWND)
          {
              for (UINT key : {VK_DOWN, VK_DOWN, VK_RETURN, VK_ESCAPE})
                  tovix::screen::PressKey(key);
@@ -278,13 +282,15 @@ TEST_F(Menus, OpenASubmenuByPenOrKey)
         UINT answer;
     };
     const Row rows[] = {
-        {"a tap opens it, a tap in it chooses", [](HWND popup)
+        {"a tap opens it, a tap in it chooses",
+         [](HWND popup)
          {
              TapItem(popup, 4);
              TapItem(WaitForPopup(popup), 1);
          },
          22},
-        {"Escape closes the submenu only", [](HWND popup)
+        {"Escape closes the submenu only",
+         [](HWND popup)
          {
              TapItem(popup, 4);
              WaitForPopup(popup);
@@ -294,7 +300,8 @@ TEST_F(Menus, OpenASubmenuByPenOrKey)
              TapItem(popup, 0);
          },
          11},
-        {"right enters it, left leaves it", [](HWND)
+        {"right enters it, left leaves it",
+         [](HWND)
          {
              for (UINT key : {VK_UP, VK_RIGHT, VK_LEFT, VK_RIGHT, VK_DOWN, VK_RETURN})
                  tovix::screen::PressKey(key);
