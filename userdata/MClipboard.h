@@ -5,6 +5,7 @@
 // of the runtime hub; UI thread.
 
 #include "platform/mfc/CString.h"
+#include "userdata/interfaces/IClipboardLists.h"
 
 #include <vector>
 
@@ -26,4 +27,12 @@ public:
     static bool CopyText(const CString& text);
 
     static constexpr int kMaxRecent = 50;
+};
+
+// The lists as the shell's listeners reach them through ServiceSlot<IClipboardLists>.
+class MClipboardLists : public IClipboardLists
+{
+public:
+    bool CopyText(const CString& text) override { return MClipboard::CopyText(text); }
+    void LoadMarkedList(std::vector<CString>& out) override { MClipboard::LoadMarkedList(out); }
 };

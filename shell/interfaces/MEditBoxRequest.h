@@ -52,6 +52,8 @@ struct MEditBoxRequest
     int width = 0;
     // The input font's pixel size; the box makes its font of this size.
     int fontHeight = 0;
+    // 1: the text asked for is a find text (no control); its answer carries the same flag.
+    BYTE findText = 0;
 };
 
 // The edit box's text changed (command 0x1712).
@@ -62,4 +64,6 @@ struct MEditTextNotice
     const MEditControl* control = nullptr;
     // The bar field the box belongs to, when not a page input.
     const MEditBarBtn* field = nullptr;
+    // 1: the answer to a find text's request.
+    BYTE findText = 0;
 };

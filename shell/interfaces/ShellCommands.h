@@ -67,3 +67,57 @@ constexpr UINT kSaveTarget = 0xB04;
 constexpr UINT kDesktopView = 0xF07;
 constexpr UINT kMobileView = 0xF08;
 } // namespace WebCommand
+
+// The browser-wide commands of the base listener: copy and paste, find, the bar and screen toggles, the
+// selection mode, text scale, the page file and the answers the dialogs send back.
+namespace BaseCommand
+{
+// Copies: the selection (the copy chooser without one), the focused text field's text, the argument text or
+// the focused control's texts, the focused link, the regions in view, the whole page, the page's address,
+// the focused image's address.
+constexpr UINT kCopySelection = 0x603;
+constexpr UINT kCopyFieldText = 0x606;
+constexpr UINT kCopyFocused = 0x60A;
+constexpr UINT kCopyLink = 0x60B;
+constexpr UINT kCopyScreen = 0x60C;
+constexpr UINT kCopyPage = 0x60D;
+constexpr UINT kCopyPageAddress = 0x60E;
+constexpr UINT kCopyImageAddress = 0x60F;
+// The open edit box's selected text (argument), which the base listener copies.
+constexpr UINT kEditBoxText = 0x1706;
+// A button box of what to copy.
+constexpr UINT kCopyChooser = 0x609;
+// The copy chooser's cancel button; no listener takes it.
+constexpr UINT kCancelChoice = 0x99;
+// Paste: the system clipboard's text; a phrase picked from the clipboard list; marked phrase i (0x62D + i,
+// i up to 20; i equal to the number of phrases picks from the list).
+constexpr UINT kPaste = 0x608;
+constexpr UINT kPasteFromList = 0x607;
+constexpr UINT kPasteMarked = 0x62D;
+constexpr UINT kLastPasteMarked = 0x641;
+// The open edit box's selection is replaced by the argument text; its selected text is sent as
+// kEditBoxText.
+constexpr UINT kReplaceEditSelection = 0x1717;
+constexpr UINT kSendEditSelection = 0x1718;
+// The favourite edit page's result (argument: a FavouriteEditRequest); the page's properties (argument: a
+// PagePropertiesRequest).
+constexpr UINT kFavouriteEdited = 0x1708;
+constexpr UINT kPageProperties = 0x171E;
+// Saves the page's source as a file (argument: the path, or null to ask for one).
+constexpr UINT kSavePage = 0x62B;
+// The screen layout flags: the task bar, the window titles, the menu bar, the top panel toggled and saved;
+// the menu bar and task bar both on or both off, not saved.
+constexpr UINT kToggleTaskBar = 0x622;
+constexpr UINT kToggleWindowTitles = 0x623;
+constexpr UINT kToggleMenuBar = 0x624;
+constexpr UINT kToggleBothBars = 0x626;
+// The selection mode toggled, then the page's tool bar reloaded.
+constexpr UINT kToggleSelectionAndReload = 0x161C;
+// Text scale percent 0x1400 + i, i up to 100.
+constexpr UINT kTextScale = 0x1400;
+constexpr UINT kLastTextScale = 0x1464;
+// The GIF animation timer follows the setting (the argument is not read).
+constexpr UINT kGifAnimation = 0xA07;
+// Answer the page font's height.
+constexpr UINT kPageFontHeight = 0x1702;
+} // namespace BaseCommand

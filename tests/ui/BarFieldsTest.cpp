@@ -39,6 +39,7 @@ public:
     ~MemoryInputHistory() override { ServiceSlot<IInputHistory>::Set(nullptr); }
     void GetLastFindText(CString& out) override { out = lastFind; }
     void AddTypedUrl(const CString& text) override { typed.push_back(Utf8(text)); }
+    void AddFindText(const CString& text) override { lastFind = text; }
 
     CString lastFind;
     std::vector<std::string> typed;
@@ -55,7 +56,8 @@ protected:
     void SetUp() override
     {
         BarFixture::SetUp();
-        onCommand = [this](MCommandRecord& record, LPARAM) { return Record(record.command, record.argument); };
+        onCommand = [this](MCommandRecord& record, LPARAM)
+        { return Record(record.command, record.argument); };
     }
 
     // The view's answers, and what it saw in words: the edit box requests, closes, highlights, finds,
@@ -67,10 +69,10 @@ protected:
         case EditBoxCommand::kOpen:
         {
             const auto& request = *reinterpret_cast<const MEditBoxRequest*>(argument);
-            posted.push_back("open " + TextOrNull(reinterpret_cast<UINT_PTR>(request.text)) + " " +
-                             Who(request.field) + " " + RectText(RECT{request.x, request.y,
-                                                                      request.x + request.width,
-                                                                      request.y + request.height}));
+            posted.push_back(
+                "open " + TextOrNull(reinterpret_cast<UINT_PTR>(request.text)) + " " + Who(request.field) +
+                " " +
+                RectText(RECT{request.x, request.y, request.x + request.width, request.y + request.height}));
             return 1;
         }
         case EditBoxCommand::kCurrentField:
@@ -96,7 +98,8 @@ protected:
             const auto& menu = *reinterpret_cast<const MMenuItemList*>(argument);
             std::string line = "menu at " + std::to_string(menu.popupX) + "," + std::to_string(menu.popupY);
             for (int index = 0; index < menu.GetCount(); ++index)
-                line += " | " + Utf8(menu.GetItem(index)->text) + " " + Utf8(menu.GetItem(index)->commandText) +
+                line += " | " + Utf8(menu.GetItem(index)->text) + " " +
+                        Utf8(menu.GetItem(index)->commandText) +
                         (menu.GetItem(index)->state == 8 ? " checked" : "");
             posted.push_back(line);
             return 1;
@@ -107,7 +110,10 @@ protected:
         }
     }
 
-    std::string Who(const MEditBarBtn* field) const { return field && field == knownField ? "field" : "other"; }
+    std::string Who(const MEditBarBtn* field) const
+    {
+        return field && field == knownField ? "field" : "other";
+    }
 
     // A screen point in the middle of the bar's button index.
     static POINT At(MButtonBarWin& bar, int index)
@@ -149,25 +155,68 @@ TEST_F(BarFields, TheFieldAnswersItsEditCommands)
     const std::string box = "open  field [7,299 228x18]";
     const Row rows[] = {
         {"a typed key while idle", false, EditBoxCommand::kTextInput, 0, -1, false, {}},
-        {"a typed key while editing", true, EditBoxCommand::kTextInput, 0, 1, true, {"open  field [0,0 -1x-1]"}},
+        {"a typed key while editing",
+         true,
+         EditBoxCommand::kTextInput,
+         0,
+         1,
+         true,
+         {"open  field [0,0 -1x-1]"}},
         {"Enter while idle goes on to the window", false, IDisplayZone::kKeyDown, kVkReturn, -1, false, {}},
-        {"Enter while editing submits", true, IDisplayZone::kKeyDown, kVkReturn, 1, false,
+        {"Enter while editing submits",
+         true,
+         IDisplayZone::kKeyDown,
+         kVkReturn,
+         1,
+         false,
          {"submitted ", "close field"}},
         {"another key while editing", true, IDisplayZone::kKeyDown, 65, 0, true, {}},
-        {"the box's text", true, EditBoxCommand::kTextChanged, reinterpret_cast<UINT_PTR>(&typed), 1, true, {},
+        {"the box's text",
+         true,
+         EditBoxCommand::kTextChanged,
+         reinterpret_cast<UINT_PTR>(&typed),
+         1,
+         true,
+         {},
          "typed"},
-        {"another field's text", true, EditBoxCommand::kTextChanged, reinterpret_cast<UINT_PTR>(&elsewhere), -1,
-         true, {}},
-        {"the box closed with its text", true, EditBoxCommand::kFinished, reinterpret_cast<UINT_PTR>(&typed), 1,
-         true, {}, "typed"},
-        {"start editing this field", false, EditBoxCommand::kStartEditing, reinterpret_cast<UINT_PTR>(field), 1,
-         true, {box}},
-        {"start editing another", false, EditBoxCommand::kStartEditing, reinterpret_cast<UINT_PTR>(&other), -1,
-         false, {}},
+        {"another field's text",
+         true,
+         EditBoxCommand::kTextChanged,
+         reinterpret_cast<UINT_PTR>(&elsewhere),
+         -1,
+         true,
+         {}},
+        {"the box closed with its text",
+         true,
+         EditBoxCommand::kFinished,
+         reinterpret_cast<UINT_PTR>(&typed),
+         1,
+         true,
+         {},
+         "typed"},
+        {"start editing this field",
+         false,
+         EditBoxCommand::kStartEditing,
+         reinterpret_cast<UINT_PTR>(field),
+         1,
+         true,
+         {box}},
+        {"start editing another",
+         false,
+         EditBoxCommand::kStartEditing,
+         reinterpret_cast<UINT_PTR>(&other),
+         -1,
+         false,
+         {}},
         {"stop editing", true, EditBoxCommand::kStopEditing, 0, 1, false, {"close field"}},
         {"stop while idle", false, EditBoxCommand::kStopEditing, 0, -1, false, {}},
-        {"the menu away from the field", true, WindowCommand::kEditContextMenu,
-         reinterpret_cast<UINT_PTR>(&above), -1, true, {}},
+        {"the menu away from the field",
+         true,
+         WindowCommand::kEditContextMenu,
+         reinterpret_cast<UINT_PTR>(&above),
+         -1,
+         true,
+         {}},
     };
     for (const Row& row : rows)
     {
@@ -235,7 +284,8 @@ TEST_F(BarFields, TheInputBarOpensASubmittedText)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.opened);
-        EXPECT_EQ(bar->OnCommand(EditBoxCommand::kSubmitted, reinterpret_cast<UINT_PTR>(row.typed), nullptr), 1);
+        EXPECT_EQ(bar->OnCommand(EditBoxCommand::kSubmitted, reinterpret_cast<UINT_PTR>(row.typed), nullptr),
+                  1);
         EXPECT_EQ(TakePosted(), (std::vector<std::string>{"cmd 519 0", std::string("url ") + row.opened}));
         EXPECT_EQ(history.typed.back(), Utf8(CString(row.typed)));
     }
@@ -267,7 +317,8 @@ TEST_F(BarFields, TheSearchBarHighlightsTheFieldWhileShown)
     const MEditTextNotice emptied{u"", nullptr, bar->GetField()};
     const MEditTextNotice elsewhere{u"x", nullptr, &other};
     for (const MEditTextNotice* notice : {&typed, &emptied, &elsewhere})
-        EXPECT_EQ(bar->OnCommand(EditBoxCommand::kTextChanged, reinterpret_cast<UINT_PTR>(notice), nullptr), -1);
+        EXPECT_EQ(bar->OnCommand(EditBoxCommand::kTextChanged, reinterpret_cast<UINT_PTR>(notice), nullptr),
+                  -1);
     EXPECT_EQ(TakePosted(), (std::vector<std::string>{"highlight пог", "highlight null"}));
     bar->GetField()->SetText(u"дождь");
     for (int button : {2, 3, 0})
@@ -275,7 +326,8 @@ TEST_F(BarFields, TheSearchBarHighlightsTheFieldWhileShown)
         bar->OnPenDown(At(*bar, button), nullptr);
         bar->OnPenUp(At(*bar, button), nullptr);
     }
-    EXPECT_EQ(TakePosted(), (std::vector<std::string>{"find дождь back", "find дождь forward", "cmd 1568 0"}));
+    EXPECT_EQ(TakePosted(),
+              (std::vector<std::string>{"find дождь back", "find дождь forward", "cmd 1568 0"}));
     bar->GetField()->SetEditing(true);
     TakePosted();
     bar->SetVisible(false);
@@ -358,8 +410,8 @@ TEST_F(SideBar, FocusWalksFromThePageThroughTheBarsAndBack)
         bool pageMark;
     };
     const Step steps[] = {
-        {38, 1, true, false, true},  {38, 1, false, true, true},  {38, 1, false, true, true},
-        {40, 1, true, false, true},  {40, 1, false, false, false}, {40, -1, false, false, false},
+        {38, 1, true, false, true},    {38, 1, false, true, true},   {38, 1, false, true, true},
+        {40, 1, true, false, true},    {40, 1, false, false, false}, {40, -1, false, false, false},
         {37, -1, false, false, false},
     };
     for (const Step& step : steps)
@@ -379,10 +431,10 @@ TEST_F(SideBar, FocusWalksFromThePageThroughTheBarsAndBack)
     EXPECT_EQ(Key(37), 1);
     EXPECT_EQ(bar->GetSelectedIndex(), 1);
     // the redraws are sent, the links' addresses posted
-    EXPECT_EQ(TakePosted(), (std::vector<std::string>{"cmd 2305 1", "cmd 2305 1", "cmd 2305 2", "cmd 2305 2",
-                                                      "url http://127.0.0.1:8080/m", "url http://127.0.0.1:8080/n",
-                                                      "url http://127.0.0.1:8080/m",
-                                                      "url http://127.0.0.1:8080/w"}));
+    EXPECT_EQ(TakePosted(),
+              (std::vector<std::string>{"cmd 2305 1", "cmd 2305 1", "cmd 2305 2", "cmd 2305 2",
+                                        "url http://127.0.0.1:8080/m", "url http://127.0.0.1:8080/n",
+                                        "url http://127.0.0.1:8080/m", "url http://127.0.0.1:8080/w"}));
 }
 
 TEST_F(SideBar, DockedOnTheLeftUpAndDownWalkTheLinks)
@@ -402,7 +454,8 @@ TEST_F(SideBar, DockedOnTheLeftUpAndDownWalkTheLinks)
     EXPECT_FALSE(bar->IsActive());
     EXPECT_FALSE(page->HasSideBar());
     EXPECT_EQ(Key(39), -1);
-    EXPECT_EQ(TakePosted(), (std::vector<std::string>{"url http://127.0.0.1:8080/m", "url http://127.0.0.1:8080/w"}));
+    EXPECT_EQ(TakePosted(),
+              (std::vector<std::string>{"url http://127.0.0.1:8080/m", "url http://127.0.0.1:8080/w"}));
 }
 
 } // namespace
