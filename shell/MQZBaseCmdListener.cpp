@@ -157,7 +157,8 @@ LRESULT MQZBaseCmdListener::OnCopyCommand(UINT command, UINT_PTR argument, IUINo
     case BaseCommand::kCopyFieldText:
         return CopyFieldText(notify);
     case BaseCommand::kCopyFocused:
-        return argument ? CopyToClipboard(TextArgument(argument)) : CopyPageText(kFocusedControlTexts, notify);
+        return argument ? CopyToClipboard(TextArgument(argument))
+                        : CopyPageText(kFocusedControlTexts, notify);
     case BaseCommand::kEditBoxText:
         return argument ? CopyToClipboard(TextArgument(argument)) : -1;
     case BaseCommand::kCopyChooser:
@@ -315,7 +316,8 @@ LRESULT MQZBaseCmdListener::PasteMarked(int index, IUINotify* notify)
     if (index == count)
         Send(BaseCommand::kPasteFromList, 0, notify);
     else if (index < count)
-        Send(BaseCommand::kReplaceEditSelection, reinterpret_cast<UINT_PTR>(marked[index].GetString()), notify);
+        Send(BaseCommand::kReplaceEditSelection, reinterpret_cast<UINT_PTR>(marked[index].GetString()),
+             notify);
     return 1;
 }
 

@@ -40,6 +40,8 @@ constexpr UINT kCloseCurrentWindow = 0x308;
 constexpr UINT kAddressEntry = 0x61F;
 // Ends the program.
 constexpr UINT kExit = 0xA18;
+// Turns the screen to its next orientation.
+constexpr UINT kRotateScreen = 0x62A;
 // Sent by "ext:show_nav:" with the rest of its text; no listener takes it.
 constexpr UINT kShowNavigation = 0x1644;
 } // namespace ShellCommand

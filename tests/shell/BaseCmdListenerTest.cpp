@@ -68,8 +68,8 @@ public:
         if (command == EditBoxCommand::kOpen)
         {
             const auto* box = reinterpret_cast<const MEditBoxRequest*>(argument);
-            line += " " + Utf8(CString(box->text ? box->text : u"")) + (box->findText ? " find" : "") +
-                    " w" + std::to_string(box->width);
+            line += " " + Utf8(CString(box->text ? box->text : u"")) + (box->findText ? " find" : "") + " w" +
+                    std::to_string(box->width);
         }
         if (command == kFileChooserCommand)
         {
@@ -273,7 +273,8 @@ TEST_F(BaseCmdListenerTest, WithoutAFindBarTheFindTextIsAskedForAndItsAnswerHigh
 TEST_F(BaseCmdListenerTest, LayoutTogglesSaveExceptBothBarsAtOnce)
 {
     UserSettings* settings = UserSettings::GetInstance();
-    const auto stored = [] {
+    const auto stored = []
+    {
         UserSettings record;
         record.Load();
         return std::to_string(record.layoutFlag) + std::to_string(record.topPanel) +
