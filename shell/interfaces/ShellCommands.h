@@ -16,6 +16,14 @@ constexpr UINT kFrameActivated = 0xA06;
 constexpr UINT kViewResized = 0xA0B;
 // Posted once the settings are applied to the UI: the frame applies the screen mode.
 constexpr UINT kSettingsChanged = 0xA0F;
+// Sent before a dialog page opens: the view's popup menu closes (every listener sees it).
+constexpr UINT kBeforeDialogPage = 0xF02;
+// The pen tracking ends (the text-input command bar took the pen).
+constexpr UINT kEndPenTracking = 0xA09;
+// The screen mode with the menu bar and the task bar shown.
+constexpr UINT kFullLayout = 0xA10;
+// 1 while the frame is not the active window, else -1.
+constexpr UINT kFrameInactive = 0xA16;
 // The pen is no longer tracked; the listeners never see it.
 constexpr UINT kClearPenFlag = 0xA13;
 // The right soft key (or OK).
@@ -40,6 +48,8 @@ constexpr UINT kCloseCurrentWindow = 0x308;
 constexpr UINT kAddressEntry = 0x61F;
 // Ends the program.
 constexpr UINT kExit = 0xA18;
+// A held arrow key's repeat (argument: the virtual key), sent by the key-repeat thread.
+constexpr UINT kKeyRepeatTick = 0xA11;
 // Turns the screen to its next orientation.
 constexpr UINT kRotateScreen = 0x62A;
 // Sent by "ext:show_nav:" with the rest of its text; no listener takes it.
