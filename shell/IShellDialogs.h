@@ -15,6 +15,8 @@ public:
     virtual ~IShellDialogs() = default;
 
     virtual bool EnterAddress(CString& out) = 0;
+    // The text input dialog, starting with the text.
+    virtual bool EnterText(const CString& initial, CString& out) = 0;
     // One flag an option of the request (1: chosen).
     virtual bool ChooseFromList(const ChoiceListRequest& request, std::vector<BYTE>& flags) = 0;
     // A file to upload, starting at the path; files larger than maxBytes are asked about (0 or below: none).

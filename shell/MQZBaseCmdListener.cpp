@@ -152,7 +152,7 @@ LRESULT MQZBaseCmdListener::OnCopyCommand(UINT command, UINT_PTR argument, IUINo
         return CopyToClipboard(text);
     }
     case EditBoxCommand::kCopy:
-        Send(BaseCommand::kSendEditSelection, 0, notify);
+        Send(EditBoxCommand::kSendSelection, 0, notify);
         return 1;
     case BaseCommand::kCopyFieldText:
         return CopyFieldText(notify);
@@ -236,16 +236,7 @@ LRESULT MQZBaseCmdListener::OnPageCommand(UINT command, UINT_PTR argument, IUINo
     switch (command)
     {
     case EditBoxCommand::kFinished:
-    {
-        const auto* notice = reinterpret_cast<const MEditTextNotice*>(argument);
-        if (!notice || !notice->findText)
-            return -1;
-        const CString text = notice->text;
-        if (text.IsEmpty())
-            return 1;
-        RecordFindText(text);
-        return Send(WindowCommand::kHighlightText, reinterpret_cast<UINT_PTR>(text.GetString()), notify);
-    }
+        return TakeEditedText(reinterpret_cast<const MEditTextNotice*>(argument), notify);
     case kFileChooserAnswerCommand:
         return TakeFileAnswer(reinterpret_cast<const FileChooserAnswer*>(argument), notify);
     case BaseCommand::kFavouriteEdited:
@@ -261,6 +252,33 @@ LRESULT MQZBaseCmdListener::OnPageCommand(UINT command, UINT_PTR argument, IUINo
     default:
         return -1;
     }
+}
+
+LRESULT MQZBaseCmdListener::TakeEditedText(const MEditTextNotice* notice, IUINotify* notify)
+{
+    if (!notice || notice->field)
+        return -1;
+    const CString text = notice->text ? CString(notice->text) : CString();
+    if (notice->findText)
+    {
+        if (text.IsEmpty())
+            return 1;
+        RecordFindText(text);
+        return Send(WindowCommand::kHighlightText, reinterpret_cast<UINT_PTR>(text.GetString()), notify);
+    }
+    MQZPage* page = PageOf(notify);
+    MControl* control = page && notice->control && page->HasControl(notice->control)
+                            ? const_cast<MEditControl*>(notice->control)
+                            : nullptr;
+    if (!control && !notice->control)
+        control = FocusedOfKind(page, MControl::kTextInput);
+    if (!control || control->GetKind() != MControl::kTextInput || !control->GetField())
+        return -1;
+    auto* field = static_cast<MEditControl*>(control);
+    field->SetTextAndEdit(text);
+    field->Reopen(0);
+    Repaint(notify);
+    return 1;
 }
 
 LRESULT MQZBaseCmdListener::CopyPageText(int mode, IUINotify* notify)
@@ -303,7 +321,7 @@ LRESULT MQZBaseCmdListener::Paste(IUINotify* notify)
         clipboard->GetClipboardText(text);
     if (text.IsEmpty())
         return Send(BaseCommand::kPasteFromList, 0, notify);
-    Send(BaseCommand::kReplaceEditSelection, reinterpret_cast<UINT_PTR>(text.GetString()), notify);
+    Send(EditBoxCommand::kReplaceSelection, reinterpret_cast<UINT_PTR>(text.GetString()), notify);
     return 1;
 }
 
@@ -316,7 +334,7 @@ LRESULT MQZBaseCmdListener::PasteMarked(int index, IUINotify* notify)
     if (index == count)
         Send(BaseCommand::kPasteFromList, 0, notify);
     else if (index < count)
-        Send(BaseCommand::kReplaceEditSelection, reinterpret_cast<UINT_PTR>(marked[index].GetString()),
+        Send(EditBoxCommand::kReplaceSelection, reinterpret_cast<UINT_PTR>(marked[index].GetString()),
              notify);
     return 1;
 }

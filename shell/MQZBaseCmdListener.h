@@ -8,6 +8,7 @@
 
 class MQZPage;
 struct FileChooserAnswer;
+struct MEditTextNotice;
 struct MFindRequest;
 
 // The browser-wide commands on the current page, the clipboard, the settings flags and the dialogs' answers:
@@ -38,6 +39,8 @@ private:
     static LRESULT ToggleFindBar(IUINotify* notify);
     static LRESULT Find(const MFindRequest* request, IUINotify* notify);
     static LRESULT SetFindText(const WCHAR* text, IUINotify* notify);
+    // The closed edit box's text: a find text, or the text of a page's text field.
+    static LRESULT TakeEditedText(const MEditTextNotice* notice, IUINotify* notify);
     static LRESULT TakeFileAnswer(const FileChooserAnswer* answer, IUINotify* notify);
     static LRESULT AddFavourite(UINT_PTR argument);
     static LRESULT ShowProperties(UINT_PTR argument, IUINotify* notify);

@@ -107,10 +107,6 @@ constexpr UINT kPaste = 0x608;
 constexpr UINT kPasteFromList = 0x607;
 constexpr UINT kPasteMarked = 0x62D;
 constexpr UINT kLastPasteMarked = 0x641;
-// The open edit box's selection is replaced by the argument text; its selected text is sent as
-// kEditBoxText.
-constexpr UINT kReplaceEditSelection = 0x1717;
-constexpr UINT kSendEditSelection = 0x1718;
 // The favourite edit page's result (argument: a FavouriteEditRequest); the page's properties (argument: a
 // PagePropertiesRequest).
 constexpr UINT kFavouriteEdited = 0x1708;

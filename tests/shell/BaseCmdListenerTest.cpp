@@ -63,7 +63,7 @@ public:
         char number[16];
         std::snprintf(number, sizeof number, "0x%X", command);
         std::string line = number;
-        if (command == BaseCommand::kReplaceEditSelection && argument)
+        if (command == EditBoxCommand::kReplaceSelection && argument)
             line += " " + Utf8(CString(reinterpret_cast<LPCWSTR>(argument)));
         if (command == EditBoxCommand::kOpen)
         {
@@ -205,7 +205,7 @@ TEST_F(BaseCmdListenerTest, CopyWithoutSelectionAsksWhatToCopyAndCancelCopiesNot
 
 TEST_F(BaseCmdListenerTest, PasteTakesTheSystemClipboardElseTheClipboardList)
 {
-    chain.answers[BaseCommand::kReplaceEditSelection] = 1;
+    chain.answers[EditBoxCommand::kReplaceSelection] = 1;
     chain.answers[BaseCommand::kPasteFromList] = 1;
     clipboard.text = u"вставка";
     EXPECT_EQ(Run(EditBoxCommand::kPaste), 1);
@@ -217,7 +217,7 @@ TEST_F(BaseCmdListenerTest, PasteTakesTheSystemClipboardElseTheClipboardList)
 TEST_F(BaseCmdListenerTest, PasteMarkedEntryAtBelowAndAboveTheirCount)
 {
     MClipboard::SaveMarkedList({u"первая", u"вторая"});
-    chain.answers[BaseCommand::kReplaceEditSelection] = 1;
+    chain.answers[EditBoxCommand::kReplaceSelection] = 1;
     chain.answers[BaseCommand::kPasteFromList] = 1;
     for (UINT i : {1u, 2u, 3u, 20u})
         EXPECT_EQ(Run(BaseCommand::kPasteMarked + i), 1) << i;

@@ -24,6 +24,10 @@ class AnsweringDialogs : public IShellDialogs
 {
 public:
     bool EnterAddress(CString& out) override { return Answer("address", out); }
+    bool EnterText(const CString& initial, CString& out) override
+    {
+        return Answer("text " + Utf8(initial), out);
+    }
     bool ChooseFromList(const ChoiceListRequest& request, std::vector<BYTE>& flags) override
     {
         asked.push_back("list " + std::to_string(request.optionCount));
