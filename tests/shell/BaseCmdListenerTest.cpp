@@ -6,7 +6,13 @@
 #include "base/MBinData.h"
 #include "render/gfx/MUIApp.h"
 #include "render/skin/MSkin.h"
+#include "render/page/MControlRegion.h"
+#include "render/page/MEditControl.h"
+#include "render/page/MHtmlControl.h"
+#include "shell/IShellDialogs.h"
 #include "shell/MQZBaseCmdListener.h"
+#include "shell/MWinEditCmdListener.h"
+#include "ui/CCEdit.h"
 #include "shell/interfaces/FileChooserRequest.h"
 #include "shell/interfaces/MEditBoxRequest.h"
 #include "shell/interfaces/ShellCommands.h"
@@ -370,6 +376,66 @@ TEST_F(BaseCmdListenerTest, SettingsAppliedIsABroadcast)
 {
     EXPECT_EQ(Run(ShellCommand::kSettingsApplied), -1);
     EXPECT_EQ(Run(BaseCommand::kPageFontHeight), MUIApp::GetInstance().GetPageFontHeight());
+}
+
+// The edit listener before the base listener, as in the chain.
+class NoDialogs : public IShellDialogs
+{
+public:
+    bool EnterAddress(CString&) override { return false; }
+    bool EnterText(const CString&, CString&) override { return false; }
+    bool ChooseFromList(const ChoiceListRequest&, std::vector<BYTE>&) override { return false; }
+    bool ChooseUploadFile(const CString&, int, CString&) override { return false; }
+    bool ChooseSavePath(const CString&, const CString&, CString&) override { return false; }
+};
+
+class EditThenBase : public ICmdListener
+{
+public:
+    EditThenBase(MWinEditCmdListener& edit, MQZBaseCmdListener& base) : m_edit(edit), m_base(base) {}
+    LRESULT OnCommand(UINT command, UINT_PTR argument, IUINotify* notify) override
+    {
+        const LRESULT answer = m_edit.OnCommand(command, argument, notify);
+        return answer != -1 ? answer : m_base.OnCommand(command, argument, notify);
+    }
+
+private:
+    MWinEditCmdListener& m_edit;
+    MQZBaseCmdListener& m_base;
+};
+
+TEST_F(BaseCmdListenerTest, TextTypedIntoTheEditBoxReachesThePageFieldWhenTheBoxCloses)
+{
+    auto page = zentlib::MakeRef<MQZPage>();
+    MEditControl* input = nullptr;
+    {
+        std::unique_ptr<MTypeSet> typeset = MTypeSet::Create(page.Get());
+        auto owned = std::make_unique<MEditControl>(20, MFont::Get(14, 0), false, 10);
+        auto field = std::make_unique<MHtmlControl>(u"q", u"start", u"", false);
+        field->SetType(MHtmlControl::kText);
+        owned->SetField(std::move(field));
+        input = owned.get();
+        auto region = std::make_unique<MControlRegion>();
+        region->SetControl(input);
+        typeset->AddRegion(std::move(region), std::move(owned));
+    }
+    page->FocusRegion(0, page->GetRegionCount() - 1);
+    ASSERT_EQ(page->GetFocusControl(), input);
+    chain.SetPage(page.Get());
+
+    NoDialogs dialogs;
+    MWinEditCmdListener edit(dialogs);
+    EditThenBase both(edit, base);
+    chain.listener = &both;
+    EXPECT_EQ(both.OnCommand(EditBoxCommand::kTextInput, 0, &chain), 1);
+    ASSERT_NE(edit.GetEditBox(), nullptr);
+    EXPECT_EQ(Utf8(edit.GetEditBox()->GetText()), "start");
+    EXPECT_EQ(both.OnCommand(EditBoxCommand::kReplaceSelection, reinterpret_cast<UINT_PTR>(u" more"), &chain),
+              1);
+    EXPECT_EQ(both.OnCommand(EditBoxCommand::kClose, reinterpret_cast<UINT_PTR>(input), &chain), 1);
+    EXPECT_EQ(edit.GetEditBox(), nullptr);
+    EXPECT_EQ(Utf8(input->GetValueText()), "start more");
+    chain.SetPage(nullptr);
 }
 
 } // namespace
