@@ -11,7 +11,13 @@
 #include "render/page/MPageWidgets.h"
 #include "shell/CTovixApp.h"
 #include "shell/MCmdEngine.h"
+#include "render/gfx/MUIApp.h"
+#include "shell/IShellDialogs.h"
+#include "shell/MQZBaseCmdListener.h"
+#include "shell/MSysCmdLinstenr.h"
 #include "shell/MTovixCmdLintener.h"
+#include "shell/MWinCmdLintener.h"
+#include "shell/MWinEditCmdListener.h"
 #include "ui/ChromeParts.h"
 #include "ui/MChromeSet.h"
 #include "ui/MPenState.h"
@@ -51,6 +57,24 @@ private:
     MChromeSet* m_set = nullptr;
 };
 
+// FIXME: the native address entry, text input, choice list and file chooser dialogs are not built; until they
+// are, each is answered as cancelled.
+class UnbuiltDialogs : public IShellDialogs
+{
+public:
+    bool EnterAddress(CString&) override { return false; }
+    bool EnterText(const CString&, CString&) override { return false; }
+    bool ChooseFromList(const ChoiceListRequest&, std::vector<BYTE>&) override { return false; }
+    bool ChooseUploadFile(const CString&, int, CString&) override { return false; }
+    bool ChooseSavePath(const CString&, const CString&, CString&) override { return false; }
+};
+
+ChromeOnceBuilt& TheChrome()
+{
+    static ChromeOnceBuilt chrome;
+    return chrome;
+}
+
 // Every window's load is cancelled before the runtime hub goes.
 void StopLoads()
 {
@@ -59,12 +83,18 @@ void StopLoads()
         windows.GetWindowAt(index)->GetNotify()->CancelPending();
 }
 
+// The chain after the frame's own listener, in its fixed order; the window manager comes last.
 std::vector<std::unique_ptr<ICmdListener>> MakeListeners()
 {
+    static UnbuiltDialogs dialogs;
     std::vector<std::unique_ptr<ICmdListener>> chain;
     chain.push_back(std::make_unique<MTovixCmdLintener>(&MWinManager::GetInstance(), StopLoads));
+    chain.push_back(std::make_unique<MWinEditCmdListener>(dialogs));
+    chain.push_back(std::make_unique<MWinCmdLintener>(dialogs));
+    chain.push_back(std::make_unique<MSysCmdLinstenr>(MUIApp::GetInstance().GetView()));
     chain.push_back(std::make_unique<MQZLoaclPageLoader>());
     chain.push_back(std::make_unique<MDownLoadCmdListener>());
+    chain.push_back(std::make_unique<MQZBaseCmdListener>([](int skin) { TheChrome().ApplySkin(skin); }));
     return chain;
 }
 
@@ -88,11 +118,12 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, int show
     const Registered<ISideBarWindows> sideBarSlot(&sideBars);
     MQZInputHistory inputHistory;
     const Registered<IInputHistory> inputHistorySlot(&inputHistory);
-    MMarkedClipboard markedClipboard;
-    const Registered<IMarkedClipboard> markedClipboardSlot(&markedClipboard);
+    MClipboardLists clipboardLists;
+    const Registered<IClipboardLists> clipboardListsSlot(&clipboardLists);
+    const Registered<IMarkedClipboard> markedClipboardSlot(&clipboardLists);
     MShortKeyMap::GetInstance();
 
-    ChromeOnceBuilt chrome;
+    ChromeOnceBuilt& chrome = TheChrome();
     MPenState dispatch(
         MCmdEngine::GetInstance(),
         ChromeSetHooks{[&chrome] { chrome.Build(); }, [&chrome](int skin) { chrome.ApplySkin(skin); }});

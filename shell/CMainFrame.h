@@ -35,7 +35,9 @@ public:
     // 1 while the frame is the active window.
     BYTE IsFrameActive() const { return m_bActive; }
 
-    using ICmdListener::OnCommand;
+    // The frame's commands: the screen mode, the pen flag, the popup menu's end, the key-repeat tick and the
+    // frame's active flag. -1 for any other, and for the popup menu's end, which others see too.
+    LRESULT OnCommand(UINT command, UINT_PTR argument, IUINotify* notify) override;
 
 protected:
     // Makes the view (a failure fails the frame), then the screen mode.

@@ -4,6 +4,7 @@
 #include "device/DeviceInfo.h"
 #include "device/SystemFavorites.h"
 #include "render/gfx/MUIApp.h"
+#include "render/zone/IDisplayZone.h"
 #include "shell/CTovixApp.h"
 #include "shell/CommandLine.h"
 #include "shell/MCmdEngine.h"
@@ -57,6 +58,8 @@ void RemovePending(HWND window, UINT message)
 
 CTovixView::~CTovixView()
 {
+    // A repeat tick on its way is still served by the whole view.
+    m_keyRepeat.StopAndWait();
     MCmdEngine& chain = MCmdEngine::GetInstance();
     chain.OnCommand(ShellCommand::kStop, 0, nullptr);
     if (Ui().windowManager)
@@ -66,6 +69,37 @@ CTovixView::~CTovixView()
     m_listeners.clear(); // NOTE: the first paint's listeners go once the stop broadcast has reached them
     if (m_started)
         MUIApp::GetInstance().SetView(nullptr);
+}
+
+BOOL CTovixView::PreTranslateMessage(MSG* message)
+{
+    IUiDispatch* dispatch = Ui().dispatch;
+    const UINT key = static_cast<UINT>(message->wParam);
+    switch (message->message)
+    {
+    case WM_KEYDOWN:
+        if (m_keyRepeat.Filter(key) || !dispatch)
+            return FALSE;
+        if (dispatch->DispatchCommand(IDisplayZone::kKeyDown, key, 0) != 0)
+            return TRUE;
+        m_keyRepeat.Stop();
+        return FALSE;
+    case WM_KEYUP:
+        if (key == VK_F1 || key == VK_F2)
+        {
+            if (IsPocketPC() && dispatch)
+                dispatch->DispatchCommand(IDisplayZone::kKeyUp, key, 0);
+            return FALSE;
+        }
+        m_keyRepeat.Stop();
+        return FALSE;
+    case WM_HOTKEY:
+        return TRUE;
+    case WM_LBUTTONDOWN:
+        return MUIApp::GetInstance().IsSliding() ? TRUE : CWnd::PreTranslateMessage(message);
+    default:
+        return CWnd::PreTranslateMessage(message);
+    }
 }
 
 void CTovixView::DestroyPopupMenu()

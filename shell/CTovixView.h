@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/mfc/CWnd.h"
+#include "shell/MKeyRepeat.h"
 #include "shell/interfaces/ICmdListener.h"
 
 #include <memory>
@@ -24,6 +25,12 @@ public:
     // True once the first paint has run the start-up.
     bool HasStarted() const { return m_started; }
 
+    // The keys become key commands before the class library sees them: a key-down goes to the current window
+    // and the chain (consumed unless answered 0), except an arrow's auto-repeat, which the repeat thread
+    // serves; a soft key's release on a Pocket PC; hot keys are swallowed, and so is a pen down while a page
+    // slides.
+    BOOL PreTranslateMessage(MSG* message) override;
+
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -41,6 +48,7 @@ private:
     IDisplayEngine* m_lastPainted = nullptr;
     bool m_started = false;
     std::vector<std::unique_ptr<ICmdListener>> m_listeners;
+    MKeyRepeat m_keyRepeat;
 };
 
 // Removes from the view's queue every pending message of the kind, then every WM_KEYDOWN and WM_HOTKEY.

@@ -5,7 +5,7 @@
 // of the runtime hub; UI thread.
 
 #include "platform/mfc/CString.h"
-#include "userdata/interfaces/IMarkedClipboard.h"
+#include "userdata/interfaces/IClipboardLists.h"
 
 #include <vector>
 
@@ -29,9 +29,10 @@ public:
     static constexpr int kMaxRecent = 50;
 };
 
-// The marked phrases as the menus reach them through ServiceSlot<IMarkedClipboard>.
-class MMarkedClipboard : public IMarkedClipboard
+// The lists as the shell's listeners reach them through ServiceSlot<IClipboardLists>.
+class MClipboardLists : public IClipboardLists
 {
 public:
+    bool CopyText(const CString& text) override { return MClipboard::CopyText(text); }
     void LoadMarkedList(std::vector<CString>& out) override { MClipboard::LoadMarkedList(out); }
 };

@@ -36,4 +36,5 @@ class MQZInputHistory : public IInputHistory
 public:
     void GetLastFindText(CString& out) override { MQZRuntimeUnit::GetLastFindText(out); }
     void AddTypedUrl(const CString& text) override { MQZRuntimeUnit::AddTypedUrl(text); }
+    void AddFindText(const CString& text) override { MQZRuntimeUnit::AddFindText(text); }
 };

@@ -20,6 +20,16 @@ constexpr UINT kTextChanged = 0x1712;
 constexpr UINT kFinished = 0x170E;
 // Answers the bar field the open box belongs to (an MEditBarBtn), or 0.
 constexpr UINT kCurrentField = 0x170F;
+// The mode (style) of the last request to open the box.
+constexpr UINT kLastMode = 0x1710;
+// The open box's selection is replaced by the argument text; the open box's selected text is sent back as
+// the copy command 0x1706.
+constexpr UINT kReplaceSelection = 0x1717;
+constexpr UINT kSendSelection = 0x1718;
+// Taken without effect.
+constexpr UINT kNothing = 0x1719;
+// The text-input command bar shown (argument 1) or hidden (0).
+constexpr UINT kInputBar = 0x171C;
 // To bar fields: start editing the field in the argument; stop editing; a field's text was submitted
 // (argument: the text).
 constexpr UINT kStartEditing = 0x1715;
@@ -48,6 +58,8 @@ struct MEditBoxRequest
     int width = 0;
     // The input font's pixel size; the box makes its font of this size.
     int fontHeight = 0;
+    // 1: the text asked for is a find text (no control); its answer carries the same flag.
+    BYTE findText = 0;
 };
 
 // The edit box's text changed (command 0x1712).
@@ -58,4 +70,6 @@ struct MEditTextNotice
     const MEditControl* control = nullptr;
     // The bar field the box belongs to, when not a page input.
     const MEditBarBtn* field = nullptr;
+    // 1: the answer to a find text's request.
+    BYTE findText = 0;
 };

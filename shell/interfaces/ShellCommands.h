@@ -16,6 +16,14 @@ constexpr UINT kFrameActivated = 0xA06;
 constexpr UINT kViewResized = 0xA0B;
 // Posted once the settings are applied to the UI: the frame applies the screen mode.
 constexpr UINT kSettingsChanged = 0xA0F;
+// Sent before a dialog page opens: the view's popup menu closes (every listener sees it).
+constexpr UINT kBeforeDialogPage = 0xF02;
+// The pen tracking ends (the text-input command bar took the pen).
+constexpr UINT kEndPenTracking = 0xA09;
+// The screen mode with the menu bar and the task bar shown.
+constexpr UINT kFullLayout = 0xA10;
+// 1 while the frame is not the active window, else -1.
+constexpr UINT kFrameInactive = 0xA16;
 // The pen is no longer tracked; the listeners never see it.
 constexpr UINT kClearPenFlag = 0xA13;
 // The right soft key (or OK).
@@ -41,6 +49,10 @@ constexpr UINT kShowProperties = 0x171E;
 constexpr UINT kCopyToClipboard = 0x1706;
 // Ends the program.
 constexpr UINT kExit = 0xA18;
+// A held arrow key's repeat (argument: the virtual key), sent by the key-repeat thread.
+constexpr UINT kKeyRepeatTick = 0xA11;
+// Turns the screen to its next orientation.
+constexpr UINT kRotateScreen = 0x62A;
 // Sent by "ext:show_nav:" with the rest of its text; no listener takes it.
 constexpr UINT kShowNavigation = 0x1644;
 } // namespace ShellCommand
@@ -76,3 +88,53 @@ constexpr UINT kSaveTarget = 0xB04;
 constexpr UINT kDesktopView = 0xF07;
 constexpr UINT kMobileView = 0xF08;
 } // namespace WebCommand
+
+// The browser-wide commands of the base listener: copy and paste, find, the bar and screen toggles, the
+// selection mode, text scale, the page file and the answers the dialogs send back.
+namespace BaseCommand
+{
+// Copies: the selection (the copy chooser without one), the focused text field's text, the argument text or
+// the focused control's texts, the focused link, the regions in view, the whole page, the page's address,
+// the focused image's address.
+constexpr UINT kCopySelection = 0x603;
+constexpr UINT kCopyFieldText = 0x606;
+constexpr UINT kCopyFocused = 0x60A;
+constexpr UINT kCopyLink = 0x60B;
+constexpr UINT kCopyScreen = 0x60C;
+constexpr UINT kCopyPage = 0x60D;
+constexpr UINT kCopyPageAddress = 0x60E;
+constexpr UINT kCopyImageAddress = 0x60F;
+// The open edit box's selected text (argument), which the base listener copies.
+constexpr UINT kEditBoxText = 0x1706;
+// A button box of what to copy.
+constexpr UINT kCopyChooser = 0x609;
+// The copy chooser's cancel button; no listener takes it.
+constexpr UINT kCancelChoice = 0x99;
+// Paste: the system clipboard's text; a phrase picked from the clipboard list; marked phrase i (0x62D + i,
+// i up to 20; i equal to the number of phrases picks from the list).
+constexpr UINT kPaste = 0x608;
+constexpr UINT kPasteFromList = 0x607;
+constexpr UINT kPasteMarked = 0x62D;
+constexpr UINT kLastPasteMarked = 0x641;
+// The favourite edit page's result (argument: a FavouriteEditRequest); the page's properties (argument: a
+// PagePropertiesRequest).
+constexpr UINT kFavouriteEdited = 0x1708;
+constexpr UINT kPageProperties = 0x171E;
+// Saves the page's source as a file (argument: the path, or null to ask for one).
+constexpr UINT kSavePage = 0x62B;
+// The screen layout flags: the task bar, the window titles, the menu bar, the top panel toggled and saved;
+// the menu bar and task bar both on or both off, not saved.
+constexpr UINT kToggleTaskBar = 0x622;
+constexpr UINT kToggleWindowTitles = 0x623;
+constexpr UINT kToggleMenuBar = 0x624;
+constexpr UINT kToggleBothBars = 0x626;
+// The selection mode toggled, then the page's tool bar reloaded.
+constexpr UINT kToggleSelectionAndReload = 0x161C;
+// Text scale percent 0x1400 + i, i up to 100.
+constexpr UINT kTextScale = 0x1400;
+constexpr UINT kLastTextScale = 0x1464;
+// The GIF animation timer follows the setting (the argument is not read).
+constexpr UINT kGifAnimation = 0xA07;
+// Answer the page font's height.
+constexpr UINT kPageFontHeight = 0x1702;
+} // namespace BaseCommand

@@ -5,6 +5,8 @@
 #include "shell/CMainFrame.h"
 #include "shell/CommandLine.h"
 #include "shell/MCmdEngine.h"
+#include "shell/interfaces/ShellCommands.h"
+#include "ui/interfaces/WindowCommands.h"
 #include "tests/support/RecordingBrowserUi.h"
 #include "tests/support/ProgramDevice.h"
 #include "tests/support/TempDir.h"
@@ -433,6 +435,75 @@ TEST_F(TovixApp, ActivationChangesSendTheFrameStateAndShowTheBarsForAnotherWindo
     EXPECT_FALSE(GetFullScreenState().taskBar);
     app->ExitInstance();
     DestroyWindow(other);
+}
+
+TEST_F(TovixApp, TheFrameAsListenerTellsItsActiveStateAndSetsTheScreenMode)
+{
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = &PlainWindow;
+    windowClass.lpszClassName = u"Other2";
+    ASSERT_TRUE(RegisterClassW(&windowClass) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS);
+    const HWND other = CreateWindowExW(0, u"Other2", u"", WS_POPUP | WS_VISIBLE, 0, 0, 240, 320, nullptr,
+                                       nullptr, nullptr, nullptr);
+    auto app = Start(u"");
+    tovix::screen::RunUntilIdle();
+    CMainFrame& frame = *app->GetFrame();
+    INT active = -5;
+    EXPECT_EQ(frame.OnCommand(WindowCommand::kFrameActive, reinterpret_cast<UINT_PTR>(&active), nullptr), 1);
+    EXPECT_EQ(active, 1);
+    EXPECT_EQ(frame.OnCommand(ShellCommand::kFrameInactive, 0, nullptr), -1);
+
+    SetForegroundWindow(other);
+    EXPECT_EQ(frame.OnCommand(WindowCommand::kFrameActive, reinterpret_cast<UINT_PTR>(&active), nullptr), 1);
+    EXPECT_EQ(active, 0);
+    EXPECT_EQ(frame.OnCommand(ShellCommand::kFrameInactive, 0, nullptr), 1);
+    SetForegroundWindow(frame.GetSafeHwnd());
+
+    EXPECT_EQ(frame.OnCommand(ShellCommand::kFullLayout, 0, nullptr), 1);
+    EXPECT_TRUE(GetFullScreenState().taskBar);
+    EXPECT_EQ(frame.OnCommand(ShellCommand::kSettingsChanged, 0, nullptr), 1);
+    EXPECT_FALSE(GetFullScreenState().taskBar) << "the settings hide it again";
+    EXPECT_EQ(frame.OnCommand(WindowCommand::kClosePopupMenu, 0, nullptr), -1) << "the others see it too";
+    EXPECT_EQ(frame.OnCommand(ShellCommand::kKeyRepeatTick, VK_DOWN, nullptr), 1);
+    app->ExitInstance();
+    DestroyWindow(other);
+}
+
+TEST_F(TovixApp, KeysBecomeKeyCommandsAndAHeldArrowTicksFromItsRepeatThread)
+{
+    auto app = Start(u"");
+    tovix::screen::RunUntilIdle();
+    CTovixView& view = app->GetFrame()->GetView();
+    Take();
+    const auto key = [&](UINT message, UINT virtualKey)
+    {
+        MSG msg = {};
+        msg.hwnd = view.GetSafeHwnd();
+        msg.message = message;
+        msg.wParam = virtualKey;
+        return view.PreTranslateMessage(&msg);
+    };
+    EXPECT_TRUE(key(WM_KEYDOWN, VK_DOWN)) << "taken by the chain's answer";
+    EXPECT_EQ(Take("DispatchCommand"), CallJournal{"DispatchCommand 0xA05 40"});
+    EXPECT_FALSE(key(WM_KEYDOWN, VK_DOWN)) << "the auto-repeat goes to the repeat thread";
+    EXPECT_TRUE(Take("DispatchCommand").empty());
+    CallJournal ticks;
+    for (int i = 0; i < 5000 && ticks.empty(); i++)
+    {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
+        ticks = Take("DispatchCommand");
+        Sleep(1);
+    }
+    ASSERT_FALSE(ticks.empty());
+    EXPECT_EQ(ticks.front(), "DispatchCommand 0xA11 40");
+    EXPECT_FALSE(key(WM_KEYUP, VK_DOWN));
+
+    EXPECT_FALSE(key(WM_KEYUP, VK_F2));
+    EXPECT_EQ(Take("DispatchCommand"), CallJournal{"DispatchCommand 0xA04 113"});
+    EXPECT_TRUE(key(WM_HOTKEY, VK_F1));
+    app->ExitInstance();
 }
 
 TEST_F(TovixApp, FlushingInputRemovesTheKindAndEveryKeyDownAndHotKeyOfTheView)

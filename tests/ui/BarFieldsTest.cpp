@@ -41,6 +41,7 @@ public:
     ~MemoryInputHistory() override { ServiceSlot<IInputHistory>::Set(nullptr); }
     void GetLastFindText(CString& out) override { out = lastFind; }
     void AddTypedUrl(const CString& text) override { typed.push_back(Utf8(text)); }
+    void AddFindText(const CString& text) override { lastFind = text; }
 
     CString lastFind;
     std::vector<std::string> typed;

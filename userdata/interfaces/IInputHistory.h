@@ -14,4 +14,6 @@ public:
     virtual void GetLastFindText(CString& out) = 0;
     // The text becomes the newest typed address.
     virtual void AddTypedUrl(const CString& text) = 0;
+    // The text becomes the newest find text.
+    virtual void AddFindText(const CString& text) = 0;
 };

@@ -1,0 +1,34 @@
+#include "platform/shell/DisplaySettings.h"
+
+#include <atomic>
+
+namespace
+{
+
+std::atomic<DWORD>& Orientation()
+{
+    static std::atomic<DWORD> orientation{DMDO_0};
+    return orientation;
+}
+
+bool IsOrientation(DWORD value)
+{
+    return value == DMDO_0 || value == DMDO_90 || value == DMDO_180 || value == DMDO_270;
+}
+
+} // namespace
+
+LONG ChangeDisplaySettingsExW(LPCWSTR, DEVMODEW* mode, HWND, DWORD flags, LPVOID)
+{
+    if (!mode || !(mode->dmFields & DM_DISPLAYORIENTATION))
+        return DISP_CHANGE_BADMODE;
+    if (flags & CDS_TEST)
+    {
+        mode->dmDisplayOrientation = Orientation().load();
+        return DISP_CHANGE_SUCCESSFUL;
+    }
+    if (!IsOrientation(mode->dmDisplayOrientation))
+        return DISP_CHANGE_BADMODE;
+    Orientation().store(mode->dmDisplayOrientation);
+    return DISP_CHANGE_SUCCESSFUL;
+}

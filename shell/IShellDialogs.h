@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/mfc/CString.h"
+#include "platform/win/WinTypes.h"
+
+#include <vector>
+
+struct ChoiceListRequest;
+
+// The native dialogs that answer with a value, run modally over the main view: the address entry, the
+// choice list and the two file choosers. Each answers false when the user cancelled.
+class IShellDialogs
+{
+public:
+    virtual ~IShellDialogs() = default;
+
+    virtual bool EnterAddress(CString& out) = 0;
+    // The text input dialog, starting with the text.
+    virtual bool EnterText(const CString& initial, CString& out) = 0;
+    // One flag an option of the request (1: chosen).
+    virtual bool ChooseFromList(const ChoiceListRequest& request, std::vector<BYTE>& flags) = 0;
+    // A file to upload, starting at the path; files larger than maxBytes are asked about (0 or below: none).
+    virtual bool ChooseUploadFile(const CString& start, int maxBytes, CString& out) = 0;
+    // Where to save: a folder and the suggested file name.
+    virtual bool ChooseSavePath(const CString& folder, const CString& name, CString& out) = 0;
+};

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "shell/interfaces/ICmdListener.h"
+
+#include "platform/mfc/CString.h"
+
+#include <functional>
+
+class MQZPage;
+struct FileChooserAnswer;
+struct MEditTextNotice;
+struct MFindRequest;
+
+// The browser-wide commands on the current page, the clipboard, the settings flags and the dialogs' answers:
+// copy and paste, find, the page file, properties and link marks, the bar and screen toggles, the selection
+// mode, themes and text scale, the GIF animation timer. No state of its own; the second to last listener of
+// the chain. Answers -1 for what it lacks (a page, a focused control of the kind, an argument), so that the
+// window manager still sees it. UI thread.
+class MQZBaseCmdListener : public ICmdListener
+{
+public:
+    // applySkin shows the skin of the index on every bar (the chrome set's); empty leaves the bars alone.
+    explicit MQZBaseCmdListener(std::function<void(int skinIndex)> applySkin = {});
+
+    LRESULT OnCommand(UINT command, UINT_PTR argument, IUINotify* notify) override;
+
+private:
+    LRESULT OnCopyCommand(UINT command, UINT_PTR argument, IUINotify* notify);
+    LRESULT OnFindCommand(UINT command, UINT_PTR argument, IUINotify* notify);
+    LRESULT OnSettingsCommand(UINT command, UINT_PTR argument, IUINotify* notify);
+    LRESULT OnPageCommand(UINT command, UINT_PTR argument, IUINotify* notify);
+
+    static LRESULT CopyPageText(int mode, IUINotify* notify);
+    static LRESULT CopyFieldText(IUINotify* notify);
+    static LRESULT ChooseCopy(IUINotify* notify);
+    static LRESULT Paste(IUINotify* notify);
+    static LRESULT PasteMarked(int index, IUINotify* notify);
+    static LRESULT OpenFieldEditor(IUINotify* notify);
+    static LRESULT ToggleFindBar(IUINotify* notify);
+    static LRESULT Find(const MFindRequest* request, IUINotify* notify);
+    static LRESULT SetFindText(const WCHAR* text, IUINotify* notify);
+    // The closed edit box's text: a find text, or the text of a page's text field.
+    static LRESULT TakeEditedText(const MEditTextNotice* notice, IUINotify* notify);
+    static LRESULT TakeFileAnswer(const FileChooserAnswer* answer, IUINotify* notify);
+    static LRESULT AddFavourite(UINT_PTR argument);
+    static LRESULT ShowProperties(UINT_PTR argument, IUINotify* notify);
+    static LRESULT MarkLinks(UINT_PTR argument, IUINotify* notify);
+    static LRESULT ConfirmInputBar(IUINotify* notify);
+    static LRESULT SavePage(const WCHAR* path, IUINotify* notify);
+    static LRESULT ToggleLayoutFlag(UINT command);
+    static LRESULT ToggleSelectionMode(IUINotify* notify);
+    LRESULT ApplyTheme(int index, IUINotify* notify);
+    static LRESULT OnFrameActivated(UINT_PTR argument, IUINotify* notify);
+    static LRESULT FollowGifSetting();
+
+    // To the window (then the chain); the chain alone without one.
+    static LRESULT Send(UINT command, UINT_PTR argument, IUINotify* notify);
+    static void Repaint(IUINotify* notify);
+    static MQZPage* PageOf(IUINotify* notify);
+
+    std::function<void(int skinIndex)> m_applySkin;
+};

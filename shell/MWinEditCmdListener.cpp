@@ -1,0 +1,161 @@
+#include "shell/MWinEditCmdListener.h"
+
+#include "base/UserSettings.h"
+#include "platform/kernel/Kernel.h"
+#include "platform/shell/FullScreen.h"
+#include "render/gfx/MUIApp.h"
+#include "shell/IShellDialogs.h"
+#include "shell/interfaces/MEditBoxRequest.h"
+#include "shell/interfaces/ShellCommands.h"
+#include "ui/CCEdit.h"
+#include "ui/interfaces/IUINotify.h"
+
+namespace
+{
+
+constexpr int kPasswordMode = 2;
+
+bool HasPlace(const MEditBoxRequest& request)
+{
+    return request.width >= 0 || request.height >= 0;
+}
+
+bool AsksForDialog(const MEditBoxRequest& request)
+{
+    return request.width == -1 && request.height == -1 && request.x == 0 && request.y == 0;
+}
+
+RECT PlaceOf(const MEditBoxRequest& request)
+{
+    return RECT{request.x, request.y, request.x + request.width, request.y + request.height};
+}
+
+} // namespace
+
+MWinEditCmdListener::MWinEditCmdListener(IShellDialogs& dialogs) : m_dialogs(dialogs) {}
+
+MWinEditCmdListener::~MWinEditCmdListener() = default;
+
+LRESULT MWinEditCmdListener::OnCommand(UINT command, UINT_PTR argument, IUINotify* notify)
+{
+    switch (command)
+    {
+    case EditBoxCommand::kOpen:
+        return argument ? Open(*reinterpret_cast<const MEditBoxRequest*>(argument), notify) : 0;
+    case EditBoxCommand::kCurrentField:
+        if (!m_box)
+            return -1;
+        return m_control ? reinterpret_cast<LRESULT>(m_control) : reinterpret_cast<LRESULT>(m_field);
+    case EditBoxCommand::kLastMode:
+        return m_lastMode;
+    case EditBoxCommand::kClose:
+        return CloseFor(argument, notify);
+    case EditBoxCommand::kReplaceSelection:
+        if (!m_box)
+            return -1;
+        m_box->ReplaceSel(argument ? CString(reinterpret_cast<const WCHAR*>(argument)) : CString());
+        return 1;
+    case EditBoxCommand::kSendSelection:
+    {
+        if (!m_box)
+            return -1;
+        const CString selected = m_box->GetSelText();
+        Send(BaseCommand::kEditBoxText, reinterpret_cast<UINT_PTR>(selected.GetString()), notify);
+        return 1;
+    }
+    case EditBoxCommand::kNothing:
+        return 1;
+    case EditBoxCommand::kInputBar:
+        ShowInputBar(argument != 0, notify);
+        return -1;
+    default:
+        return -1;
+    }
+}
+
+LRESULT MWinEditCmdListener::Open(const MEditBoxRequest& request, IUINotify* notify)
+{
+    m_lastMode = request.style;
+    if (AsksForDialog(request))
+        return AskInDialog(request, notify);
+    if (!HasPlace(request))
+        return -1;
+    const void* field = request.control ? static_cast<const void*>(request.control) : request.field;
+    if (m_box && Edits(field))
+    {
+        if (request.text)
+            m_box->SetText(request.text);
+        if (request.width >= 1 && request.height >= 1)
+            m_box->Move(PlaceOf(request));
+        return 1;
+    }
+    if (m_box)
+        Close(notify);
+    m_box = std::make_unique<CCEdit>(PlaceOf(request), request.fontHeight,
+                                     request.text ? CString(request.text) : CString(),
+                                     request.style == kPasswordMode);
+    m_control = request.control;
+    m_field = request.field;
+    Send(EditBoxCommand::kInputBar, 1, notify);
+    return 1;
+}
+
+LRESULT MWinEditCmdListener::AskInDialog(const MEditBoxRequest& request, IUINotify* notify)
+{
+    CString text;
+    if (!m_dialogs.EnterText(request.text ? CString(request.text) : CString(), text))
+        return 1;
+    MEditTextNotice notice;
+    notice.text = text.GetString();
+    notice.control = request.control;
+    notice.field = request.field;
+    notice.findText = request.findText;
+    Send(EditBoxCommand::kFinished, reinterpret_cast<UINT_PTR>(&notice), notify);
+    return 1;
+}
+
+LRESULT MWinEditCmdListener::CloseFor(UINT_PTR field, IUINotify* notify)
+{
+    if (!m_box)
+        return -1;
+    if (Edits(reinterpret_cast<const void*>(field)))
+        Close(notify);
+    return 1;
+}
+
+void MWinEditCmdListener::Close(IUINotify* notify)
+{
+    // The box goes before its field hears of it: a field that closes itself on the answer finds none open.
+    const std::unique_ptr<CCEdit> box = std::move(m_box);
+    const CString text = box->GetText();
+    MEditTextNotice notice;
+    notice.text = text.GetString();
+    notice.control = std::exchange(m_control, nullptr);
+    notice.field = std::exchange(m_field, nullptr);
+    Send(EditBoxCommand::kFinished, reinterpret_cast<UINT_PTR>(&notice), notify);
+    Send(EditBoxCommand::kInputBar, 0, notify);
+}
+
+bool MWinEditCmdListener::Edits(const void* field) const
+{
+    return field && (field == m_control || field == m_field);
+}
+
+void MWinEditCmdListener::ShowInputBar(bool show, IUINotify* notify)
+{
+    UserSettings::GetInstance()->inputPanelButton = show ? 1 : 0;
+    if (show)
+    {
+        Send(ShellCommand::kFullLayout, 0, notify);
+        SipShowIM(SIPF_ON);
+        return;
+    }
+    SipShowIM(SIPF_OFF);
+    MUIApp::GetInstance().PostCommand(ShellCommand::kSettingsChanged, 0);
+}
+
+LRESULT MWinEditCmdListener::Send(UINT command, UINT_PTR argument, IUINotify* notify)
+{
+    return notify ? notify->SendCommand(command, argument)
+                  : MUIApp::GetInstance().SendCommand(command, argument);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "shell/interfaces/ICmdListener.h"
+
+#include "platform/mfc/CString.h"
+
+#include <memory>
+
+class CCEdit;
+class IShellDialogs;
+class MEditBarBtn;
+class MEditControl;
+struct MEditBoxRequest;
+
+// The one edit box that floats over the page field or bar field being edited: opened, moved and closed by
+// the fields, filled by paste and read by copy. Every close hands the box's text back to its field (0x170E).
+// A request without a place runs the text input dialog instead. UI thread.
+class MWinEditCmdListener : public ICmdListener
+{
+public:
+    explicit MWinEditCmdListener(IShellDialogs& dialogs);
+    ~MWinEditCmdListener() override;
+
+    LRESULT OnCommand(UINT command, UINT_PTR argument, IUINotify* notify) override;
+
+    // The open box, or null.
+    CCEdit* GetEditBox() const { return m_box.get(); }
+
+private:
+    LRESULT Open(const MEditBoxRequest& request, IUINotify* notify);
+    LRESULT AskInDialog(const MEditBoxRequest& request, IUINotify* notify);
+    LRESULT CloseFor(UINT_PTR field, IUINotify* notify);
+    void Close(IUINotify* notify);
+    bool Edits(const void* field) const;
+    static void ShowInputBar(bool show, IUINotify* notify);
+    static LRESULT Send(UINT command, UINT_PTR argument, IUINotify* notify);
+
+    IShellDialogs& m_dialogs;
+    std::unique_ptr<CCEdit> m_box;
+    MEditControl* m_control = nullptr;
+    MEditBarBtn* m_field = nullptr;
+    int m_lastMode = 0;
+};

@@ -1,0 +1,443 @@
+// The base listener against real pages, the real settings record, the real clipboard and find lists in the
+// device's store, and a window that answers the dialogs as the test says and hands every other command back
+// to the listener, as the chain would.
+
+#include "base/FileUtil.h"
+#include "base/MBinData.h"
+#include "render/gfx/MUIApp.h"
+#include "render/skin/MSkin.h"
+#include "render/page/MControlRegion.h"
+#include "render/page/MEditControl.h"
+#include "render/page/MHtmlControl.h"
+#include "shell/IShellDialogs.h"
+#include "shell/MQZBaseCmdListener.h"
+#include "ui/interfaces/WindowCommands.h"
+#include "shell/MWinEditCmdListener.h"
+#include "ui/CCEdit.h"
+#include "shell/interfaces/FileChooserRequest.h"
+#include "shell/interfaces/MEditBoxRequest.h"
+#include "shell/interfaces/ShellCommands.h"
+#include "tests/shell/RouterFixture.h"
+#include "tests/support/ScriptedMessageBoxes.h"
+#include "userdata/MClipboard.h"
+#include "userdata/MQZRuntimeUnit.h"
+#include "userdata/interfaces/ISystemClipboard.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+
+namespace tovix::test
+{
+namespace
+{
+
+class ProcessClipboard : public ISystemClipboard
+{
+public:
+    ProcessClipboard() { ServiceSlot<ISystemClipboard>::Set(this); }
+    ~ProcessClipboard() override { ServiceSlot<ISystemClipboard>::Set(nullptr); }
+    bool SetClipboardText(const CString& value) override
+    {
+        text = value;
+        return true;
+    }
+    bool GetClipboardText(CString& out) override
+    {
+        out = text;
+        return !text.IsEmpty();
+    }
+    CString text;
+};
+
+// Journals the commands the listener sends with their texts; answers those the test scripted, and hands
+// the rest back to the listener.
+class ChainWindow : public RouterWindow
+{
+public:
+    LRESULT SendCommand(UINT command, UINT_PTR argument) override
+    {
+        sent.push_back(Line(command, argument));
+        if (const auto answer = answers.find(command); answer != answers.end())
+            return answer->second;
+        return listener ? listener->OnCommand(command, argument, this) : -1;
+    }
+    void Redraw(int, int, int) override { ++redraws; }
+
+    static std::string Line(UINT command, UINT_PTR argument)
+    {
+        char number[16];
+        std::snprintf(number, sizeof number, "0x%X", command);
+        std::string line = number;
+        if (command == EditBoxCommand::kReplaceSelection && argument)
+            line += " " + Utf8(CString(reinterpret_cast<LPCWSTR>(argument)));
+        if (command == EditBoxCommand::kOpen)
+        {
+            const auto* box = reinterpret_cast<const MEditBoxRequest*>(argument);
+            line += " " + Utf8(CString(box->text ? box->text : u"")) + (box->findText ? " find" : "") + " w" +
+                    std::to_string(box->width);
+        }
+        if (command == kFileChooserCommand)
+        {
+            const auto* chooser = reinterpret_cast<const FileChooserRequest*>(argument);
+            line += " save " + std::to_string(chooser->save) + " back 0x" +
+                    (std::ostringstream() << std::hex << chooser->command).str() + " " +
+                    Utf8(CString(chooser->path));
+        }
+        if ((command == 0x1305 || command == 0xA07) && argument)
+            line += " " + std::to_string(argument);
+        return line;
+    }
+
+    ICmdListener* listener = nullptr;
+    std::map<UINT, LRESULT> answers;
+    std::vector<std::string> sent;
+    int redraws = 0;
+};
+
+class BaseCmdListenerTest : public RouterFixture
+{
+protected:
+    void SetUp() override
+    {
+        RouterFixture::SetUp();
+        for (const WCHAR* key : {u"CPD", u"CMW", u"PFH"})
+            MDataBase::GetInstance()->Delete(key);
+        ServiceSlot<IClipboardLists>::Set(&m_lists);
+        ServiceSlot<IInputHistory>::Set(&m_history);
+        chain.listener = &base;
+        MUIApp::GetInstance().GetFindText().Empty();
+    }
+    void TearDown() override
+    {
+        ServiceSlot<IClipboardLists>::Set(nullptr);
+        ServiceSlot<IInputHistory>::Set(nullptr);
+        chain.SetPage(nullptr);
+        m_shown.clear();
+        RouterFixture::TearDown();
+    }
+
+    // A page of a text line and a focused link, shown in the chain window.
+    MQZPage* ShowTextPage(const CString& text = u"alpha beta alpha ")
+    {
+        auto page = zentlib::MakeRef<MQZPage>();
+        page->GetRequest().url = u"http://h/page";
+        page->SetTitle(u"Заголовок");
+        {
+            std::unique_ptr<MTypeSet> typeset = MTypeSet::Create(page.Get());
+            typeset->AddTextChars(text.GetString());
+            typeset->AddLinkText(u"Новости", u"http://h/news", true, -1);
+        }
+        page->SetFocusIndex(page->NextFocusIndexFrom(1, -1));
+        chain.SetPage(page.Get());
+        m_shown.push_back(page);
+        return page.Get();
+    }
+
+    LRESULT Run(UINT command, UINT_PTR argument = 0) { return base.OnCommand(command, argument, &chain); }
+    static std::string LastFindText()
+    {
+        CString text;
+        MQZRuntimeUnit::GetLastFindText(text);
+        return Utf8(text);
+    }
+    static std::vector<CString> Recent()
+    {
+        std::vector<CString> list;
+        MClipboard::LoadRecentList(list);
+        return list;
+    }
+
+    ProcessClipboard clipboard;
+    std::vector<int> skins;
+    MQZBaseCmdListener base{[this](int index) { skins.push_back(index); }};
+    ChainWindow chain;
+
+private:
+    MClipboardLists m_lists;
+    MQZInputHistory m_history;
+    std::vector<zentlib::RefPtr<MQZPage>> m_shown;
+};
+
+TEST_F(BaseCmdListenerTest, CopiesPutThePageTextOnTheClipboardAndInTheRecentCopies)
+{
+    ShowTextPage();
+    const std::u16string argument = u"из аргумента";
+    struct Case
+    {
+        UINT command;
+        UINT_PTR argument;
+        const char* copied;
+    } cases[] = {
+        {BaseCommand::kCopyPageAddress, 0, "http://h/page"},
+        {BaseCommand::kCopyLink, 0, "http://h/news"},
+        {BaseCommand::kCopyFocused, reinterpret_cast<UINT_PTR>(argument.c_str()), "из аргумента"},
+        {BaseCommand::kEditBoxText, reinterpret_cast<UINT_PTR>(u"из поля"), "из поля"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.copied);
+        EXPECT_EQ(Run(c.command, c.argument), 1);
+        EXPECT_EQ(Utf8(clipboard.text), c.copied);
+        ASSERT_FALSE(Recent().empty());
+        EXPECT_EQ(Utf8(Recent().front()), c.copied);
+    }
+    EXPECT_EQ(Run(BaseCommand::kCopyPage), 1);
+    EXPECT_NE(Utf8(clipboard.text).find("alpha beta"), std::string::npos);
+}
+
+TEST_F(BaseCmdListenerTest, CopiesWithoutAPageAreLeftToTheNextListener)
+{
+    for (UINT command : {BaseCommand::kCopySelection, BaseCommand::kCopyPage, BaseCommand::kCopyFieldText,
+                         MenuCommand::kTextInput, WindowCommand::kFindInPage, kFileChooserAnswerCommand})
+        EXPECT_EQ(Run(command), -1) << command;
+    EXPECT_TRUE(Recent().empty());
+}
+
+TEST_F(BaseCmdListenerTest, CopyWithoutSelectionAsksWhatToCopyAndCancelCopiesNothing)
+{
+    ShowTextPage();
+    chain.answers[kMessageBoxButtonsCommand] = 3;
+    EXPECT_EQ(Run(BaseCommand::kCopySelection), 1);
+    EXPECT_EQ(chain.sent, (std::vector<std::string>{"0x609", "0x1720", "0x99"}));
+    EXPECT_TRUE(Recent().empty());
+
+    chain.sent.clear();
+    chain.answers[kMessageBoxButtonsCommand] = 2;
+    EXPECT_EQ(Run(BaseCommand::kCopySelection), 1);
+    EXPECT_EQ(chain.sent, (std::vector<std::string>{"0x609", "0x1720", "0x60D"}));
+    EXPECT_NE(Utf8(clipboard.text).find("alpha"), std::string::npos);
+}
+
+TEST_F(BaseCmdListenerTest, PasteTakesTheSystemClipboardElseTheClipboardList)
+{
+    chain.answers[EditBoxCommand::kReplaceSelection] = 1;
+    chain.answers[BaseCommand::kPasteFromList] = 1;
+    clipboard.text = u"вставка";
+    EXPECT_EQ(Run(MenuCommand::kPasteByPen), 1);
+    clipboard.text.Empty();
+    EXPECT_EQ(Run(MenuCommand::kPasteByPen), 1);
+    EXPECT_EQ(chain.sent, (std::vector<std::string>{"0x1717 вставка", "0x607"}));
+}
+
+TEST_F(BaseCmdListenerTest, PasteMarkedEntryAtBelowAndAboveTheirCount)
+{
+    MClipboard::SaveMarkedList({u"первая", u"вторая"});
+    chain.answers[EditBoxCommand::kReplaceSelection] = 1;
+    chain.answers[BaseCommand::kPasteFromList] = 1;
+    for (UINT i : {1u, 2u, 3u, 20u})
+        EXPECT_EQ(Run(BaseCommand::kPasteMarked + i), 1) << i;
+    EXPECT_EQ(chain.sent, (std::vector<std::string>{"0x1717 вторая", "0x607"}));
+    EXPECT_EQ(Run(BaseCommand::kLastPasteMarked + 1), -1) << "0x642 is text input, not a paste";
+}
+
+TEST_F(BaseCmdListenerTest, FindSelectsTheNextMatchAndRecordsTheText)
+{
+    MQZPage* page = ShowTextPage();
+    MFindRequest request;
+    request.text = u"alpha";
+    EXPECT_EQ(Run(WindowCommand::kFindInPage, reinterpret_cast<UINT_PTR>(&request)), 1);
+    const MSelectionRange first = page->GetSelection();
+    EXPECT_TRUE(first.IsValid());
+    EXPECT_EQ(LastFindText(), "alpha");
+
+    MUIApp::GetInstance().GetFindText() = u"alpha";
+    EXPECT_EQ(Run(WindowCommand::kFindNext), 1);
+    EXPECT_TRUE(page->GetSelection().startOffset != first.startOffset ||
+                page->GetSelection().startIndex != first.startIndex)
+        << "find next goes on from the match";
+
+    request.text = u"absent";
+    const int redraws = chain.redraws;
+    EXPECT_EQ(Run(WindowCommand::kFindInPage, reinterpret_cast<UINT_PTR>(&request)), 1);
+    EXPECT_EQ(chain.redraws, redraws);
+
+    EXPECT_EQ(Run(WindowCommand::kHighlightText, 0), 1);
+    EXPECT_FALSE(page->GetSelection().IsValid());
+    EXPECT_TRUE(MUIApp::GetInstance().GetFindText().IsEmpty());
+}
+
+TEST_F(BaseCmdListenerTest, WithoutAFindBarTheFindTextIsAskedForAndItsAnswerHighlighted)
+{
+    MQZRuntimeUnit::AddFindText(u"beta");
+    chain.answers[EditBoxCommand::kOpen] = 1;
+    EXPECT_EQ(Run(WindowCommand::kToggleSearchBar), 1);
+    EXPECT_EQ(chain.sent, (std::vector<std::string>{"0x170D beta find w-1"}));
+
+    MEditTextNotice notice;
+    notice.findText = 1;
+    notice.text = u"";
+    EXPECT_EQ(Run(EditBoxCommand::kFinished, reinterpret_cast<UINT_PTR>(&notice)), 1);
+    notice.text = u"gamma";
+    EXPECT_EQ(Run(EditBoxCommand::kFinished, reinterpret_cast<UINT_PTR>(&notice)), 1);
+    EXPECT_EQ(LastFindText(), "gamma");
+    EXPECT_EQ(Utf8(MUIApp::GetInstance().GetFindText()), "gamma");
+    notice.findText = 0;
+    EXPECT_EQ(Run(EditBoxCommand::kFinished, reinterpret_cast<UINT_PTR>(&notice)), -1) << "a bar field's";
+}
+
+TEST_F(BaseCmdListenerTest, LayoutTogglesSaveExceptBothBarsAtOnce)
+{
+    UserSettings* settings = UserSettings::GetInstance();
+    const auto stored = []
+    {
+        UserSettings record;
+        record.Load();
+        return std::to_string(record.layoutFlag) + std::to_string(record.topPanel) +
+               std::to_string(record.barDisplay);
+    };
+    settings->layoutFlag = 1;
+    settings->topPanel = 0;
+    settings->barDisplay = 0;
+    settings->Save();
+
+    EXPECT_EQ(Run(BaseCommand::kToggleBothBars), 1);
+    EXPECT_EQ(settings->layoutFlag, 0);
+    EXPECT_EQ(settings->topPanel, 0);
+    EXPECT_EQ(stored(), "100") << "the record as before";
+    EXPECT_EQ(Run(BaseCommand::kToggleBothBars), 1);
+    EXPECT_EQ(settings->layoutFlag + settings->topPanel, 2);
+
+    settings->layoutFlag = 1;
+    settings->topPanel = 0;
+    EXPECT_EQ(Run(BaseCommand::kToggleTaskBar), 1);
+    EXPECT_EQ(stored(), "110");
+    EXPECT_EQ(Run(BaseCommand::kToggleWindowTitles), 1);
+    EXPECT_EQ(stored(), "111");
+    EXPECT_EQ(Run(BaseCommand::kToggleMenuBar), 1);
+    EXPECT_EQ(stored(), "011");
+
+    const BYTE mode = settings->penDragScrolls;
+    EXPECT_EQ(Run(WindowCommand::kToggleSelectionMode), 1);
+    EXPECT_NE(settings->penDragScrolls, mode);
+    EXPECT_EQ(MUIApp::GetInstance().GetDragMode(), settings->penDragScrolls);
+}
+
+TEST_F(BaseCmdListenerTest, ThemeAndTextScaleRangesEndWhereTheyShould)
+{
+    EXPECT_EQ(Run(MSkin::kThemeCommand + 98), 1);
+    EXPECT_EQ(UserSettings::GetInstance()->skinIndex, 98);
+    EXPECT_EQ(skins, std::vector<int>{98});
+    EXPECT_EQ(Run(MSkin::kThemeCommand + 99), -1);
+
+    chain.answers[WindowCommand::kSetOverview] = 1;
+    EXPECT_EQ(Run(BaseCommand::kTextScale + 100), 1);
+    EXPECT_EQ(Run(BaseCommand::kTextScale + 101), -1);
+    EXPECT_EQ(chain.sent, (std::vector<std::string>{"0x1305 100"}));
+}
+
+TEST_F(BaseCmdListenerTest, FileAnswersGoWhereTheRequestSaid)
+{
+    ShowTextPage();
+    chain.answers[0x7777] = 1;
+    FileChooserAnswer answer;
+    answer.command = 0x7777;
+    answer.path = u"\\My Documents\\a.txt";
+    answer.cancelled = 1;
+    EXPECT_EQ(Run(kFileChooserAnswerCommand, reinterpret_cast<UINT_PTR>(&answer)), 1);
+    EXPECT_TRUE(chain.sent.empty()) << "a cancelled choice sends nothing";
+    answer.cancelled = 0;
+    EXPECT_EQ(Run(kFileChooserAnswerCommand, reinterpret_cast<UINT_PTR>(&answer)), 1);
+    EXPECT_EQ(chain.sent, std::vector<std::string>{"0x7777"});
+
+    chain.Take();
+    answer.command = -1;
+    answer.textTemplate = u"ext:lp:%s";
+    EXPECT_EQ(Run(kFileChooserAnswerCommand, reinterpret_cast<UINT_PTR>(&answer)), 1);
+    EXPECT_EQ(chain.Take(), std::vector<std::string>{"ExecuteUrl ext:lp:\\My Documents\\a.txt"});
+
+    answer.control = reinterpret_cast<MControl*>(&answer);
+    EXPECT_EQ(Run(kFileChooserAnswerCommand, reinterpret_cast<UINT_PTR>(&answer)), -1)
+        << "not the focused file field";
+}
+
+TEST_F(BaseCmdListenerTest, SavePageAsksForAPathThenWritesTheSourceBytes)
+{
+    MQZPage* page = ShowTextPage();
+    EXPECT_EQ(Run(BaseCommand::kSavePage), 1);
+    EXPECT_TRUE(chain.sent.empty()) << "a page without source bytes has nothing to save";
+
+    auto source = std::make_unique<MBinData>();
+    source->SetData(reinterpret_cast<const unsigned char*>("QZD\0bytes"), 9);
+    page->SetSourceData(std::move(source));
+    chain.answers[kFileChooserCommand] = 1;
+    EXPECT_EQ(Run(BaseCommand::kSavePage), 1);
+    EXPECT_EQ(chain.sent, std::vector<std::string>{"0x170B save 1 back 0x62b Заголовок.qzd"});
+
+    ScriptedMessageBoxes boxes;
+    EXPECT_EQ(Run(BaseCommand::kSavePage, reinterpret_cast<UINT_PTR>(u"\\saved.qzd")), 1);
+    EXPECT_EQ(ReadFileBytes(ProgramDevice().File("root/saved.qzd")), std::string("QZD\0bytes", 9));
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_EQ(Run(BaseCommand::kSavePage, reinterpret_cast<UINT_PTR>(u"\\no folder\\x.qzd")), 1);
+    EXPECT_EQ(boxes.Shown().size(), 1u) << "a failed save is told";
+}
+
+TEST_F(BaseCmdListenerTest, SettingsAppliedIsABroadcast)
+{
+    EXPECT_EQ(Run(ShellCommand::kSettingsApplied), -1);
+    EXPECT_EQ(Run(BaseCommand::kPageFontHeight), MUIApp::GetInstance().GetPageFontHeight());
+}
+
+// The edit listener before the base listener, as in the chain.
+class NoDialogs : public IShellDialogs
+{
+public:
+    bool EnterAddress(CString&) override { return false; }
+    bool EnterText(const CString&, CString&) override { return false; }
+    bool ChooseFromList(const ChoiceListRequest&, std::vector<BYTE>&) override { return false; }
+    bool ChooseUploadFile(const CString&, int, CString&) override { return false; }
+    bool ChooseSavePath(const CString&, const CString&, CString&) override { return false; }
+};
+
+class EditThenBase : public ICmdListener
+{
+public:
+    EditThenBase(MWinEditCmdListener& edit, MQZBaseCmdListener& base) : m_edit(edit), m_base(base) {}
+    LRESULT OnCommand(UINT command, UINT_PTR argument, IUINotify* notify) override
+    {
+        const LRESULT answer = m_edit.OnCommand(command, argument, notify);
+        return answer != -1 ? answer : m_base.OnCommand(command, argument, notify);
+    }
+
+private:
+    MWinEditCmdListener& m_edit;
+    MQZBaseCmdListener& m_base;
+};
+
+TEST_F(BaseCmdListenerTest, TextTypedIntoTheEditBoxReachesThePageFieldWhenTheBoxCloses)
+{
+    auto page = zentlib::MakeRef<MQZPage>();
+    MEditControl* input = nullptr;
+    {
+        std::unique_ptr<MTypeSet> typeset = MTypeSet::Create(page.Get());
+        auto owned = std::make_unique<MEditControl>(20, MFont::Get(14, 0), false, 10);
+        auto field = std::make_unique<MHtmlControl>(u"q", u"start", u"", false);
+        field->SetType(MHtmlControl::kText);
+        owned->SetField(std::move(field));
+        input = owned.get();
+        auto region = std::make_unique<MControlRegion>();
+        region->SetControl(input);
+        typeset->AddRegion(std::move(region), std::move(owned));
+    }
+    page->FocusRegion(0, page->GetRegionCount() - 1);
+    ASSERT_EQ(page->GetFocusControl(), input);
+    chain.SetPage(page.Get());
+
+    NoDialogs dialogs;
+    MWinEditCmdListener edit(dialogs);
+    EditThenBase both(edit, base);
+    chain.listener = &both;
+    EXPECT_EQ(both.OnCommand(MenuCommand::kTextInput, 0, &chain), 1);
+    ASSERT_NE(edit.GetEditBox(), nullptr);
+    EXPECT_EQ(Utf8(edit.GetEditBox()->GetText()), "start");
+    EXPECT_EQ(both.OnCommand(EditBoxCommand::kReplaceSelection, reinterpret_cast<UINT_PTR>(u" more"), &chain),
+              1);
+    EXPECT_EQ(both.OnCommand(EditBoxCommand::kClose, reinterpret_cast<UINT_PTR>(input), &chain), 1);
+    EXPECT_EQ(edit.GetEditBox(), nullptr);
+    EXPECT_EQ(Utf8(input->GetValueText()), "start more");
+    chain.SetPage(nullptr);
+}
+
+} // namespace
+} // namespace tovix::test

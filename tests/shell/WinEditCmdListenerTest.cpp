@@ -1,0 +1,158 @@
+// The edit listener's one box: opened, moved and closed by the fields asking for it, with each close
+// reporting the box's text to its field before anything else opens, and the dialog for requests without a
+// place.
+
+#include "shell/IShellDialogs.h"
+#include "shell/MWinEditCmdListener.h"
+#include "shell/interfaces/MEditBoxRequest.h"
+#include "shell/interfaces/ShellCommands.h"
+#include "tests/support/RecordingUINotify.h"
+#include "tests/support/Utf8Text.h"
+#include "ui/CCEdit.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace tovix::test
+{
+namespace
+{
+
+class TextDialog : public IShellDialogs
+{
+public:
+    bool EnterAddress(CString&) override { return false; }
+    bool EnterText(const CString& initial, CString& out) override
+    {
+        asked.push_back(Utf8(initial));
+        out = typed;
+        return !typed.IsEmpty();
+    }
+    bool ChooseFromList(const ChoiceListRequest&, std::vector<BYTE>&) override { return false; }
+    bool ChooseUploadFile(const CString&, int, CString&) override { return false; }
+    bool ChooseSavePath(const CString&, const CString&, CString&) override { return false; }
+
+    CString typed;
+    std::vector<std::string> asked;
+};
+
+class EditWindow : public RecordingUINotify
+{
+public:
+    LRESULT SendCommand(UINT command, UINT_PTR argument) override
+    {
+        char line[32];
+        std::snprintf(line, sizeof line, "0x%X", command);
+        std::string text = line;
+        if (command == EditBoxCommand::kFinished)
+        {
+            const auto* notice = reinterpret_cast<const MEditTextNotice*>(argument);
+            text += " " + Name(notice->control ? static_cast<const void*>(notice->control) : notice->field) +
+                    " " + Utf8(CString(notice->text)) + (notice->findText ? " find" : "");
+        }
+        else if (command == BaseCommand::kEditBoxText)
+            text += " " + Utf8(CString(reinterpret_cast<const WCHAR*>(argument)));
+        else
+            text += " " + std::to_string(argument);
+        sent.push_back(text);
+        return 1;
+    }
+    std::string Name(const void* field) const
+    {
+        const auto found = names.find(field);
+        return found == names.end() ? "?" : found->second;
+    }
+
+    std::map<const void*, std::string> names;
+    std::vector<std::string> sent;
+};
+
+class WinEditCmdListenerTest : public ::testing::Test
+{
+protected:
+    WinEditCmdListenerTest() { window.names = {{first, "first"}, {second, "second"}}; }
+    LRESULT Open(MEditControl* control, const char16_t* text, int x, int y, int width, int height,
+                 int style = 0)
+    {
+        MEditBoxRequest request;
+        request.control = control;
+        request.text = text;
+        request.x = x;
+        request.y = y;
+        request.width = width;
+        request.height = height;
+        request.style = style;
+        request.fontHeight = 14;
+        return listener.OnCommand(EditBoxCommand::kOpen, reinterpret_cast<UINT_PTR>(&request), &window);
+    }
+    LRESULT Run(UINT command, UINT_PTR argument = 0)
+    {
+        return listener.OnCommand(command, argument, &window);
+    }
+
+    // Field ids only: the listener never reads through them.
+    int fieldA = 0, fieldB = 0;
+    MEditControl* first = reinterpret_cast<MEditControl*>(&fieldA);
+    MEditControl* second = reinterpret_cast<MEditControl*>(&fieldB);
+    TextDialog dialog;
+    MWinEditCmdListener listener{dialog};
+    EditWindow window;
+};
+
+TEST_F(WinEditCmdListenerTest, ASecondFieldsBoxClosesTheFirstWhichReportsItsTextFirst)
+{
+    EXPECT_EQ(Run(EditBoxCommand::kCurrentField), -1);
+    EXPECT_EQ(Open(first, u"один", 5, 20, 100, 16, 2), 1);
+    ASSERT_NE(listener.GetEditBox(), nullptr);
+    EXPECT_TRUE(listener.GetEditBox()->IsPassword());
+    EXPECT_EQ(Run(EditBoxCommand::kCurrentField), reinterpret_cast<LRESULT>(first));
+    EXPECT_EQ(Run(EditBoxCommand::kLastMode), 2);
+
+    EXPECT_EQ(Open(first, nullptr, 5, 40, 100, 16), 1) << "the same field's box moves";
+    EXPECT_EQ(listener.GetEditBox()->GetRect().top, 40);
+    EXPECT_EQ(Utf8(listener.GetEditBox()->GetText()), "один");
+
+    EXPECT_EQ(Open(second, u"два", 5, 60, 100, 16), 1);
+    EXPECT_EQ(window.sent,
+              (std::vector<std::string>{"0x171C 1", "0x170E first один", "0x171C 0", "0x171C 1"}));
+    EXPECT_EQ(Run(EditBoxCommand::kCurrentField), reinterpret_cast<LRESULT>(second));
+}
+
+TEST_F(WinEditCmdListenerTest, PasteCopyAndCloseWorkOnTheOpenBoxOnly)
+{
+    EXPECT_EQ(Run(EditBoxCommand::kReplaceSelection, reinterpret_cast<UINT_PTR>(u"x")), -1);
+    EXPECT_EQ(Run(EditBoxCommand::kSendSelection), -1);
+    EXPECT_EQ(Run(EditBoxCommand::kClose, reinterpret_cast<UINT_PTR>(first)), -1);
+
+    Open(first, u"привет", 0, 0, 80, 16);
+    window.sent.clear();
+    EXPECT_EQ(Run(EditBoxCommand::kReplaceSelection, reinterpret_cast<UINT_PTR>(u" мир")), 1);
+    listener.GetEditBox()->SetSel(7, -1);
+    EXPECT_EQ(Run(EditBoxCommand::kSendSelection), 1);
+    EXPECT_EQ(Run(EditBoxCommand::kClose, reinterpret_cast<UINT_PTR>(second)), 1) << "another field's";
+    EXPECT_NE(listener.GetEditBox(), nullptr);
+    EXPECT_EQ(Run(EditBoxCommand::kClose, reinterpret_cast<UINT_PTR>(first)), 1);
+    EXPECT_EQ(listener.GetEditBox(), nullptr);
+    EXPECT_EQ(window.sent, (std::vector<std::string>{"0x1706 мир", "0x170E first привет мир", "0x171C 0"}));
+}
+
+TEST_F(WinEditCmdListenerTest, ARequestWithoutAPlaceAsksInTheTextDialog)
+{
+    dialog.typed = u"найти";
+    MEditBoxRequest request;
+    request.text = u"было";
+    request.findText = 1;
+    request.width = request.height = -1;
+    EXPECT_EQ(Run(EditBoxCommand::kOpen, reinterpret_cast<UINT_PTR>(&request)), 1);
+    EXPECT_EQ(listener.GetEditBox(), nullptr);
+    EXPECT_EQ(dialog.asked, std::vector<std::string>{"было"});
+    EXPECT_EQ(window.sent, std::vector<std::string>{"0x170E ? найти find"});
+
+    request.x = 3;
+    EXPECT_EQ(Run(EditBoxCommand::kOpen, reinterpret_cast<UINT_PTR>(&request)), -1);
+    EXPECT_EQ(Run(EditBoxCommand::kOpen, 0), 0);
+}
+
+} // namespace
+} // namespace tovix::test

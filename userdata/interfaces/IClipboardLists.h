@@ -1,0 +1,13 @@
+#pragma once
+
+#include "userdata/interfaces/IMarkedClipboard.h"
+
+// The clipboard lists as the shell's listeners use them (MClipboardLists over MClipboard, registered in
+// ServiceSlot<IClipboardLists> and, for the menus, ServiceSlot<IMarkedClipboard>). UI thread.
+class IClipboardLists : public IMarkedClipboard
+{
+public:
+    // A text that is not empty becomes the newest recent copy; the text goes on the system clipboard. False
+    // when the clipboard did not take it.
+    virtual bool CopyText(const CString& text) = 0;
+};
