@@ -2,6 +2,8 @@
 
 #include "localpages/MErrorMsgPage.h"
 #include "localpages/MLocalPage.h"
+#include "localpages/MShortKeySetPage.h"
+#include "localpages/MSysSetPageEx.h"
 
 #include "base/ExtUrlParts.h"
 #include "base/FileUtil.h"
@@ -26,15 +28,24 @@ template <class Page> std::unique_ptr<MLocalPage> Make(const CString&)
 
 // FIXME: the pages with a null maker are not built yet; their names answer as unknown ones.
 constexpr MLocalPageName kPageNames[] = {
-    {u"homepage", nullptr, nullptr, false},    {u"favman", u"ext:lp:lp_favor", nullptr, false},
-    {u"fav2", nullptr, nullptr, false},        {u"renamepage", nullptr, nullptr, true},
-    {u"properpage", nullptr, nullptr, false},  {u"httperror", nullptr, Make<MErrorMsgPage>, false},
-    {u"sysset", nullptr, nullptr, false},      {u"shortkeyset", nullptr, nullptr, false},
-    {u"search", nullptr, nullptr, false},      {u"help", u"ext:lp:help", nullptr, false},
-    {u"sysinfo", nullptr, nullptr, false},     {u"errormsg", nullptr, Make<MErrorMsgPage>, false},
-    {u"imgview", nullptr, nullptr, false},     {u"init", nullptr, nullptr, false},
-    {u"startuppage", nullptr, nullptr, false}, {u"downplugin", nullptr, nullptr, false},
-    {u"fileman", nullptr, nullptr, false},     {u"historyman", nullptr, nullptr, false},
+    {u"homepage", nullptr, nullptr, false},
+    {u"favman", u"ext:lp:lp_favor", nullptr, false},
+    {u"fav2", nullptr, nullptr, false},
+    {u"renamepage", nullptr, nullptr, true},
+    {u"properpage", nullptr, nullptr, false},
+    {u"httperror", nullptr, Make<MErrorMsgPage>, false},
+    {u"sysset", nullptr, Make<MSysSetPageEx>, false},
+    {u"shortkeyset", nullptr, Make<MShortKeySetPage>, false},
+    {u"search", nullptr, nullptr, false},
+    {u"help", u"ext:lp:help", nullptr, false},
+    {u"sysinfo", nullptr, nullptr, false},
+    {u"errormsg", nullptr, Make<MErrorMsgPage>, false},
+    {u"imgview", nullptr, nullptr, false},
+    {u"init", nullptr, nullptr, false},
+    {u"startuppage", nullptr, nullptr, false},
+    {u"downplugin", nullptr, nullptr, false},
+    {u"fileman", nullptr, nullptr, false},
+    {u"historyman", nullptr, nullptr, false},
     {u"urlinput", nullptr, nullptr, false},
 };
 
