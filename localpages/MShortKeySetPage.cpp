@@ -30,7 +30,8 @@ struct Interval
     const WCHAR* label;
     int window;
 };
-constexpr Interval kIntervals[] = {{u"0.5 s", 500}, {u"1 s", 1000}, {u"1.5 s", 1500}, {u"2 s", 2000}, {u"ОТКЛ", 0}};
+constexpr Interval kIntervals[] = {
+    {u"0.5 s", 500}, {u"1 s", 1000}, {u"1.5 s", 1500}, {u"2 s", 2000}, {u"ОТКЛ", 0}};
 constexpr int kIntervalChoices = 4;
 
 constexpr MMenuRow kMenuRows[] = {
@@ -111,9 +112,10 @@ int MShortKeySetPage::DoUrl(LPCWSTR text, IUINotify* notify)
 
 void MShortKeySetPage::BuildPage(MTypeSet* t)
 {
-    static constexpr MBtnRow kButtons[] = {{u"Меню", nullptr, static_cast<int>(WindowCommand::kMainMenu), 11, 2},
-                                           {u"Назад", nullptr, static_cast<int>(WindowCommand::kBack), 7, 2},
-                                           {}};
+    static constexpr MBtnRow kButtons[] = {
+        {u"Меню", nullptr, static_cast<int>(WindowCommand::kMainMenu), 11, 2},
+        {u"Назад", nullptr, static_cast<int>(WindowCommand::kBack), 7, 2},
+        {}};
     MPageRequest& request = t->GetPage()->GetRequest();
     request.url = u"ext:page:shortkeyset";
     request.flags[MPageRequest::kFlagInternalRequest] = 1;

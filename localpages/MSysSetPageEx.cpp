@@ -43,25 +43,24 @@ struct Option
     int value;
 };
 
-constexpr Option kTextLimits[] = {{u"ОТКЛ", 0}, {u"8K", 1}, {u"15K", 2}, {u"50K", 3}, {u"100K", 4}, {u"200K", 5}};
-constexpr Option kLineSpacings[] = {{u"По умолчанию", 0}, {u"1", 1}, {u"2", 2}, {u"3", 3}, {u"4", 4}, {u"5", 5}};
+constexpr Option kTextLimits[] = {{u"ОТКЛ", 0}, {u"8K", 1},   {u"15K", 2},
+                                  {u"50K", 3},  {u"100K", 4}, {u"200K", 5}};
+constexpr Option kLineSpacings[] = {
+    {u"По умолчанию", 0}, {u"1", 1}, {u"2", 2}, {u"3", 3}, {u"4", 4}, {u"5", 5}};
 constexpr Option kPictureQualities[] = {
     {u"Без картинок", 0}, {u"Минимальное", 1}, {u"Среднее", 2}, {u"Хорошее", 3}, {u"Высокое", 4}};
-constexpr Option kSwitchSpeeds[] = {{u"ОТКЛ", 0},       {u"Быстро", 40},         {u"Быстрее", 80},
-                                    {u"Нормально", 120}, {u"Медленнее", 160},     {u"Медленно", 200},
-                                    {u"Очень медленно", 240}, {u"Сверх медленно", 280}};
+constexpr Option kSwitchSpeeds[] = {
+    {u"ОТКЛ", 0},        {u"Быстро", 40},    {u"Быстрее", 80},         {u"Нормально", 120},
+    {u"Медленнее", 160}, {u"Медленно", 200}, {u"Очень медленно", 240}, {u"Сверх медленно", 280}};
 constexpr Option kPasswordModes[] = {{u"Запрос", 0}, {u"Автосохранение", 1}, {u"Не сохранять", 2}};
 constexpr Option kCounts[] = {{u"1", 1}, {u"2", 2}, {u"3", 3}};
 constexpr Option kBeforeDownload[] = {{u"ОТКЛ", 0}, {u"Запрос", 1}};
 constexpr Option kAfterDownload[] = {
     {u"ОТКЛ", 0}, {u"Оповестить", 1}, {u"Запрос об открытии файла", 2}, {u"Полный запрос", 3}};
-constexpr Option kSoftKeys[] = {{u"Меню", 0},
-                                {u"Переключить меню", 1},
-                                {u"Назад", 2},
-                                {u"Отправить", 3},
-                                {u"Переключить окно", 4},
-                                {u"Показать верхнюю панель", 5},
-                                {u"Режим выделения", 6}};
+constexpr Option kSoftKeys[] = {
+    {u"Меню", 0},           {u"Переключить меню", 1}, {u"Назад", 2},
+    {u"Отправить", 3},      {u"Переключить окно", 4}, {u"Показать верхнюю панель", 5},
+    {u"Режим выделения", 6}};
 
 constexpr MMenuRow kMenuRows[] = {{u"Сохранить", u"ext:script:ok", -1},
                                   {u"Очистить все", u"ext:script:clear", -1},
@@ -105,12 +104,17 @@ int MenuFontHeight()
 
 void SectionHeader(MTypeSet* t, const WCHAR* title)
 {
+    const MSkinLocalPage& colours = MSkin::GetCurrent()->localPage;
+    t->BeginStyledBox(static_cast<int>(colours.sectionHeader), static_cast<int>(colours.sectionHeaderBorder),
+                      false, -2, -2, -1, -1);
     t->AddVerticalSpace(4);
     t->PushFontStyle(MFont::kBold, 0);
     t->AddTextChars(title);
     t->PopFont();
     t->AddVerticalSpace(2);
     t->AddLineBreak();
+    t->EndCSSMarginPadding();
+    t->EndBackground();
     t->AddVerticalSpace(3);
 }
 
@@ -120,8 +124,8 @@ void Label(MTypeSet* t, const WCHAR* label)
 }
 
 // A select whose option values are those of the table; the option equal to selected is preselected.
-void AddSelect(MTypeSet* t, const WCHAR* label, const WCHAR* id, std::span<const Option> options, int selected,
-               bool clientAction = false)
+void AddSelect(MTypeSet* t, const WCHAR* label, const WCHAR* id, std::span<const Option> options,
+               int selected, bool clientAction = false)
 {
     Label(t, label);
     t->BeginSelect(id, false, id, clientAction);
@@ -217,7 +221,8 @@ void AddUserAgents(MTypeSet* t, const UserSettings& s)
     Label(t, u"User-Agent: ");
     t->BeginSelect(u"ua", false, u"ua", false);
     for (int index = 0; index < kUserAgentProfileCount; ++index)
-        t->AddSelectOption(GetUserAgentProfile(index).displayName, Number(index), u"", index == s.userAgentIndex);
+        t->AddSelectOption(GetUserAgentProfile(index).displayName, Number(index), u"",
+                           index == s.userAgentIndex);
     t->EndSelect(u"");
     t->AddLineBreak();
 }
@@ -350,9 +355,10 @@ void AddSoftKeySection(MTypeSet* t, const UserSettings& s)
 
 void AddMenuAndButtons(MTypeSet* t)
 {
-    static constexpr MBtnRow kButtons[] = {{u"Меню", nullptr, static_cast<int>(WindowCommand::kMainMenu), 11, 2},
-                                           {u"Назад", nullptr, static_cast<int>(WindowCommand::kBack), 7, 2},
-                                           {}};
+    static constexpr MBtnRow kButtons[] = {
+        {u"Меню", nullptr, static_cast<int>(WindowCommand::kMainMenu), 11, 2},
+        {u"Назад", nullptr, static_cast<int>(WindowCommand::kBack), 7, 2},
+        {}};
     t->BeginMenu();
     t->AddMenuItems(kMenuRows);
     t->EndMenu();
@@ -375,7 +381,8 @@ CString SwitchedFolder(CString folder, int storage, const std::vector<CString>& 
             rest = folder.Mid(at + name.GetLength());
         break;
     }
-    CString result = storage > 0 && storage <= static_cast<int>(storages.size()) ? storages[storage - 1] : u"";
+    CString result =
+        storage > 0 && storage <= static_cast<int>(storages.size()) ? storages[storage - 1] : u"";
     result += rest;
     if (result.IsEmpty() || result[0] != u'\\')
         result = CString(u"\\") + result;
@@ -455,6 +462,15 @@ int MSysSetPageEx::SelectedIndex(const WCHAR* id, int fallback)
     return selected < 0 ? fallback : selected;
 }
 
+int MSysSetPageEx::ChangedIndex(const WCHAR* id, int stored)
+{
+    MHtmlControl* field = Field(id);
+    if (!field || field->GetType() != MHtmlControl::kSelect ||
+        !static_cast<MHtmlSelect*>(field)->HasChangedOption())
+        return stored;
+    return SelectedIndex(id, stored);
+}
+
 bool MSysSetPageEx::IsChecked(const WCHAR* id)
 {
     MHtmlControl* field = Field(id);
@@ -469,7 +485,7 @@ void MSysSetPageEx::Save()
         s.fontSize = static_cast<std::uint16_t>(SelectedIndex(u"fsize", s.fontSize));
         s.typefaceIndex = static_cast<std::uint16_t>(SelectedIndex(u"fs", s.typefaceIndex));
         s.textLimitIndex = static_cast<std::uint16_t>(SelectedIndex(u"fp", s.textLimitIndex));
-        s.lineSpacing = static_cast<std::uint16_t>(SelectedIndex(u"rowspace", s.lineSpacing));
+        s.lineSpacing = static_cast<std::uint16_t>(ChangedIndex(u"rowspace", s.lineSpacing));
         s.pictureQuality = static_cast<std::uint16_t>(SelectedIndex(u"ps", s.pictureQuality));
         s.gifAnimationOff = IsChecked(u"egf");
         if (MHtmlControl* connection = Field(u"cm"); connection && !connection->GetValue().IsEmpty())
@@ -506,8 +522,10 @@ void MSysSetPageEx::Save()
         const MHtmlControl* range = Field(u"mds");
         const int rangeKb = range ? ToNumber(range->GetValue()) : s.rangeSize / 1024;
         s.rangeSize = (rangeKb < kRangeFloorKb ? kRangeFloorKb : rangeKb) * 1024;
-        s.concurrentDownloads = static_cast<std::uint16_t>(SelectedIndex(u"dtc", s.concurrentDownloads - 1) + 1);
-        s.threadsPerDownload = static_cast<std::uint16_t>(SelectedIndex(u"dtt", s.threadsPerDownload - 1) + 1);
+        s.concurrentDownloads =
+            static_cast<std::uint16_t>(SelectedIndex(u"dtc", s.concurrentDownloads - 1) + 1);
+        s.threadsPerDownload =
+            static_cast<std::uint16_t>(SelectedIndex(u"dtt", s.threadsPerDownload - 1) + 1);
         s.beforeDownload = static_cast<std::uint16_t>(SelectedIndex(u"ntfe", s.beforeDownload));
         s.afterDownload = static_cast<std::uint16_t>(SelectedIndex(u"noty", s.afterDownload));
         if (s.lineSpacing > kMaxLineSpacing)

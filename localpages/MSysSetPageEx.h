@@ -24,5 +24,8 @@ private:
     void SwitchStorage(const CString& handle);
     MHtmlControl* Field(const WCHAR* id);
     int SelectedIndex(const WCHAR* id, int fallback);
+    // The selected index once the user changed the select; else the stored value, which may be one the
+    // select does not offer.
+    int ChangedIndex(const WCHAR* id, int stored);
     bool IsChecked(const WCHAR* id);
 };

@@ -120,35 +120,50 @@ struct FieldCase
 
 TEST_F(SettingsPagesTest, EachControlWritesItsFieldAndTheSaveReachesTheStore)
 {
-    auto select = [](const WCHAR* id, int index) { return [=](SettingsPagesTest& t) { t.Select(id, index); }; };
-    auto check = [](const WCHAR* id, bool on) { return [=](SettingsPagesTest& t) { t.Field(id).SetChecked(on); }; };
+    auto select = [](const WCHAR* id, int index)
+    { return [=](SettingsPagesTest& t) { t.Select(id, index); }; };
+    auto check = [](const WCHAR* id, bool on)
+    { return [=](SettingsPagesTest& t) { t.Field(id).SetChecked(on); }; };
     auto text = [](const WCHAR* id, const WCHAR* value)
     { return [=](SettingsPagesTest& t) { t.Field(id).SetValue(value); }; };
     const FieldCase cases[] = {
         {"font size", select(u"fsize", 5), [](const UserSettingsRecord& s) { return int{s.fontSize}; }, 5},
-        {"text limit", select(u"fp", 3), [](const UserSettingsRecord& s) { return int{s.textLimitIndex}; }, 3},
-        {"line spacing", select(u"rowspace", 4), [](const UserSettingsRecord& s) { return int{s.lineSpacing}; }, 4},
-        {"pictures", select(u"ps", 1), [](const UserSettingsRecord& s) { return int{s.pictureQuality}; }, 1},
-        {"collapse", check(u"uco", true), [](const UserSettingsRecord& s) { return int{s.collapseContent}; }, 1},
-        {"scroll bar", check(u"ssb", true), [](const UserSettingsRecord& s) { return int{s.hideScrollBar}; }, 1},
-        {"switch speed", select(u"pdv", 2), [](const UserSettingsRecord& s) { return int{s.switchSpeed}; }, 80},
-        {"cache pages", select(u"cs", 0), [](const UserSettingsRecord& s) { return int{s.pagesKept}; }, 6},
-        {"wap is inverse", check(u"uw", false), [](const UserSettingsRecord& s) { return int{s.wapCompressionOff}; }, 1},
-        {"history is inverse", check(u"clearhis", false), [](const UserSettingsRecord& s) { return int{s.historyOff}; },
-         1},
-        {"popups", check(u"nif", true), [](const UserSettingsRecord& s) { return int{s.blockPopups}; }, 1},
-        {"passwords", select(u"ufpwdset", 2), [](const UserSettingsRecord& s) { return int{s.passwordMode}; }, 2},
-        {"cursor is index + 1", select(u"mouseSpeed", 0), [](const UserSettingsRecord& s) { return s.cursorSensitivity; },
-         1},
-        {"preload is inverse", check(u"pd", false), [](const UserSettingsRecord& s) { return int{s.preloadOff}; }, 1},
-        {"preload depth is the value", select(u"vz", 2), [](const UserSettingsRecord& s) { return s.preloadDepth; }, 3},
-        {"downloads at once", select(u"dtc", 2), [](const UserSettingsRecord& s) { return int{s.concurrentDownloads}; },
+        {"text limit", select(u"fp", 3), [](const UserSettingsRecord& s) { return int{s.textLimitIndex}; },
          3},
-        {"threads", select(u"dtt", 0), [](const UserSettingsRecord& s) { return int{s.threadsPerDownload}; }, 1},
-        {"after download", select(u"noty", 3), [](const UserSettingsRecord& s) { return int{s.afterDownload}; }, 3},
-        {"range in KB", text(u"mds", u"2048"), [](const UserSettingsRecord& s) { return s.rangeSize; }, 2048 * 1024},
+        {"line spacing", select(u"rowspace", 4),
+         [](const UserSettingsRecord& s) { return int{s.lineSpacing}; }, 4},
+        {"pictures", select(u"ps", 1), [](const UserSettingsRecord& s) { return int{s.pictureQuality}; }, 1},
+        {"collapse", check(u"uco", true), [](const UserSettingsRecord& s) { return int{s.collapseContent}; },
+         1},
+        {"scroll bar", check(u"ssb", true), [](const UserSettingsRecord& s) { return int{s.hideScrollBar}; },
+         1},
+        {"switch speed", select(u"pdv", 2), [](const UserSettingsRecord& s) { return int{s.switchSpeed}; },
+         80},
+        {"cache pages", select(u"cs", 0), [](const UserSettingsRecord& s) { return int{s.pagesKept}; }, 6},
+        {"wap is inverse", check(u"uw", false),
+         [](const UserSettingsRecord& s) { return int{s.wapCompressionOff}; }, 1},
+        {"history is inverse", check(u"clearhis", false),
+         [](const UserSettingsRecord& s) { return int{s.historyOff}; }, 1},
+        {"popups", check(u"nif", true), [](const UserSettingsRecord& s) { return int{s.blockPopups}; }, 1},
+        {"passwords", select(u"ufpwdset", 2), [](const UserSettingsRecord& s) { return int{s.passwordMode}; },
+         2},
+        {"cursor is index + 1", select(u"mouseSpeed", 0),
+         [](const UserSettingsRecord& s) { return s.cursorSensitivity; }, 1},
+        {"preload is inverse", check(u"pd", false),
+         [](const UserSettingsRecord& s) { return int{s.preloadOff}; }, 1},
+        {"preload depth is the value", select(u"vz", 2),
+         [](const UserSettingsRecord& s) { return s.preloadDepth; }, 3},
+        {"downloads at once", select(u"dtc", 2),
+         [](const UserSettingsRecord& s) { return int{s.concurrentDownloads}; }, 3},
+        {"threads", select(u"dtt", 0), [](const UserSettingsRecord& s) { return int{s.threadsPerDownload}; },
+         1},
+        {"after download", select(u"noty", 3),
+         [](const UserSettingsRecord& s) { return int{s.afterDownload}; }, 3},
+        {"range in KB", text(u"mds", u"2048"), [](const UserSettingsRecord& s) { return s.rangeSize; },
+         2048 * 1024},
         {"range floor", text(u"mds", u"50"), [](const UserSettingsRecord& s) { return s.rangeSize; }, 102400},
-        {"range not a number", text(u"mds", u"abc"), [](const UserSettingsRecord& s) { return s.rangeSize; }, 102400},
+        {"range not a number", text(u"mds", u"abc"), [](const UserSettingsRecord& s) { return s.rangeSize; },
+         102400},
     };
     for (const FieldCase& c : cases)
     {
@@ -189,6 +204,7 @@ TEST_F(SettingsPagesTest, BuildingCorrectsValuesOutOfRangeAndShowsTheDefaultFont
     s.fontSize = 0;
     s.typefaceIndex = 99;
     s.rangeSize = 50000;
+    s.lineSpacing = 11;
     s.Save();
     OpenSettings();
     const int menuSize = MUIApp::GetInstance().GetMenuFont()->GetHeight();
@@ -201,6 +217,7 @@ TEST_F(SettingsPagesTest, BuildingCorrectsValuesOutOfRangeAndShowsTheDefaultFont
     EXPECT_EQ(Stored().fontSize, menuSize - 9);
     EXPECT_EQ(Stored().typefaceIndex, 0);
     EXPECT_EQ(Stored().rangeSize, 307200);
+    EXPECT_EQ(Stored().lineSpacing, 2);
 }
 
 TEST_F(SettingsPagesTest, TheDownloadFolderIsCleanedAndKeptInTheStoreAndTheRegistry)
