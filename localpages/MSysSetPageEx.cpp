@@ -118,17 +118,12 @@ void SectionHeader(MTypeSet* t, const WCHAR* title)
     t->AddVerticalSpace(3);
 }
 
-void Label(MTypeSet* t, const WCHAR* label)
-{
-    t->AddTextChars(label);
-}
-
 // A select whose option values are those of the table; the option equal to selected is preselected.
 void AddSelect(MTypeSet* t, const WCHAR* label, const WCHAR* id, std::span<const Option> options,
-               int selected, bool clientAction = false)
+               int selected)
 {
-    Label(t, label);
-    t->BeginSelect(id, false, id, clientAction);
+    t->AddTextChars(label);
+    t->BeginSelect(id, false, id, false);
     for (const Option& option : options)
         t->AddSelectOption(option.label, Number(option.value), u"", option.value == selected);
     t->EndSelect(u"");
@@ -138,7 +133,7 @@ void AddSelect(MTypeSet* t, const WCHAR* label, const WCHAR* id, std::span<const
 void AddCheckBox(MTypeSet* t, const WCHAR* label, const WCHAR* id, bool checked)
 {
     t->AddCheckControl(id, id, id, checked, MHtmlControl::kCheckBox);
-    Label(t, label);
+    t->AddTextChars(label);
     t->AddLineBreak();
 }
 
@@ -158,7 +153,7 @@ void AddRadio(MTypeSet* t, const WCHAR* label, const WCHAR* group, const CString
     t->AddCheckControl(group, value, group, checked, MHtmlControl::kRadio);
     if (MHtmlControl* field = LastFieldNamed(*t->GetPage(), group))
         field->AddFlags(MHtmlControl::kClientAction);
-    Label(t, label);
+    t->AddTextChars(label);
     t->AddLineBreak();
 }
 
@@ -166,7 +161,7 @@ void AddFontSizes(MTypeSet* t, const UserSettings& s)
 {
     const int menuSize = MenuFontHeight();
     const int chosen = s.fontSize == 0 ? menuSize : s.fontSize + kSmallestFontSize;
-    Label(t, u"Размер шрифта:");
+    t->AddTextChars(u"Размер шрифта:");
     t->BeginSelect(u"fsize", false, u"fsize", false);
     for (int size = kSmallestFontSize; size <= LargestFontSize(); ++size)
     {
@@ -187,8 +182,11 @@ void AddFontFaces(MTypeSet* t, UserSettings& s)
 {
     const MFontFaceList& faces = MFontFaceList::GetInstance();
     if (s.typefaceIndex >= faces.GetCount())
+    {
+        MLockGuard guard(s.Lock());
         s.typefaceIndex = 0;
-    Label(t, u"Шрифт:");
+    }
+    t->AddTextChars(u"Шрифт:");
     t->BeginSelect(u"fs", false, u"fs", false);
     for (int index = 0; index < faces.GetCount(); ++index)
         t->AddSelectOption(faces.GetAt(index), Number(index), u"", index == s.typefaceIndex);
@@ -204,13 +202,13 @@ void AddConnections(MTypeSet* t)
     if (choices.empty())
         choices.emplace_back();
     const CString stored = SettingsStore::GetConnection();
-    Label(t, u"Подключение:");
+    t->AddTextChars(u"Подключение:");
     t->BeginSelect(u"cm", false, u"cm", false);
     for (const CString& choice : choices)
     {
-        const CString shown = choice.IsEmpty() ? CString(SettingsStore::kSystemConnection) : choice;
+        // The system's choice is stored by its name, as restore and clear store it.
         const CString value = choice.IsEmpty() ? CString(SettingsStore::kSystemConnection) : choice;
-        t->AddSelectOption(shown, value, u"", value == stored);
+        t->AddSelectOption(value, value, u"", value == stored);
     }
     t->EndSelect(u"");
     t->AddLineBreak();
@@ -218,7 +216,7 @@ void AddConnections(MTypeSet* t)
 
 void AddUserAgents(MTypeSet* t, const UserSettings& s)
 {
-    Label(t, u"User-Agent: ");
+    t->AddTextChars(u"User-Agent: ");
     t->BeginSelect(u"ua", false, u"ua", false);
     for (int index = 0; index < kUserAgentProfileCount; ++index)
         t->AddSelectOption(GetUserAgentProfile(index).displayName, Number(index), u"",
@@ -247,7 +245,7 @@ void AddNetworkSection(MTypeSet* t, const UserSettings& s)
     AddConnections(t);
     if (kUserAgentProfileCount > 1)
         AddUserAgents(t, s);
-    Label(t, u"Прокси сервер");
+    t->AddTextChars(u"Прокси сервер");
     t->AddLineBreak();
     AddRadio(t, u"ОТКЛ", u"proxy", u"0", s.useProxy == 0);
     AddRadio(t, u"По умолчанию", u"proxy", u"1", s.useProxy == 1);
@@ -256,7 +254,7 @@ void AddNetworkSection(MTypeSet* t, const UserSettings& s)
 void AddBrowsingSection(MTypeSet* t, const UserSettings& s)
 {
     SectionHeader(t, u"Настройки просмотра");
-    Label(t, u"Размер кеша: ");
+    t->AddTextChars(u"Размер кеша: ");
     t->BeginSelect(u"cs", false, u"cs", false);
     for (int pages = 6; pages <= 10; ++pages)
     {
@@ -273,7 +271,7 @@ void AddBrowsingSection(MTypeSet* t, const UserSettings& s)
     AddCheckBox(t, u"Плавная прокрутка", u"ssc", s.smoothScroll);
     AddCheckBox(t, u"Блокировать всплыв. окна", u"nif", s.blockPopups);
     AddSelect(t, u"Пароль:", u"ufpwdset", kPasswordModes, s.passwordMode);
-    Label(t, u"Чувствит. курсора: ");
+    t->AddTextChars(u"Чувствит. курсора: ");
     t->BeginSelect(u"mouseSpeed", false, u"mouseSpeed", false);
     for (int speed = 1; speed <= 10; ++speed)
         t->AddSelectOption(speed == 1 ? CString(u"Системная") : Number(speed), Number(speed), u"",
@@ -290,7 +288,7 @@ void AddPreloadSection(MTypeSet* t, const UserSettings& s)
     AddCheckBox(t, u"Подгрузка изображений", u"pp", s.preloadImages);
     if (MHtmlControl* field = LastFieldNamed(*t->GetPage(), u"pp"))
         field->AddFlags(MHtmlControl::kClientAction);
-    Label(t, u"Уровень подгрузки:");
+    t->AddTextChars(u"Уровень подгрузки:");
     t->BeginSelect(u"vz", false, u"vz", true);
     for (int depth = 1; depth <= 4; ++depth)
     {
@@ -326,7 +324,7 @@ void AddDownloadSection(MTypeSet* t, UserSettings& s)
     if (folder.IsEmpty())
         folder = SettingsStore::kDefaultDownloadFolder;
     const int storage = StorageOf(folder, storages);
-    Label(t, u"Путь для сохранения");
+    t->AddTextChars(u"Путь для сохранения");
     t->AddLineBreak();
     AddRadio(t, u"Основная память", u"se", u"0", storage == 0);
     for (size_t index = 0; index < storages.size(); ++index)
@@ -335,8 +333,11 @@ void AddDownloadSection(MTypeSet* t, UserSettings& s)
     t->AddEditControl(u"dlp", folder, u"dlp", 1, 0, false, 0);
     t->AddLineBreak();
     if (s.rangeSize < kShownRangeFloor)
+    {
+        MLockGuard guard(s.Lock());
         s.rangeSize = kShownRangeDefault;
-    Label(t, u"Ограничение загрузки(KB)");
+    }
+    t->AddTextChars(u"Ограничение загрузки(KB)");
     t->AddLineBreak();
     t->AddEditControl(u"mds", Number(s.rangeSize / 1024), u"mds", 1, 0, false, 0);
     t->AddLineBreak();

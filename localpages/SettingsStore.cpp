@@ -20,8 +20,7 @@ namespace SettingsStore
 CString GetDownloadFolder()
 {
     CString folder;
-    if (!MDataBase::GetInstance()->ReadString(kFolderKey, folder))
-        return {};
+    MDataBase::GetInstance()->ReadString(kFolderKey, folder);
     return folder;
 }
 

@@ -9,6 +9,7 @@
 #include "base/MDataBase.h"
 #include "base/MRegEditer.h"
 #include "base/UserSettings.h"
+#include "device/DefaultBrowser.h"
 #include "device/DeviceInfo.h"
 #include "platform/registry/Registry.h"
 #include "render/gfx/MFont.h"
@@ -63,6 +64,7 @@ protected:
         settings->SetDefaults();
         settings->Save();
         MShortKeyMap::GetInstance()->SetDefaults();
+        SetDefaultBrowser(false);
     }
 
     MQZPage& OpenSettings()
@@ -218,6 +220,27 @@ TEST_F(SettingsPagesTest, BuildingCorrectsValuesOutOfRangeAndShowsTheDefaultFont
     EXPECT_EQ(Stored().typefaceIndex, 0);
     EXPECT_EQ(Stored().rangeSize, 307200);
     EXPECT_EQ(Stored().lineSpacing, 2);
+}
+
+TEST_F(SettingsPagesTest, TheSoftKeysAndTheDefaultBrowserAreSavedWhenOffered)
+{
+    OpenSettings();
+    EXPECT_EQ(m_page->FindFieldById(u"psk1"), nullptr);
+    UserSettings::GetInstance()->softKeyChoices = 1;
+    OpenSettings();
+    Select(u"psk1", 6);
+    Select(u"psk2", 2);
+    Field(u"dfb").SetChecked(true);
+    Run(u"ext:script:ok");
+    EXPECT_EQ(Stored().leftSoftKey, 6);
+    EXPECT_EQ(Stored().rightSoftKey, 2);
+    EXPECT_TRUE(IsDefaultBrowser());
+
+    OpenSettings();
+    EXPECT_TRUE(Field(u"dfb").IsChecked());
+    Field(u"dfb").SetChecked(false);
+    Run(u"ext:script:ok");
+    EXPECT_FALSE(IsDefaultBrowser());
 }
 
 TEST_F(SettingsPagesTest, TheDownloadFolderIsCleanedAndKeptInTheStoreAndTheRegistry)
