@@ -6,7 +6,9 @@
 #include "localpages/MProperyPage.h"
 #include "localpages/MQZ6BaseHomePage.h"
 #include "localpages/MQZ6InitPageEx.h"
+#include "localpages/MShortKeySetPage.h"
 #include "localpages/MStartupPage.h"
+#include "localpages/MSysSetPageEx.h"
 #include "localpages/PPCHelpPage.h"
 
 #include "base/ExtUrlParts.h"
@@ -44,8 +46,8 @@ constexpr MLocalPageName kPageNames[] = {
     {u"renamepage", nullptr, nullptr, true},
     {u"properpage", nullptr, Make<MProperyPage>, false},
     {u"httperror", nullptr, Make<MErrorMsgPage>, false},
-    {u"sysset", nullptr, nullptr, false},
-    {u"shortkeyset", nullptr, nullptr, false},
+    {u"sysset", nullptr, Make<MSysSetPageEx>, false},
+    {u"shortkeyset", nullptr, Make<MShortKeySetPage>, false},
     {u"search", nullptr, nullptr, false},
     {u"help", u"ext:lp:help", Make<PPCHelpPage>, false},
     {u"sysinfo", nullptr, nullptr, false},

@@ -10,6 +10,8 @@ constexpr UINT kStart = 0xA01;
 constexpr UINT kStop = 0xA02;
 // The settings were applied (at start-up, and whenever they change).
 constexpr UINT kSettingsApplied = 0xA03;
+// Argument 1 when GIF animation is to play, 0 when it is switched off.
+constexpr UINT kGifAnimation = 0xA07;
 // Argument 1 when the frame became active, 0 when it stopped being so.
 constexpr UINT kFrameActivated = 0xA06;
 // Argument: the view's new client RECT (an open dialog page follows it).

@@ -1,0 +1,47 @@
+#include "localpages/SettingsStore.h"
+
+#include "base/MDataBase.h"
+#include "base/MRegEditer.h"
+#include "platform/registry/Registry.h"
+
+namespace
+{
+
+constexpr const WCHAR* kFolderKey = u"DLP";
+constexpr const WCHAR* kFolderValue = u"ULP";
+constexpr const WCHAR* kConnectionKey = u"DIALENTRY";
+constexpr const WCHAR* kRegistryPath = u"Software\\TOVIX6";
+
+} // namespace
+
+namespace SettingsStore
+{
+
+CString GetDownloadFolder()
+{
+    CString folder;
+    MDataBase::GetInstance()->ReadString(kFolderKey, folder);
+    return folder;
+}
+
+void SetDownloadFolder(const CString& folder)
+{
+    MDataBase::GetInstance()->WriteString(kFolderKey, folder);
+    MRegEditer registry;
+    if (registry.Open(kRegistryPath, HKEY_LOCAL_MACHINE))
+        registry.SetString(kFolderValue, folder.GetString());
+}
+
+CString GetConnection()
+{
+    CString choice;
+    MDataBase::GetInstance()->ReadString(kConnectionKey, choice);
+    return choice;
+}
+
+void SetConnection(const CString& choice)
+{
+    MDataBase::GetInstance()->WriteString(kConnectionKey, choice);
+}
+
+} // namespace SettingsStore
