@@ -168,9 +168,11 @@ constexpr UINT kMobileView = 0xF08;
 constexpr UINT kPageMainMenu = 0xA22;
 } // namespace MenuCommand
 
-// What IUINotify::ExecuteUrl answers for an "ext:dlg:yesno:" text.
+// What IUINotify::ExecuteUrl answers for an "ext:dlg:yesno:" text, and the "ext:dlg:close:" answers.
 namespace DialogAnswer
 {
 constexpr LRESULT kYes = 0xF04;
 constexpr LRESULT kNo = 0xF05;
+// The short-key help's "Закрыть".
+constexpr LRESULT kDone = 0xF06;
 } // namespace DialogAnswer
