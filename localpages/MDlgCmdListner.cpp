@@ -111,7 +111,8 @@ LRESULT MDlgCmdListner::AskYesNo(const CString& text, IUINotify* notify)
     params.message = ValueOrNull(session, u"msg");
     params.buttons = buttons;
     params.count = 2;
-    const LRESULT answer = notify->SendCommand(kMessageBoxButtonsCommand, reinterpret_cast<UINT_PTR>(&params));
+    const LRESULT answer =
+        notify->SendCommand(kMessageBoxButtonsCommand, reinterpret_cast<UINT_PTR>(&params));
     if (answer == 0 || answer == 1)
         return buttons[answer].command;
     return answer;

@@ -217,8 +217,7 @@ void MDlgWin::OnPen(UINT message, LPARAM lParam)
 {
     RECT client;
     GetClientRect(&client);
-    const POINT point = {GET_X_LPARAM(lParam),
-                         GET_Y_LPARAM(lParam) - (Height(client) - Height(m_pageArea))};
+    const POINT point = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam) - (Height(client) - Height(m_pageArea))};
     if (message == WM_LBUTTONDOWN)
         m_engine->OnPagePenDown(point, 0);
     else if (message == WM_MOUSEMOVE)

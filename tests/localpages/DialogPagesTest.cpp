@@ -94,7 +94,8 @@ protected:
         switch (record.command)
         {
         case kButtonPoint:
-            return ButtonPoint(static_cast<int>(record.argument >> 8), static_cast<int>(record.argument & 0xFF));
+            return ButtonPoint(static_cast<int>(record.argument >> 8),
+                               static_cast<int>(record.argument & 0xFF));
         case kProbe:
             if (!listener.GetWindow())
                 return -1;
@@ -168,19 +169,23 @@ TEST_F(DialogPagesThreads, AYesNoQuestionAnswersTheTappedButtonsCommand)
     }
 }
 
+// The digit keys 8 and 2 move the focus down and up as the arrows do.
 TEST_F(DialogPagesThreads, KeysMoveTheFocusAndEnterChooses)
 {
     User user(
         []
         {
-            User::WaitForButton(1, 1);
+            User::WaitForButton(1, 0, true);
             screen::PressKey('8');
+            User::WaitForButton(1, 1, true);
+            screen::PressKey('8');
+            User::WaitForButton(1, 2, true);
+            screen::PressKey('2');
+            User::WaitForButton(1, 1, true);
             screen::PressKey(VK_RETURN);
         });
     const MsgBoxButton buttons[] = {{u"Один", 0x10}, {u"Два", 0x20}, {u"Три", 0x30}};
-    const LRESULT chosen = ShowBox(MsgBoxParams{u"Ключи", nullptr, buttons, 3});
-    EXPECT_GE(chosen, 0);
-    EXPECT_LE(chosen, 2);
+    EXPECT_EQ(ShowBox(MsgBoxParams{u"Ключи", nullptr, buttons, 3}), 1);
 }
 
 TEST_F(DialogPagesThreads, AMessageBoxAnswersTheIndexAndSitsAtTheBottom)
@@ -238,9 +243,9 @@ TEST(DialogClose, TheArgumentChoosesTheAnswerAndIsKeptWithoutADialog)
         const WCHAR* text;
         LRESULT answer;
     } cases[] = {
-        {u"ext:dlg:close:c", DialogAnswer::kNo},   {u"ext:dlg:close:n", DialogAnswer::kDone},
-        {u"ext:dlg:close:y", DialogAnswer::kYes},  {u"ext:dlg:close:x", DialogAnswer::kYes},
-        {u"ext:dlg:close", DialogAnswer::kYes},    {u"ext:dlg:close:", DialogAnswer::kYes},
+        {u"ext:dlg:close:c", DialogAnswer::kNo},  {u"ext:dlg:close:n", DialogAnswer::kDone},
+        {u"ext:dlg:close:y", DialogAnswer::kYes}, {u"ext:dlg:close:x", DialogAnswer::kYes},
+        {u"ext:dlg:close", DialogAnswer::kYes},   {u"ext:dlg:close:", DialogAnswer::kYes},
     };
     for (const auto& c : cases)
         EXPECT_EQ(listener.OnUrl(c.text, nullptr), c.answer) << Utf8(CString(c.text));
@@ -381,7 +386,8 @@ TEST_F(DialogPagesThreads, AShownQuestionLooksAsBefore)
             User::Probe();
             User::TapButton(1, 0);
         });
-    EXPECT_EQ(Ask(u"ext:dlg:yesno:?title=%D0%92%D1%8B%D1%85%D0%BE%D0%B4&msg=Quit%20now%3F"), DialogAnswer::kYes);
+    EXPECT_EQ(Ask(u"ext:dlg:yesno:?title=%D0%92%D1%8B%D1%85%D0%BE%D0%B4&msg=Quit%20now%3F"),
+              DialogAnswer::kYes);
     EXPECT_TRUE(MatchesGoldenText(shown, "dialog-yesno.txt"));
     EXPECT_TRUE(MatchesGoldenPicture(shot, "dialog-yesno.png", tovix::imaging::ReadPng));
 }
