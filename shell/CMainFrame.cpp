@@ -17,9 +17,8 @@ namespace
 
 constexpr const char16_t* kFrameClass = u"afxTovix";
 constexpr UINT kRightSoftKeyMenuId = 401;
-constexpr UINT kDialogPageOpen = 0xF01; // answers -1 while no dialog page is open
-constexpr UINT kEditBoxField = 0x170F;  // the field of the open edit box, or -1
-constexpr UINT kCloseEditBox = 0x1711;  // closes the box of the field, handing its text to the field
+constexpr UINT kEditBoxField = 0x170F; // the field of the open edit box, or -1
+constexpr UINT kCloseEditBox = 0x1711; // closes the box of the field, handing its text to the field
 // NOTE: a forwarded command line longer than this is cut: a local process cannot make the frame grow it
 // without bound.
 constexpr int kMaxCommandLine = 64 * 1024;
@@ -152,7 +151,7 @@ void CMainFrame::OnActivate(UINT state, HWND other, BOOL minimized)
     }
     m_bActive = 0;
     const int kind = GetPlatformKind();
-    if ((other || kind == 3 || kind == 4) && app.SendCommand(kDialogPageOpen, 0) == -1)
+    if ((other || kind == 3 || kind == 4) && app.SendCommand(ShellCommand::kDialogPageOpen, 0) == -1)
     {
         m_wndView.DestroyPopupMenu();
         SetScreenMode(true, true, false);

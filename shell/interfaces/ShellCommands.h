@@ -14,6 +14,11 @@ constexpr UINT kSettingsApplied = 0xA03;
 constexpr UINT kGifAnimation = 0xA07;
 // Argument 1 when the frame became active, 0 when it stopped being so.
 constexpr UINT kFrameActivated = 0xA06;
+// Answers 1 while a dialog page is open, else -1.
+constexpr UINT kDialogPageOpen = 0xF01;
+// Closes the native popup menus before a dialog page shows; a handler that answers other than -1 keeps the
+// dialog from showing.
+constexpr UINT kCloseNativePopups = 0xF02;
 // Argument: the view's new client RECT (an open dialog page follows it).
 constexpr UINT kViewResized = 0xA0B;
 // Posted once the settings are applied to the UI: the frame applies the screen mode.

@@ -156,9 +156,11 @@ constexpr UINT kTextInput = 0x642;
 constexpr UINT kPageMainMenu = 0xA22;
 } // namespace MenuCommand
 
-// What IUINotify::ExecuteUrl answers for an "ext:dlg:yesno:" text.
+// What IUINotify::ExecuteUrl answers for an "ext:dlg:yesno:" text, and the "ext:dlg:close:" answers.
 namespace DialogAnswer
 {
 constexpr LRESULT kYes = 0xF04;
 constexpr LRESULT kNo = 0xF05;
+// The short-key help's "Закрыть".
+constexpr LRESULT kDone = 0xF06;
 } // namespace DialogAnswer

@@ -1,0 +1,243 @@
+#include "localpages/MDlgWin.h"
+
+#include "localpages/interfaces/IScriptAction.h"
+#include "platform/window/Paint.h"
+#include "render/gfx/MBrush.h"
+#include "render/gfx/MDrawContext.h"
+#include "render/gfx/MUIApp.h"
+#include "render/page/MQZPage.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace
+{
+
+constexpr UINT_PTR kEventTimer = 1;
+constexpr UINT kEventInterval = 1000;
+constexpr int kPageEvent = 1000;
+constexpr int kTopStrip = 2;
+constexpr int kBottomPadding = 12;
+constexpr DWORD kDimColour = 0x888888;
+constexpr int kDimAlpha = 136;
+constexpr UINT kFirstPenMessage = 0x200;
+constexpr UINT kLastPenMessage = 0x209;
+
+int Width(const RECT& rect)
+{
+    return rect.right - rect.left;
+}
+
+int Height(const RECT& rect)
+{
+    return rect.bottom - rect.top;
+}
+
+} // namespace
+
+MDlgWin::MDlgWin(MQZPage* page, bool fillsWindow)
+    : m_fillsWindow(fillsWindow), m_engine(std::make_unique<MViewEngine2>()),
+      m_sink(std::make_unique<MDlgUINotify>(this, m_engine.get()))
+{
+    MUIApp::GetInstance().Redraw(true);
+    m_sink->SetPage(page);
+    m_engine->Bind(m_sink.get());
+    if (IScriptAction* action = page ? page->GetScriptAction() : nullptr)
+        action->SetNotify(m_sink.get());
+    CString title = page ? page->GetTitle() : CString();
+    if (title.IsEmpty())
+        title = u"Сведения";
+    CreateEx(0x40000, title, WS_POPUP | WS_VISIBLE, ViewRect(), MUIApp::GetInstance().GetView(), 0);
+}
+
+MDlgWin::~MDlgWin()
+{
+    if (MQZPage* page = m_sink->GetPage())
+        if (IScriptAction* action = page->GetScriptAction())
+            action->SetNotify(nullptr);
+    DestroyWindow();
+}
+
+RECT MDlgWin::ViewRect()
+{
+    RECT rect = {};
+    if (HWND view = MUIApp::GetInstance().GetView())
+        ::GetWindowRect(view, &rect);
+    rect.top += kTopStrip;
+    return rect;
+}
+
+void MDlgWin::RunModal()
+{
+    if (!GetSafeHwnd())
+        return;
+    SetFocus();
+    ::SetTimer(m_hWnd, kEventTimer, kEventInterval, nullptr);
+    ShowWindow(SW_SHOW);
+    UpdateWindow();
+    Reposition();
+    LayoutPage();
+    Invalidate(TRUE);
+    MSG message;
+    std::optional<int> quit;
+    while (m_hWnd && !quit)
+    {
+        const BOOL got = GetMessageW(&message, m_hWnd, 0, 0);
+        if (got == 0)
+            quit = static_cast<int>(message.wParam);
+        else if (got == -1)
+            break;
+        else
+        {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+    DestroyWindow();
+    FlushPenMessages(quit);
+    if (quit)
+        PostQuitMessage(*quit);
+}
+
+void MDlgWin::FlushPenMessages(std::optional<int>& quit)
+{
+    // WM_QUIT passes every filter: one taken here is kept for the program's own loop.
+    MSG message;
+    while (PeekMessageW(&message, nullptr, kFirstPenMessage, kLastPenMessage, PM_REMOVE))
+        if (message.message == WM_QUIT)
+            quit = static_cast<int>(message.wParam);
+}
+
+void MDlgWin::Close()
+{
+    if (m_hWnd)
+        PostMessage(WM_CLOSE);
+}
+
+void MDlgWin::Reposition()
+{
+    if (m_hWnd)
+        MoveWindow(ViewRect(), TRUE);
+}
+
+void MDlgWin::RepaintNow()
+{
+    if (!m_hWnd)
+        return;
+    Invalidate(FALSE);
+    UpdateWindow();
+}
+
+void MDlgWin::LayoutPage()
+{
+    MQZPage* page = m_sink->GetPage();
+    if (!m_hWnd || !page)
+        return;
+    RECT client;
+    GetClientRect(&client);
+    if (m_fillsWindow)
+    {
+        m_pageArea = client;
+        m_engine->Layout(RECT{0, 0, Width(client), Height(client)}, true);
+        return;
+    }
+    // Laid out once at the window's size to learn the content's height, then again at the page's own.
+    m_engine->Layout(RECT{0, 0, Width(client), Height(client)}, true);
+    page->Relayout();
+    page->UpdateContentSize(1);
+    const int height = std::min(page->GetContentHeight(), Height(client));
+    const int zones = page->GetViewRect().top;
+    const int top = std::max(client.top, client.bottom - zones - height - kBottomPadding);
+    m_pageArea = RECT{client.left, top, client.right, client.bottom};
+    m_engine->Layout(RECT{0, 0, Width(m_pageArea), Height(m_pageArea)}, true);
+}
+
+LRESULT MDlgWin::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message)
+    {
+    case WM_PAINT:
+        OnPaint();
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_TIMER:
+        if (wParam == kEventTimer)
+            OnTimer();
+        return 0;
+    case WM_LBUTTONDOWN:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+        OnPen(message, lParam);
+        return 0;
+    case WM_KEYDOWN:
+        OnKey(wParam);
+        return 0;
+    case WM_KEYUP:
+        return 0;
+    case WM_SIZE:
+        LayoutPage();
+        MUIApp::GetInstance().Redraw(true);
+        return 0;
+    default:
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+}
+
+void MDlgWin::OnPaint()
+{
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(m_hWnd, &paint);
+    RECT client;
+    GetClientRect(&client);
+    MDrawContext surface(client);
+    Compose(surface, client);
+    surface.CopyTo(dc, nullptr);
+    EndPaint(m_hWnd, &paint);
+    m_firstPaint = 0;
+}
+
+void MDlgWin::Compose(MDrawContext& surface, const RECT& client)
+{
+    if (MDrawContext* view = MUIApp::GetInstance().GetScreenSurface())
+        surface.Blit(*view, 1, -1, -1, -1, 0, 0);
+    MBrush dim;
+    dim.SetColorAlpha(kDimColour, kDimAlpha);
+    surface.FillRect(client, &dim);
+    const int width = Width(m_pageArea);
+    const int height = Height(m_pageArea);
+    if (width <= 0 || height <= 0)
+        return;
+    MDrawContext page(RECT{0, 0, width, height});
+    m_engine->PaintView(&page);
+    surface.Blit(page, m_pageArea.left, Height(client) - height, width, height, 0, 0);
+}
+
+void MDlgWin::OnPen(UINT message, LPARAM lParam)
+{
+    RECT client;
+    GetClientRect(&client);
+    const POINT point = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam) - (Height(client) - Height(m_pageArea))};
+    if (message == WM_LBUTTONDOWN)
+        m_engine->OnPagePenDown(point, 0);
+    else if (message == WM_MOUSEMOVE)
+        m_engine->OnPagePenMove(point);
+    else
+        m_engine->OnPagePenUp(point);
+}
+
+void MDlgWin::OnKey(WPARAM key)
+{
+    if (key == '2')
+        key = VK_UP;
+    else if (key == '8')
+        key = VK_DOWN;
+    m_engine->OnPageKey(static_cast<int>(key));
+}
+
+void MDlgWin::OnTimer()
+{
+    MQZPage* page = m_sink->GetPage();
+    if (IScriptAction* action = page ? page->GetScriptAction() : nullptr)
+        action->OnEvent(kPageEvent, m_sink.get());
+}

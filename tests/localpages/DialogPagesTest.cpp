@@ -1,0 +1,395 @@
+// Dialog pages on the headless screen: the questions run their own loops on the test's thread while a second
+// thread waits for the dialog through cross-thread commands (which the loop must still deliver) and answers
+// it with taps and keys, as the user would.
+
+#include "localpages/MDlgCmdListner.h"
+#include "localpages/MDlgButton.h"
+#include "localpages/MDlgUINotify.h"
+#include "localpages/MDlgWin.h"
+
+#include "platform/imaging/PngReader.h"
+#include "platform/screen/Screen.h"
+#include "shell/interfaces/MsgBoxParams.h"
+#include "shell/interfaces/ShellCommands.h"
+#include "tests/render/page/PageFixture.h"
+#include "tests/support/Golden.h"
+#include "ui/interfaces/WindowCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tovix::test
+{
+namespace
+{
+
+// Test-only commands the view answers on its thread: the screen point of button n of the upper dialog, when
+// that dialog is the depth-th one (packed x | y << 16 | focused << 32), else -1.
+constexpr UINT kButtonPoint = 0x7101;
+// Runs the fixture's probe on the upper dialog when one is open (answers 1), else -1.
+constexpr UINT kProbe = 0x7102;
+
+UINT_PTR ButtonOf(int depth, int index)
+{
+    return static_cast<UINT_PTR>(depth << 8 | index);
+}
+
+// The user, on a thread of its own: waits for the dialog through cross-thread commands, then acts.
+class User
+{
+public:
+    explicit User(std::function<void()> script) : m_thread(std::move(script)) {}
+    ~User() { m_thread.join(); }
+
+    // The button's point, once it is shown (and focused, when asked); its focus.
+    static POINT WaitForButton(int depth, int index, bool focused = false, bool* isFocused = nullptr)
+    {
+        LRESULT point;
+        while ((point = MUIApp::GetInstance().SendCommand(kButtonPoint, ButtonOf(depth, index))) == -1 ||
+               (focused && !(point >> 32)))
+            std::this_thread::yield();
+        if (isFocused)
+            *isFocused = (point >> 32) != 0;
+        return POINT{static_cast<int>(point & 0xFFFF), static_cast<int>(point >> 16 & 0xFFFF)};
+    }
+    // A tap on a button that is not focused focuses it; the next one chooses it.
+    static void TapButton(int depth, int index)
+    {
+        bool focused = false;
+        const POINT point = WaitForButton(depth, index, false, &focused);
+        if (!focused)
+        {
+            screen::Tap(point.x, point.y);
+            WaitForButton(depth, index, true);
+        }
+        screen::Tap(point.x, point.y);
+    }
+    static void Probe()
+    {
+        while (MUIApp::GetInstance().SendCommand(kProbe, 0) == -1)
+            std::this_thread::yield();
+    }
+
+private:
+    std::thread m_thread;
+};
+
+class DialogPagesThreads : public PageFixture
+{
+protected:
+    void SetUp() override
+    {
+        PageFixture::SetUp();
+        onCommand = [this](MCommandRecord& record, LPARAM) { return OnViewCommand(record); };
+        onUrl = [this](LPCWSTR text, LPARAM) { return listener.OnUrl(text, &caller); };
+    }
+
+    LRESULT OnViewCommand(MCommandRecord& record)
+    {
+        switch (record.command)
+        {
+        case kButtonPoint:
+            return ButtonPoint(static_cast<int>(record.argument >> 8),
+                               static_cast<int>(record.argument & 0xFF));
+        case kProbe:
+            if (!listener.GetWindow())
+                return -1;
+            probe(*listener.GetWindow());
+            return 1;
+        case ShellCommand::kCloseNativePopups:
+            return popupsAnswer;
+        default:
+            return listener.OnCommand(record.command, record.argument, &caller);
+        }
+    }
+
+    LRESULT ButtonPoint(int depth, int index)
+    {
+        MDlgWin* window = listener.GetWindow();
+        if (listener.GetDepth() != depth || !window || !window->GetSafeHwnd())
+            return -1;
+        MQZPage& page = *window->GetPage();
+        int seen = 0;
+        for (int i = 0; i < page.GetRegionCount(); ++i)
+        {
+            MRegion* region = page.GetRegion(i);
+            if (!dynamic_cast<MDlgButton*>(region->GetControl()) || seen++ != index)
+                continue;
+            RECT onView;
+            page.PageRectToScreen(onView, region->GetRect());
+            RECT frame;
+            GetWindowRect(window->GetSafeHwnd(), &frame);
+            const RECT& area = window->GetPageArea();
+            const int x = frame.left + area.left + (onView.left + onView.right) / 2;
+            const int y = frame.top + area.top + (onView.top + onView.bottom) / 2;
+            const LRESULT focused = page.GetFocusIndex() == i ? 1 : 0;
+            return x | y << 16 | focused << 32;
+        }
+        return -1;
+    }
+
+    // Asks through the caller's sink, as a page would.
+    LRESULT Ask(const WCHAR* text) { return caller.ExecuteUrl(text); }
+    LRESULT ShowBox(const MsgBoxParams& params)
+    {
+        return caller.SendCommand(kMessageBoxButtonsCommand, reinterpret_cast<UINT_PTR>(&params));
+    }
+
+    MDlgCmdListner listener;
+    // The asking window's sink: its commands and texts go through the view, as a browser window's do.
+    MDlgUINotify caller{nullptr, nullptr};
+    LRESULT popupsAnswer = -1;
+    std::function<void(MDlgWin&)> probe = [](MDlgWin&) {};
+};
+
+} // namespace
+
+TEST_F(DialogPagesThreads, AYesNoQuestionAnswersTheTappedButtonsCommand)
+{
+    const struct
+    {
+        const WCHAR* text;
+        int button;
+        LRESULT answer;
+    } cases[] = {
+        {u"ext:dlg:yesno:?title=%D0%92%D0%BE%D0%BF%D1%80%D0%BE%D1%81&msg=Quit%3F", 0, DialogAnswer::kYes},
+        {u"ext:dlg:yesno:?title=Q&msg=Quit%3F", 1, DialogAnswer::kNo},
+        {u"ext:dlg:yesno:", 1, DialogAnswer::kNo},
+    };
+    for (const auto& c : cases)
+    {
+        User user([&] { User::TapButton(1, c.button); });
+        EXPECT_EQ(Ask(c.text), c.answer) << Utf8(CString(c.text));
+        EXPECT_FALSE(listener.IsOpen());
+    }
+}
+
+// The digit keys 8 and 2 move the focus down and up as the arrows do.
+TEST_F(DialogPagesThreads, KeysMoveTheFocusAndEnterChooses)
+{
+    User user(
+        []
+        {
+            User::WaitForButton(1, 0, true);
+            screen::PressKey('8');
+            User::WaitForButton(1, 1, true);
+            screen::PressKey('8');
+            User::WaitForButton(1, 2, true);
+            screen::PressKey('2');
+            User::WaitForButton(1, 1, true);
+            screen::PressKey(VK_RETURN);
+        });
+    const MsgBoxButton buttons[] = {{u"Один", 0x10}, {u"Два", 0x20}, {u"Три", 0x30}};
+    EXPECT_EQ(ShowBox(MsgBoxParams{u"Ключи", nullptr, buttons, 3}), 1);
+}
+
+TEST_F(DialogPagesThreads, AMessageBoxAnswersTheIndexAndSitsAtTheBottom)
+{
+    const MsgBoxButton buttons[] = {{u"A", 1}, {u"B", 2}, {u"C", 3}, {u"D", 4}};
+    const MsgBoxParams params{u"Выбор", u"Какой?", buttons, 4};
+    RECT area = {};
+    RECT client = {};
+    int zonesAndContent = 0;
+    probe = [&](MDlgWin& window)
+    {
+        area = window.GetPageArea();
+        window.GetClientRect(&client);
+        MQZPage& page = *window.GetPage();
+        zonesAndContent = page.GetViewRect().top + std::min(page.GetContentHeight(), int(client.bottom));
+    };
+    for (int index = 0; index < 4; ++index)
+    {
+        User user(
+            [index]
+            {
+                User::Probe();
+                User::TapButton(1, index);
+            });
+        EXPECT_EQ(ShowBox(params), index);
+    }
+    EXPECT_EQ(area.bottom, client.bottom);
+    EXPECT_EQ(area.bottom - area.top, zonesAndContent + 12);
+}
+
+TEST_F(DialogPagesThreads, ABoxWithoutButtonsStillHasOk)
+{
+    User user([] { User::TapButton(1, 0); });
+    EXPECT_EQ(ShowBox(MsgBoxParams{nullptr, u"Готово", nullptr, 0}), 0);
+}
+
+TEST_F(DialogPagesThreads, NothingShowsWhileAPopupClaimsTheScreenOrWithoutARecord)
+{
+    popupsAnswer = 1;
+    const MsgBoxButton buttons[] = {{u"A", 1}};
+    EXPECT_EQ(ShowBox(MsgBoxParams{nullptr, nullptr, buttons, 1}), -1);
+    EXPECT_EQ(Ask(u"ext:dlg:yesno:"), -1);
+    EXPECT_EQ(Ask(u"ext:dlg:shortcuthelp"), -1);
+    popupsAnswer = -1;
+    EXPECT_EQ(caller.SendCommand(kMessageBoxButtonsCommand, 0), -1);
+    EXPECT_EQ(listener.OnUrl(u"ext:dlg:yesno:", nullptr), -1);
+    EXPECT_FALSE(listener.IsOpen());
+}
+
+TEST(DialogClose, TheArgumentChoosesTheAnswerAndIsKeptWithoutADialog)
+{
+    MDlgCmdListner listener;
+    const struct
+    {
+        const WCHAR* text;
+        LRESULT answer;
+    } cases[] = {
+        {u"ext:dlg:close:c", DialogAnswer::kNo},  {u"ext:dlg:close:n", DialogAnswer::kDone},
+        {u"ext:dlg:close:y", DialogAnswer::kYes}, {u"ext:dlg:close:x", DialogAnswer::kYes},
+        {u"ext:dlg:close", DialogAnswer::kYes},   {u"ext:dlg:close:", DialogAnswer::kYes},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(listener.OnUrl(c.text, nullptr), c.answer) << Utf8(CString(c.text));
+    EXPECT_EQ(listener.OnUrl(u"ext:dlg:other", nullptr), -1);
+    EXPECT_EQ(listener.OnUrl(u"ext:script:close:0", nullptr), -1); // no dialog page is current
+    EXPECT_EQ(listener.OnUrl(u"EXT:dlg:close", nullptr), -1);
+    EXPECT_EQ(listener.OnCommand(ShellCommand::kDialogPageOpen, 0, nullptr), -1);
+}
+
+TEST_F(DialogPagesThreads, TheOpenQuestionIsReportedAndTheWindowFollowsTheView)
+{
+    LRESULT openDuring = 0;
+    RECT frame = {};
+    probe = [&](MDlgWin& window)
+    {
+        openDuring = listener.OnCommand(ShellCommand::kDialogPageOpen, 0, nullptr);
+        MoveWindow(m_view, 0, 20, 240, 300, TRUE);
+        EXPECT_EQ(listener.OnCommand(ShellCommand::kViewResized, 0, nullptr), -1);
+        GetWindowRect(window.GetSafeHwnd(), &frame);
+    };
+    User user(
+        []
+        {
+            User::Probe();
+            User::TapButton(1, 0);
+        });
+    EXPECT_EQ(Ask(u"ext:dlg:yesno:?msg=Hi"), DialogAnswer::kYes);
+    EXPECT_EQ(openDuring, 1);
+    EXPECT_EQ(frame.top, 22);
+    EXPECT_EQ(frame.bottom, 320);
+    EXPECT_EQ(listener.OnCommand(ShellCommand::kDialogPageOpen, 0, nullptr), -1);
+}
+
+TEST_F(DialogPagesThreads, TapsQueuedForTheViewDuringTheDialogAreDropped)
+{
+    probe = [&](MDlgWin&)
+    {
+        PostMessageW(m_view, WM_LBUTTONDOWN, 0, MAKELPARAM(10, 10));
+        PostMessageW(m_view, WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+        PostMessageW(m_view, WM_USER + 1, 0, 0);
+    };
+    User user(
+        []
+        {
+            User::Probe();
+            User::TapButton(1, 1);
+        });
+    EXPECT_EQ(Ask(u"ext:dlg:yesno:"), DialogAnswer::kNo);
+    MSG message;
+    EXPECT_FALSE(PeekMessageW(&message, nullptr, WM_LBUTTONDOWN, WM_LBUTTONUP, PM_REMOVE));
+    EXPECT_TRUE(PeekMessageW(&message, m_view, WM_USER + 1, WM_USER + 1, PM_REMOVE));
+}
+
+// A question asked from another thread while the user is being asked runs above the first one and never
+// dismisses it: each asker gets the answer to its own question.
+TEST_F(DialogPagesThreads, AQuestionFromAnotherThreadRunsAboveTheOpenOne)
+{
+    LRESULT innerAnswer = 0;
+    const MsgBoxButton buttons[] = {{u"Сеть", 7}, {u"Нет", 8}};
+    const MsgBoxParams network{u"Подключение", nullptr, buttons, 2};
+    {
+        User asker(
+            [&]
+            {
+                User::WaitForButton(1, 0);
+                innerAnswer = MUIApp::GetInstance().SendCommand(kMessageBoxButtonsCommand,
+                                                                reinterpret_cast<UINT_PTR>(&network));
+            });
+        User user(
+            []
+            {
+                User::TapButton(2, 1);
+                User::TapButton(1, 0);
+            });
+        EXPECT_EQ(Ask(u"ext:dlg:yesno:?msg=Quit"), DialogAnswer::kYes);
+    }
+    EXPECT_EQ(innerAnswer, 1);
+    EXPECT_FALSE(listener.IsOpen());
+}
+
+TEST_F(DialogPagesThreads, ADestroyedWindowOrTheProgramsEndAnswersNoChoice)
+{
+    probe = [](MDlgWin& window) { DestroyWindow(window.GetSafeHwnd()); };
+    {
+        User user(User::Probe);
+        EXPECT_EQ(Ask(u"ext:dlg:yesno:"), -1);
+    }
+    EXPECT_FALSE(listener.IsOpen());
+    EXPECT_EQ(listener.OnUrl(u"ext:script:close:0", nullptr), -1);
+
+    probe = [](MDlgWin&) { PostQuitMessage(5); };
+    {
+        User user(User::Probe);
+        EXPECT_EQ(Ask(u"ext:dlg:shortcuthelp"), -1);
+    }
+    MSG message = {};
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) && message.message != WM_QUIT)
+    {
+    }
+    EXPECT_EQ(message.message, UINT{WM_QUIT}) << "the program's own loop must end too";
+    EXPECT_EQ(message.wParam, 5u);
+}
+
+TEST_F(DialogPagesThreads, TheShortKeyHelpListsElevenKeysAndClosesWithDone)
+{
+    std::string shown;
+    probe = [&](MDlgWin& window)
+    {
+        MQZPage& page = *window.GetPage();
+        shown = Dump(page) + Utf8(page.DumpZones());
+    };
+    User user(
+        []
+        {
+            User::Probe();
+            User::TapButton(1, 0);
+        });
+    EXPECT_EQ(Ask(u"ext:dlg:shortcuthelp"), DialogAnswer::kDone);
+    EXPECT_NE(shown.find("*:"), std::string::npos);
+    EXPECT_EQ(shown.find("#:"), std::string::npos);
+    EXPECT_TRUE(MatchesGoldenText(shown, "shortkey-help.txt"));
+}
+
+TEST_F(DialogPagesThreads, AShownQuestionLooksAsBefore)
+{
+    const std::string shot = ::testing::TempDir() + "dialog-yesno.png";
+    std::string shown;
+    probe = [&](MDlgWin& window)
+    {
+        MQZPage& page = *window.GetPage();
+        shown = Dump(page) + Utf8(page.DumpZones());
+        window.RepaintNow();
+        EXPECT_TRUE(screen::Snapshot(shot));
+    };
+    User user(
+        []
+        {
+            User::Probe();
+            User::TapButton(1, 0);
+        });
+    EXPECT_EQ(Ask(u"ext:dlg:yesno:?title=%D0%92%D1%8B%D1%85%D0%BE%D0%B4&msg=Quit%20now%3F"),
+              DialogAnswer::kYes);
+    EXPECT_TRUE(MatchesGoldenText(shown, "dialog-yesno.txt"));
+    EXPECT_TRUE(MatchesGoldenPicture(shot, "dialog-yesno.png", tovix::imaging::ReadPng));
+}
+
+} // namespace tovix::test
