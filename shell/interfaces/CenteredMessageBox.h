@@ -5,6 +5,7 @@
 
 // Message-box flags and answers of the program's questions.
 constexpr UINT kMessageBoxOk = 0x0;
+constexpr UINT kMessageBoxOkCancel = 0x1;
 constexpr UINT kMessageBoxYesNo = 0x4;
 constexpr int kMessageBoxAnswerOk = 1;
 constexpr int kMessageBoxAnswerYes = 6;
