@@ -148,8 +148,8 @@ void MFavEditPage::Confirm(IUINotify* notify)
     url.Replace(kBar, kFullWidthBar);
     if (!SettleClash(name, folder) || !notify)
         return;
-    const FavoriteEditRequest result{m_index, m_direct, m_mode, name.GetString(), url.GetString(),
-                                     folder.GetString()};
+    const FavoriteEditRequest result{m_index,          m_direct,        m_mode,
+                                     name.GetString(), url.GetString(), folder.GetString()};
     notify->SendCommand(WindowCommand::kBack, 0);
     notify->SendCommand(ShellCommand::kFavouriteEdited, reinterpret_cast<UINT_PTR>(&result));
 }

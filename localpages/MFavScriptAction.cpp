@@ -81,7 +81,8 @@ bool IsFolder(const MFavoriteItem& item)
 
 IImageObject* AddImage(MTypeSet* typesetter, int slot)
 {
-    std::unique_ptr<IImageObject> image = CreateImageFromEntry(MSkinImageTable::GetInstance().GetEntry(slot), 100);
+    std::unique_ptr<IImageObject> image =
+        CreateImageFromEntry(MSkinImageTable::GetInstance().GetEntry(slot), 100);
     IImageObject* kept = image.get();
     if (image)
         typesetter->AddResource(std::move(image));
@@ -194,7 +195,8 @@ void MFavScriptAction::AddRow(MTypeSet* typesetter, const CString& title, const 
     typesetter->AddControl(std::move(row));
 }
 
-void MFavScriptAction::AddLinkRow(MTypeSet* typesetter, int index, IImageObject* icon, const CString& key) const
+void MFavScriptAction::AddLinkRow(MTypeSet* typesetter, int index, IImageObject* icon,
+                                  const CString& key) const
 {
     const MFavoriteItem& item = *m_list.GetAt(index);
     AddRow(typesetter, item.title, u"ext:script:clickurl:" + DecimalText(index) + u"=" + OpenText(item), icon,
@@ -310,7 +312,8 @@ void MFavScriptAction::OnOpenInBackground(const CString&, IUINotify* notify)
     if (command.Find(u"clickurl") < 0)
         control->Activate(notify);
     else if (OpenClicked(command.Mid(prefix.GetLength()), openText))
-        notify->SendCommand(ShellCommand::kOpenInBackgroundWindow, reinterpret_cast<UINT_PTR>(openText.GetString()));
+        notify->SendCommand(ShellCommand::kOpenInBackgroundWindow,
+                            reinterpret_cast<UINT_PTR>(openText.GetString()));
 }
 
 void MFavScriptAction::OnDelete(const CString&, IUINotify*)
@@ -395,8 +398,9 @@ void MFavScriptAction::OnEdit(const CString&, IUINotify* notify)
     const MFavoriteItem* item = GetFocusedItem();
     if (!item || !notify)
         return;
-    const FavoriteEditRequest request{GetFocusedKey(), item->direct, IsFolder(*item) ? 3 : 1,
-                                      item->title.GetString(), item->url.GetString(), item->folder.GetString()};
+    const FavoriteEditRequest request{GetFocusedKey(),         item->direct,
+                                      IsFolder(*item) ? 3 : 1, item->title.GetString(),
+                                      item->url.GetString(),   item->folder.GetString()};
     notify->SendCommand(ShellCommand::kEditFavourite, reinterpret_cast<UINT_PTR>(&request));
 }
 
@@ -600,7 +604,8 @@ void MFavScriptAction::Renumber()
     std::vector<MFavoriteItem*> ranked;
     for (int index = 0; index < m_list.GetCount(); ++index)
         ranked.push_back(m_list.GetAt(index));
-    std::stable_sort(ranked.begin(), ranked.end(), [](const auto* a, const auto* b) { return a->id > b->id; });
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto* a, const auto* b) { return a->id > b->id; });
     int next = kRecentRows;
     for (MFavoriteItem* item : ranked)
         item->id = next > 0 && item->id >= 1 ? next-- : 0;

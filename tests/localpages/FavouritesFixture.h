@@ -17,6 +17,7 @@
 #include "tests/support/ProgramDevice.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "ui/interfaces/MMenuItemList.h"
+#include "ui/interfaces/WindowCommands.h"
 #include "userdata/MFavoriteList.h"
 
 namespace tovix::test
@@ -36,26 +37,30 @@ public:
     }
 };
 
-// Records "edit index direct mode title|url|folder", "background TEXT" and "chooser save TEMPLATE PATH".
+// Records "edit index direct mode title|url|folder" (0x1707; "edited" for 0x1708), "back", "background
+// TEXT" and "chooser save TEMPLATE PATH", and keeps the pages it is handed.
 class FavouritesWindow : public RecordingUINotify
 {
 public:
     LRESULT SendCommand(UINT command, UINT_PTR argument) override
     {
-        if (command == ShellCommand::kEditFavourite)
+        if (command == ShellCommand::kEditFavourite || command == ShellCommand::kFavouriteEdited)
         {
             const auto& request = *reinterpret_cast<const FavoriteEditRequest*>(argument);
-            sent.push_back("edit " + std::to_string(request.index) + " " + std::to_string(request.direct) + " " +
-                           std::to_string(request.mode) + " " + Text(request.title) + "|" + Text(request.url) +
-                           "|" + Text(request.folder));
+            sent.push_back((command == ShellCommand::kEditFavourite ? "edit " : "edited ") +
+                           std::to_string(request.index) + " " + std::to_string(request.direct) + " " +
+                           std::to_string(request.mode) + " " + Text(request.title) + "|" +
+                           Text(request.url) + "|" + Text(request.folder));
         }
+        else if (command == WindowCommand::kBack)
+            sent.push_back("back");
         else if (command == ShellCommand::kOpenInBackgroundWindow)
             sent.push_back("background " + Text(reinterpret_cast<const WCHAR*>(argument)));
         else if (command == kFileChooserCommand)
         {
             const auto& request = *reinterpret_cast<const FileChooserRequest*>(argument);
-            sent.push_back("chooser " + std::to_string(request.save) + " " + Text(request.textTemplate) + " " +
-                           Text(request.path));
+            sent.push_back("chooser " + std::to_string(request.save) + " " + Text(request.textTemplate) +
+                           " " + Text(request.path));
         }
         return RecordingUINotify::SendCommand(command, argument);
     }
@@ -65,9 +70,16 @@ public:
         return RecordingUINotify::ExecuteUrl(text);
     }
 
+    void AddPage(zentlib::RefPtr<MQZPage> page) override
+    {
+        RecordingUINotify::AddPage(page);
+        pages.push_back(std::move(page));
+    }
+
     static std::string Text(const WCHAR* text) { return text ? Utf8(CString(text)) : "<null>"; }
 
     std::vector<std::string> sent;
+    std::vector<zentlib::RefPtr<MQZPage>> pages;
 };
 
 class FavouritesFixture : public LocalPageFixture

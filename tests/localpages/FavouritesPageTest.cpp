@@ -18,7 +18,6 @@ namespace
 using FavouritesPageTest = FavouritesFixture;
 using Lines = std::vector<std::string>;
 
-
 std::string MenuDump(MQZPage& page)
 {
     std::string dump;
@@ -44,14 +43,16 @@ TEST_F(FavouritesPageTest, TheViewsShowTheirItemsNewestFirst)
                              "0 Work -> ext:script:go:Work"}));
 
     EXPECT_EQ(Run(u"ext:script:go:Work"), 1);
-    EXPECT_EQ(Rows(), (Lines{"-5 ... -> ext:script:go", "3 Wiki -> ext:script:clickurl:3=ext:go:guess:wiki.example",
-                             "2 Mail -> ext:script:clickurl:2=ext:go:local:http://mail.example/"}));
+    EXPECT_EQ(Rows(),
+              (Lines{"-5 ... -> ext:script:go", "3 Wiki -> ext:script:clickurl:3=ext:go:guess:wiki.example",
+                     "2 Mail -> ext:script:clickurl:2=ext:go:local:http://mail.example/"}));
     EXPECT_NE(MenuDump(Page()).find("Перейти .Root -> ext:script:moveto:\n"), std::string::npos);
 
     // The recent view: by id, highest first, without the never opened; no creating nor sorting there.
     EXPECT_EQ(Run(u"ext:script:lastview"), 1);
-    EXPECT_EQ(Rows(), (Lines{"-5 ... -> ext:script:go", "-4 Wiki -> ext:script:clickurl:3=ext:go:guess:wiki.example",
-                             "-4 <b>News</b> -> ext:script:clickurl:1=ext:go:guess:http://news.example/"}));
+    EXPECT_EQ(Rows(),
+              (Lines{"-5 ... -> ext:script:go", "-4 Wiki -> ext:script:clickurl:3=ext:go:guess:wiki.example",
+                     "-4 <b>News</b> -> ext:script:clickurl:1=ext:go:guess:http://news.example/"}));
     const Lines before = Stored();
     for (const char16_t* verb : {u"ext:script:new", u"ext:script:newfolder", u"ext:script:upsort",
                                  u"ext:script:downsort", u"ext:script:delall"})
@@ -66,8 +67,12 @@ TEST_F(FavouritesPageTest, TheViewsShowTheirItemsNewestFirst)
 
 TEST_F(FavouritesPageTest, TheRecentViewShowsFiveAtMost)
 {
-    StoreItems({{u"a", u"", u"a.example", 1}, {u"b", u"", u"b.example", 2}, {u"c", u"", u"c.example", 3},
-                {u"d", u"", u"d.example", 4}, {u"e", u"", u"e.example", 5}, {u"f", u"", u"f.example", 6}});
+    StoreItems({{u"a", u"", u"a.example", 1},
+                {u"b", u"", u"b.example", 2},
+                {u"c", u"", u"c.example", 3},
+                {u"d", u"", u"d.example", 4},
+                {u"e", u"", u"e.example", 5},
+                {u"f", u"", u"f.example", 6}});
     OpenFavourites(u"lastview");
     const Lines rows = Rows();
     ASSERT_EQ(rows.size(), 6u);
@@ -93,35 +98,117 @@ TEST_F(FavouritesPageTest, TheVerbsChangeTheStoredList)
     const std::initializer_list<Item> links = {
         {u"F", u"", u""}, {u"a", u"", u"a.example"}, {u"b", u"F", u"b.example"}, {u"c", u"", u"c.example"}};
     const Row rows[] = {
-        {"a link deleted on yes", links, u"", u"1", {kMessageBoxAnswerYes}, u"ext:script:del",
-         {"Сведения|Удалить закладку?|4"}, {"F|||0|0", "b|F|b.example|0|0", "c||c.example|0|0"}},
-        {"a link kept on no", links, u"", u"1", {kMessageBoxAnswerNo}, u"ext:script:del",
-         {"Сведения|Удалить закладку?|4"}, {"F|||0|0", "a||a.example|0|0", "b|F|b.example|0|0", "c||c.example|0|0"}},
-        {"a folder goes with its links", links, u"", u"0", {kMessageBoxAnswerYes}, u"ext:script:del",
-         {"Сведения|Удалить директорию?|4"}, {"a||a.example|0|0", "c||c.example|0|0"}},
-        {"nothing without a focused item", links, u"", nullptr, {kMessageBoxAnswerYes}, u"ext:script:del", {},
+        {"a link deleted on yes",
+         links,
+         u"",
+         u"1",
+         {kMessageBoxAnswerYes},
+         u"ext:script:del",
+         {"Сведения|Удалить закладку?|4"},
+         {"F|||0|0", "b|F|b.example|0|0", "c||c.example|0|0"}},
+        {"a link kept on no",
+         links,
+         u"",
+         u"1",
+         {kMessageBoxAnswerNo},
+         u"ext:script:del",
+         {"Сведения|Удалить закладку?|4"},
          {"F|||0|0", "a||a.example|0|0", "b|F|b.example|0|0", "c||c.example|0|0"}},
-        {"the recent row selects no item", links, u"", u"-3", {kMessageBoxAnswerYes}, u"ext:script:del", {},
+        {"a folder goes with its links",
+         links,
+         u"",
+         u"0",
+         {kMessageBoxAnswerYes},
+         u"ext:script:del",
+         {"Сведения|Удалить директорию?|4"},
+         {"a||a.example|0|0", "c||c.example|0|0"}},
+        {"nothing without a focused item",
+         links,
+         u"",
+         nullptr,
+         {kMessageBoxAnswerYes},
+         u"ext:script:del",
+         {},
          {"F|||0|0", "a||a.example|0|0", "b|F|b.example|0|0", "c||c.example|0|0"}},
-        {"all deleted on OK", links, u"", nullptr, {kMessageBoxAnswerOk}, u"ext:script:delall",
-         {"<default>|Удалить все закладки?|1"}, {}},
-        {"a link moved into a folder", links, u"", u"3", {}, u"ext:script:moveto:F", {},
+        {"the recent row selects no item",
+         links,
+         u"",
+         u"-3",
+         {kMessageBoxAnswerYes},
+         u"ext:script:del",
+         {},
+         {"F|||0|0", "a||a.example|0|0", "b|F|b.example|0|0", "c||c.example|0|0"}},
+        {"all deleted on OK",
+         links,
+         u"",
+         nullptr,
+         {kMessageBoxAnswerOk},
+         u"ext:script:delall",
+         {"<default>|Удалить все закладки?|1"},
+         {}},
+        {"a link moved into a folder",
+         links,
+         u"",
+         u"3",
+         {},
+         u"ext:script:moveto:F",
+         {},
          {"F|||0|0", "a||a.example|0|0", "b|F|b.example|0|0", "c|F|c.example|0|0"}},
-        {"a folder never moves", links, u"", u"0", {}, u"ext:script:moveto:F", {},
+        {"a folder never moves",
+         links,
+         u"",
+         u"0",
+         {},
+         u"ext:script:moveto:F",
+         {},
          {"F|||0|0", "a||a.example|0|0", "b|F|b.example|0|0", "c||c.example|0|0"}},
-        {"a clash answered no undoes the move", {{u"F", u"", u""}, {u"b", u"", u"x.example"}, {u"b", u"F", u"y"}},
-         u"", u"1", {kMessageBoxAnswerNo}, u"ext:script:moveto:F",
-         {"Сведения|Такая закладка уже существует, заменить?|4"}, {"F|||0|0", "b||x.example|0|0", "b|F|y|0|0"}},
-        {"a clash answered yes replaces the other", {{u"F", u"", u""}, {u"b", u"", u"x.example"}, {u"b", u"F", u"y"}},
-         u"", u"1", {kMessageBoxAnswerYes}, u"ext:script:moveto:F",
-         {"Сведения|Такая закладка уже существует, заменить?|4"}, {"F|||0|0", "b|F|x.example|0|0"}},
-        {"down swaps with the row below", links, u"", u"3", {}, u"ext:script:md", {},
+        {"a clash answered no undoes the move",
+         {{u"F", u"", u""}, {u"b", u"", u"x.example"}, {u"b", u"F", u"y"}},
+         u"",
+         u"1",
+         {kMessageBoxAnswerNo},
+         u"ext:script:moveto:F",
+         {"Сведения|Такая закладка уже существует, заменить?|4"},
+         {"F|||0|0", "b||x.example|0|0", "b|F|y|0|0"}},
+        {"a clash answered yes replaces the other",
+         {{u"F", u"", u""}, {u"b", u"", u"x.example"}, {u"b", u"F", u"y"}},
+         u"",
+         u"1",
+         {kMessageBoxAnswerYes},
+         u"ext:script:moveto:F",
+         {"Сведения|Такая закладка уже существует, заменить?|4"},
+         {"F|||0|0", "b|F|x.example|0|0"}},
+        {"down swaps with the row below",
+         links,
+         u"",
+         u"3",
+         {},
+         u"ext:script:md",
+         {},
          {"F|||0|0", "c||c.example|0|0", "b|F|b.example|0|0", "a||a.example|0|0"}},
-        {"up at the top row does nothing", links, u"", u"3", {}, u"ext:script:mu", {},
+        {"up at the top row does nothing",
+         links,
+         u"",
+         u"3",
+         {},
+         u"ext:script:mu",
+         {},
          {"F|||0|0", "a||a.example|0|0", "b|F|b.example|0|0", "c||c.example|0|0"}},
-        {"sorted by name", links, u"", nullptr, {}, u"ext:script:upsort", {},
+        {"sorted by name",
+         links,
+         u"",
+         nullptr,
+         {},
+         u"ext:script:upsort",
+         {},
          {"F|||0|0", "c||c.example|0|0", "b|F|b.example|0|0", "a||a.example|0|0"}},
-        {"sorted by name the other way", links, u"", nullptr, {}, u"ext:script:downsort", {},
+        {"sorted by name the other way",
+         links,
+         u"",
+         nullptr,
+         {},
+         u"ext:script:downsort",
+         {},
          {"a||a.example|0|0", "b|F|b.example|0|0", "c||c.example|0|0", "F|||0|0"}},
     };
     for (const Row& row : rows)
@@ -172,12 +259,18 @@ TEST_F(FavouritesPageTest, OpeningALinkMakesItTheMostRecent)
 
 TEST_F(FavouritesPageTest, IdsNearTheirLimitAreRenumbered)
 {
-    StoreItems({{u"a", u"", u"a", 0x7FFFFFFD}, {u"b", u"", u"b", 9}, {u"c", u"", u"c", 8}, {u"d", u"", u"d", 7},
-                {u"e", u"", u"e", 6}, {u"f", u"", u"f", 5}, {u"g", u"", u"g", 0}, {u"h", u"", u"h", 1}});
+    StoreItems({{u"a", u"", u"a", 0x7FFFFFFD},
+                {u"b", u"", u"b", 9},
+                {u"c", u"", u"c", 8},
+                {u"d", u"", u"d", 7},
+                {u"e", u"", u"e", 6},
+                {u"f", u"", u"f", 5},
+                {u"g", u"", u"g", 0},
+                {u"h", u"", u"h", 1}});
     OpenFavourites();
     ASSERT_EQ(Run(u"ext:script:clickurl:7=ext:go:guess:h"), 1);
-    EXPECT_EQ(Stored(), (Lines{"a||a|0|4", "b||b|0|3", "c||c|0|2", "d||d|0|1", "e||e|0|0", "f||f|0|0", "g||g|0|0",
-                               "h||h|0|5"}));
+    EXPECT_EQ(Stored(), (Lines{"a||a|0|4", "b||b|0|3", "c||c|0|2", "d||d|0|1", "e||e|0|0", "f||f|0|0",
+                               "g||g|0|0", "h||h|0|5"}));
 }
 
 TEST_F(FavouritesPageTest, EditingAsksTheEditPage)
@@ -206,19 +299,30 @@ TEST_F(FavouritesPageTest, TheEditResultIsStored)
         Lines stored;
     };
     const Row rows[] = {
-        {"a new link", {0, 1, 0, u"n", u"n.example", u"F"},
+        {"a new link",
+         {0, 1, 0, u"n", u"n.example", u"F"},
          {"F|||0|0", "a|F|a.example|0|0", "b||b.example|0|0", "n|F|n.example|1|0"}},
-        {"a new folder", {0, 0, 2, u"G", nullptr, nullptr},
+        {"a new folder",
+         {0, 0, 2, u"G", nullptr, nullptr},
          {"F|||0|0", "a|F|a.example|0|0", "b||b.example|0|0", "G|||0|0"}},
-        {"a changed link", {2, 0, 1, u"B", u"B.example", u"F"},
+        {"a changed link",
+         {2, 0, 1, u"B", u"B.example", u"F"},
          {"F|||0|0", "a|F|a.example|0|0", "B|F|B.example|0|0"}},
-        {"a renamed folder", {0, 0, 3, u"H", nullptr, nullptr}, {"H|||0|0", "a|H|a.example|0|0", "b||b.example|0|0"}},
-        {"a link without address", {0, 0, 0, u"n", u"", u""}, {"F|||0|0", "a|F|a.example|0|0", "b||b.example|0|0"}},
-        {"a folder made a link", {0, 0, 1, u"F", u"x.example", u""},
+        {"a renamed folder",
+         {0, 0, 3, u"H", nullptr, nullptr},
+         {"H|||0|0", "a|H|a.example|0|0", "b||b.example|0|0"}},
+        {"a link without address",
+         {0, 0, 0, u"n", u"", u""},
          {"F|||0|0", "a|F|a.example|0|0", "b||b.example|0|0"}},
-        {"an index out of the list", {9, 0, 1, u"n", u"n.example", u""},
+        {"a folder made a link",
+         {0, 0, 1, u"F", u"x.example", u""},
          {"F|||0|0", "a|F|a.example|0|0", "b||b.example|0|0"}},
-        {"an unknown mode", {0, 0, 7, u"n", u"n.example", u""}, {"F|||0|0", "a|F|a.example|0|0", "b||b.example|0|0"}},
+        {"an index out of the list",
+         {9, 0, 1, u"n", u"n.example", u""},
+         {"F|||0|0", "a|F|a.example|0|0", "b||b.example|0|0"}},
+        {"an unknown mode",
+         {0, 0, 7, u"n", u"n.example", u""},
+         {"F|||0|0", "a|F|a.example|0|0", "b||b.example|0|0"}},
     };
     for (const Row& row : rows)
     {
@@ -256,7 +360,8 @@ TEST_F(FavouritesPageTest, ExportAndImportGoThroughTheChooser)
     EXPECT_EQ(Run(u"ext:script:loadfrom"), 1);
     EXPECT_EQ(Run(CString(u"ext:script:loadfrom:") + path), 1);
     EXPECT_EQ(Stored(), (Lines{"b||b.example|0|0", "a|F|a.example|0|0"}));
-    EXPECT_EQ(favourites.sent, (Lines{"chooser 1 ext:script:saveas:%s qzfav", "chooser 0 ext:script:loadfrom:%s <null>"}));
+    EXPECT_EQ(favourites.sent,
+              (Lines{"chooser 1 ext:script:saveas:%s qzfav", "chooser 0 ext:script:loadfrom:%s <null>"}));
     EXPECT_EQ(boxes.Shown(), (Lines{"|Экспорт завершен|0", "|Это удалит все Ваши закладки,продолжить?|4",
                                     "|Импорт завершен|0"}));
 }
