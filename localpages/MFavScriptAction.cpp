@@ -1,5 +1,6 @@
 #include "localpages/MFavScriptAction.h"
 
+#include "localpages/MCDataURLChangList.h"
 #include "localpages/MListItemButtonControl.h"
 #include "localpages/interfaces/FavoriteEditRequest.h"
 
@@ -289,6 +290,7 @@ bool MFavScriptAction::OpenClicked(const CString& argument, CString& openText)
         return false;
     MarkOpened(ParseKey(argument.Left(bar).GetString()));
     openText = argument.Mid(bar + 1);
+    MCDataURLChangList().ReplaceUrl(openText);
     return true;
 }
 

@@ -71,8 +71,8 @@ private:
     void OnLoadFrom(const CString& argument, IUINotify* notify);
     void OnLoadSystem(const CString& argument, IUINotify* notify);
 
-    // The open text of a "clickurl" argument ("index=open text"): marks the item opened; false when a part
-    // is missing.
+    // The open text of a "clickurl" argument ("index=open text"), after the address replacement rules: marks
+    // the item opened; false when a part is missing.
     bool OpenClicked(const CString& argument, CString& openText);
     void SwapWithNeighbour(bool forward);
     // Only a titled link with an address, or a titled folder without one, of a known mode is stored.

@@ -20,8 +20,9 @@ protected:
     MQZPage& Edit(const FavoriteEditRequest& request)
     {
         favourites.pages.clear();
-        EXPECT_EQ(loader.OnCommand(ShellCommand::kEditFavourite, reinterpret_cast<UINT_PTR>(&request), &favourites),
-                  1);
+        EXPECT_EQ(
+            loader.OnCommand(ShellCommand::kEditFavourite, reinterpret_cast<UINT_PTR>(&request), &favourites),
+            1);
         EXPECT_EQ(favourites.pages.size(), 1u);
         return *favourites.pages.back();
     }
@@ -69,21 +70,48 @@ TEST_F(FavEditPageTest, ConfirmingChecksAndHandsTheResultBack)
         Lines stored;
     };
     const Row rows[] = {
-        {"a bar becomes the full-width bar", {0, 1, 0, u" a|b ", u"x.example/?q=|", u"f"}, {}, {},
-         {"back", "edited 0 1 0 a｜b|x.example/?q=｜|f"}, {"f|||0|0", "b||b.example|0|0"}},
-        {"an address of blanks is empty", {0, 0, 0, u"n", u"   ", u""}, {},
-         {"TOVIX|Имя и адрес не могут быть пустыми!|0"}, {}, {"f|||0|0", "b||b.example|0|0"}},
-        {"a folder needs a name", {0, 0, 2, u"\t", nullptr, nullptr}, {}, {"TOVIX|Имя не может быть пустым!|0"},
-         {}, {"f|||0|0", "b||b.example|0|0"}},
-        {"a new link named like a stored one, kept", {0, 0, 0, u"b", u"c.example", nullptr}, {kMessageBoxAnswerNo},
-         {"Сведения|Такая закладка уже существует, заменить?|4"}, {}, {"f|||0|0", "b||b.example|0|0"}},
-        {"a new folder named like a stored one, replaced", {0, 0, 2, u"f", nullptr, nullptr},
-         {kMessageBoxAnswerYes}, {"Сведения|Такая папка уже существует, заменить?|4"},
-         {"back", "edited 0 0 2 f||"}, {"b||b.example|0|0"}},
-        {"an edited link asks nothing", {1, 0, 1, u"b", u"d.example", nullptr}, {kMessageBoxAnswerNo}, {},
-         {"back", "edited 1 0 1 b|d.example|"}, {"f|||0|0", "b||b.example|0|0"}},
-        {"a hostile address stays text", {0, 0, 0, u"<script>", u"ext:>>ext:cmd:exit", nullptr}, {}, {},
-         {"back", "edited 0 0 0 <script>|ext:>>ext:cmd:exit|"}, {"f|||0|0", "b||b.example|0|0"}},
+        {"a bar becomes the full-width bar",
+         {0, 1, 0, u" a|b ", u"x.example/?q=|", u"f"},
+         {},
+         {},
+         {"back", "edited 0 1 0 a｜b|x.example/?q=｜|f"},
+         {"f|||0|0", "b||b.example|0|0"}},
+        {"an address of blanks is empty",
+         {0, 0, 0, u"n", u"   ", u""},
+         {},
+         {"TOVIX|Имя и адрес не могут быть пустыми!|0"},
+         {},
+         {"f|||0|0", "b||b.example|0|0"}},
+        {"a folder needs a name",
+         {0, 0, 2, u"\t", nullptr, nullptr},
+         {},
+         {"TOVIX|Имя не может быть пустым!|0"},
+         {},
+         {"f|||0|0", "b||b.example|0|0"}},
+        {"a new link named like a stored one, kept",
+         {0, 0, 0, u"b", u"c.example", nullptr},
+         {kMessageBoxAnswerNo},
+         {"Сведения|Такая закладка уже существует, заменить?|4"},
+         {},
+         {"f|||0|0", "b||b.example|0|0"}},
+        {"a new folder named like a stored one, replaced",
+         {0, 0, 2, u"f", nullptr, nullptr},
+         {kMessageBoxAnswerYes},
+         {"Сведения|Такая папка уже существует, заменить?|4"},
+         {"back", "edited 0 0 2 f||"},
+         {"b||b.example|0|0"}},
+        {"an edited link asks nothing",
+         {1, 0, 1, u"b", u"d.example", nullptr},
+         {kMessageBoxAnswerNo},
+         {},
+         {"back", "edited 1 0 1 b|d.example|"},
+         {"f|||0|0", "b||b.example|0|0"}},
+        {"a hostile address stays text",
+         {0, 0, 0, u"<script>", u"ext:>>ext:cmd:exit", nullptr},
+         {},
+         {},
+         {"back", "edited 0 0 0 <script>|ext:>>ext:cmd:exit|"},
+         {"f|||0|0", "b||b.example|0|0"}},
     };
     for (const Row& row : rows)
     {
@@ -122,7 +150,8 @@ TEST_F(FavEditPageTest, TheFavouritesPageStoresTheResult)
     ASSERT_EQ(page.GetScriptAction()->Execute(u"ext:script:ok", &window), 1);
     EXPECT_EQ(Stored(), (Lines{"f|||0|0", "n|f|n.example|0|0"}));
     OpenFavourites(u"f");
-    EXPECT_EQ(Rows(), (Lines{"-5 ... -> ext:script:go", "1 n -> ext:script:clickurl:1=ext:go:guess:n.example"}));
+    EXPECT_EQ(Rows(),
+              (Lines{"-5 ... -> ext:script:go", "1 n -> ext:script:clickurl:1=ext:go:guess:n.example"}));
 }
 
 } // namespace
