@@ -41,7 +41,8 @@ int MCDataURLChangList::ApplyRules(CString& text) const
         first = first.Left(first.GetLength() - 1);
     CString second = first;
     second.MakeLower();
-    second = StartsWith(second, kHttpPrefix) ? second.Mid(CString(kHttpPrefix).GetLength()) : kHttpPrefix + second;
+    second =
+        StartsWith(second, kHttpPrefix) ? second.Mid(CString(kHttpPrefix).GetLength()) : kHttpPrefix + second;
     const CString* replacement = Find(first);
     if (!replacement)
         replacement = Find(second);

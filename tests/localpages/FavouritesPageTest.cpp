@@ -9,6 +9,7 @@
 #include "ui/interfaces/WindowCommands.h"
 
 #include <filesystem>
+#include <fstream>
 
 namespace tovix::test
 {
@@ -375,6 +376,22 @@ TEST_F(FavouritesPageTest, AFailedImportSaysSoAndKeepsTheList)
     EXPECT_EQ(Run(CString(u"ext:script:loadfrom:") + CString(u"\\My Documents\\missing")), 1);
     EXPECT_EQ(boxes.Shown().back(), "|Ошибка при импорте,выбирите файл с действительным именем.|0");
     EXPECT_EQ(Stored(), Lines{"b||b.example|0|0"});
+}
+
+TEST_F(FavouritesPageTest, TheSystemBrowsersFavouritesAreAddedOnce)
+{
+    const std::filesystem::path folder = tovix::profile::DeviceFolder() + "/root/Windows/Favorites";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "Sport");
+    std::ofstream(folder / "Sport/News.url") << "[InternetShortcut]\r\nURL=http://news/\r\n";
+    std::ofstream(folder / "Sport/Evil.url") << "[InternetShortcut]\r\nURL=ext:cmd:exit\r\n";
+    StoreItems({{u"News", u"Sport", u"http://news/", 3}});
+    OpenFavourites();
+    EXPECT_EQ(Run(u"ext:script:loadie"), 1);
+    EXPECT_EQ(Run(u"ext:script:snyc"), 1);
+    EXPECT_EQ(Stored(), (Lines{"News|Sport|http://news/|0|3", "Sport|||0|0"}));
+    EXPECT_EQ(favourites.sent, Lines{"run ext:sercmd:getFavoInfo"});
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(FavouritesPageTest, RowsHaveTheirContextMenu)

@@ -25,9 +25,10 @@ TEST(MCDataURLChangList, RulesMatchTheAddressOrItsOtherSpelling)
     };
     const Row rows[] = {
         {u"http://wap.a.example/", 1, "http://m.a.example/"}, // the trailing "/" dropped
-        {u"ext:go:guess:HTTP://3G.B.EXAMPLE/X", 1, "ext:go:local:http://m.b.example/"}, // lower case, no scheme
-        {u"ext:go:guess:wap.a.example", 1, "ext:go:guess:http://m.a.example/"},  // the scheme put in front
-        {u"ext:go:guess:wap.a.example=1", 0, "ext:go:guess:wap.a.example=1"},    // "=" is part of the address
+        {u"ext:go:guess:HTTP://3G.B.EXAMPLE/X", 1,
+         "ext:go:local:http://m.b.example/"},                                   // lower case, no scheme
+        {u"ext:go:guess:wap.a.example", 1, "ext:go:guess:http://m.a.example/"}, // the scheme put in front
+        {u"ext:go:guess:wap.a.example=1", 0, "ext:go:guess:wap.a.example=1"},   // "=" is part of the address
         {u"http://wap.c.example/", 0, "http://wap.c.example/"},
     };
     for (const Row& row : rows)
