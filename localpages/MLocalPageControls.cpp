@@ -1,6 +1,7 @@
 #include "localpages/MLocalPageControls.h"
 
 #include "localpages/MDownSearchButtonControl.h"
+#include "localpages/MFavScriptAction.h"
 #include "localpages/MListItemButtonControl.h"
 #include "localpages/MShortTitleButtonControl.h"
 
@@ -52,7 +53,8 @@ std::unique_ptr<MControl> MLocalPageControls::CreateDownSearchButton(const CStri
     return row;
 }
 
-std::unique_ptr<MSubLocalPage> MLocalPageControls::CreateFavouritesAction(MPageSession*, MQZPage*)
+std::unique_ptr<MSubLocalPage> MLocalPageControls::CreateFavouritesAction(MPageSession* session,
+                                                                          MQZPage* page)
 {
-    return nullptr;
+    return std::make_unique<MFavScriptAction>(session, page);
 }

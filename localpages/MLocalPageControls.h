@@ -24,6 +24,5 @@ public:
     // An MDownSearchButtonControl with an empty title; the value is its button height.
     std::unique_ptr<MControl> CreateDownSearchButton(const CString& command, MFont* font, IImageObject* icon,
                                                      int value) override;
-    // FIXME: null until the favourites module is built; the start pages then show no favourites.
     std::unique_ptr<MSubLocalPage> CreateFavouritesAction(MPageSession* session, MQZPage* page) override;
 };

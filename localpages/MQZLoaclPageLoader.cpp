@@ -1,6 +1,7 @@
 #include "localpages/MQZLoaclPageLoader.h"
 
 #include "localpages/MErrorMsgPage.h"
+#include "localpages/MFavEditPage.h"
 #include "localpages/MHistoryManPage.h"
 #include "localpages/MLocalPage.h"
 #include "localpages/MProperyPage.h"
@@ -15,6 +16,7 @@
 #include "base/FileUtil.h"
 #include "base/TextSearch.h"
 #include "base/UrlUtil.h"
+#include "localpages/interfaces/FavoriteEditRequest.h"
 #include "pageload/interfaces/MPageRequest.h"
 #include "render/page/MQZPage.h"
 #include "shell/interfaces/FileChooserRequest.h"
@@ -61,9 +63,16 @@ constexpr MLocalPageName kPageNames[] = {
     {u"urlinput", nullptr, nullptr, false},
 };
 
-// FIXME: the favourite edit, file chooser, clipboard and text edit pages are not built yet.
+std::unique_ptr<MLocalPage> MakeFavEditPage(UINT_PTR argument)
+{
+    auto page = std::make_unique<MFavEditPage>();
+    page->SetRequest(*reinterpret_cast<const FavoriteEditRequest*>(argument));
+    return page;
+}
+
+// FIXME: the file chooser, clipboard and text edit pages are not built yet.
 constexpr MLocalPageCommand kPageCommands[] = {
-    {ShellCommand::kEditFavourite, true, nullptr},
+    {ShellCommand::kEditFavourite, true, MakeFavEditPage},
     {kFileChooserCommand, true, nullptr},
     {ShellCommand::kFieldClipboardList, false, nullptr},
     {ShellCommand::kTextEdit, false, nullptr},

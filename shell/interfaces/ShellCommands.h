@@ -44,6 +44,8 @@ constexpr UINT kClipboardList = 0x604;
 constexpr UINT kFavourites = 0x628;
 // The favourite edit page; the argument is the favourite edit request.
 constexpr UINT kEditFavourite = 0x1707;
+// The favourite edit page's result, for the page below it; the argument is the favourite edit request.
+constexpr UINT kFavouriteEdited = 0x1708;
 // The clipboard list page for a field; the argument is the field's record, or 0.
 constexpr UINT kFieldClipboardList = 0x1713;
 // The text edit page; the argument is the edit record.

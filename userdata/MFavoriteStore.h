@@ -1,0 +1,17 @@
+#pragma once
+
+#include "userdata/interfaces/IFavoriteStore.h"
+
+// The stored favourites for the shell: registered in ServiceSlot<IFavoriteStore> while this object exists.
+// Every question loads the list afresh, so the answer is what is stored now.
+class MFavoriteStore : public IFavoriteStore
+{
+public:
+    MFavoriteStore();
+    // Ends the registration when it is still this object's.
+    ~MFavoriteStore() override;
+    MFavoriteStore(const MFavoriteStore&) = delete;
+    MFavoriteStore& operator=(const MFavoriteStore&) = delete;
+
+    CString FormatStoredFavorites() override;
+};
