@@ -5,6 +5,7 @@
 #include "download/MDownLoadCenterMT.h"
 #include "download/MDownLoadCmdListener.h"
 #include "download/pages/MDownloadWindows.h"
+#include "localpages/MDlgCmdListner.h"
 #include "localpages/MLocalPageControls.h"
 #include "localpages/MQZLoaclPageLoader.h"
 #include "platform/mfc/CWinApp.h"
@@ -24,6 +25,7 @@
 #include "ui/MSideBarWindows.h"
 #include "ui/MWinManager.h"
 #include "userdata/MClipboard.h"
+#include "userdata/MFavoriteStore.h"
 #include "userdata/MQZRuntimeUnit.h"
 #include "userdata/MShortKeyMap.h"
 
@@ -94,6 +96,7 @@ std::vector<std::unique_ptr<ICmdListener>> MakeListeners()
     chain.push_back(std::make_unique<MSysCmdLinstenr>(MUIApp::GetInstance().GetView()));
     chain.push_back(std::make_unique<MQZLoaclPageLoader>());
     chain.push_back(std::make_unique<MDownLoadCmdListener>());
+    chain.push_back(std::make_unique<MDlgCmdListner>());
     chain.push_back(std::make_unique<MQZBaseCmdListener>([](int skin) { TheChrome().ApplySkin(skin); }));
     return chain;
 }
@@ -121,6 +124,7 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, int show
     MClipboardLists clipboardLists;
     const Registered<IClipboardLists> clipboardListsSlot(&clipboardLists);
     const Registered<IMarkedClipboard> markedClipboardSlot(&clipboardLists);
+    MFavoriteStore favourites;
     MShortKeyMap::GetInstance();
 
     ChromeOnceBuilt& chrome = TheChrome();

@@ -314,7 +314,7 @@ void MFavScriptAction::OnOpenInBackground(const CString&, IUINotify* notify)
     if (command.Find(u"clickurl") < 0)
         control->Activate(notify);
     else if (OpenClicked(command.Mid(prefix.GetLength()), openText))
-        notify->SendCommand(ShellCommand::kOpenInBackgroundWindow,
+        notify->SendCommand(WindowCommand::kOpenInBackgroundWindow,
                             reinterpret_cast<UINT_PTR>(openText.GetString()));
 }
 

@@ -54,7 +54,7 @@ public:
         }
         else if (command == WindowCommand::kBack)
             sent.push_back("back");
-        else if (command == ShellCommand::kOpenInBackgroundWindow)
+        else if (command == WindowCommand::kOpenInBackgroundWindow)
             sent.push_back("background " + Text(reinterpret_cast<const WCHAR*>(argument)));
         else if (command == kFileChooserCommand)
         {

@@ -94,9 +94,9 @@ private:
     std::vector<std::unique_ptr<MMenuItem>> m_items;
 };
 
-// The argument a page's script action is given with MenuCommand::kPageMainMenu and kEditContextMenu: the action
-// answers 1 and leaves its new menu here, 0 for no menu, -1 when the request is not its own. The answer of a
-// script action is an int, which cannot carry the list.
+// The argument a page's script action is given with MenuCommand::kPageMainMenu and kEditContextMenu: the
+// action answers 1 and leaves its new menu here, 0 for no menu, -1 when the request is not its own. The
+// answer of a script action is an int, which cannot carry the list.
 struct PageMenuRequest
 {
     std::unique_ptr<MMenuItemList> menu;
