@@ -31,7 +31,7 @@ LRESULT CMainFrame::OnCommand(UINT command, UINT_PTR argument, IUINotify* notify
             pens->SetPenTracking(false);
         return 1;
     case WindowCommand::kClosePopupMenu:
-    case ShellCommand::kBeforeDialogPage:
+    case ShellCommand::kCloseNativePopups:
         m_wndView.DestroyPopupMenu();
         return -1;
     case ShellCommand::kSettingsChanged:

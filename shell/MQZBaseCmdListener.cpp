@@ -159,11 +159,11 @@ LRESULT MQZBaseCmdListener::OnCopyCommand(UINT command, UINT_PTR argument, IUINo
     case BaseCommand::kCopyFocused:
         return argument ? CopyToClipboard(TextArgument(argument))
                         : CopyPageText(kFocusedControlTexts, notify);
-    case BaseCommand::kEditBoxText:
+    case ShellCommand::kCopyToClipboard:
         return argument ? CopyToClipboard(TextArgument(argument)) : -1;
     case BaseCommand::kCopyChooser:
         return ChooseCopy(notify);
-    case MenuCommand::kPasteByPen:
+    case BaseCommand::kPaste:
         return Paste(notify);
     case MenuCommand::kTextInput:
         return OpenFieldEditor(notify);
@@ -222,7 +222,7 @@ LRESULT MQZBaseCmdListener::OnSettingsCommand(UINT command, UINT_PTR argument, I
         return -1;
     case ShellCommand::kFrameActivated:
         return OnFrameActivated(argument, notify);
-    case BaseCommand::kGifAnimation:
+    case ShellCommand::kGifAnimation:
         return FollowGifSetting();
     case BaseCommand::kPageFontHeight:
         return MUIApp::GetInstance().GetPageFontHeight();
@@ -239,9 +239,9 @@ LRESULT MQZBaseCmdListener::OnPageCommand(UINT command, UINT_PTR argument, IUINo
         return TakeEditedText(reinterpret_cast<const MEditTextNotice*>(argument), notify);
     case kFileChooserAnswerCommand:
         return TakeFileAnswer(reinterpret_cast<const FileChooserAnswer*>(argument), notify);
-    case BaseCommand::kFavouriteEdited:
+    case ShellCommand::kFavouriteEdited:
         return AddFavourite(argument);
-    case BaseCommand::kPageProperties:
+    case ShellCommand::kShowProperties:
         return ShowProperties(argument, notify);
     case kPreReadReadyCommand:
         return MarkLinks(argument, notify);
@@ -579,7 +579,7 @@ LRESULT MQZBaseCmdListener::OnFrameActivated(UINT_PTR argument, IUINotify* notif
 {
     if (argument)
     {
-        Send(BaseCommand::kGifAnimation, argument, notify);
+        Send(ShellCommand::kGifAnimation, argument, notify);
         return 1;
     }
     MUIApp& app = MUIApp::GetInstance();

@@ -60,7 +60,7 @@ LRESULT MWinEditCmdListener::OnCommand(UINT command, UINT_PTR argument, IUINotif
         if (!m_box)
             return -1;
         const CString selected = m_box->GetSelText();
-        Send(BaseCommand::kEditBoxText, reinterpret_cast<UINT_PTR>(selected.GetString()), notify);
+        Send(ShellCommand::kCopyToClipboard, reinterpret_cast<UINT_PTR>(selected.GetString()), notify);
         return 1;
     }
     case EditBoxCommand::kNothing:

@@ -243,7 +243,7 @@ void MContextMenuBuilder::FillTouchMenu(MMenuItemList& list)
     switch (kind)
     {
     case kSelection:
-        Add(list, u"Копировать", MenuCommand::kCopySelection);
+        Add(list, u"Копировать", BaseCommand::kCopySelection);
         Add(list, u"Обновить", WindowCommand::kReload);
         Add(list, u"-", 0);
         AddPageItems(list);
@@ -271,7 +271,7 @@ void MContextMenuBuilder::FillTouchMenu(MMenuItemList& list)
         AddSendAddress(list);
         break;
     case kTextField:
-        Add(list, u"Вставить", MenuCommand::kPasteByPen);
+        Add(list, u"Вставить", BaseCommand::kPaste);
         Add(list, u"Копировать", MenuCommand::kCopyField);
         Add(list, u"Ввод текста", MenuCommand::kTextInput);
         AddMarkedClipEntries(list);
@@ -305,7 +305,7 @@ void MContextMenuBuilder::FillKeyMenu(MMenuItemList& list)
         break;
     case kLink:
         Add(list, u"Открыть в фоне", WindowCommand::kOpenInBackgroundWindow);
-        Add(list, u"Копировать", MenuCommand::kCopySelection);
+        Add(list, u"Копировать", BaseCommand::kCopySelection);
         AddSaveAs(list);
         Add(list, u"Быстрый поиск", WebCommand::kSearchFromPage);
         AddKeyTail(list);
@@ -324,8 +324,8 @@ void MContextMenuBuilder::FillKeyMenu(MMenuItemList& list)
         break;
     case kTextField:
         StartEditingField();
-        Add(list, u"Вставить", MenuCommand::kPaste);
-        Add(list, u"Копировать", MenuCommand::kCopyFieldByKey);
+        Add(list, u"Вставить", BaseCommand::kPasteFromList);
+        Add(list, u"Копировать", BaseCommand::kCopyFieldText);
         Add(list, u"Ввод текста", MenuCommand::kTextInput);
         AddMarkedClipEntries(list);
         break;

@@ -1,4 +1,5 @@
 #include "ui/MEditBarBtn.h"
+#include "shell/interfaces/ShellCommands.h"
 
 #include "ui/interfaces/MMenuItemList.h"
 #include "ui/interfaces/WindowCommands.h"
@@ -153,7 +154,7 @@ LRESULT MEditBarBtn::OnCommand(UINT command, UINT_PTR argument)
         if (!m_editing || !argument || !PtInRect(&edit, *reinterpret_cast<const POINT*>(argument)))
             return -1;
         auto* menu = new MMenuItemList;
-        menu->AddCommandItem(u"Вставить", static_cast<int>(MenuCommand::kPasteByPen), 0);
+        menu->AddCommandItem(u"Вставить", static_cast<int>(BaseCommand::kPaste), 0);
         menu->AddCommandItem(u"Копировать", static_cast<int>(MenuCommand::kCopyField), 0);
         return reinterpret_cast<LRESULT>(menu);
     }

@@ -92,7 +92,7 @@ bool IsEditingTextField(MQZPage* page)
 
 void AddEditingItems(MMenuItemList& list)
 {
-    list.AddCommandItem(u"Вставить", MenuCommand::kPaste, 0);
+    list.AddCommandItem(u"Вставить", BaseCommand::kPasteFromList, 0);
     list.AddCommandItem(u"Копировать", MenuCommand::kCopyField, 0);
     list.AddCommandItem(u"Ввод текста", MenuCommand::kTextInput, 0);
     AddMarkedClipEntries(list);
@@ -101,7 +101,7 @@ void AddEditingItems(MMenuItemList& list)
 void AddCopyItems(MMenuItemList& list, MQZPage* page)
 {
     if (page && page->GetSelection().IsValid())
-        list.AddCommandItem(u"Сервис.Копировать.Выделенный текст", MenuCommand::kCopySelection, 0);
+        list.AddCommandItem(u"Сервис.Копировать.Выделенный текст", BaseCommand::kCopySelection, 0);
     else if (MImageRegion* image = page ? page->GetFocusImageRegion() : nullptr;
              image && IsInternalCommandLink(image->GetKey()))
         list.AddCommandItem(u"Сервис.Копировать.URL изображения", kCopyImageUrl, 0);

@@ -1,4 +1,5 @@
 #include "ui/MenuTexts.h"
+#include "shell/interfaces/ShellCommands.h"
 
 #include "ui/interfaces/MMenuItemList.h"
 #include "ui/interfaces/WindowCommands.h"
@@ -51,7 +52,7 @@ void AddMarkedClipEntries(MMenuItemList& list)
     list.AddCommandItem(u"-", 0, 0);
     for (size_t index = 0; index < entries.size(); ++index)
         list.AddCommandItem(ShortenClipEntry(entries[index]),
-                            static_cast<int>(MenuCommand::kPasteMarkedEntry + index), 0);
+                            static_cast<int>(BaseCommand::kPasteMarked + index), 0);
 }
 
 CString CutToWidth(const CString& text, MFont* font, int width)

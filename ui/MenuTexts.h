@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/mfc/CString.h"
+#include "shell/interfaces/ShellCommands.h"
 
 class MFont;
 class MMenuItemList;
@@ -13,7 +14,7 @@ CString WithoutPathStops(const CString& text);
 // stops then marking the cut.
 CString ShortenClipEntry(const CString& text);
 // When there is a marked clipboard phrase, a separator and then one item per phrase that pastes it
-// (MenuCommand::kPasteMarkedEntry + its index).
+// (BaseCommand::kPasteMarked + its index).
 void AddMarkedClipEntries(MMenuItemList& list);
 // The text up to and including the character at which its width in the font first passes `width` pixels;
 // the whole text when it fits.

@@ -23,8 +23,6 @@ constexpr UINT kCloseNativePopups = 0xF02;
 constexpr UINT kViewResized = 0xA0B;
 // Posted once the settings are applied to the UI: the frame applies the screen mode.
 constexpr UINT kSettingsChanged = 0xA0F;
-// Sent before a dialog page opens: the view's popup menu closes (every listener sees it).
-constexpr UINT kBeforeDialogPage = 0xF02;
 // The pen tracking ends (the text-input command bar took the pen).
 constexpr UINT kEndPenTracking = 0xA09;
 // The screen mode with the menu bar and the task bar shown.
@@ -113,8 +111,6 @@ constexpr UINT kCopyScreen = 0x60C;
 constexpr UINT kCopyPage = 0x60D;
 constexpr UINT kCopyPageAddress = 0x60E;
 constexpr UINT kCopyImageAddress = 0x60F;
-// The open edit box's selected text (argument), which the base listener copies.
-constexpr UINT kEditBoxText = 0x1706;
 // A button box of what to copy.
 constexpr UINT kCopyChooser = 0x609;
 // The copy chooser's cancel button; no listener takes it.
@@ -125,10 +121,6 @@ constexpr UINT kPaste = 0x608;
 constexpr UINT kPasteFromList = 0x607;
 constexpr UINT kPasteMarked = 0x62D;
 constexpr UINT kLastPasteMarked = 0x641;
-// The favourite edit page's result (argument: a FavouriteEditRequest); the page's properties (argument: a
-// PagePropertiesRequest).
-constexpr UINT kFavouriteEdited = 0x1708;
-constexpr UINT kPageProperties = 0x171E;
 // Saves the page's source as a file (argument: the path, or null to ask for one).
 constexpr UINT kSavePage = 0x62B;
 // The screen layout flags: the task bar, the window titles, the menu bar, the top panel toggled and saved;
@@ -143,7 +135,6 @@ constexpr UINT kToggleSelectionAndReload = 0x161C;
 constexpr UINT kTextScale = 0x1400;
 constexpr UINT kLastTextScale = 0x1464;
 // The GIF animation timer follows the setting (the argument is not read).
-constexpr UINT kGifAnimation = 0xA07;
 // Answer the page font's height.
 constexpr UINT kPageFontHeight = 0x1702;
 } // namespace BaseCommand

@@ -173,7 +173,7 @@ TEST_F(BaseCmdListenerTest, CopiesPutThePageTextOnTheClipboardAndInTheRecentCopi
         {BaseCommand::kCopyPageAddress, 0, "http://h/page"},
         {BaseCommand::kCopyLink, 0, "http://h/news"},
         {BaseCommand::kCopyFocused, reinterpret_cast<UINT_PTR>(argument.c_str()), "из аргумента"},
-        {BaseCommand::kEditBoxText, reinterpret_cast<UINT_PTR>(u"из поля"), "из поля"},
+        {ShellCommand::kCopyToClipboard, reinterpret_cast<UINT_PTR>(u"из поля"), "из поля"},
     };
     for (const Case& c : cases)
     {
@@ -215,9 +215,9 @@ TEST_F(BaseCmdListenerTest, PasteTakesTheSystemClipboardElseTheClipboardList)
     chain.answers[EditBoxCommand::kReplaceSelection] = 1;
     chain.answers[BaseCommand::kPasteFromList] = 1;
     clipboard.text = u"вставка";
-    EXPECT_EQ(Run(MenuCommand::kPasteByPen), 1);
+    EXPECT_EQ(Run(BaseCommand::kPaste), 1);
     clipboard.text.Empty();
-    EXPECT_EQ(Run(MenuCommand::kPasteByPen), 1);
+    EXPECT_EQ(Run(BaseCommand::kPaste), 1);
     EXPECT_EQ(chain.sent, (std::vector<std::string>{"0x1717 вставка", "0x607"}));
 }
 

@@ -51,7 +51,7 @@ public:
             text += " " + Name(notice->control ? static_cast<const void*>(notice->control) : notice->field) +
                     " " + Utf8(CString(notice->text)) + (notice->findText ? " find" : "");
         }
-        else if (command == BaseCommand::kEditBoxText)
+        else if (command == ShellCommand::kCopyToClipboard)
             text += " " + Utf8(CString(reinterpret_cast<const WCHAR*>(argument)));
         else
             text += " " + std::to_string(argument);

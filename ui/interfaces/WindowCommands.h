@@ -143,13 +143,7 @@ struct MFindRequest
 // The commands of the menus' items that more than one menu offers, and the page's own main menu.
 namespace MenuCommand
 {
-constexpr UINT kCopySelection = 0x603;
 constexpr UINT kCopyField = 0x605;
-constexpr UINT kCopyFieldByKey = 0x606;
-constexpr UINT kPaste = 0x607;
-constexpr UINT kPasteByPen = 0x608;
-// Pastes the marked clipboard entry of the index added to it.
-constexpr UINT kPasteMarkedEntry = 0x62D;
 constexpr UINT kTextInput = 0x642;
 // Sent before the main menu shows: a page with a main menu of its own answers a new MMenuItemList that the
 // caller owns; 0 or -1 for none.
