@@ -1,5 +1,6 @@
 #include "localpages/MQZLoaclPageLoader.h"
 
+#include "localpages/MClipboardPage.h"
 #include "localpages/MErrorMsgPage.h"
 #include "localpages/MFavEditPage.h"
 #include "localpages/MHistoryManPage.h"
@@ -7,6 +8,7 @@
 #include "localpages/MProperyPage.h"
 #include "localpages/MQZ6BaseHomePage.h"
 #include "localpages/MQZ6InitPageEx.h"
+#include "localpages/MSearchPageEx.h"
 #include "localpages/MShortKeySetPage.h"
 #include "localpages/MStartupPage.h"
 #include "localpages/MSysSetPageEx.h"
@@ -50,7 +52,7 @@ constexpr MLocalPageName kPageNames[] = {
     {u"httperror", nullptr, Make<MErrorMsgPage>, false},
     {u"sysset", nullptr, Make<MSysSetPageEx>, false},
     {u"shortkeyset", nullptr, Make<MShortKeySetPage>, false},
-    {u"search", nullptr, nullptr, false},
+    {u"search", nullptr, Make<MSearchPageEx>, false},
     {u"help", u"ext:lp:help", Make<PPCHelpPage>, false},
     {u"sysinfo", nullptr, nullptr, false},
     {u"errormsg", nullptr, Make<MErrorMsgPage>, false},
@@ -70,11 +72,16 @@ std::unique_ptr<MLocalPage> MakeFavEditPage(UINT_PTR argument)
     return page;
 }
 
-// FIXME: the file chooser, clipboard and text edit pages are not built yet.
+std::unique_ptr<MLocalPage> MakeClipboardPage(UINT_PTR argument)
+{
+    return std::make_unique<MClipboardPage>(reinterpret_cast<const ClipboardFieldRecord*>(argument));
+}
+
+// FIXME: the file chooser and text edit pages are not built yet.
 constexpr MLocalPageCommand kPageCommands[] = {
     {ShellCommand::kEditFavourite, true, MakeFavEditPage},
     {kFileChooserCommand, true, nullptr},
-    {ShellCommand::kFieldClipboardList, false, nullptr},
+    {ShellCommand::kFieldClipboardList, false, MakeClipboardPage},
     {ShellCommand::kTextEdit, false, nullptr},
 };
 

@@ -13,6 +13,7 @@ public:
 
     CString GetName() const override { return m_name; }
     CString GetValueText() const override { return m_text; }
+    void SetText(const CString& text) { m_text = text; }
     // The text from the rectangle's top left corner.
     void Paint(MDrawContext* surface, const RECT& rect, bool focused) override;
     // Width -1 (the line width), height the font size.

@@ -46,6 +46,8 @@ constexpr UINT kEditFavourite = 0x1707;
 constexpr UINT kFavouriteEdited = 0x1708;
 // The clipboard list page for a field; the argument is the field's record, or 0.
 constexpr UINT kFieldClipboardList = 0x1713;
+// The text the clipboard list page chose, for the field that asked; the argument is the set-text request.
+constexpr UINT kSetFieldText = 0x1714;
 // The text edit page; the argument is the edit record.
 constexpr UINT kTextEdit = 0x171D;
 // The address entry dialog.
