@@ -76,7 +76,8 @@ bool Confirmed(const WCHAR* question)
 
 } // namespace
 
-MClipboardPage::MClipboardPage(const ClipboardFieldRecord* field) : m_field(field ? *field : ClipboardFieldRecord{})
+MClipboardPage::MClipboardPage(const ClipboardFieldRecord* field)
+    : m_field(field ? *field : ClipboardFieldRecord{})
 {
 }
 
@@ -252,7 +253,8 @@ void MClipboardPage::Edit(const ExtUrlParts& parts, bool hasArgument)
     std::vector<CString>* list = ListOf(FocusedRow(), place);
     if (!hasArgument)
     {
-        RequestText(u"ext:script:edit:%s", nullptr, list ? static_cast<const WCHAR*>((*list)[place]) : nullptr);
+        RequestText(u"ext:script:edit:%s", nullptr,
+                    list ? static_cast<const WCHAR*>((*list)[place]) : nullptr);
         return;
     }
     if (list)

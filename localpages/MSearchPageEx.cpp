@@ -68,7 +68,8 @@ void MSearchPageEx::BuildPage(MTypeSet* typesetter)
     LoadEngines();
     AddEngineName(typesetter);
     typesetter->AddVerticalSpace(5);
-    typesetter->AddEditControl(u"txt", GetSession()->GetValueOrEmpty(u"text"), u"txt", kWordsRows, 0, false, -1);
+    typesetter->AddEditControl(u"txt", GetSession()->GetValueOrEmpty(u"text"), u"txt", kWordsRows, 0, false,
+                               -1);
     typesetter->AddVerticalSpace(7);
     AddRecentWords(typesetter);
     AddEngineRows(typesetter);

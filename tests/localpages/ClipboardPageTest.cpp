@@ -37,8 +37,8 @@ public:
         {
             const auto& set = *reinterpret_cast<const SetFieldTextRequest*>(argument);
             requests.push_back("set " + std::to_string(set.field.values[0]) + "," +
-                               std::to_string(set.field.values[1]) + "," + std::to_string(set.field.values[2]) +
-                               " " + Text(set.text));
+                               std::to_string(set.field.values[1]) + "," +
+                               std::to_string(set.field.values[2]) + " " + Text(set.text));
         }
         if (command == ShellCommand::kTextEdit)
         {
@@ -176,8 +176,17 @@ TEST_F(ClipboardPageTest, EachVerbChangesTheStoreAsItSays)
         Texts marked;
         Texts boxes;
     } cases[] = {
-        {u"ext:script:delete", 3, {kMessageBoxAnswerYes}, {"r0", "r1", "r2"}, {"m1"}, {"Сведения|Удалить?|4"}},
-        {u"ext:script:delete", 0, {kMessageBoxAnswerNo}, {"r0", "r1", "r2"}, {"m0", "m1"},
+        {u"ext:script:delete",
+         3,
+         {kMessageBoxAnswerYes},
+         {"r0", "r1", "r2"},
+         {"m1"},
+         {"Сведения|Удалить?|4"}},
+        {u"ext:script:delete",
+         0,
+         {kMessageBoxAnswerNo},
+         {"r0", "r1", "r2"},
+         {"m0", "m1"},
          {"Сведения|Удалить?|4"}},
         {u"ext:script:delete", -1, {}, {"r0", "r1", "r2"}, {"m0", "m1"}, {}},
         {u"ext:script:mark", 4, {}, {"r0", "r1", "r2"}, {"m0", "m1"}, {}},
@@ -185,7 +194,11 @@ TEST_F(ClipboardPageTest, EachVerbChangesTheStoreAsItSays)
         {u"ext:script:unmark", 3, {}, {"r0", "r1", "r2", "m0"}, {"m1"}, {}},
         {u"ext:script:unmark", 0, {}, {"r0", "r1", "r2"}, {"m0", "m1"}, {}},
         {u"ext:script:clearall", -1, {kMessageBoxAnswerYes}, {}, {"m0", "m1"}, {"Сведения|Удалить все?|4"}},
-        {u"ext:script:clearall", -1, {kMessageBoxAnswerNo}, {"r0", "r1", "r2"}, {"m0", "m1"},
+        {u"ext:script:clearall",
+         -1,
+         {kMessageBoxAnswerNo},
+         {"r0", "r1", "r2"},
+         {"m0", "m1"},
          {"Сведения|Удалить все?|4"}},
         {u"ext:script:edit:new: text %s", 4, {}, {"r0", "r1", "r2"}, {"m0", "new: text %s"}, {}},
         {u"ext:script:edit:lost", -1, {}, {"r0", "r1", "r2"}, {"m0", "m1"}, {}},
@@ -267,8 +280,9 @@ TEST_F(ClipboardPageTest, WithoutAFieldATapEditsAndTheTextEditPageIsAskedForTheE
     OpenClipboard();
     Focus(-1);
     EXPECT_EQ(Run(u"ext:script:edit"), 1);
-    EXPECT_EQ(requests.requests, (Texts{"edit 0 ext:script:edit:%s <null> r1", "edit 0 ext:script:newword:%s new <null>",
-                                        "edit 0 ext:script:edit:%s <null> <null>"}));
+    EXPECT_EQ(requests.requests,
+              (Texts{"edit 0 ext:script:edit:%s <null> r1", "edit 0 ext:script:newword:%s new <null>",
+                     "edit 0 ext:script:edit:%s <null> <null>"}));
 }
 
 TEST_F(ClipboardPageTest, TheFocusedEntryGoesToTheSystemClipboard)
@@ -287,8 +301,9 @@ TEST_F(ClipboardPageTest, TheLoaderOpensThePageForTheClipboardListAndForAField)
     MQZLoaclPageLoader loader;
     const ClipboardFieldRecord field{{1, 2, 3}};
     EXPECT_EQ(loader.OnCommand(ShellCommand::kFieldClipboardList, 0, &requests), 1);
-    EXPECT_EQ(loader.OnCommand(ShellCommand::kFieldClipboardList, reinterpret_cast<UINT_PTR>(&field), &requests),
-              1);
+    EXPECT_EQ(
+        loader.OnCommand(ShellCommand::kFieldClipboardList, reinterpret_cast<UINT_PTR>(&field), &requests),
+        1);
     ASSERT_EQ(requests.pages.size(), 2u);
     EXPECT_EQ(requests.pages[1]->GetTitle(), u"Буфер обмена");
     requests.pages[1]->GetScriptAction()->Execute(u"ext:script:kick:0", &requests);

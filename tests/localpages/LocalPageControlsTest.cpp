@@ -2,6 +2,7 @@
 // painted on the headless screen, their heights, what activating them runs, the scrolling of a long focused
 // title on the test clock and the cut titles of short-title rows.
 
+#include "localpages/MClipboardItemControl.h"
 #include "localpages/MDlgButton.h"
 #include "localpages/MDlgTitleBar.h"
 #include "localpages/MDownSearchButtonControl.h"
@@ -137,6 +138,10 @@ TEST_F(LocalPageControlsTest, RowHeightsFollowTheFontAndTheIcon)
         {"a list row on a line of its own", Made<MListItemButtonControl>(u"a", u""), {0, normal + 4 + 2}},
         {"a home row", Made<MHomePageButControl>(u"a", u""), {0, normal + 4 + 4}},
         {"a search row", Made<MBaseSearchControl>(u"a", u""), {0, normal + 4 + 4}},
+        {"a clipboard row, two lines high", Made<MClipboardItemControl>(u"a", u""), {0, 2 * (normal + 4)}},
+        {"a clipboard row whose icon is taller than two lines",
+         Made<MClipboardItemControl>(u"a", u"", MFont::Get(1, 0), icon),
+         {0, iconSize.cy + 4}},
     };
     auto files = std::make_unique<MDownSearchButtonControl>();
     files->Init(CString(), u"", app.GetSmallFont(), nullptr, 20);

@@ -163,8 +163,8 @@ TEST_F(SearchPageTest, ChoosingAnEngineShowsItAtOnceAndStoresItOnlyWithTheSearch
     NewCalls();
     EXPECT_EQ(Run(u"ext:script:ok"), 1);
     // The words are encoded, and the "%s" and "%d" they hold are not filled again.
-    EXPECT_EQ(NewCalls(),
-              (std::vector<std::string>{"ExecuteUrl http://127.0.0.1/b?q=a%26b%20%25s%25d&x=a%26b%20%25s%25d"}));
+    EXPECT_EQ(NewCalls(), (std::vector<std::string>{
+                              "ExecuteUrl http://127.0.0.1/b?q=a%26b%20%25s%25d&x=a%26b%20%25s%25d"}));
     UserSettings stored;
     stored.Load();
     EXPECT_EQ(stored.searchEngine, 1);
