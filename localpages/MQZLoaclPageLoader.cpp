@@ -2,6 +2,7 @@
 
 #include "localpages/MErrorMsgPage.h"
 #include "localpages/MFavEditPage.h"
+#include "localpages/MFileDlgPage.h"
 #include "localpages/MHistoryManPage.h"
 #include "localpages/MLocalPage.h"
 #include "localpages/MProperyPage.h"
@@ -9,6 +10,7 @@
 #include "localpages/MQZ6InitPageEx.h"
 #include "localpages/MShortKeySetPage.h"
 #include "localpages/MStartupPage.h"
+#include "localpages/MSysInfoPage.h"
 #include "localpages/MSysSetPageEx.h"
 #include "localpages/PPCHelpPage.h"
 
@@ -52,16 +54,21 @@ constexpr MLocalPageName kPageNames[] = {
     {u"shortkeyset", nullptr, Make<MShortKeySetPage>, false},
     {u"search", nullptr, nullptr, false},
     {u"help", u"ext:lp:help", Make<PPCHelpPage>, false},
-    {u"sysinfo", nullptr, nullptr, false},
+    {u"sysinfo", nullptr, Make<MSysInfoPage>, false},
     {u"errormsg", nullptr, Make<MErrorMsgPage>, false},
     {u"imgview", nullptr, nullptr, false},
     {u"init", nullptr, Make<MQZ6InitPageEx>, false},
     {u"startuppage", nullptr, MakeWithArgument<MStartupPage>, false},
     {u"downplugin", nullptr, nullptr, false},
-    {u"fileman", nullptr, nullptr, false},
+    {u"fileman", nullptr, Make<MFileDlgPage>, false},
     {u"historyman", nullptr, Make<MHistoryManPage>, false},
     {u"urlinput", nullptr, nullptr, false},
 };
+
+std::unique_ptr<MLocalPage> MakeFileChooser(UINT_PTR argument)
+{
+    return std::make_unique<MFileDlgPage>(reinterpret_cast<const FileChooserRequest*>(argument));
+}
 
 std::unique_ptr<MLocalPage> MakeFavEditPage(UINT_PTR argument)
 {
@@ -70,10 +77,10 @@ std::unique_ptr<MLocalPage> MakeFavEditPage(UINT_PTR argument)
     return page;
 }
 
-// FIXME: the file chooser, clipboard and text edit pages are not built yet.
+// FIXME: the clipboard and text edit pages are not built yet.
 constexpr MLocalPageCommand kPageCommands[] = {
     {ShellCommand::kEditFavourite, true, MakeFavEditPage},
-    {kFileChooserCommand, true, nullptr},
+    {kFileChooserCommand, true, MakeFileChooser},
     {ShellCommand::kFieldClipboardList, false, nullptr},
     {ShellCommand::kTextEdit, false, nullptr},
 };
