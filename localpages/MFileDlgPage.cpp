@@ -319,8 +319,8 @@ void MFileDlgPage::Delete(const CString& key)
         CString linkPath = key;
         linkPath.TrimRight(u'\\');
         const bool deleted = IsLink(key) ? DeleteFilePath(linkPath)
-                             : folder     ? DeleteDirectoryTree(key)
-                                          : DeleteFilePath(key);
+                             : folder    ? DeleteDirectoryTree(key)
+                                         : DeleteFilePath(key);
         if (!deleted)
             CenteredMessageBox((folder ? CString(u"Удалить директорию") : CString(u"Удалить Файлы")) + key +
                                    u"Не удалено!",

@@ -6,6 +6,9 @@
 #include "base/ExtUrlParts.h"
 #include "base/MDataBase.h"
 #include "base/ServiceSlot.h"
+#include "net/conn/WapProxySetting.h"
+#include "net/http/MNetStatistics.h"
+#include "net/http/UserAgentProfile.h"
 #include "net/services/MQZDispatcher.h"
 #include "pageload/interfaces/MPageRequest.h"
 #include "render/page/MQZPage.h"
@@ -32,7 +35,8 @@ CString Trimmed(CString text)
 
 } // namespace
 
-MSysInfoPage::MSysInfoPage(MQZDispatcher* dispatcher) : m_dispatcher(dispatcher ? dispatcher : HubDispatcher())
+MSysInfoPage::MSysInfoPage(MQZDispatcher* dispatcher)
+    : m_dispatcher(dispatcher ? dispatcher : HubDispatcher())
 {
 }
 
@@ -47,6 +51,9 @@ void MSysInfoPage::BuildPage(MTypeSet* typesetter)
     page->GetRequest().flags[MPageRequest::kFlagInternalRequest] = 1;
     page->GetRequest().url = u"ext:page:sysinfo";
     typesetter->SetTitle(u"Системная информация");
+    const WapProxySetting& gateway = WapProxySetting::GetInstance();
+    typesetter->AddText(gateway.GetUse() && !gateway.GetWlan() ? u"SYSY" : u"SYSN");
+    typesetter->AddLineBreak();
     typesetter->AddText(u"Dispatcher");
     const CString server = m_dispatcher ? m_dispatcher->GetCurrentDispatchServer() : CString();
     typesetter->AddEditControl(u"disurl", server, u"disurl", 1, 0, false, 0);
@@ -54,7 +61,10 @@ void MSysInfoPage::BuildPage(MTypeSet* typesetter)
     typesetter->AddCommandButton(u"По умолчанию", u"ext:script:deldis");
     typesetter->AddCommandButton(u"Проверить", u"ext:script:disnow");
     typesetter->AddLineBreak();
+    typesetter->AddText(u"SYS UA: " + BuildDefaultUserAgent());
+    typesetter->AddLineBreak();
     typesetter->BeginMenu();
+    typesetter->AddMenuItemText(u"Очистить статистику", u"ext:script:clearsyn");
     typesetter->AddMenuItemText(u"Обновить", u"ext:script:reload");
     typesetter->AddMenuItemText(IsTestRunning() ? u"DisPacther остановка теста" : u"DisPacther запуск теста",
                                 u"ext:script:testdis");
@@ -69,9 +79,10 @@ int MSysInfoPage::DoUrl(LPCWSTR text, IUINotify*)
         ToggleTest();
     else if (verb == u"setdis")
         SetDispatchServer();
-    else if (verb == u"deldis" || verb == u"disnow" || verb == u"reload" || verb == u"testone")
+    else if (verb == u"clearsyn" || verb == u"deldis" || verb == u"disnow" || verb == u"reload" ||
+             verb == u"testone")
     {
-        RunDispatcherVerb(verb);
+        RunVerb(verb);
         ReloadPage(-1, true);
     }
     else
@@ -89,8 +100,10 @@ void MSysInfoPage::SetDispatchServer()
     MDataBase::GetInstance()->WriteString(kDispatchServerKey, server);
 }
 
-void MSysInfoPage::RunDispatcherVerb(const CString& verb)
+void MSysInfoPage::RunVerb(const CString& verb)
 {
+    if (verb == u"clearsyn")
+        MNetStatistics::GetInstance().Clear();
     if (!m_dispatcher)
         return;
     if (verb == u"deldis")

@@ -29,8 +29,8 @@ public:
 private:
     void ToggleTest();
     void SetDispatchServer();
-    // "deldis" and "disnow"; the other verbs only rebuild.
-    void RunDispatcherVerb(const CString& verb);
+    // "clearsyn", "deldis" and "disnow"; the other verbs only rebuild.
+    void RunVerb(const CString& verb);
     void StopTest();
     CString FieldText(const WCHAR* name);
 

@@ -39,8 +39,8 @@ public:
         if (command == kFileChooserAnswerCommand)
         {
             const auto& answer = *reinterpret_cast<const FileChooserAnswer*>(argument);
-            sent.push_back("answer " + std::to_string(answer.command) + " " + Text(answer.textTemplate) + " " +
-                           std::to_string(answer.id) + " " + (answer.control ? "control" : "-") + " " +
+            sent.push_back("answer " + std::to_string(answer.command) + " " + Text(answer.textTemplate) +
+                           " " + std::to_string(answer.id) + " " + (answer.control ? "control" : "-") + " " +
                            Text(answer.path));
         }
         else if (command == WindowCommand::kBack)
@@ -219,7 +219,7 @@ TEST_F(FileManagerPageTest, RenameWithoutANameAsksTheRenamePageWithTheCurrentNam
     Run(page, u"\\fm\\docs\\", u"ext:script:rename");
     Run(page, u"\\fm\\a.txt", u"ext:script:rename");
     EXPECT_EQ(shown.sent, (std::vector<std::string>{"run ext:page:renamepage:?org=docs",
-                                                     "run ext:page:renamepage:?org=a.txt"}));
+                                                    "run ext:page:renamepage:?org=a.txt"}));
 }
 
 TEST_F(FileManagerPageTest, DeleteAsksFirstAndTakesALinkItselfNeverItsTarget)
@@ -304,11 +304,17 @@ TEST_F(FileManagerPageTest, TheChooserAnswersTheFieldThatAsked)
         std::vector<std::string> rows;
     } cases[] = {
         // Select mode: a file row answers at once; files above the size limit are not listed.
-        {0, u"\\fm\\", u"\\fm\\a.txt", u"ext:script:file",
+        {0,
+         u"\\fm\\",
+         u"\\fm\\a.txt",
+         u"ext:script:file",
          {"back", "answer 5 ext:script:saveas:%s 9 control \\fm\\a.txt"},
          {"\\", "\\fm\\docs\\", "\\fm\\inlink\\", "\\fm\\a.txt", "\\fm\\page.qzd"}},
         // Save mode: the suggested name joins the folder last entered.
-        {1, u"qzfav", u"\\fm\\docs\\", u"ext:script:ok",
+        {1,
+         u"qzfav",
+         u"\\fm\\docs\\",
+         u"ext:script:ok",
          {"back", "answer 5 ext:script:saveas:%s 9 control \\fm\\qzfav"},
          {"\\", "\\fm\\docs\\", "\\fm\\inlink\\", "\\fm\\a.txt", "\\fm\\page.qzd"}},
     };

@@ -31,7 +31,9 @@ protected:
         ASSERT_TRUE(m_server.Start("dispatch.py", kAssignAnswers));
         ASSERT_TRUE(tovix::profile::SetString("servers", "dispatch", m_server.HostPort()));
         m_dispatcher.LoadDispatchServers();
-        m_page = Open(std::make_unique<MSysInfoPage>(&m_dispatcher), u"ext:page:sysinfo");
+        // The only reference: dropping it frees the page and its action.
+        m_page = MLocalPage::CreatePage(std::make_unique<MSysInfoPage>(&m_dispatcher), u"ext:page:sysinfo",
+                                        &window);
     }
     void TearDown() override
     {
@@ -52,7 +54,7 @@ protected:
     std::string TestMenuLabel()
     {
         const MMenuItemList* menu = m_page->GetMenu();
-        return menu && menu->GetCount() > 1 ? Utf8(menu->GetItem(1)->text) : "<none>";
+        return menu && menu->GetCount() > 2 ? Utf8(menu->GetItem(2)->text) : "<none>";
     }
 
     ServicePeer m_server;
@@ -87,10 +89,12 @@ TEST_F(SysInfoThreads, ThePageGoingStopsAndJoinsARunningTest)
 {
     ASSERT_EQ(Run(u"ext:script:testdis"), 1);
     ASSERT_TRUE(RunNextPass());
-    // The thread now pauses, or waits for the page to run its next report: either ends with the page.
-    window.SetPage(nullptr);
+    // The thread now pauses, or waits for the page to run its next report: either ends with the page, which
+    // waits for it before it goes.
     m_page = nullptr;
-    EXPECT_GE(m_server.Requests().size(), 1u);
+    const size_t asked = m_server.Requests().size();
+    EXPECT_GE(asked, 1u);
+    EXPECT_LE(asked, 2u);
 }
 
 TEST_F(SysInfoThreads, TheDispatchServerSetByHandIsTrimmedAndStored)
