@@ -97,8 +97,10 @@ MFileDlgPage::MFileDlgPage(const FileChooserRequest* request)
     if (request->textTemplate)
         session.SetValue(u"extCMD", CString(request->textTemplate));
     session.SetValue(u"type", request->save ? CString(u"save") : CString(u"sel"));
+    // The suggested name comes from the asker (a page's field among them): one leaf name, kept in the folder.
+    const CString name = FileNamePartOf(path);
     if (request->save)
-        session.SetValue(u"name", FileNamePartOf(path));
+        session.SetValue(u"name", name.IsEmpty() ? name : MakeLeafFileName(name));
     if (request->option > 0)
         session.SetIntValue(u"size", request->option);
     m_control = request->control;

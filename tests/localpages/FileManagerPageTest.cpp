@@ -317,6 +317,13 @@ TEST_F(FileManagerPageTest, TheChooserAnswersTheFieldThatAsked)
          u"ext:script:ok",
          {"back", "answer 5 ext:script:saveas:%s 9 control \\fm\\qzfav"},
          {"\\", "\\fm\\docs\\", "\\fm\\inlink\\", "\\fm\\a.txt", "\\fm\\page.qzd"}},
+        // A suggested name that would leave the folder is cut to its leaf.
+        {1,
+         u"..\\up/../x.txt",
+         u"\\fm\\docs\\",
+         u"ext:script:ok",
+         {"back", "answer 5 ext:script:saveas:%s 9 control \\fm\\x.txt"},
+         {"\\", "\\fm\\docs\\", "\\fm\\inlink\\", "\\fm\\a.txt", "\\fm\\page.qzd"}},
     };
     for (const auto& one : cases)
     {
