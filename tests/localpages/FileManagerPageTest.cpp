@@ -150,6 +150,14 @@ TEST_F(FileManagerPageTest, ListsTheStoredFolderWithItsParentRowFoldersThenFiles
                                                     "\\fm\\big.bin", "\\fm\\page.qzd"}));
 }
 
+TEST_F(FileManagerPageTest, TheFilterOfThePageTextKeepsFoldersAndFilesOfExactlyThatExtension)
+{
+    WriteFileBytes(m_top + "/upper.TXT", "u");
+    ASSERT_EQ(program.OnUrl(u"ext:page:fileman:?filter=txt", &shown), 1);
+    EXPECT_EQ(Rows(*shown.pages.back()),
+              (std::vector<std::string>{"\\", "\\fm\\docs\\", "\\fm\\inlink\\", "\\fm\\a.txt"}));
+}
+
 TEST_F(FileManagerPageTest, BrowsesIntoAndOutOfFoldersButNeverAboveTheRoot)
 {
     MQZPage& page = OpenManager();
