@@ -3,6 +3,7 @@
 #include "localpages/MClipboardPage.h"
 #include "localpages/MErrorMsgPage.h"
 #include "localpages/MFavEditPage.h"
+#include "localpages/MFileDlgPage.h"
 #include "localpages/MHistoryManPage.h"
 #include "localpages/MLocalPage.h"
 #include "localpages/MProperyPage.h"
@@ -11,6 +12,7 @@
 #include "localpages/MSearchPageEx.h"
 #include "localpages/MShortKeySetPage.h"
 #include "localpages/MStartupPage.h"
+#include "localpages/MSysInfoPage.h"
 #include "localpages/MSysSetPageEx.h"
 #include "localpages/PPCHelpPage.h"
 
@@ -54,16 +56,21 @@ constexpr MLocalPageName kPageNames[] = {
     {u"shortkeyset", nullptr, Make<MShortKeySetPage>, false},
     {u"search", nullptr, Make<MSearchPageEx>, false},
     {u"help", u"ext:lp:help", Make<PPCHelpPage>, false},
-    {u"sysinfo", nullptr, nullptr, false},
+    {u"sysinfo", nullptr, Make<MSysInfoPage>, false},
     {u"errormsg", nullptr, Make<MErrorMsgPage>, false},
     {u"imgview", nullptr, nullptr, false},
     {u"init", nullptr, Make<MQZ6InitPageEx>, false},
     {u"startuppage", nullptr, MakeWithArgument<MStartupPage>, false},
     {u"downplugin", nullptr, nullptr, false},
-    {u"fileman", nullptr, nullptr, false},
+    {u"fileman", nullptr, Make<MFileDlgPage>, false},
     {u"historyman", nullptr, Make<MHistoryManPage>, false},
     {u"urlinput", nullptr, nullptr, false},
 };
+
+std::unique_ptr<MLocalPage> MakeFileChooser(UINT_PTR argument)
+{
+    return std::make_unique<MFileDlgPage>(reinterpret_cast<const FileChooserRequest*>(argument));
+}
 
 std::unique_ptr<MLocalPage> MakeFavEditPage(UINT_PTR argument)
 {
@@ -72,6 +79,7 @@ std::unique_ptr<MLocalPage> MakeFavEditPage(UINT_PTR argument)
     return page;
 }
 
+<<<<<<< HEAD
 std::unique_ptr<MLocalPage> MakeClipboardPage(UINT_PTR argument)
 {
     return std::make_unique<MClipboardPage>(reinterpret_cast<const ClipboardFieldRecord*>(argument));
@@ -82,6 +90,13 @@ constexpr MLocalPageCommand kPageCommands[] = {
     {ShellCommand::kEditFavourite, true, MakeFavEditPage},
     {kFileChooserCommand, true, nullptr},
     {ShellCommand::kFieldClipboardList, false, MakeClipboardPage},
+=======
+// FIXME: the clipboard and text edit pages are not built yet.
+constexpr MLocalPageCommand kPageCommands[] = {
+    {ShellCommand::kEditFavourite, true, MakeFavEditPage},
+    {kFileChooserCommand, true, MakeFileChooser},
+    {ShellCommand::kFieldClipboardList, false, nullptr},
+>>>>>>> v-pages
     {ShellCommand::kTextEdit, false, nullptr},
 };
 

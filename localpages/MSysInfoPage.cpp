@@ -1,0 +1,154 @@
+#include "localpages/MSysInfoPage.h"
+
+#include "localpages/MInitLink.h"
+#include "localpages/MTestDispatcherThread.h"
+
+#include "base/ExtUrlParts.h"
+#include "base/MDataBase.h"
+#include "base/ServiceSlot.h"
+#include "net/conn/WapProxySetting.h"
+#include "net/http/MNetStatistics.h"
+#include "net/http/UserAgentProfile.h"
+#include "net/services/MQZDispatcher.h"
+#include "pageload/interfaces/MPageRequest.h"
+#include "render/page/MQZPage.h"
+#include "render/typeset/MTypeSet.h"
+#include "shell/interfaces/IRunTimeHub.h"
+#include "ui/interfaces/WindowCommands.h"
+
+namespace
+{
+
+constexpr const WCHAR* kDispatchServerKey = u"SEU";
+
+MQZDispatcher* HubDispatcher()
+{
+    IRunTimeHub* hub = ServiceSlot<IRunTimeHub>::Get();
+    return hub ? hub->GetDispatcher() : nullptr;
+}
+
+CString Trimmed(CString text)
+{
+    text.Trim(u" \r\n");
+    return text;
+}
+
+} // namespace
+
+MSysInfoPage::MSysInfoPage(MQZDispatcher* dispatcher)
+    : m_dispatcher(dispatcher ? dispatcher : HubDispatcher())
+{
+}
+
+MSysInfoPage::~MSysInfoPage()
+{
+    StopTest();
+}
+
+void MSysInfoPage::BuildPage(MTypeSet* typesetter)
+{
+    MQZPage* page = typesetter->GetPage();
+    page->GetRequest().flags[MPageRequest::kFlagInternalRequest] = 1;
+    page->GetRequest().url = u"ext:page:sysinfo";
+    typesetter->SetTitle(u"Системная информация");
+    const WapProxySetting& gateway = WapProxySetting::GetInstance();
+    typesetter->AddText(gateway.GetUse() && !gateway.GetWlan() ? u"SYSY" : u"SYSN");
+    typesetter->AddLineBreak();
+    typesetter->AddText(u"Dispatcher");
+    const CString server = m_dispatcher ? m_dispatcher->GetCurrentDispatchServer() : CString();
+    typesetter->AddEditControl(u"disurl", server, u"disurl", 1, 0, false, 0);
+    typesetter->AddCommandButton(u"Правка", u"ext:script:setdis");
+    typesetter->AddCommandButton(u"По умолчанию", u"ext:script:deldis");
+    typesetter->AddCommandButton(u"Проверить", u"ext:script:disnow");
+    typesetter->AddLineBreak();
+    typesetter->AddText(u"SYS UA: " + BuildDefaultUserAgent());
+    typesetter->AddLineBreak();
+    typesetter->BeginMenu();
+    typesetter->AddMenuItemText(u"Очистить статистику", u"ext:script:clearsyn");
+    typesetter->AddMenuItemText(u"Обновить", u"ext:script:reload");
+    typesetter->AddMenuItemText(IsTestRunning() ? u"DisPacther остановка теста" : u"DisPacther запуск теста",
+                                u"ext:script:testdis");
+    typesetter->AddMenuCommand(u"Назад", WindowCommand::kBack);
+    typesetter->EndMenu();
+}
+
+int MSysInfoPage::DoUrl(LPCWSTR text, IUINotify*)
+{
+    const CString verb = ExtUrlParts(CString(text ? text : u"")).command;
+    if (verb == u"testdis")
+        ToggleTest();
+    else if (verb == u"setdis")
+        SetDispatchServer();
+    else if (verb == u"clearsyn" || verb == u"deldis" || verb == u"disnow" || verb == u"reload" ||
+             verb == u"testone")
+    {
+        RunVerb(verb);
+        ReloadPage(-1, true);
+    }
+    else
+        return -1;
+    return 1;
+}
+
+void MSysInfoPage::SetDispatchServer()
+{
+    if (!m_dispatcher)
+        return;
+    const CString server = FieldText(u"disurl");
+    m_dispatcher->SetDispatchServer(server);
+    m_dispatcher->DropAssignment();
+    MDataBase::GetInstance()->WriteString(kDispatchServerKey, server);
+}
+
+void MSysInfoPage::RunVerb(const CString& verb)
+{
+    if (verb == u"clearsyn")
+        MNetStatistics::GetInstance().Clear();
+    if (!m_dispatcher)
+        return;
+    if (verb == u"deldis")
+    {
+        MDataBase::GetInstance()->Delete(kDispatchServerKey);
+        m_dispatcher->LoadDispatchServers();
+        m_dispatcher->DropAssignment();
+    }
+    else if (verb == u"disnow")
+        m_dispatcher->GetProxyServer(nullptr);
+}
+
+int MSysInfoPage::DoEvent(int, IUINotify*)
+{
+    if (m_link)
+        m_link->RunPending(*this);
+    return 0;
+}
+
+void MSysInfoPage::ToggleTest()
+{
+    if (m_thread)
+    {
+        StopTest();
+        return;
+    }
+    if (!m_dispatcher)
+        return;
+    m_link = std::make_shared<MInitLink>();
+    m_thread = std::make_unique<MTestDispatcherThread>(m_link, *m_dispatcher);
+    m_thread->Start();
+}
+
+void MSysInfoPage::StopTest()
+{
+    if (m_link)
+        m_link->Detach();
+    m_thread.reset();
+    m_link.reset();
+}
+
+CString MSysInfoPage::FieldText(const WCHAR* name)
+{
+    CString value;
+    if (MQZPage* page = GetPage())
+        page->GetFieldValueByName(name, value);
+    return Trimmed(value);
+}
