@@ -1,11 +1,14 @@
 #include "platform/imaging/PngReader.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPeer.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <signal.h>
+#include <sstream>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -33,14 +36,18 @@ const char* const kLinkPage =
     R"(<html xmlns="http://www.w3.org/1999/xhtml"><head><title>Links</title></head><body>)"
     R"(<p><a href="page.xhtml">Go to the red page now</a></p></body></html>)";
 
+const char* const kWmlDeck =
+    R"(<?xml version="1.0"?><wml><card id="c" title="Red card"><p>red</p></card></wml>)";
+
+const char* const kXhtmlType = "application/vnd.wap.xhtml+xml";
+
 // One route of the origin's script: a mobile page.
-std::string Route(const std::string& target, const std::string& body)
+std::string Route(const std::string& target, const std::string& body, const std::string& type = kXhtmlType)
 {
     std::string escaped;
     for (char ch : body)
         escaped += ch == '"' ? std::string("\\\"") : std::string(1, ch);
-    return "\"" + target +
-           R"(": [{"headers": [["Content-Type", "application/vnd.wap.xhtml+xml"]], "body": ")" + escaped +
+    return "\"" + target + R"(": [{"headers": [["Content-Type", ")" + type + R"("]], "body": ")" + escaped +
            R"("}])";
 }
 
@@ -90,6 +97,42 @@ int RunProgram(const TempDir& device, const std::string& script, const std::stri
     return -2;
 }
 
+// The probe's standard output for the arguments; status gets its exit code.
+std::string Probe(const std::string& arguments, int& status)
+{
+    int exitCode = -1;
+    const std::string out = tovix::test::RunCommand(std::string(TOVIX_PROBE) + " " + arguments, exitCode);
+    status = WIFEXITED(exitCode) ? WEXITSTATUS(exitCode) : -1;
+    return out;
+}
+
+// The browsing history the program left in the device folder, one "title<TAB>url<TAB>direct" a line; empty
+// when none is stored.
+std::string StoredHistory(const TempDir& device)
+{
+    int status = 0;
+    const std::string lines = Probe("userdata '" + device.File("phone") + "' show his2 2>/dev/null", status);
+    return status == 0 ? lines : std::string();
+}
+
+// Stores the default settings with the history switched off in the device folder.
+void SwitchHistoryOff(const TempDir& device)
+{
+    constexpr std::size_t kHistoryOffByte = 0x2f;
+    int status = 0;
+    std::istringstream hex(Probe("settings '" + device.File("phone") + "'", status));
+    ASSERT_EQ(status, 0);
+    std::string record;
+    for (unsigned byte = 0; hex >> std::hex >> byte;)
+        record += static_cast<char>(byte);
+    ASSERT_GT(record.size(), kHistoryOffByte);
+    record[kHistoryOffByte] = 1;
+    const std::string recordPath = device.File("settings.bin");
+    std::ofstream(recordPath, std::ios::binary) << record;
+    Probe("store '" + device.File("phone") + "' put USET < '" + recordPath + "'", status);
+    ASSERT_EQ(status, 0);
+}
+
 // How many pixels of the picture are pure red.
 int RedPixels(const tovix::imaging::HostPicture& picture)
 {
@@ -129,6 +172,28 @@ TEST(Browsing, ATapOnALinkFollowsIt)
     tovix::imaging::HostPicture picture;
     ASSERT_TRUE(tovix::imaging::ReadPng(shot, picture));
     EXPECT_GT(RedPixels(picture), 200 * 10);
+    const std::string links = origin.Url("/links.xhtml"), page = origin.Url("/page.xhtml");
+    // NOTE: a page's history title is its card's; an XHTML page has none
+    EXPECT_EQ(StoredHistory(device), "\t" + page + "\t1\n\t" + links + "\t1\n")
+        << "both direct visits, the newest first";
+}
+
+TEST(Browsing, AVisitIsKeptInTheHistoryUnlessTheSettingsSwitchItOff)
+{
+    OriginPeer origin;
+    ASSERT_TRUE(origin.Start(Answers({Route("/deck.wml", kWmlDeck, "text/vnd.wap.wml")})));
+    const std::string url = origin.Url("/deck.wml");
+    for (const bool off : {false, true})
+    {
+        SCOPED_TRACE(off ? "history off" : "history on");
+        const TempDir device;
+        if (off)
+            SwitchHistoryOff(device);
+
+        EXPECT_EQ(RunProgram(device, "wait 200\n", device.File("shot.png"), "ext:go:local:" + url), 0);
+
+        EXPECT_EQ(StoredHistory(device), off ? "" : "Red card\t" + url + "\t1\n");
+    }
 }
 
 } // namespace
