@@ -68,10 +68,9 @@ std::vector<std::string> RequestLines(const OriginPeer& origin)
     return lines;
 }
 
-// Runs the program headless on the script with its device folder and command line, until it ends by itself
-// (a hang past the deadline is killed); answers its exit status.
-int RunProgram(const TempDir& device, const std::string& script, const std::string& shot,
-               const std::string& line)
+// Starts the program headless on the script with its device folder and command line; 0 when it could not.
+pid_t StartProgram(const TempDir& device, const std::string& script, const std::string& shot,
+                   const std::string& line)
 {
     const std::string scriptPath = device.File("script.txt");
     std::ofstream(scriptPath) << script;
@@ -83,18 +82,34 @@ int RunProgram(const TempDir& device, const std::string& script, const std::stri
         arguments.push_back(word.data());
     arguments.push_back(nullptr);
     pid_t child = 0;
-    if (posix_spawn(&child, TOVIX_BINARY, nullptr, nullptr, arguments.data(), environ) != 0)
+    return posix_spawn(&child, TOVIX_BINARY, nullptr, nullptr, arguments.data(), environ) == 0 ? child : 0;
+}
+
+// Waits until the child ends, or until done() holds, checked every 10 ms (a hang past the deadline is
+// killed); answers its exit status, or 0 with the child still running when done() came first.
+template <class Done> int WaitForChild(pid_t child, Done done)
+{
+    if (child == 0)
         return -1;
     for (int waited = 0; waited < kDeadlineSeconds * 100; waited++)
     {
         int status = 0;
         if (waitpid(child, &status, WNOHANG) == child)
             return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        if (done())
+            return 0;
         usleep(10000);
     }
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
     return -2;
+}
+
+// Runs the program until it ends by itself; answers its exit status.
+int RunProgram(const TempDir& device, const std::string& script, const std::string& shot,
+               const std::string& line)
+{
+    return WaitForChild(StartProgram(device, script, shot, line), [] { return false; });
 }
 
 // The probe's standard output for the arguments; status gets its exit code.
@@ -194,6 +209,22 @@ TEST(Browsing, AVisitIsKeptInTheHistoryUnlessTheSettingsSwitchItOff)
 
         EXPECT_EQ(StoredHistory(device), off ? "" : "Red card\t" + url + "\t1\n");
     }
+}
+
+TEST(Browsing, AVisitStaysInTheHistoryWhenTheProgramIsKilled)
+{
+    OriginPeer origin;
+    ASSERT_TRUE(origin.Start(Answers({Route("/deck.wml", kWmlDeck, "text/vnd.wap.wml")})));
+    const std::string url = origin.Url("/deck.wml");
+    const TempDir device;
+    const std::string visited = "Red card\t" + url + "\t1\n";
+    const pid_t child = StartProgram(device, "wait 600000\n", device.File("shot.png"), "ext:go:local:" + url);
+
+    ASSERT_EQ(WaitForChild(child, [&] { return StoredHistory(device) == visited; }), 0);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+
+    EXPECT_EQ(StoredHistory(device), visited);
 }
 
 } // namespace
