@@ -26,6 +26,7 @@
 #include "ui/MWinManager.h"
 #include "userdata/MClipboard.h"
 #include "userdata/MFavoriteStore.h"
+#include "userdata/MHistoryInfoListUnit.h"
 #include "userdata/MQZRuntimeUnit.h"
 #include "userdata/MShortKeyMap.h"
 
@@ -136,7 +137,9 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, int show
     ui.chromeSet = &chrome;
     ui.dispatch = &dispatch;
     CTovixApp app(ui, MakeListeners);
-    // the application made the store the download list is loaded from
+    // the application made the store the download list and the browsing history are loaded from; both go
+    // after the stop broadcast has ended every load
+    MHistoryInfoListUnit history;
     MDownloadWindows downloadWindows(MDownLoadCenterMT::GetInstance());
     return AfxWinMain(instance, previous, commandLine, show);
 }

@@ -4,6 +4,7 @@
 #include "base/MDataBase.h"
 #include "base/MRegEditer.h"
 #include "device/DeviceInfo.h"
+#include "localpages/interfaces/MHistoryInfoList.h"
 #include "net/services/MRunEnv.h"
 
 namespace
@@ -206,7 +207,8 @@ void MQZRunTime::ClearPrivateData()
     noFavorites.WriteInt(0);
     store.WriteBuffer(kFavoritesKey, noFavorites);
     store.WriteString(kTypedAddressesKey, CString());
-    // FIXME: the browsing history is cleared once its store can be.
+    if (MHistoryInfoList* history = ServiceSlot<MHistoryInfoList>::Get())
+        history->Clear();
 }
 
 bool MQZRunTime::AcceptItem(const CString& name, const CString& version, const unsigned char* data,

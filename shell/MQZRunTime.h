@@ -90,7 +90,7 @@ public:
     // sd, sn and dn emptied through their setters.
     void ClearSessionIds();
     // The settings page's clear: the extension value, sn, sd and dn; the favourites and the typed addresses
-    // emptied in the store.
+    // emptied in the store; the browsing history cleared.
     void ClearPrivateData();
     // "ext:logout": the extension value only.
     void ClearExtValue() { SetExtValue(CString()); }

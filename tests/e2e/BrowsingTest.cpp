@@ -1,11 +1,14 @@
 #include "platform/imaging/PngReader.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPeer.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <signal.h>
+#include <sstream>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -33,14 +36,18 @@ const char* const kLinkPage =
     R"(<html xmlns="http://www.w3.org/1999/xhtml"><head><title>Links</title></head><body>)"
     R"(<p><a href="page.xhtml">Go to the red page now</a></p></body></html>)";
 
+const char* const kWmlDeck =
+    R"(<?xml version="1.0"?><wml><card id="c" title="Red card"><p>red</p></card></wml>)";
+
+const char* const kXhtmlType = "application/vnd.wap.xhtml+xml";
+
 // One route of the origin's script: a mobile page.
-std::string Route(const std::string& target, const std::string& body)
+std::string Route(const std::string& target, const std::string& body, const std::string& type = kXhtmlType)
 {
     std::string escaped;
     for (char ch : body)
         escaped += ch == '"' ? std::string("\\\"") : std::string(1, ch);
-    return "\"" + target +
-           R"(": [{"headers": [["Content-Type", "application/vnd.wap.xhtml+xml"]], "body": ")" + escaped +
+    return "\"" + target + R"(": [{"headers": [["Content-Type", ")" + type + R"("]], "body": ")" + escaped +
            R"("}])";
 }
 
@@ -61,10 +68,9 @@ std::vector<std::string> RequestLines(const OriginPeer& origin)
     return lines;
 }
 
-// Runs the program headless on the script with its device folder and command line, until it ends by itself
-// (a hang past the deadline is killed); answers its exit status.
-int RunProgram(const TempDir& device, const std::string& script, const std::string& shot,
-               const std::string& line)
+// Starts the program headless on the script with its device folder and command line; 0 when it could not.
+pid_t StartProgram(const TempDir& device, const std::string& script, const std::string& shot,
+                   const std::string& line)
 {
     const std::string scriptPath = device.File("script.txt");
     std::ofstream(scriptPath) << script;
@@ -76,18 +82,70 @@ int RunProgram(const TempDir& device, const std::string& script, const std::stri
         arguments.push_back(word.data());
     arguments.push_back(nullptr);
     pid_t child = 0;
-    if (posix_spawn(&child, TOVIX_BINARY, nullptr, nullptr, arguments.data(), environ) != 0)
+    return posix_spawn(&child, TOVIX_BINARY, nullptr, nullptr, arguments.data(), environ) == 0 ? child : 0;
+}
+
+// Waits until the child ends, or until done() holds, checked every 10 ms (a hang past the deadline is
+// killed); answers its exit status, or 0 with the child still running when done() came first.
+template <class Done> int WaitForChild(pid_t child, Done done)
+{
+    if (child == 0)
         return -1;
     for (int waited = 0; waited < kDeadlineSeconds * 100; waited++)
     {
         int status = 0;
         if (waitpid(child, &status, WNOHANG) == child)
             return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        if (done())
+            return 0;
         usleep(10000);
     }
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
     return -2;
+}
+
+// Runs the program until it ends by itself; answers its exit status.
+int RunProgram(const TempDir& device, const std::string& script, const std::string& shot,
+               const std::string& line)
+{
+    return WaitForChild(StartProgram(device, script, shot, line), [] { return false; });
+}
+
+// The probe's standard output for the arguments; status gets its exit code.
+std::string Probe(const std::string& arguments, int& status)
+{
+    int exitCode = -1;
+    const std::string out = tovix::test::RunCommand(std::string(TOVIX_PROBE) + " " + arguments, exitCode);
+    status = WIFEXITED(exitCode) ? WEXITSTATUS(exitCode) : -1;
+    return out;
+}
+
+// The browsing history the program left in the device folder, one "title<TAB>url<TAB>direct" a line; empty
+// when none is stored.
+std::string StoredHistory(const TempDir& device)
+{
+    int status = 0;
+    const std::string lines = Probe("userdata '" + device.File("phone") + "' show his2 2>/dev/null", status);
+    return status == 0 ? lines : std::string();
+}
+
+// Stores the default settings with the history switched off in the device folder.
+void SwitchHistoryOff(const TempDir& device)
+{
+    constexpr std::size_t kHistoryOffByte = 0x2f;
+    int status = 0;
+    std::istringstream hex(Probe("settings '" + device.File("phone") + "'", status));
+    ASSERT_EQ(status, 0);
+    std::string record;
+    for (unsigned byte = 0; hex >> std::hex >> byte;)
+        record += static_cast<char>(byte);
+    ASSERT_GT(record.size(), kHistoryOffByte);
+    record[kHistoryOffByte] = 1;
+    const std::string recordPath = device.File("settings.bin");
+    std::ofstream(recordPath, std::ios::binary) << record;
+    Probe("store '" + device.File("phone") + "' put USET < '" + recordPath + "'", status);
+    ASSERT_EQ(status, 0);
 }
 
 // How many pixels of the picture are pure red.
@@ -129,6 +187,44 @@ TEST(Browsing, ATapOnALinkFollowsIt)
     tovix::imaging::HostPicture picture;
     ASSERT_TRUE(tovix::imaging::ReadPng(shot, picture));
     EXPECT_GT(RedPixels(picture), 200 * 10);
+    const std::string links = origin.Url("/links.xhtml"), page = origin.Url("/page.xhtml");
+    // NOTE: a page's history title is its card's; an XHTML page has none
+    EXPECT_EQ(StoredHistory(device), "\t" + page + "\t1\n\t" + links + "\t1\n")
+        << "both direct visits, the newest first";
+}
+
+TEST(Browsing, AVisitIsKeptInTheHistoryUnlessTheSettingsSwitchItOff)
+{
+    OriginPeer origin;
+    ASSERT_TRUE(origin.Start(Answers({Route("/deck.wml", kWmlDeck, "text/vnd.wap.wml")})));
+    const std::string url = origin.Url("/deck.wml");
+    for (const bool off : {false, true})
+    {
+        SCOPED_TRACE(off ? "history off" : "history on");
+        const TempDir device;
+        if (off)
+            SwitchHistoryOff(device);
+
+        EXPECT_EQ(RunProgram(device, "wait 200\n", device.File("shot.png"), "ext:go:local:" + url), 0);
+
+        EXPECT_EQ(StoredHistory(device), off ? "" : "Red card\t" + url + "\t1\n");
+    }
+}
+
+TEST(Browsing, AVisitStaysInTheHistoryWhenTheProgramIsKilled)
+{
+    OriginPeer origin;
+    ASSERT_TRUE(origin.Start(Answers({Route("/deck.wml", kWmlDeck, "text/vnd.wap.wml")})));
+    const std::string url = origin.Url("/deck.wml");
+    const TempDir device;
+    const std::string visited = "Red card\t" + url + "\t1\n";
+    const pid_t child = StartProgram(device, "wait 600000\n", device.File("shot.png"), "ext:go:local:" + url);
+
+    ASSERT_EQ(WaitForChild(child, [&] { return StoredHistory(device) == visited; }), 0);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+
+    EXPECT_EQ(StoredHistory(device), visited);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "device/DeviceInfo.h"
 #include "tests/net/services/ContentStreams.h"
 #include "tests/shell/HubFixture.h"
+#include "userdata/MHistoryInfoListUnit.h"
 
 #include <filesystem>
 #include <functional>
@@ -116,16 +117,20 @@ TEST_F(MQZRunTimeTest, TheExtensionValueAndUploadAddressLiveForTheRunOnly)
     EXPECT_EQ(Utf8(next->GetUploadAddress()), "");
 }
 
-TEST_F(MQZRunTimeTest, ClearingPrivateDataEmptiesTheFavouritesAndTypedAddresses)
+TEST_F(MQZRunTimeTest, ClearingPrivateDataEmptiesTheFavouritesTypedAddressesAndHistory)
 {
     MDataBase::GetInstance()->WriteString(u"FAV", u"t|f|u|true`");
     MDataBase::GetInstance()->WriteString(u"FAVX", u"stored list");
     MDataBase::GetInstance()->WriteString(u"IUL", u"typed");
+    MHistoryInfoListUnit history;
+    history.Add({u"Visited", u"http://a/", false});
     const std::unique_ptr<MQZRunTime> hub = MQZRunTime::Create();
     hub->ClearPrivateData();
     EXPECT_EQ(Stored(u"FAV"), "");
     EXPECT_EQ(StoredBytes(u"FAVX"), std::string("\x04\0\0\0\0\0\0\0", 8)); // a list of no items
     EXPECT_EQ(Stored(u"IUL"), "");
+    EXPECT_EQ(history.GetCount(), 0);
+    EXPECT_EQ(StoredBytes(u"his2"), std::string("\x04\0\0\0\0\0\0\0", 8)); // a count of 0
 }
 
 TEST_F(MQZRunTimeTest, TheServiceTickWaitsForAnSn)
