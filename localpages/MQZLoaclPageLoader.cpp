@@ -79,24 +79,16 @@ std::unique_ptr<MLocalPage> MakeFavEditPage(UINT_PTR argument)
     return page;
 }
 
-<<<<<<< HEAD
 std::unique_ptr<MLocalPage> MakeClipboardPage(UINT_PTR argument)
 {
     return std::make_unique<MClipboardPage>(reinterpret_cast<const ClipboardFieldRecord*>(argument));
 }
 
-// FIXME: the file chooser and text edit pages are not built yet.
-constexpr MLocalPageCommand kPageCommands[] = {
-    {ShellCommand::kEditFavourite, true, MakeFavEditPage},
-    {kFileChooserCommand, true, nullptr},
-    {ShellCommand::kFieldClipboardList, false, MakeClipboardPage},
-=======
-// FIXME: the clipboard and text edit pages are not built yet.
+// FIXME: the text edit page is not built yet.
 constexpr MLocalPageCommand kPageCommands[] = {
     {ShellCommand::kEditFavourite, true, MakeFavEditPage},
     {kFileChooserCommand, true, MakeFileChooser},
-    {ShellCommand::kFieldClipboardList, false, nullptr},
->>>>>>> v-pages
+    {ShellCommand::kFieldClipboardList, false, MakeClipboardPage},
     {ShellCommand::kTextEdit, false, nullptr},
 };
 
