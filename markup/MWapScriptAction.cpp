@@ -26,6 +26,7 @@ namespace
 
 constexpr int kMinimumTimerInterval = 2000;
 const WCHAR* const kGoLocal = u"ext:go:local:";
+const WCHAR* const kGoAutomatic = u"ext:go:auto:";
 const WCHAR* const kClientAction = u"ext:script:clientaction:";
 
 bool StartsWithNoCase(const CString& text, const WCHAR* prefix)
@@ -192,7 +193,7 @@ void MWapScriptAction::RunTask(const IScriptTask& task, Trigger trigger, IUINoti
         RunPrevTask(task, sink);
         break;
     case IScriptTask::kRefresh:
-        RunRefreshTask(task, sink);
+        RunRefreshTask(task, trigger, sink);
         break;
     default:
         break;
@@ -263,7 +264,7 @@ void MWapScriptAction::OnTimerTick(int elapsed, IUINotify* sink)
 void MWapScriptAction::OpenEventAddress(const CString& text, IUINotify* sink)
 {
     if (IsWebAddress(text) && sink)
-        sink->ExecuteUrl(kGoLocal + text);
+        sink->ExecuteUrl(kGoAutomatic + text);
 }
 
 void MWapScriptAction::RunGoTask(const MWAPGoTask& task, Trigger trigger, IUINotify* sink)
@@ -285,6 +286,7 @@ void MWapScriptAction::RunGoTask(const MWAPGoTask& task, Trigger trigger, IUINot
     request.flags[MPageRequest::kFlagFirst] = 0;
     request.method = task.GetMethod();
     request.flags[MPageRequest::kFlagSendReferer] = task.GetSendReferer() ? 1 : 0;
+    request.automatic = trigger == Trigger::Automatic ? 1 : 0;
     if (task.GetSetVars().GetCount() > 0)
         SetWapVariables(m_sessions, href, task.GetSetVars());
     SaveFormVariables(m_sessions, GetPageUrl(), m_page);
@@ -373,12 +375,13 @@ void MWapScriptAction::RunPrevTask(const IScriptTask& task, IUINotify* sink)
     sink->PostToWindow(&request);
 }
 
-void MWapScriptAction::RunRefreshTask(const IScriptTask& task, IUINotify* sink)
+void MWapScriptAction::RunRefreshTask(const IScriptTask& task, Trigger trigger, IUINotify* sink)
 {
     if (!m_page || !sink)
         return;
     MPageRequest request = m_page->GetRequest();
     request.refreshTaskId = task.GetId();
+    request.automatic = trigger == Trigger::Automatic ? 1 : 0;
     request.flags[MPageRequest::kFlagFirst] = 0;
     if (task.GetSetVars().GetCount() > 0)
         SetWapVariables(m_sessions, GetPageUrl(), task.GetSetVars());

@@ -77,11 +77,12 @@ private:
     void RunTask(const IScriptTask& task, Trigger trigger, IUINotify* sink);
     void RunEnterForward(const CString& text, IUINotify* sink);
     void OnTimerTick(int elapsed, IUINotify* sink);
-    // An ontimer or onenterforward text that is no task: an http or https address loads in direct mode.
+    // An ontimer or onenterforward text that is no task: an http or https address loads in direct mode, as a
+    // load no user action started.
     void OpenEventAddress(const CString& text, IUINotify* sink);
     void RunGoTask(const MWAPGoTask& task, Trigger trigger, IUINotify* sink);
     void RunPrevTask(const IScriptTask& task, IUINotify* sink);
-    void RunRefreshTask(const IScriptTask& task, IUINotify* sink);
+    void RunRefreshTask(const IScriptTask& task, Trigger trigger, IUINotify* sink);
     void RunGoto(const CString& text, IUINotify* sink);
     void RunClientAction(MHtmlForm* form, IUINotify* sink);
     // The postfield's value with its references resolved from the page's fields, else the session.

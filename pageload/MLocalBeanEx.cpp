@@ -319,7 +319,11 @@ void MLocalBeanEx::OnAnswer(const MHttpRequest& http, const MHttpResponse& respo
         download.cookie = GetCookiesForUrl(http.url);
         download.referrer = http.referer;
         download.url = http.url;
-        if (m_notify)
+        download.automatic = m_request->automatic;
+        // NOTE: an automatic load goes by the download listener's question; only the user's adds at once.
+        if (m_notify && download.automatic)
+            OfferCommand(DownloadCommand::kNew, reinterpret_cast<UINT_PTR>(&download), m_notify);
+        else if (m_notify)
             m_notify->SendCommand(DownloadCommand::kLarge, reinterpret_cast<UINT_PTR>(&download));
     }
     // NOTE: a 302 that comes back is a redirect that was not followed (its Location no http or https
@@ -423,6 +427,7 @@ void MLocalBeanEx::HandToDownloads(const MHttpRequest& http, const MHttpResponse
     download.url = response.finalUrl;
     MHttpResponse::GetAttachmentFileName(response, download.fileName);
     download.mimeType = response.contentType;
+    download.automatic = m_request->automatic;
     if (m_notify)
         OfferCommand(DownloadCommand::kNew, reinterpret_cast<UINT_PTR>(&download), m_notify);
 }

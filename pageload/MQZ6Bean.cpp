@@ -147,7 +147,10 @@ int MQZ6Bean::Run()
         SetProgress(0);
         LoadPage();
         if (!IsCancelled() && m_download)
+        {
+            m_download->automatic = m_request->automatic;
             OfferCommand(DownloadCommand::kNew, reinterpret_cast<UINT_PTR>(m_download.get()), m_notify);
+        }
     }
     FinishPage();
     if (m_notify)

@@ -41,7 +41,8 @@ public:
     LRESULT OnCommand(UINT command, UINT_PTR argument, IUINotify* notify) override;
 
     // "ext:go:" command ":" address: a page request with the command's road, or an anchor of the current
-    // page; -1 for an empty address or an unknown command.
+    // page; -1 for an empty address or an unknown command. "auto" is the direct road of a load no user
+    // action started (a page's timer or enter-forward event).
     LRESULT GuessUrl(const CString& text, IUINotify* notify);
     // "ext:lp:" path ["#" anchor]: the cached or saved local page, or the anchor of the page shown; -1 when
     // the file cannot be read or the page read is empty.
@@ -92,7 +93,7 @@ private:
     static bool PrepareGoAddress(CString& address, IUINotify* notify, LRESULT& answer);
     // The yes/no dialog page under "Сведения"; true for yes.
     static bool Confirm(const CString& question, IUINotify* notify);
-    static void PostRequest(const CString& url, int mode, IUINotify* notify);
+    static void PostRequest(const CString& url, int mode, bool automatic, IUINotify* notify);
     // The process's hub, null outside the start and stop broadcasts.
     static MQZRunTime* Hub();
     // The settings' byte 0x3f: mobile sites go the direct road.

@@ -61,7 +61,8 @@ LRESULT MTovixCmdLintener::GuessUrl(const CString& text, IUINotify* notify)
     if (address.IsEmpty())
         return -1;
     int mode = MPageRequest::kModeOfCurrentPage;
-    if (parts.command == u"local")
+    const bool automatic = parts.command == u"auto";
+    if (parts.command == u"local" || automatic)
         mode = MPageRequest::kModeDirect;
     else if (parts.command == u"qz")
         mode = MPageRequest::kModeProxy;
@@ -78,7 +79,7 @@ LRESULT MTovixCmdLintener::GuessUrl(const CString& text, IUINotify* notify)
     }
     else if (parts.command != u"un")
         return -1;
-    PostRequest(address, mode, notify);
+    PostRequest(address, mode, automatic, notify);
     return 1;
 }
 
@@ -115,11 +116,12 @@ bool MTovixCmdLintener::PrepareGoAddress(CString& address, IUINotify* notify, LR
     return true;
 }
 
-void MTovixCmdLintener::PostRequest(const CString& url, int mode, IUINotify* notify)
+void MTovixCmdLintener::PostRequest(const CString& url, int mode, bool automatic, IUINotify* notify)
 {
     MPageRequest request;
     request.url = url;
     request.mode = mode;
+    request.automatic = automatic ? 1 : 0;
     request.flags[MPageRequest::kFlagFirst] = 0;
     request.flags[MPageRequest::kFlagExpiry] = 1;
     request.flags[MPageRequest::kFlagRecordInHistory] = 1;

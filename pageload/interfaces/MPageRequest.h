@@ -124,6 +124,9 @@ public:
     std::int32_t autoRefreshInterval = 0;
     std::int32_t extra = 0;
     BYTE flags[kFlagCount] = {};
+    // 1 when no user action started the load (a refresh, a timer or enter-forward task, or a redirect of
+    // one): an answer that is no page is offered to the user as a question, never fetched by itself.
+    BYTE automatic = 0;
     NameValueList params;
     NameValueList fileParts;
     NameValueList numberedValues; // server-page form fields by numeric field id

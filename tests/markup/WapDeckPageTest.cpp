@@ -144,7 +144,7 @@ TEST_F(WapDeckPage, ThePagesLinksRunTheirTasks)
 TEST_F(WapDeckPage, TheWaitCardsTimerOpensItsAddressOnceAfterThreeSeconds)
 {
     PagePtr page = TypesetDeck(u"wait");
-    const std::vector<std::string> fired{"ExecuteUrl ext:go:local:http://127.0.0.1:8080/dir/next.wml"};
+    const std::vector<std::string> fired{"ExecuteUrl ext:go:auto:http://127.0.0.1:8080/dir/next.wml"};
     for (int tick = 1; tick <= 5; tick++)
     {
         SCOPED_TRACE(tick);

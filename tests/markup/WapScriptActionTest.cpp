@@ -277,8 +277,8 @@ TEST_F(WapScriptActionTest, EnterForwardRunsOnceOnTheFirstTick)
         const char16_t* event;
         const char* call; // what the first tick asks, "" for nothing
     } rows[] = {
-        {u"go", "PostToWindow http://127.0.0.1:8080/welcome"},
-        {u"http://127.0.0.1:8080/plain", "ExecuteUrl ext:go:local:http://127.0.0.1:8080/plain"},
+        {u"go", "PostToWindow http://127.0.0.1:8080/welcome automatic"},
+        {u"http://127.0.0.1:8080/plain", "ExecuteUrl ext:go:auto:http://127.0.0.1:8080/plain"},
         {u"refresh", ""},                   // a refresh on entering would load the page for ever
         {u"next.wml", ""},                  // neither a task nor an address of its own
         {u"ext:script:goto:http://x/", ""}, // not run as a command
@@ -309,11 +309,11 @@ TEST_F(WapScriptActionTest, TheTimerFiresOnceAfterItsTime)
         int tick; // the tick that fires it, 0 for none within 10
         const char* call;
     } rows[] = {
-        {30, u"http://127.0.0.1:8080/next", 3, "ExecuteUrl ext:go:local:http://127.0.0.1:8080/next"},
-        {5, u"http://127.0.0.1:8080/next", 2, "ExecuteUrl ext:go:local:http://127.0.0.1:8080/next"},
-        {-1, u"http://127.0.0.1:8080/next", 2, "ExecuteUrl ext:go:local:http://127.0.0.1:8080/next"},
+        {30, u"http://127.0.0.1:8080/next", 3, "ExecuteUrl ext:go:auto:http://127.0.0.1:8080/next"},
+        {5, u"http://127.0.0.1:8080/next", 2, "ExecuteUrl ext:go:auto:http://127.0.0.1:8080/next"},
+        {-1, u"http://127.0.0.1:8080/next", 2, "ExecuteUrl ext:go:auto:http://127.0.0.1:8080/next"},
         {2147483647, u"http://127.0.0.1:8080/next", 0, ""},
-        {40, u"go", 4, "PostToWindow http://127.0.0.1:8080/welcome"},
+        {40, u"go", 4, "PostToWindow http://127.0.0.1:8080/welcome automatic"},
         {20, u"next.wml", 0, ""}, // stays, and nothing happens
     };
     for (const auto& row : rows)

@@ -54,6 +54,7 @@ inline constexpr const char* kSiteRoutes = R"({"routes": {
                       "headers": [["Content-Type", "text/html"]]}],
   "/pay-command.html": [{"body": "<html><body><qzf type=\"pay_mid_url\" value=\"ext:page:sysset\"/></body></html>",
                          "headers": [["Content-Type", "text/html"]]}],
+  "/to-zip": [{"status": 302, "headers": [["Location", "/tool.zip"]]}],
   "/to-command": [{"status": 302, "headers": [["Location", "ext:startpage"]]}],
   "/to-phone": [{"status": 301, "headers": [["Location", "tel:123"]]}],
   "/to-ftp": [{"status": 302, "headers": [["Location", "FTP://127.0.0.1/x"]]}],

@@ -108,6 +108,49 @@ TEST_F(DirectLoaderTest, AnswersThatAreNoPagesGoWhereTheyBelong)
     EXPECT_EQ(window.Ends(), 3);
 }
 
+// Whether the user started the load goes with the download: an automatic one, also through a redirect or
+// when too large for a page, reaches the download listener's question; only the user's is added at once.
+TEST_F(DirectLoaderTest, ADownloadKnowsWhetherTheUserStartedItsLoad)
+{
+    struct Row
+    {
+        const char* name;
+        const char* path;
+        BYTE automatic;
+        std::vector<UINT> offered;
+    };
+    const Row rows[] = {
+        {"a tapped file", "/tool.zip", 0, {DownloadCommand::kNew}},
+        {"a file from a timer", "/tool.zip", 1, {DownloadCommand::kNew}},
+        {"a timer's redirect to a file", "/to-zip", 1, {DownloadCommand::kNew}},
+        {"a timer's file too large for a page", "/large", 1, {DownloadCommand::kNew}},
+        {"a tapped file too large for a page", "/large", 0, {}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        RecordingCmdEngine commands;
+        int offeredAutomatic = -1;
+        commands.onCommand = [&](UINT command, UINT_PTR argument)
+        {
+            if (command == DownloadCommand::kNew)
+                offeredAutomatic = reinterpret_cast<DownloadRequest*>(argument)->automatic;
+        };
+        MPageRequest request = Direct(row.path);
+        request.automatic = row.automatic;
+        const size_t callsBefore = window.Calls().size();
+        EXPECT_EQ(LoadDirect(request), nullptr);
+        EXPECT_EQ(commands.Commands(), row.offered);
+        EXPECT_EQ(offeredAutomatic, row.offered.empty() ? -1 : row.automatic);
+        const std::vector<std::string> calls = window.Calls();
+        const bool added = std::any_of(
+            calls.begin() + static_cast<std::ptrdiff_t>(callsBefore), calls.end(),
+            [](const std::string& call)
+            { return call.rfind(RecordingUINotify::SendCommandPrefix(DownloadCommand::kLarge), 0) == 0; });
+        EXPECT_EQ(added, row.offered.empty());
+    }
+}
+
 // A redirect to an address that is no http or https one is not followed: the 3xx ends the load with its error
 // page.
 TEST_F(DirectLoaderTest, ARedirectToAnotherSchemeEndsWithTheErrorPage)
@@ -235,14 +278,15 @@ TEST_F(DirectLoaderTest, ReadAheadOffQueuesNothing)
     EXPECT_EQ(RequestsFor("/mp2.xhtml"), 0);
 }
 
-// The card's timer fires once, after its 3000 ms of the window's ticks, and opens the card's ontimer address.
+// The card's timer fires once, after its 3000 ms of the window's ticks, and opens the card's ontimer address
+// as a load no user action started.
 TEST_F(DirectLoaderTest, AWmlTimerFiresOnceOnTheWindowsTicks)
 {
     MQZPage* page = LoadDirect(Direct("/deck.wml#second"));
     ASSERT_NE(page, nullptr);
     IScriptAction* action = page->GetScriptAction();
     ASSERT_NE(action, nullptr);
-    const std::string opened = "ExecuteUrl ext:go:local:" + origin.Url("/timeout.wml");
+    const std::string opened = "ExecuteUrl ext:go:auto:" + origin.Url("/timeout.wml");
     for (int tick = 1; tick <= 5; ++tick)
     {
         SCOPED_TRACE(tick);

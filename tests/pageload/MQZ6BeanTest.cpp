@@ -194,6 +194,25 @@ TEST_F(ProxyLoaderTest, TheDownloadAPageOffers)
     }
 }
 
+// A download the server page offers goes with whether the user started the load: an automatic one is asked
+// about.
+TEST_F(ProxyLoaderTest, ADownloadOfAPageKnowsWhetherTheUserStartedItsLoad)
+{
+    StartProxy(EveryAddress("proxypages:download-named"));
+    for (const BYTE automatic : {BYTE{0}, BYTE{1}})
+    {
+        SCOPED_TRACE(int{automatic});
+        RecordingCmdEngine chain;
+        int offered = -1;
+        chain.onCommand = [&](UINT, UINT_PTR argument)
+        { offered = reinterpret_cast<const DownloadRequest*>(argument)->automatic; };
+        MPageRequest request = ProxyRequest(u"http://127.0.0.1/file");
+        request.automatic = automatic;
+        Load(request);
+        EXPECT_EQ(offered, automatic);
+    }
+}
+
 TEST_F(ProxyLoaderTest, PagesTheServerAsksToTreatApart)
 {
     StartProxy(R"({"pages": {"http://127.0.0.1/hidden": [{"page": "proxypages:hidden"}],

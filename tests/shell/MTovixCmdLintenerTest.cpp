@@ -228,19 +228,20 @@ TEST_F(RouterTest, GoRoadsTable)
         std::string posted;
     };
     const Row rows[] = {
-        {u"ext:go:guess:http://m.site/a.wml", false, -1, "http://m.site/a.wml mode 1"},
-        {u"ext:go:guess:http://site/a.wml", true, -1, "http://site/a.wml mode 2"},
-        {u"ext:go:guess:http://site/a.WML?x=.html", true, -1, "http://site/a.WML?x=.html mode 2"},
-        {u"ext:go:guess:http://site/a.html", true, -1, "http://site/a.html mode 1"},
-        {u"ext:go:guess:http://m.site/a.html", true, -1, "http://m.site/a.html mode 2"},
-        {u"ext:go:guess:http://www.wap.site/", true, -1, "http://www.wap.site/ mode 2"},
-        {u"ext:go:guess:http://3g.site/", true, -1, "http://3g.site/ mode 2"},
-        {u"ext:go:local:http://site/", false, -1, "http://site/ mode 2"},
-        {u"ext:go:qz:http://site/", true, -1, "http://site/ mode 1"},
-        {u"ext:go:un:http://site/", true, 2, "http://site/ mode 0"},
-        {u"ext:go:go:http://site/", true, 2, "http://site/ mode 2"},
-        {u"ext:go:go:http://site/", true, 5, "http://site/ mode 5"},
-        {u"ext:go:go:http://site/", true, -1, "http://site/ mode 0"},
+        {u"ext:go:guess:http://m.site/a.wml", false, -1, "http://m.site/a.wml mode 1 flags 12"},
+        {u"ext:go:guess:http://site/a.wml", true, -1, "http://site/a.wml mode 2 flags 12"},
+        {u"ext:go:guess:http://site/a.WML?x=.html", true, -1, "http://site/a.WML?x=.html mode 2 flags 12"},
+        {u"ext:go:guess:http://site/a.html", true, -1, "http://site/a.html mode 1 flags 12"},
+        {u"ext:go:guess:http://m.site/a.html", true, -1, "http://m.site/a.html mode 2 flags 12"},
+        {u"ext:go:guess:http://www.wap.site/", true, -1, "http://www.wap.site/ mode 2 flags 12"},
+        {u"ext:go:guess:http://3g.site/", true, -1, "http://3g.site/ mode 2 flags 12"},
+        {u"ext:go:local:http://site/", false, -1, "http://site/ mode 2 flags 12"},
+        {u"ext:go:auto:http://site/a.bin", false, 5, "http://site/a.bin mode 2 flags 12 automatic"},
+        {u"ext:go:qz:http://site/", true, -1, "http://site/ mode 1 flags 12"},
+        {u"ext:go:un:http://site/", true, 2, "http://site/ mode 0 flags 12"},
+        {u"ext:go:go:http://site/", true, 2, "http://site/ mode 2 flags 12"},
+        {u"ext:go:go:http://site/", true, 5, "http://site/ mode 5 flags 12"},
+        {u"ext:go:go:http://site/", true, -1, "http://site/ mode 0 flags 12"},
     };
     for (const Row& row : rows)
     {
@@ -248,7 +249,7 @@ TEST_F(RouterTest, GoRoadsTable)
         SetDirectMobileSites(row.directMobile);
         window.SetPage(row.pageMode >= 0 ? ShowPage(u"http://here/", row.pageMode) : nullptr);
         EXPECT_EQ(Run(row.text), 1);
-        EXPECT_EQ(window.Take(), Journal{"Post " + row.posted + " flags 12"});
+        EXPECT_EQ(window.Take(), Journal{"Post " + row.posted});
     }
 }
 

@@ -35,7 +35,8 @@
 namespace tovix::test
 {
 
-// A posted request in one line: URL, mode, the flags set, the parameters and the opening text.
+// A posted request in one line: URL, mode, the flags set, the parameters, the opening text and whether no
+// user action started it.
 inline std::string Summary(const MPageRequest& request)
 {
     std::string line = "Post " + Utf8(request.url) + " mode " + std::to_string(request.mode) + " flags ";
@@ -45,6 +46,8 @@ inline std::string Summary(const MPageRequest& request)
         line += " " + Utf8(request.params.NameAt(i)) + "=" + Utf8(request.params.ValueAt(i));
     if (!request.commandText.IsEmpty())
         line += " from " + Utf8(request.commandText);
+    if (request.automatic)
+        line += " automatic";
     return line;
 }
 

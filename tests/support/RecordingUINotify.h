@@ -43,10 +43,14 @@ public:
         return 1;
     }
     void EndAction(ILoadBean*, MPageRequest*) override { Record("EndAction"); }
-    // Records the request's URL and keeps a copy of the request (Posted).
+    // Records the request's URL, marked when no user action started it, and keeps a copy of the request
+    // (Posted).
     void PostToWindow(MPageRequest* request) override
     {
-        Record(request ? "PostToWindow " + Narrow(request->url) : "PostToWindow");
+        if (!request)
+            Record("PostToWindow");
+        else
+            Record("PostToWindow " + Narrow(request->url) + (request->automatic ? " automatic" : ""));
         std::lock_guard<std::mutex> guard(m_lock);
         if (request)
             m_posted.push_back(*request);
