@@ -10,6 +10,8 @@
 #include "localpages/MShortKeySetPage.h"
 #include "localpages/MStartupPage.h"
 #include "localpages/MSysSetPageEx.h"
+#include "localpages/MURLInputPage.h"
+#include "localpages/MEditBoxPage.h"
 #include "localpages/PPCHelpPage.h"
 
 #include "base/ExtUrlParts.h"
@@ -22,6 +24,7 @@
 #include "shell/interfaces/FileChooserRequest.h"
 #include "shell/interfaces/PageProperties.h"
 #include "shell/interfaces/ShellCommands.h"
+#include "shell/interfaces/TextEditRequest.h"
 #include "ui/interfaces/IUINotify.h"
 
 namespace
@@ -60,8 +63,13 @@ constexpr MLocalPageName kPageNames[] = {
     {u"downplugin", nullptr, nullptr, false},
     {u"fileman", nullptr, nullptr, false},
     {u"historyman", nullptr, Make<MHistoryManPage>, false},
-    {u"urlinput", nullptr, nullptr, false},
+    {u"urlinput", nullptr, Make<MURLInputPage>, false},
 };
+
+std::unique_ptr<MLocalPage> MakeEditBoxPage(UINT_PTR argument)
+{
+    return std::make_unique<MEditBoxPage>(*reinterpret_cast<const TextEditRequest*>(argument));
+}
 
 std::unique_ptr<MLocalPage> MakeFavEditPage(UINT_PTR argument)
 {
@@ -70,12 +78,12 @@ std::unique_ptr<MLocalPage> MakeFavEditPage(UINT_PTR argument)
     return page;
 }
 
-// FIXME: the file chooser, clipboard and text edit pages are not built yet.
+// FIXME: the file chooser and clipboard pages are not built yet.
 constexpr MLocalPageCommand kPageCommands[] = {
     {ShellCommand::kEditFavourite, true, MakeFavEditPage},
     {kFileChooserCommand, true, nullptr},
     {ShellCommand::kFieldClipboardList, false, nullptr},
-    {ShellCommand::kTextEdit, false, nullptr},
+    {ShellCommand::kTextEdit, true, MakeEditBoxPage},
 };
 
 bool IsSavedServerPage(const CString& path)
