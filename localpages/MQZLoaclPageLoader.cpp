@@ -2,6 +2,8 @@
 
 #include "localpages/MErrorMsgPage.h"
 #include "localpages/MFavEditPage.h"
+#include "localpages/MFavManPage.h"
+#include "localpages/MRenamePage.h"
 #include "localpages/MHistoryManPage.h"
 #include "localpages/MLocalPage.h"
 #include "localpages/MProperyPage.h"
@@ -46,9 +48,9 @@ template <class Page> std::unique_ptr<MLocalPage> MakeWithArgument(const CString
 // FIXME: the pages with a null maker are not built yet; their names answer as unknown ones.
 constexpr MLocalPageName kPageNames[] = {
     {u"homepage", nullptr, Make<MQZ6BaseHomePage>, false},
-    {u"favman", u"ext:lp:lp_favor", nullptr, false},
-    {u"fav2", nullptr, nullptr, false},
-    {u"renamepage", nullptr, nullptr, true},
+    {u"favman", u"ext:lp:lp_favor", Make<MFavManPage>, false},
+    {u"fav2", nullptr, Make<MFavManPage>, false},
+    {u"renamepage", nullptr, Make<MRenamePage>, true},
     {u"properpage", nullptr, Make<MProperyPage>, false},
     {u"httperror", nullptr, Make<MErrorMsgPage>, false},
     {u"sysset", nullptr, Make<MSysSetPageEx>, false},

@@ -4,8 +4,8 @@
 
 class MInputBarWin;
 
-// The address entry as a page ("ext:page:urlinput"): an input bar at the top and the typed addresses below it,
-// newest first. A row copies its address into the bar; OK or a submit from the bar opens the bar's text.
+// The address entry as a page ("ext:page:urlinput"): an input bar at the top and the typed addresses below
+// it, newest first. A row copies its address into the bar; OK or a submit from the bar opens the bar's text.
 class MURLInputPage : public MLocalPage
 {
 public:

@@ -81,7 +81,8 @@ protected:
     }
     MQZPage& OpenEditor(const TextEditRequest& request)
     {
-        EXPECT_EQ(program.OnCommand(ShellCommand::kTextEdit, reinterpret_cast<UINT_PTR>(&request), &shown), 1);
+        EXPECT_EQ(program.OnCommand(ShellCommand::kTextEdit, reinterpret_cast<UINT_PTR>(&request), &shown),
+                  1);
         shown.SetPage(shown.pages.back().Get());
         return *shown.pages.back();
     }
@@ -108,7 +109,8 @@ TEST_F(TextEntryPagesTest, TheAddressPageListsTypedAddressesNewestFirstAndARowOn
     EXPECT_EQ(Run(page, u"ext:script:set:http://127.0.0.1/old"), 1);
     EXPECT_EQ(shown.Calls().size(), before) << "a row opens nothing";
     EXPECT_EQ(Run(page, u"ext:script:ok"), 1);
-    EXPECT_THAT(CallsSince(before), ElementsAre("SendCommand 0x207 0", "ExecuteUrl ext:go:guess:http://127.0.0.1/old"));
+    EXPECT_THAT(CallsSince(before),
+                ElementsAre("SendCommand 0x207 0", "ExecuteUrl ext:go:guess:http://127.0.0.1/old"));
     EXPECT_EQ(Run(page, u"ext:script:other"), -1);
 }
 
