@@ -5,6 +5,7 @@
 #include "localpages/MFavManPage.h"
 #include "localpages/MRenamePage.h"
 #include "localpages/MHistoryManPage.h"
+#include "localpages/MImgViewPage.h"
 #include "localpages/MLocalPage.h"
 #include "localpages/MProperyPage.h"
 #include "localpages/MQZ6BaseHomePage.h"
@@ -59,7 +60,7 @@ constexpr MLocalPageName kPageNames[] = {
     {u"help", u"ext:lp:help", Make<PPCHelpPage>, false},
     {u"sysinfo", nullptr, nullptr, false},
     {u"errormsg", nullptr, Make<MErrorMsgPage>, false},
-    {u"imgview", nullptr, nullptr, false},
+    {u"imgview", nullptr, Make<MImgViewPage>, false},
     {u"init", nullptr, Make<MQZ6InitPageEx>, false},
     {u"startuppage", nullptr, MakeWithArgument<MStartupPage>, false},
     {u"downplugin", nullptr, nullptr, false},

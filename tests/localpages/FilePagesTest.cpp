@@ -33,14 +33,10 @@ TEST_F(RenamePageTest, OnlyANewLeafNameIsHandedToThePageBelow)
         std::vector<std::string> sent;
         std::vector<std::string> boxes;
     } cases[] = {
-        {u"a b.txt", {"back"}, {}},
-        {u"c.txt", {"run ext:>>ext:back>>ext:script:rename:c.txt"}, {}},
-        {u"..\\c.txt", {}, {refused}},
-        {u"../c.txt", {}, {refused}},
-        {u"..", {}, {refused}},
-        {u"c>>ext:page:sysset", {}, {refused}},
-        {u"c\x01.txt", {}, {refused}},
-        {u"", {}, {refused}},
+        {u"a b.txt", {"back"}, {}},    {u"c.txt", {"run ext:>>ext:back>>ext:script:rename:c.txt"}, {}},
+        {u"..\\c.txt", {}, {refused}}, {u"../c.txt", {}, {refused}},
+        {u"..", {}, {refused}},        {u"c>>ext:page:sysset", {}, {refused}},
+        {u"c\x01.txt", {}, {refused}}, {u"", {}, {refused}},
     };
     for (const auto& one : cases)
     {
