@@ -329,6 +329,11 @@ CString MakeLeafFileName(const CString& name)
     return leaf.IsEmpty() ? CString(kDefaultLeafName) : leaf;
 }
 
+bool IsLeafFileName(const CString& name)
+{
+    return !name.IsEmpty() && MakeLeafFileName(name) == name;
+}
+
 void MakeUniqueFileName(CString& out, const CString& path)
 {
     if (!FileExists(path))

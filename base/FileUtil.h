@@ -80,6 +80,9 @@ constexpr const WCHAR* kDefaultLeafName = u"download";
 // characters and : * ? " < > |, trims blanks and dots at the ends, and cuts the name to MAX_PATH / 2 keeping
 // the extension; kDefaultLeafName when nothing is left.
 CString MakeLeafFileName(const CString& name);
+// A name from outside that MakeLeafFileName keeps as it is: one name in its folder, no separator, "..",
+// control or reserved character. Empty is none.
+bool IsLeafFileName(const CString& name);
 // The path when no file has it; otherwise name(n).ext (or name(n)) with the first n from 1 that is free.
 void MakeUniqueFileName(CString& out, const CString& path);
 CString MakePathString(const WCHAR* text);

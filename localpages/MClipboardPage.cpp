@@ -1,5 +1,7 @@
 #include "localpages/MClipboardPage.h"
 
+#include "shell/interfaces/TextEditRequest.h"
+
 #include "localpages/MClipboardItemControl.h"
 
 #include "base/CharClasses.h"
@@ -278,7 +280,10 @@ void MClipboardPage::RequestText(const WCHAR* extcmd, const WCHAR* title, const 
     IUINotify* notify = GetNotify();
     if (!notify)
         return;
-    TextEditRequest request{0, extcmd, title, text};
+    TextEditRequest request;
+    request.resultPattern = extcmd;
+    request.title = title;
+    request.text = text;
     notify->SendCommand(ShellCommand::kTextEdit, reinterpret_cast<UINT_PTR>(&request));
 }
 

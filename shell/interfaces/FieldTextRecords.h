@@ -16,13 +16,3 @@ struct SetFieldTextRequest
     ClipboardFieldRecord field;
     const WCHAR* text = nullptr;
 };
-
-// The argument of the text edit command: the control that receives the text (0 for none), the pattern of
-// the result command text ("%s" stands for the text), the title and the initial text (null: absent).
-struct TextEditRequest
-{
-    DWORD cmdid = 0;
-    const WCHAR* extcmd = nullptr;
-    const WCHAR* title = nullptr;
-    const WCHAR* txt = nullptr;
-};

@@ -7,6 +7,7 @@
 #include "localpages/MClipboardItemControl.h"
 #include "localpages/MQZLoaclPageLoader.h"
 #include "platform/profile/detail/DeviceProfile.h"
+#include "shell/interfaces/TextEditRequest.h"
 #include "shell/interfaces/CenteredMessageBox.h"
 #include "shell/interfaces/ShellCommands.h"
 #include "tests/localpages/LocalPageFixture.h"
@@ -43,8 +44,8 @@ public:
         if (command == ShellCommand::kTextEdit)
         {
             const auto& edit = *reinterpret_cast<const TextEditRequest*>(argument);
-            requests.push_back("edit " + std::to_string(edit.cmdid) + " " + Text(edit.extcmd) + " " +
-                               Text(edit.title) + " " + Text(edit.txt));
+            requests.push_back("edit " + std::to_string(edit.control ? 1 : 0) + " " +
+                               Text(edit.resultPattern) + " " + Text(edit.title) + " " + Text(edit.text));
         }
         return RecordingUINotify::SendCommand(command, argument);
     }
