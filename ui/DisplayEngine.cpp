@@ -146,6 +146,10 @@ void DisplayEngine::GetClientRect(RECT* out)
 
 void DisplayEngine::Layout(const RECT& available, bool force)
 {
+    // The status strip claims its room only while loading, so a load's start or end lays the window out anew.
+    const bool loading = m_notify && m_notify->HasPending();
+    force = force || loading != m_laidOutLoading;
+    m_laidOutLoading = loading;
     MZoneView::Layout(available, force);
     Engine()->Layout(MZoneView::GetClientRect(), force);
 }

@@ -77,6 +77,11 @@ DisplayEngine* MPenState::WindowOf(LPARAM window)
 
 LRESULT MPenState::DispatchCommand(UINT command, UINT_PTR argument, LPARAM source)
 {
+    if (command == WindowCommand::kReleaseWindow)
+    {
+        reinterpret_cast<IBrowserWindow*>(argument)->Release();
+        return 0;
+    }
     // held, so that a window closed by its own command is not gone while the chain still has its sink
     const auto window = zentlib::RefPtr<DisplayEngine>::AddRef(WindowOf(source));
     if (window)

@@ -9,6 +9,8 @@
 #include "render/gfx/MUIApp.h"
 #include "render/page/MQZPage.h"
 
+#include <algorithm>
+
 MUINotify::MUINotify(IBrowserWindow* window) : m_window(window)
 {
     m_finished.Set();
@@ -87,6 +89,12 @@ void MUINotify::AddPage(zentlib::RefPtr<MQZPage> page)
 
 int MUINotify::SetPendingAction(ILoadBean* action)
 {
+    if (action)
+    {
+        m_window->AddRef();
+        MLockGuard guard(&m_actionLock);
+        m_holds.push_back(action);
+    }
     CancelPending();
     // Another action set in between is cancelled too rather than lost.
     if (zentlib::RefPtr<ILoadBean> earlier = ExchangePending(action))
@@ -109,7 +117,6 @@ int MUINotify::HasPending()
 
 int MUINotify::BeginWait(MPageRequest*)
 {
-    m_window->AddRef();
     if (m_finished.Wait(kActionWait) != WAIT_OBJECT_0)
         m_finished.Set();
     RefreshBars();
@@ -118,12 +125,13 @@ int MUINotify::BeginWait(MPageRequest*)
 
 void MUINotify::EndAction(ILoadBean* action, MPageRequest*)
 {
-    IBrowserWindow* window = m_window;
     zentlib::RefPtr<ILoadBean> ended;
+    bool held = false;
     {
         MLockGuard guard(&m_actionLock);
         if (action && m_pending.Get() == action)
             ended = std::move(m_pending);
+        held = DropHold(action);
     }
     if (ended.Get())
     {
@@ -132,7 +140,8 @@ void MUINotify::EndAction(ILoadBean* action, MPageRequest*)
     }
     m_finished.Set();
     RefreshBars();
-    window->Release();
+    if (held)
+        ReleaseWindow();
 }
 
 void MUINotify::PostToWindow(MPageRequest* request)
@@ -156,6 +165,23 @@ zentlib::RefPtr<ILoadBean> MUINotify::ExchangePending(ILoadBean* next)
     MLockGuard guard(&m_actionLock);
     std::swap(held, m_pending);
     return held;
+}
+
+bool MUINotify::DropHold(ILoadBean* action)
+{
+    const auto hold = std::find(m_holds.begin(), m_holds.end(), action);
+    if (!action || hold == m_holds.end())
+        return false;
+    m_holds.erase(hold);
+    return true;
+}
+
+void MUINotify::ReleaseWindow()
+{
+    IBrowserWindow* window = m_window;
+    if (MUIApp::GetInstance().PostCommand(WindowCommand::kReleaseWindow,
+                                          reinterpret_cast<UINT_PTR>(window)) <= 0)
+        window->Release();
 }
 
 LPARAM MUINotify::Source() const

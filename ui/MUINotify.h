@@ -7,6 +7,8 @@
 #include "base/MLock.h"
 #include "pageload/interfaces/ILoadBean.h"
 
+#include <vector>
+
 class IBrowserWindow;
 
 // The notification sink of a browser window: everything that works for the window (loading threads, view
@@ -47,17 +49,20 @@ public:
     // is announced with 0xA0D first. NOTE: when every offer is refused, the reference handed over is
     // released.
     void AddPage(zentlib::RefPtr<MQZPage> page) override;
-    // Cancels the pending action, then keeps this one with the caller's reference; answers 1.
+    // Cancels the pending action, then keeps this one with the caller's reference; answers 1. The action
+    // holds a reference on the window from here to its own EndAction, also when it is cancelled before its
+    // thread got to BeginWait.
     int SetPendingAction(ILoadBean* action) override;
     // The pending action, if any, is cancelled and released; then a repaint is asked for.
     void CancelPending() override;
     int HasPending() override;
-    // Takes a reference on the window, waits up to kActionWait for the previous action's end (setting the
+    // Waits up to kActionWait for the previous action's end (setting the
     // event again when it did not come) and refreshes the bars; answers 1.
     int BeginWait(MPageRequest* request) override;
-    // The action is released when it is the pending one (then a repaint); in every case the event is set, the
-    // bars are refreshed and, last, BeginWait's window reference is given back, which may delete the window
-    // and this sink.
+    // The action is released when it is the pending one (then a repaint); in every case the event is set and
+    // the bars are refreshed. Last, the window reference SetPendingAction took for this action is given back
+    // on the UI thread (posted kReleaseWindow), or here without a view; that may delete the window and this
+    // sink.
     void EndAction(ILoadBean* action, MPageRequest* request) override;
     // 1 at once without a view (MUIApp); else the UI thread's answer.
     void PostToWindow(MPageRequest* request) override;
@@ -67,11 +72,17 @@ public:
 private:
     // Under the action lock: the pending action := next; answers the one it held.
     zentlib::RefPtr<ILoadBean> ExchangePending(ILoadBean* next);
+    // Under the action lock: whether the action held a window reference, which is then no longer its.
+    bool DropHold(ILoadBean* action);
+    // The window's destructor races the UI thread on the view engines, so the last release is left to it.
+    void ReleaseWindow();
     LPARAM Source() const;
     static void RefreshBars();
 
     IBrowserWindow* const m_window;
     zentlib::MLock m_actionLock;
     zentlib::RefPtr<ILoadBean> m_pending;
+    // Identities only: the actions holding a window reference, pending or cancelled but not ended.
+    std::vector<ILoadBean*> m_holds;
     zentlib::MEvent m_finished;
 };

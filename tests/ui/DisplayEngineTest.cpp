@@ -138,6 +138,8 @@ protected:
         settings->switchSpeed = 0;
         onCommand = [this](MCommandRecord& record, LPARAM source)
         {
+            if (record.command == WindowCommand::kReleaseWindow)
+                return static_cast<LRESULT>(reinterpret_cast<IBrowserWindow*>(record.argument)->Release());
             sent.push_back(record.command);
             auto* target = static_cast<DisplayEngine*>(reinterpret_cast<IBrowserWindow*>(source));
             return target ? target->OnCommand(record.command, record.argument, target->GetNotify())
@@ -153,6 +155,7 @@ protected:
 
     void TearDown() override
     {
+        EndPending();
         window.Reset();
         UserSettings::GetInstance()->switchSpeed = m_keptSpeed;
         BarFixture::TearDown();
@@ -162,6 +165,7 @@ public:
     // A fresh window, active and laid out over the view, instead of the one before.
     void NewWindow()
     {
+        EndPending();
         window = zentlib::MakeRef<DisplayEngine>();
         W().Activate();
         W().Layout(RECT{0, 0, 240, 320}, true);
@@ -194,7 +198,17 @@ public:
         auto loader = zentlib::MakeRef<TestLoader>();
         loader.Get()->AddRef();
         Sink().SetPendingAction(loader.Get());
+        m_unended.push_back(loader);
         return loader;
+    }
+
+    // The loaders SetPending made never run: their ends give the window references back.
+    void EndPending()
+    {
+        for (const auto& loader : m_unended)
+            Sink().EndAction(loader.Get(), nullptr);
+        m_unended.clear();
+        Pump();
     }
 
     // The commands sent through the window's sink since the last call.
@@ -212,6 +226,7 @@ public:
 
 private:
     std::uint16_t m_keptSpeed = 0;
+    std::vector<zentlib::RefPtr<TestLoader>> m_unended;
 };
 
 std::string ZoneClasses(MZoneList& list)
@@ -880,6 +895,30 @@ TEST_F(BrowserWindow, TheStartPageIsTheFirstSideBarLinkElseTheFirstRunCheckOrThe
         EXPECT_EQ(texts, row.texts);
     }
     onUrl = [](LPCWSTR, LPARAM) { return LRESULT{1}; };
+}
+
+TEST_F(BrowserWindow, TheStatusStripGoesWhenTheLoadEnds)
+{
+    MQZPage* page = AddPage(u"red");
+    auto brush = std::make_unique<MBrush>();
+    brush->SetColor(0xC02020);
+    page->SetBrush(std::move(brush));
+    W().BindViewEngine();
+    auto loader = SetPending();
+    Sink().SetText(u"Чтение данных");
+    // Laid out while the first page loads, as at the start.
+    W().Layout(RECT{0, 0, 240, 320}, true);
+    W().Paint(999);
+    const auto strip = ViewAt(100, 318);
+    Sink().EndAction(loader.Get(), nullptr);
+    W().Paint(999);
+
+    MDrawContext expected(RECT{0, 0, 4, 4});
+    MBrush red;
+    red.SetColor(0xC02020);
+    expected.FillAll(&red);
+    EXPECT_NE(strip, Pixels(expected)[0]) << "the strip shows while loading";
+    EXPECT_EQ(ViewAt(100, 318), Pixels(expected)[0]) << "the page again where the strip was";
 }
 
 TEST_F(BrowserWindow, APaintShowsThePageThroughItsEngineOnTheScreen)

@@ -107,6 +107,8 @@ protected:
         window.reset(new TestBrowserWindow);
         onCommand = [this](MCommandRecord& record, LPARAM)
         {
+            if (record.command == WindowCommand::kReleaseWindow)
+                return static_cast<LRESULT>(reinterpret_cast<IBrowserWindow*>(record.argument)->Release());
             if (record.command == WindowCommand::kWindowCount)
                 return windows;
             posted.push_back("cmd " + Hex(record.command));
@@ -117,6 +119,12 @@ protected:
     void TearDown() override
     {
         MUIApp::GetInstance().SetCurrentNotifySource(nullptr);
+        for (const auto& action : m_started)
+        {
+            if (window)
+                window->sink.EndAction(action.Get(), nullptr);
+        }
+        Pump();
         window.reset();
         chrome.reset();
         MUIApp::GetInstance().GetFindText() = CString();
@@ -161,7 +169,12 @@ protected:
     {
         chrome->UpdateCommandBar(&window->sink, windowSet, Page());
     }
-    void StartLoading() { window->sink.SetPendingAction(new IdleAction); }
+    // The actions never run; the tear-down ends them.
+    void StartLoading()
+    {
+        m_started.push_back(zentlib::MakeRef<IdleAction>());
+        window->sink.SetPendingAction(zentlib::RefPtr<IdleAction>(m_started.back()).Detach());
+    }
 
     struct CurrentWindow : ICurrentNotifySource
     {
@@ -173,6 +186,7 @@ protected:
     CurrentWindow m_current;
     std::unique_ptr<MChromeSet> chrome;
     std::unique_ptr<TestBrowserWindow, ReleaseWindow> window;
+    std::vector<zentlib::RefPtr<IdleAction>> m_started;
     LRESULT windows = 1;
 };
 

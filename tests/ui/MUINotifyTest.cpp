@@ -95,10 +95,11 @@ TEST(WindowSink, StatusShowsOnlyWhileAnActionIsPending)
         EXPECT_EQ(sink.GetStatus(status, &progress), row.answer);
         EXPECT_EQ(Narrow(status), row.status);
         EXPECT_EQ(progress, row.progress);
+        sink.EndAction(loader.Get(), nullptr);
     }
 }
 
-TEST(WindowSink, PendingActionsAreCancelledWhenReplacedAndWhenTheWindowGoes)
+TEST(WindowSink, PendingActionsAreCancelledWhenReplacedAndWhenTheWindowCloses)
 {
     zentlib::RefPtr<TestLoader> first, second;
     {
@@ -111,9 +112,14 @@ TEST(WindowSink, PendingActionsAreCancelledWhenReplacedAndWhenTheWindowGoes)
         EXPECT_EQ(References(first.Get()), 1);
         EXPECT_TRUE(sink.HasPending());
         EXPECT_FALSE(second.Get()->cancelled);
+        sink.CancelPending(); // the window closes
+        EXPECT_TRUE(second.Get()->cancelled);
+        EXPECT_EQ(References(second.Get()), 1);
+        // Their threads end; the window goes with the last of them.
+        sink.EndAction(first.Get(), nullptr);
+        sink.EndAction(second.Get(), nullptr);
+        EXPECT_EQ(References(window.Get()), 1);
     }
-    EXPECT_TRUE(second.Get()->cancelled) << "its window went";
-    EXPECT_EQ(References(second.Get()), 1);
 }
 
 TEST(WindowSink, RedrawRepaintsOnlyTheActiveWindow)
@@ -201,6 +207,7 @@ TEST(WindowSink, AnAddedPageIsOfferedUntilTheHistoryTakesIt)
         EXPECT_EQ(References(page.Get()) - 1, row.historyReferences);
         EXPECT_EQ(browser.GetPage() == page.Get(), !row.refused);
         EXPECT_TRUE(browser.sink.HasPending()) << "no handler takes the overlay's announcement";
+        browser.sink.EndAction(loader.Get(), nullptr);
     }
 }
 
@@ -239,7 +246,7 @@ TEST(WindowSink, HandOffsNameTheWindowAsTheirSource)
     EXPECT_EQ(browser.commands, (std::vector<UINT>{kEcho, WindowCommand::kStartPage}));
 }
 
-TEST(WindowSink, EndActionReleasesOnlyItsOwnActionButAlwaysTheWaitAndTheWindow)
+TEST(WindowSink, EndActionReleasesOnlyItsOwnActionAndItsWindowReferenceButAlwaysTheWait)
 {
     tovix::kernel::TestClock clock;
     tovix::kernel::ScopedClock use{clock};
@@ -250,16 +257,44 @@ TEST(WindowSink, EndActionReleasesOnlyItsOwnActionButAlwaysTheWaitAndTheWindow)
         TestBrowserWindow& browser = *window.Get();
         auto pending = zentlib::RefPtr<TestLoader>::Adopt(SetPending(browser.sink));
         auto other = zentlib::RefPtr<TestLoader>::Adopt(new TestLoader());
+        EXPECT_EQ(References(&browser), 2) << "the action holds its window from SetPendingAction on";
         EXPECT_EQ(browser.sink.BeginWait(nullptr), 1);
-        EXPECT_EQ(References(&browser), 2) << "the action holds its window";
+        EXPECT_EQ(References(&browser), 2);
         browser.sink.EndAction(own ? pending.Get() : other.Get(), nullptr);
-        EXPECT_EQ(References(&browser), 1);
+        EXPECT_EQ(References(&browser), own ? 1 : 2);
         EXPECT_EQ(browser.sink.HasPending(), !own);
         EXPECT_EQ(References(pending.Get()), own ? 1 : 2);
         EXPECT_FALSE(pending.Get()->cancelled);
         // The event is set: the next wait passes without time passing (else it would wait for ever).
         EXPECT_EQ(browser.sink.BeginWait(nullptr), 1);
-        browser.sink.EndAction(nullptr, nullptr);
+        browser.sink.EndAction(pending.Get(), nullptr);
+        EXPECT_EQ(References(&browser), 1) << "each action gives its reference back once";
+    }
+}
+
+TEST(WindowSink, ACancelledActionHoldsItsWindowUntilItsOwnEnd)
+{
+    // Cancelled by another action, by CancelPending, or by the window's close, before the loader's BeginWait.
+    for (const bool replaced : {true, false})
+    {
+        SCOPED_TRACE(replaced ? "replaced" : "cancelled");
+        std::atomic<bool> deleted{false};
+        auto* window = new TestBrowserWindow(&deleted);
+        auto first = zentlib::RefPtr<TestLoader>::Adopt(SetPending(window->sink));
+        auto second = zentlib::RefPtr<TestLoader>::Adopt(replaced ? SetPending(window->sink) : nullptr);
+        window->sink.CancelPending();
+        window->Release(); // the window manager closes it
+        EXPECT_FALSE(deleted);
+        // A load that ends without its BeginWait, the other after it.
+        window->sink.EndAction(first.Get(), nullptr);
+        EXPECT_EQ(deleted.load(), !replaced);
+        if (replaced)
+        {
+            window->sink.BeginWait(nullptr);
+            window->sink.EndAction(second.Get(), nullptr);
+        }
+        EXPECT_TRUE(deleted);
+        EXPECT_TRUE(first.Get()->cancelled);
     }
 }
 
@@ -308,26 +343,42 @@ TEST(SinkThreads, AWaitEndsWhenThePreviousActionEnds)
     EXPECT_EQ(References(window.Get()), 1);
 }
 
-TEST(SinkThreads, AWindowClosedWhileItLoadsLivesUntilTheLoaderHasEnded)
+TEST(SinkThreads, AWindowClosedBeforeItsLoaderRunsLivesUntilTheLoaderHasEndedAndGoesOnTheUiThread)
 {
-    std::atomic<bool> deleted{false};
-    auto* window = new TestBrowserWindow(&deleted);
-    zentlib::MEvent waited, closed;
-    auto* loader = new TestLoader(
-        [&](IUINotify&, TestLoader&)
+    for (const bool startedFirst : {true, false})
+    {
+        SCOPED_TRACE(startedFirst ? "closed while it loads" : "closed before the loader started");
+        TestWindowView view;
+        std::atomic<bool> deleted{false};
+        std::thread::id deletedOn;
+        auto* window = new TestBrowserWindow(&deleted, &deletedOn);
+        zentlib::MEvent waited, closed;
+        auto* loader = new TestLoader(
+            [&](IUINotify&, TestLoader&)
+            {
+                waited.Set();
+                closed.Wait(INFINITE);
+            },
+            view.Handle());
+        loader->AddRef();
+        window->sink.SetPendingAction(loader);
+        if (startedFirst)
         {
-            waited.Set();
-            closed.Wait(INFINITE);
-        });
-    loader->AddRef();
-    window->sink.SetPendingAction(loader);
-    loader->Start(&window->sink, nullptr);
-    waited.Wait(INFINITE);
-    window->Release(); // the window manager closes it
-    EXPECT_FALSE(deleted);
-    closed.Set();
-    EXPECT_TRUE(tovix::test::ReleaseAfterThread(loader));
-    EXPECT_TRUE(deleted);
+            loader->Start(&window->sink, nullptr);
+            waited.Wait(INFINITE);
+        }
+        window->sink.CancelPending();
+        window->Release(); // the window manager closes it
+        EXPECT_FALSE(deleted);
+        if (!startedFirst)
+            loader->Start(&window->sink, nullptr);
+        closed.Set();
+        view.ServeUntilLoadersEnded(1);
+        EXPECT_TRUE(tovix::test::ReleaseAfterThread(loader));
+        TestWindowView::Pump();
+        EXPECT_TRUE(deleted);
+        EXPECT_EQ(deletedOn, std::this_thread::get_id());
+    }
 }
 
 TEST(SinkThreads, LoadersReportThroughOneSinkWhileTheUiThreadPaints)

@@ -138,11 +138,13 @@ TEST_F(WindowManager, QueriesAnswerFromTheListAndNeedTheirArgument)
 TEST_F(WindowManager, AnyPendingActionIsFoundInEveryWindow)
 {
     Build("N0* N1");
-    auto* loader = new TestLoader();
-    Window(1).GetNotify()->SetPendingAction(loader);
+    auto loader = zentlib::MakeRef<TestLoader>();
+    Window(1).GetNotify()->SetPendingAction(zentlib::RefPtr<TestLoader>(loader).Detach());
     EXPECT_EQ(windows.OnCommand(WindowCommand::kAnyPendingAction, 0, nullptr), 1);
     Window(1).GetNotify()->CancelPending();
     EXPECT_EQ(windows.OnCommand(WindowCommand::kAnyPendingAction, 0, nullptr), -1);
+    Window(1).GetNotify()->EndAction(loader.Get(), nullptr);
+    tovix::test::ViewWindow::Pump();
 }
 
 TEST_F(WindowManager, ThePictureQualityTogglesBetween3And0WithAMessage)

@@ -7,6 +7,7 @@
 #include "ui/IBrowserWindow.h"
 #include "ui/MPageManager.h"
 #include "ui/MUINotify.h"
+#include "ui/interfaces/WindowCommands.h"
 
 #include "pageload/interfaces/ILoadBean.h"
 #include "render/gfx/MUIApp.h"
@@ -19,6 +20,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tovix::test
@@ -28,8 +30,9 @@ class TestBrowserWindow final : public IBrowserWindow
 {
 public:
     // One reference, the creator's (the window manager's); `deleted` (when given) is set when the window
-    // goes.
-    explicit TestBrowserWindow(std::atomic<bool>* deleted = nullptr) : m_deleted(deleted)
+    // goes, `deletedOn` to the thread it went on.
+    explicit TestBrowserWindow(std::atomic<bool>* deleted = nullptr, std::thread::id* deletedOn = nullptr)
+        : m_deleted(deleted), m_deletedOn(deletedOn)
     {
         m_page = history.GetCurrentPage();
     }
@@ -67,11 +70,14 @@ public:
 private:
     ~TestBrowserWindow()
     {
+        if (m_deletedOn)
+            *m_deletedOn = std::this_thread::get_id();
         if (m_deleted)
             *m_deleted = true;
     }
 
     std::atomic<bool>* m_deleted;
+    std::thread::id* m_deletedOn;
     std::atomic<LONG> m_references{1};
     std::atomic<MQZPage*> m_page{nullptr};
 };
@@ -145,6 +151,12 @@ private:
         case MUIApp::kCommandMessage:
         {
             auto& record = *reinterpret_cast<MCommandRecord*>(wParam);
+            if (record.command == WindowCommand::kReleaseWindow)
+            {
+                reinterpret_cast<IBrowserWindow*>(record.argument)->Release();
+                record.free = 1;
+                return 0;
+            }
             auto* window = static_cast<TestBrowserWindow*>(reinterpret_cast<IBrowserWindow*>(lParam));
             const LRESULT answer = window ? window->OnCommand(record.command, record.argument) : -1;
             record.free = 1;

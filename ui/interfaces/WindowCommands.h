@@ -102,6 +102,9 @@ constexpr UINT kFindNext = 0x629;
 constexpr UINT kToggleTopPanel = 0x625;
 constexpr UINT kToggleSelectionMode = 0x627;
 constexpr UINT kMainMenu = 0xA21;
+// Posted by a window's sink when an action has ended: the argument, an IBrowserWindow, gives back the
+// action's reference on the UI thread, where the window may be destroyed.
+constexpr UINT kReleaseWindow = 0xA27;
 // Posted when a window's action began or ended: the bars show the window count and loading state again.
 constexpr UINT kRefreshBars = 0xA12;
 // Marks the command bar's button of the command in the argument, or clears the mark.
