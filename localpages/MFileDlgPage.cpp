@@ -71,17 +71,6 @@ CString Substitute(const CString& pattern, const CString& text)
     return out;
 }
 
-// A new name typed by the user must stay one name inside the listed folder.
-bool IsLeafName(const CString& name)
-{
-    if (name.IsEmpty() || name.Find(u"..") >= 0 || name.Find(u">>") >= 0)
-        return false;
-    for (int index = 0; index < name.GetLength(); ++index)
-        if (name[index] == u'\\' || name[index] == u'/' || name[index] < 0x20)
-            return false;
-    return true;
-}
-
 } // namespace
 
 MFileDlgPage::MFileDlgPage(const FileChooserRequest* request)
@@ -288,7 +277,7 @@ void MFileDlgPage::Rename(const CString& key, const CString& name)
     if (IsParentRow(key) || IsLink(key))
         return;
     const bool folder = EndsWithBackslash(key);
-    if (!IsLeafName(name))
+    if (!IsLeafFileName(name))
     {
         CenteredMessageBox(u"Ошибка, такое имя уже есть!", nullptr, kMessageBoxOk);
         return;
