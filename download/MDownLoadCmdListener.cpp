@@ -108,8 +108,8 @@ MDownLoadCmdListener::~MDownLoadCmdListener() = default;
 CString MDownLoadCmdListener::DownloadFolder()
 {
     CString folder;
-    if (!MDataBase::GetInstance()->ReadString(kFolderKey, folder) || folder.IsEmpty())
-        return kDefaultFolder;
+    if (!MDataBase::GetInstance()->ReadString(DownloadFolderSetting::kKey, folder) || folder.IsEmpty())
+        return DownloadFolderSetting::kDefault;
     if (!EndsWithBackslash(folder))
         folder += u"\\";
     MakeValidFileName(folder);

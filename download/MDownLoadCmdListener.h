@@ -30,8 +30,6 @@ public:
     // The folder downloads go to: the stored "DLP" (cleaned, with its trailing "\") or "\My Documents\".
     static CString DownloadFolder();
 
-    static constexpr const WCHAR* kFolderKey = u"DLP";
-    static constexpr const WCHAR* kDefaultFolder = u"\\My Documents\\";
     static constexpr const WCHAR* kDuplicateText = u"Загрузка уже существует!";
     static constexpr const WCHAR* kFinishedText = u"%s Загрузка завершена!";
     static constexpr const WCHAR* kOpenQuestion = u"Загрузка завершена! Открыть?";

@@ -322,7 +322,7 @@ void AddDownloadSection(MTypeSet* t, UserSettings& s)
     ListStorageFolders(storages);
     CString folder = SettingsStore::GetDownloadFolder();
     if (folder.IsEmpty())
-        folder = SettingsStore::kDefaultDownloadFolder;
+        folder = DownloadFolderSetting::kDefault;
     const int storage = StorageOf(folder, storages);
     t->AddTextChars(u"Путь для сохранения");
     t->AddLineBreak();
@@ -556,7 +556,7 @@ void MSysSetPageEx::Restore()
         s.ResetFirstBlock();
     }
     s.Save();
-    SettingsStore::SetDownloadFolder(SettingsStore::kDefaultDownloadFolder);
+    SettingsStore::SetDownloadFolder(DownloadFolderSetting::kDefault);
     SetDefaultBrowser(false);
     SettingsStore::SetConnection(SettingsStore::kSystemConnection);
     SendSettingsApplied(GetNotify(), s);

@@ -7,7 +7,6 @@
 namespace
 {
 
-constexpr const WCHAR* kFolderKey = u"DLP";
 constexpr const WCHAR* kFolderValue = u"ULP";
 constexpr const WCHAR* kConnectionKey = u"DIALENTRY";
 constexpr const WCHAR* kRegistryPath = u"Software\\TOVIX6";
@@ -20,13 +19,13 @@ namespace SettingsStore
 CString GetDownloadFolder()
 {
     CString folder;
-    MDataBase::GetInstance()->ReadString(kFolderKey, folder);
+    MDataBase::GetInstance()->ReadString(DownloadFolderSetting::kKey, folder);
     return folder;
 }
 
 void SetDownloadFolder(const CString& folder)
 {
-    MDataBase::GetInstance()->WriteString(kFolderKey, folder);
+    MDataBase::GetInstance()->WriteString(DownloadFolderSetting::kKey, folder);
     MRegEditer registry;
     if (registry.Open(kRegistryPath, HKEY_LOCAL_MACHINE))
         registry.SetString(kFolderValue, folder.GetString());

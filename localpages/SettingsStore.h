@@ -1,5 +1,6 @@
 #pragma once
 
+#include "download/interfaces/DownloadRequest.h"
 #include "platform/mfc/CString.h"
 
 // The settings kept beside the settings record: the chosen connection and the download folder, which is
@@ -7,7 +8,6 @@
 namespace SettingsStore
 {
 
-inline constexpr const WCHAR* kDefaultDownloadFolder = u"\\My Documents\\";
 inline constexpr const WCHAR* kSystemConnection = u"System";
 
 CString GetDownloadFolder();

@@ -9,6 +9,13 @@
 #include <memory>
 
 // The commands that hand a download to the download manager (argument: a DownloadRequest).
+// Where downloads go: the key-value store's key of the folder the user chose, and the folder without one.
+namespace DownloadFolderSetting
+{
+inline constexpr const WCHAR* kKey = u"DLP";
+inline constexpr const WCHAR* kDefault = u"\\My Documents\\";
+} // namespace DownloadFolderSetting
+
 namespace DownloadCommand
 {
 constexpr UINT kNew = 0xB01;   // offered to the command chain

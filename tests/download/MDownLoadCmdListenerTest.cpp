@@ -177,15 +177,15 @@ TEST_F(MDownLoadCmdListenerTest, TheFolderIsTheStoredOneCleanedOrMyDocuments)
     for (const auto& row : rows)
     {
         SCOPED_TRACE(Utf8(CString(row.folder)));
-        MDataBase::GetInstance()->Delete(MDownLoadCmdListener::kFolderKey);
+        MDataBase::GetInstance()->Delete(DownloadFolderSetting::kKey);
         if (row.stored)
-            MDataBase::GetInstance()->WriteString(MDownLoadCmdListener::kFolderKey, row.stored);
+            MDataBase::GetInstance()->WriteString(DownloadFolderSetting::kKey, row.stored);
         EXPECT_EQ(MDownLoadCmdListener::DownloadFolder(), CString(row.folder));
     }
 
     // Without asking, a name taken on disk gets the counter.
     StartPeer(1000);
-    MDataBase::GetInstance()->WriteString(MDownLoadCmdListener::kFolderKey, u"\\Downloads");
+    MDataBase::GetInstance()->WriteString(DownloadFolderSetting::kKey, u"\\Downloads");
     std::filesystem::create_directories(Host("Downloads"));
     ASSERT_TRUE(tovix::test::WriteFileBytes(Host("Downloads/f.bin"), "old"));
     DownloadRequest request = Answer("/stall/0/f.bin");
