@@ -4,9 +4,9 @@
 #include "base/MDataBase.h"
 #include "base/UrlUtil.h"
 #include "base/UserSettings.h"
-#include "download/DownloadUrl.h"
 #include "download/MOMAFinishThread.h"
 #include "net/http/CookieRecord.h"
+#include "net/http/DownloadUrl.h"
 #include "render/gfx/MUIApp.h"
 
 #include <algorithm>

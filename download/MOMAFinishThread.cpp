@@ -2,7 +2,7 @@
 
 #include "base/MBinData.h"
 #include "base/RefPtr.h"
-#include "download/DownloadUrl.h"
+#include "net/http/DownloadUrl.h"
 #include "net/http/IHttpSession.h"
 
 MOMAFinishThread::MOMAFinishThread(const CString& url) : m_url(url) {}

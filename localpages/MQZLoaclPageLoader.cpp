@@ -1,6 +1,7 @@
 #include "localpages/MQZLoaclPageLoader.h"
 
 #include "localpages/MClipboardPage.h"
+#include "localpages/MDownPluginDlgPage.h"
 #include "localpages/MErrorMsgPage.h"
 #include "localpages/MFavEditPage.h"
 #include "localpages/MFavManPage.h"
@@ -50,7 +51,6 @@ template <class Page> std::unique_ptr<MLocalPage> MakeWithArgument(const CString
     return std::make_unique<Page>(argument);
 }
 
-// FIXME: the pages with a null maker are not built yet; their names answer as unknown ones.
 constexpr MLocalPageName kPageNames[] = {
     {u"homepage", nullptr, Make<MQZ6BaseHomePage>, false},
     {u"favman", u"ext:lp:lp_favor", Make<MFavManPage>, false},
@@ -67,7 +67,7 @@ constexpr MLocalPageName kPageNames[] = {
     {u"imgview", nullptr, Make<MImgViewPage>, false},
     {u"init", nullptr, Make<MQZ6InitPageEx>, false},
     {u"startuppage", nullptr, MakeWithArgument<MStartupPage>, false},
-    {u"downplugin", nullptr, nullptr, false},
+    {u"downplugin", nullptr, Make<MDownPluginDlgPage>, false},
     {u"fileman", nullptr, Make<MFileDlgPage>, false},
     {u"historyman", nullptr, Make<MHistoryManPage>, false},
     {u"urlinput", nullptr, Make<MURLInputPage>, false},

@@ -3,8 +3,8 @@
 #include "download/pages/BackToManager.h"
 
 #include "base/ExtUrlParts.h"
-#include "download/DownloadUrl.h"
 #include "download/interfaces/DownloadRequest.h"
+#include "net/http/DownloadUrl.h"
 #include "pageload/interfaces/MPageRequest.h"
 #include "render/page/MQZPage.h"
 #include "render/typeset/MTypeSet.h"

@@ -1,4 +1,4 @@
-#include "download/DownloadUrl.h"
+#include "net/http/DownloadUrl.h"
 
 #include "base/TextSearch.h"
 #include "net/http/MHttpRequest.h"
