@@ -97,7 +97,8 @@ void MDownPluginDlgPage::BuildPage(MTypeSet* typesetter)
         AddColouredText(*typesetter, u">> Получение QZPlayer");
         if (IUINotify* notify = GetNotify())
         {
-            auto check = zentlib::MakeRef<MClientUpdataLoader>(MClientUpdataLoader::kProductMediaPlayer, false);
+            auto check =
+                zentlib::MakeRef<MClientUpdataLoader>(MClientUpdataLoader::kProductMediaPlayer, false);
             // Pending before it starts, so that a check that ends at once does not stay the window's action.
             notify->SetPendingAction(zentlib::RefPtr<MClientUpdataLoader>(check).Detach());
             check->Start(notify, nullptr);

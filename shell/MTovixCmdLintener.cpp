@@ -10,6 +10,7 @@
 #include "pageload/interfaces/MPageRequest.h"
 #include "platform/profile/DeviceSettings.h"
 #include "render/gfx/MUIApp.h"
+#include "shell/MQZLiveMan.h"
 #include "shell/MQZRunTime.h"
 #include "shell/interfaces/CenteredMessageBox.h"
 #include "shell/interfaces/ShellCommands.h"
@@ -357,7 +358,11 @@ LRESULT MTovixCmdLintener::RunMediaCommand(const CString& text, IUINotify* notif
     }
     if (parts.command != u"qzlive")
         return -1;
-    // FIXME: the player is started once its hand-off exists; until then it counts as not installed.
+    if (MQZLiveMan::IsPlayerInstalled())
+    {
+        MQZLiveMan::LaunchPlayer(parts.argument);
+        return -1;
+    }
     CString question = u"ext:dlg:yesno:";
     AppendUrlParam(question, u"title", u"Сведения", true);
     AppendUrlParam(question, u"msg", u"Для просмотра онлайн видео нужно установить QZ плейер, установить?",

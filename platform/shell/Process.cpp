@@ -1,5 +1,6 @@
 #include "platform/shell/Process.h"
 
+#include "platform/fs/FileSystem.h"
 #include "platform/fs/detail/PhonePath.h"
 #include "platform/kernel/detail/KernelObject.h"
 #include "platform/shell/detail/HandOff.h"
@@ -18,6 +19,17 @@ bool IsPhoneProgram(const std::u16string& imageName)
             return true;
     }
     return false;
+}
+
+// The maker's media player: a "QZPLAYER.exe" file of the phone's storage, under an absolute phone path.
+bool IsMediaPlayer(const std::u16string& imageName)
+{
+    const size_t slash = imageName.rfind(u'\\');
+    if (imageName.empty() || imageName[0] != u'\\' || slash == std::u16string::npos ||
+        !tovix::fs::SameName(std::u16string_view(imageName).substr(slash + 1), u"QZPLAYER.exe"))
+        return false;
+    const DWORD attributes = GetFileAttributesW(imageName.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 // Handles for the caller to close; the hand-off has no process to wait on.
@@ -52,7 +64,7 @@ BOOL CreateProcessW(LPCWSTR imageName, LPWSTR commandLine, LPSECURITY_ATTRIBUTES
     }
     tovix::shell::HandOff handOff;
     handOff.program = imageName;
-    if (!IsPhoneProgram(handOff.program))
+    if (!IsPhoneProgram(handOff.program) && !IsMediaPlayer(handOff.program))
     {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return FALSE;

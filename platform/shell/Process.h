@@ -1,10 +1,11 @@
 #pragma once
 
-// Starting the phone's own programs. Only the programs of the phone's system folder listed here can be
-// started:
-// "\Windows\tmail.exe" (messaging) and "\Windows\cprog.exe" (the phone); they are handed off with the
-// arguments of the command line (see platform/shell/HandOff.h), never through a shell. Any other image,
-// and so every file of the phone's storage, is refused with ERROR_FILE_NOT_FOUND.
+// Starting the phone's own programs. Only the programs listed here can be started: "\Windows\tmail.exe"
+// (messaging) and "\Windows\cprog.exe" (the phone), and the maker's media player, a file "QZPLAYER.exe" of
+// the phone's storage (any folder, named by its absolute path) that exists; they are handed off with the
+// arguments of the command line (see platform/shell/HandOff.h), never through a shell, and the player's file
+// is never run. Any other image, and so every other file of the phone's storage, is refused with
+// ERROR_FILE_NOT_FOUND.
 
 #include "platform/kernel/Kernel.h"
 #include "platform/win/WinTypes.h"

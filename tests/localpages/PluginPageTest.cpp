@@ -45,7 +45,8 @@ TEST(PluginPackageName, IsTempAndTheExtensionOfTheAddressAsOneLeaf)
         {u"http://m.example/x.ca:b*|", u"temp.cab"},
     };
     for (const auto& row : rows)
-        EXPECT_EQ(Utf8(MDownPluginDlgPage::PackageFileName(row.url)), Utf8(CString(row.name))) << Utf8(row.url);
+        EXPECT_EQ(Utf8(MDownPluginDlgPage::PackageFileName(row.url)), Utf8(CString(row.name)))
+            << Utf8(row.url);
 }
 
 class PluginPageThreads : public LocalPageFixture
@@ -118,13 +119,22 @@ TEST_F(PluginPageThreads, TheWholePackageIsStoredAndOpenedOnlyAfterTheQuestionAn
         std::vector<std::string> boxes;
         size_t opened;
     } rows[] = {
-        {"QZPlayer.cab", kMessageBoxAnswerNo, "temp.cab", {"<default>|temp.cab загрузка завершена, установить?|4"}, 0},
+        {"QZPlayer.cab",
+         kMessageBoxAnswerNo,
+         "temp.cab",
+         {"<default>|temp.cab загрузка завершена, установить?|4"},
+         0},
         {"QZPlayer.cab",
          kMessageBoxAnswerYes,
          "temp.cab",
-         {"<default>|temp.cab загрузка завершена, установить?|4", "<default>|Этот файл нельзя открыть: temp.cab|0"},
+         {"<default>|temp.cab загрузка завершена, установить?|4",
+          "<default>|Этот файл нельзя открыть: temp.cab|0"},
          0},
-        {"notes.txt", kMessageBoxAnswerYes, "temp.txt", {"<default>|temp.txt загрузка завершена, установить?|4"}, 1},
+        {"notes.txt",
+         kMessageBoxAnswerYes,
+         "temp.txt",
+         {"<default>|temp.txt загрузка завершена, установить?|4"},
+         1},
     };
     for (const auto& row : rows)
     {
@@ -146,8 +156,8 @@ TEST_F(PluginPageThreads, TheWholePackageIsStoredAndOpenedOnlyAfterTheQuestionAn
 
 TEST_F(PluginPageThreads, OnlyHttpAndHttpsAddressesAreFetched)
 {
-    for (const char16_t* address :
-         {u"file:///etc/passwd", u"ftp://127.0.0.1/x.cab", u"\\Windows\\x.cab", u"ext:page:help", u"http:///x.cab"})
+    for (const char16_t* address : {u"file:///etc/passwd", u"ftp://127.0.0.1/x.cab", u"\\Windows\\x.cab",
+                                    u"ext:page:help", u"http:///x.cab"})
     {
         SCOPED_TRACE(Utf8(address));
         OpenPage(u"qzlive", address);

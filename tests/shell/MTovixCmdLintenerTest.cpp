@@ -3,12 +3,16 @@
 // addresses, local page files and the cache.
 
 #include "base/FileUtil.h"
+#include "base/MRegEditer.h"
 #include "base/UrlUtil.h"
+#include "shell/MQZLiveMan.h"
 #include "tests/shell/RouterFixture.h"
 #include "tests/support/FakeFavoriteStore.h"
 #include "tests/support/RecordingBrowserUi.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/ServerPages.h"
+
+#include <filesystem>
 
 namespace tovix::test
 {
@@ -131,6 +135,20 @@ TEST_F(RouterTest, MediaAndMessageBoxVerbs)
     EXPECT_EQ(Run(u"ext:qz:qzlive:http://m/v.qzs"), -1);
     EXPECT_EQ(window.Take(),
               (Journal{offer, "ExecuteUrl ext:page:downplugin:?name=qzlive&qzs=http://m/v.qzs"}));
+
+    // With the player its one argument is the address, and nothing is offered.
+    MRegEditer player;
+    ASSERT_TRUE(player.Open(MQZLiveMan::kRegistryKey, HKEY_LOCAL_MACHINE));
+    ASSERT_TRUE(player.SetString(MQZLiveMan::kHomePathValue, u"\\QZLive"));
+    std::filesystem::create_directories(ProgramDevice().File("root/QZLive"));
+    ASSERT_TRUE(WriteFileBytes(ProgramDevice().File("root/QZLive/QZPLAYER.exe"), "MZ"));
+    EXPECT_EQ(Run(u"ext:qz:qzlive:http://m/v.qzs -x"), -1);
+    EXPECT_EQ(window.Take(), Journal{});
+    const std::vector<HandOff> handOffs = tovix::shell::TakeRecordedHandOffs();
+    ASSERT_EQ(handOffs.size(), 1u);
+    EXPECT_EQ(handOffs[0].program, u"\\QZLive\\QZPLAYER.exe");
+    EXPECT_EQ(handOffs[0].arguments, std::vector<std::u16string>{u"http://m/v.qzs -x"});
+    player.DeleteValue(MQZLiveMan::kHomePathValue);
 
     ScriptedMessageBoxes boxes;
     EXPECT_EQ(Run(u"ext:cmd:msgbox:a:b"), 1);

@@ -176,6 +176,33 @@ TEST_F(ShellTest, NothingElseIsStarted)
     EXPECT_TRUE(tovix::shell::TakeRecordedHandOffs().empty());
 }
 
+TEST_F(ShellTest, TheMediaPlayerIsHandedOffOnlyWhenItsFileIsThere)
+{
+    std::u16string argument = u"\"http://m/v.qzs -x\"";
+    EXPECT_FALSE(CreateProcessW(u"\\QZLive\\QZPLAYER.exe", argument.data(), nullptr, nullptr, FALSE, 0x10,
+                                nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    std::filesystem::create_directories(m_device.File("root/Dir/QZPLAYER.exe"));
+    PutFile("QZLive/QZPLAYER.exe");
+    PutFile("QZLive/QZPLAYER.exe.lnk");
+    for (const char16_t* image :
+         {u"\\Dir\\QZPLAYER.exe", u"\\QZLive\\QZPLAYER.exe.lnk", u"QZLive\\QZPLAYER.exe"})
+    {
+        SetLastError(0);
+        EXPECT_FALSE(CreateProcessW(image, argument.data(), nullptr, nullptr, FALSE, 0x10, nullptr, nullptr,
+                                    nullptr, nullptr));
+        EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    }
+    EXPECT_TRUE(tovix::shell::TakeRecordedHandOffs().empty());
+
+    ASSERT_TRUE(CreateProcessW(u"\\QZLive\\QZPLAYER.exe", argument.data(), nullptr, nullptr, FALSE, 0x10,
+                               nullptr, nullptr, nullptr, nullptr));
+    const std::vector<HandOff> handOffs = tovix::shell::TakeRecordedHandOffs();
+    ASSERT_EQ(handOffs.size(), 1u);
+    EXPECT_EQ(handOffs[0].program, u"\\QZLive\\QZPLAYER.exe");
+    EXPECT_EQ(handOffs[0].arguments, std::vector<std::u16string>{u"http://m/v.qzs -x"});
+}
+
 TEST_F(ShellTest, LiveHandOffsOfPhoneProgramsGoToTheLog)
 {
     tovix::shell::SetHandOffMode(HandOffMode::Live);
