@@ -20,6 +20,14 @@ namespace
 {
 
 constexpr const WCHAR* kDispatchServerKey = u"SEU";
+constexpr const WCHAR* kMidServerKey = u"MID";
+constexpr int kServerBlockColour = 0x808080;
+
+void SetHubMidServer(const CString& server)
+{
+    if (IRunTimeHub* hub = ServiceSlot<IRunTimeHub>::Get())
+        hub->SetMidServer(server);
+}
 
 MQZDispatcher* HubDispatcher()
 {
@@ -54,13 +62,22 @@ void MSysInfoPage::BuildPage(MTypeSet* typesetter)
     const WapProxySetting& gateway = WapProxySetting::GetInstance();
     typesetter->AddText(gateway.GetUse() && !gateway.GetWlan() ? u"SYSY" : u"SYSN");
     typesetter->AddLineBreak();
+    typesetter->BeginColorBlock(kServerBlockColour);
     typesetter->AddText(u"Dispatcher");
     const CString server = m_dispatcher ? m_dispatcher->GetCurrentDispatchServer() : CString();
     typesetter->AddEditControl(u"disurl", server, u"disurl", 1, 0, false, 0);
     typesetter->AddCommandButton(u"Правка", u"ext:script:setdis");
     typesetter->AddCommandButton(u"По умолчанию", u"ext:script:deldis");
-    typesetter->AddCommandButton(u"Проверить", u"ext:script:disnow");
     typesetter->AddLineBreak();
+    typesetter->AddText(u"Промежуточный сервер:");
+    typesetter->AddEditControl(u"midurl", CString(), u"midurl", 1, 0, false, 0);
+    typesetter->AddCommandButton(u"Сохранить", u"ext:script:setmid");
+    typesetter->AddCommandButton(u"Очистить", u"ext:script:delmid");
+    typesetter->AddCommandButton(u"Проверить", u"ext:script:disnow");
+    IRunTimeHub* hub = ServiceSlot<IRunTimeHub>::Get();
+    typesetter->AddText(u"Текущий:" + (hub ? hub->GetMidServer() : CString()));
+    typesetter->AddLineBreak();
+    typesetter->EndColorBlock();
     typesetter->AddText(u"SYS UA: " + BuildDefaultUserAgent());
     typesetter->AddLineBreak();
     typesetter->BeginMenu();
@@ -80,7 +97,7 @@ int MSysInfoPage::DoUrl(LPCWSTR text, IUINotify*)
     else if (verb == u"setdis")
         SetDispatchServer();
     else if (verb == u"clearsyn" || verb == u"deldis" || verb == u"disnow" || verb == u"reload" ||
-             verb == u"testone")
+             verb == u"testone" || verb == u"setmid" || verb == u"delmid")
     {
         RunVerb(verb);
         ReloadPage(-1, true);
@@ -104,6 +121,17 @@ void MSysInfoPage::RunVerb(const CString& verb)
 {
     if (verb == u"clearsyn")
         MNetStatistics::GetInstance().Clear();
+    if (verb == u"setmid")
+    {
+        const CString server = FieldText(u"midurl");
+        SetHubMidServer(server);
+        MDataBase::GetInstance()->WriteString(kMidServerKey, server);
+    }
+    else if (verb == u"delmid")
+    {
+        MDataBase::GetInstance()->Delete(kMidServerKey);
+        SetHubMidServer(CString());
+    }
     if (!m_dispatcher)
         return;
     if (verb == u"deldis")

@@ -29,7 +29,7 @@ public:
 private:
     void ToggleTest();
     void SetDispatchServer();
-    // "clearsyn", "deldis" and "disnow"; the other verbs only rebuild.
+    // "clearsyn", "deldis", "disnow", "setmid" and "delmid"; the other verbs only rebuild.
     void RunVerb(const CString& verb);
     void StopTest();
     CString FieldText(const WCHAR* name);

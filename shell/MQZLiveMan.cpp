@@ -83,8 +83,8 @@ bool MQZLiveMan::LaunchPlayer(const CString& argument)
     const CString program = home + kProgramName;
     CString commandLine = QuoteArgument(argument);
     PROCESS_INFORMATION process = {};
-    if (!CreateProcessW(program, commandLine.GetBuffer(), nullptr, nullptr, FALSE, kNewConsole, nullptr, nullptr,
-                        nullptr, &process))
+    if (!CreateProcessW(program, commandLine.GetBuffer(), nullptr, nullptr, FALSE, kNewConsole, nullptr,
+                        nullptr, nullptr, &process))
         return false;
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);

@@ -161,6 +161,16 @@ void MQZRunTime::SetExtValue(const CString& value)
     Write(m_extValue, value);
 }
 
+CString MQZRunTime::GetMidServer()
+{
+    return Read(m_midServer);
+}
+
+void MQZRunTime::SetMidServer(const CString& value)
+{
+    Write(m_midServer, value);
+}
+
 CString MQZRunTime::GetUploadAddress()
 {
     return Read(m_uploadAddress);

@@ -73,6 +73,8 @@ public:
     void SetSd(const CString& value) override;
     CString GetExtValue() override;
     void SetExtValue(const CString& value) override;
+    CString GetMidServer() override;
+    void SetMidServer(const CString& value) override;
     CString GetUploadAddress() override;
     void SetUploadAddress(const CString& value) override;
     CString GetFontInfo() override;
@@ -114,6 +116,7 @@ private:
     static void ClearPublishedSessionIds();
 
     CString m_uploadAddress;
+    CString m_midServer;
     CString m_extValue;
     CString m_sn;
     CString m_dn;

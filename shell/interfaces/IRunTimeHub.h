@@ -31,6 +31,9 @@ public:
     // sends back.
     virtual CString GetExtValue() = 0;
     virtual void SetExtValue(const CString& value) = 0;
+    // The middle server set by hand on the system information page; empty while none (kept for the run).
+    virtual CString GetMidServer() = 0;
+    virtual void SetMidServer(const CString& value) = 0;
     // The upload server of form files ("host,port,path"; a server page's "set_para").
     virtual CString GetUploadAddress() = 0;
     virtual void SetUploadAddress(const CString& value) = 0;

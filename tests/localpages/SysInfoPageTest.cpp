@@ -9,6 +9,7 @@
 #include "net/services/MQZDispatcher.h"
 #include "platform/profile/detail/DeviceProfile.h"
 #include "tests/localpages/LocalPageFixture.h"
+#include "tests/support/FakeRunTimeHub.h"
 #include "tests/support/ProgramDevice.h"
 #include "tests/support/TestPeer.h"
 #include "ui/interfaces/MMenuItemList.h"
@@ -110,6 +111,24 @@ TEST_F(SysInfoThreads, TheDispatchServerSetByHandIsTrimmedAndStored)
     EXPECT_EQ(Run(u"ext:script:deldis"), 1);
     EXPECT_FALSE(MDataBase::GetInstance()->ReadString(u"SEU", stored));
     EXPECT_EQ(Run(u"ext:script:unknown"), -1);
+}
+
+TEST_F(SysInfoThreads, TheMiddleServerSetByHandIsTrimmedStoredAndShown)
+{
+    FakeRunTimeHub hub;
+    MDataBase::GetInstance()->Delete(u"MID");
+    ASSERT_TRUE(m_page->SetFieldValueById(u"midurl", u" \r\n http://mid.example:8080/ \n "));
+    EXPECT_EQ(Run(u"ext:script:setmid"), 1);
+    EXPECT_EQ(Utf8(hub.GetMidServer()), "http://mid.example:8080/");
+    CString stored;
+    ASSERT_TRUE(MDataBase::GetInstance()->ReadString(u"MID", stored));
+    EXPECT_EQ(Utf8(stored), "http://mid.example:8080/");
+    EXPECT_NE(Dump(*m_page).find("Текущий:http://mid.example:8080/"), std::string::npos) << Dump(*m_page);
+
+    EXPECT_EQ(Run(u"ext:script:delmid"), 1);
+    EXPECT_FALSE(MDataBase::GetInstance()->ReadString(u"MID", stored));
+    EXPECT_EQ(Utf8(hub.GetMidServer()), "");
+    EXPECT_EQ(Dump(*m_page).find("Текущий:http"), std::string::npos);
 }
 
 } // namespace

@@ -141,7 +141,8 @@ TEST_F(MQZLiveManTest, ThePlayerGetsOneArgumentAndOnlyAWebAddressOrAHandOffFile)
 
 TEST(MQZLiveManQuote, ThePhoneSplitsTheQuotedArgumentBackIntoItAlone)
 {
-    for (const char16_t* argument : {u"", u"a b", u"\"", u"a\\\"b", u"\\\\server\\share\\", u"x\\\\\"\\", u"\t\"\"\\"})
+    for (const char16_t* argument :
+         {u"", u"a b", u"\"", u"a\\\"b", u"\\\\server\\share\\", u"x\\\\\"\\", u"\t\"\"\\"})
     {
         SCOPED_TRACE(Utf8(CString(argument)));
         EXPECT_EQ(tovix::shell::SplitCommandLine(MQZLiveMan::QuoteArgument(argument).Str()),

@@ -37,6 +37,8 @@ public:
     CString GetSd() { return Get(m_sd); }
     CString GetExtValue() override { return Get(m_ext); }
     void SetExtValue(const CString& value) override { Set(m_ext, value); }
+    CString GetMidServer() override { return Get(m_midServer); }
+    void SetMidServer(const CString& value) override { Set(m_midServer, value); }
     CString GetUploadAddress() override { return Get(m_upload); }
     void SetUploadAddress(const CString& value) override { Set(m_upload, value); }
     CString GetFontInfo() override { return Get(m_fontInfo); }
@@ -106,6 +108,7 @@ private:
     CString m_sd;
     CString m_ext;
     CString m_upload;
+    CString m_midServer;
     CString m_fontInfo;
     std::vector<std::string> m_favorites;
     std::vector<std::pair<std::string, zentlib::RefPtr<MQZPage>>> m_cached;
