@@ -18,6 +18,8 @@
 #include "render/zone/MBtnBar.h"
 #include "shell/interfaces/CenteredMessageBox.h"
 #include "shell/interfaces/FileChooserRequest.h"
+#include "ui/MInputBarWin.h"
+#include "ui/MWindowZone.h"
 #include "ui/interfaces/IUINotify.h"
 #include "ui/interfaces/MMenuItemList.h"
 #include "ui/interfaces/WindowCommands.h"
@@ -136,6 +138,15 @@ void MFileDlgPage::BuildPage(MTypeSet* typesetter)
     typesetter->SetTitle(u"Файл-менеджер");
     CString folder;
     GetPath(folder);
+    m_nameBar = nullptr;
+    if (GetMode() == kSaveMode)
+    {
+        auto bar = zentlib::MakeRef<MInputBarWin>(nullptr, -1);
+        bar->SetDockSide(MWindowView::kDockTop);
+        bar->SetText(GetSession()->GetValueOrEmpty(u"name"));
+        m_nameBar = bar.Get();
+        typesetter->AddPageZone(zentlib::MakeRef<MWindowZone>(bar.Get()));
+    }
     auto title = zentlib::MakeRef<MDlgTitleBar>(folder, false);
     title->SetColors(0x9F9F9F, 0x000000);
     typesetter->AddPageZone(std::move(title));
@@ -205,7 +216,11 @@ int MFileDlgPage::DoUrl(LPCWSTR text, IUINotify*)
     const CString& verb = parts.command;
     const int mode = GetMode();
     if (verb == u"dir1" || verb == u"dir0")
+    {
+        if (m_nameBar)
+            GetSession()->SetValue(u"name", m_nameBar->GetText());
         EnterFolder(key, verb == u"dir1");
+    }
     else if (verb == u"rename" && mode == kManagerMode)
         parts.argument.IsEmpty() ? AskRename(key) : Rename(key, parts.argument);
     else if (verb == u"delete" && mode == kManagerMode)
@@ -218,14 +233,10 @@ int MFileDlgPage::DoUrl(LPCWSTR text, IUINotify*)
     {
         if (CenteredMessageBox(u"Такая директория уже есть, продолжить?", nullptr, kMessageBoxYesNo) ==
             kMessageBoxAnswerYes)
-            GetSession()->SetValue(u"name", FileNamePartOf(key));
+            SetName(FileNamePartOf(key));
     }
     else if (verb == u"ok" && mode == kSaveMode)
-    {
-        CString folder;
-        GetPath(folder);
-        Answer(folder + GetSession()->GetValueOrEmpty(u"name"));
-    }
+        AnswerSave();
     else if (verb == u"ok" || verb == u"file")
         Answer(key);
     return 1;
@@ -279,7 +290,7 @@ void MFileDlgPage::Rename(const CString& key, const CString& name)
     const bool folder = EndsWithBackslash(key);
     if (!IsLeafFileName(name))
     {
-        CenteredMessageBox(u"Ошибка, такое имя уже есть!", nullptr, kMessageBoxOk);
+        CenteredMessageBox(kBadNameText, nullptr, kMessageBoxOk);
         return;
     }
     CString parent;
@@ -295,7 +306,7 @@ void MFileDlgPage::Rename(const CString& key, const CString& name)
     if (RenameFile(key, DirectoryPartOf(key) + name))
         ReloadPage(-1, true);
     else
-        CenteredMessageBox(u"Ошибка, такое имя уже есть!", nullptr, kMessageBoxOk);
+        CenteredMessageBox(kBadNameText, nullptr, kMessageBoxOk);
 }
 
 void MFileDlgPage::Delete(const CString& key)
@@ -329,6 +340,28 @@ void MFileDlgPage::Open(const CString& key)
     if (CenteredMessageBox(Substitute(u"Открыть %s?", key), u"Сведения", kMessageBoxYesNo) ==
         kMessageBoxAnswerYes)
         OpenWithShell(key, true);
+}
+
+void MFileDlgPage::SetName(const CString& name)
+{
+    GetSession()->SetValue(u"name", name);
+    if (m_nameBar)
+        m_nameBar->SetText(name);
+}
+
+void MFileDlgPage::AnswerSave()
+{
+    const CString name = m_nameBar ? m_nameBar->GetText() : GetSession()->GetValueOrEmpty(u"name");
+    // NOTE: the typed name reaches a path and the asker's command text: a separator or ".." would leave the
+    // folder, and ">>" would chain commands. An empty name answers the folder itself.
+    if (!name.IsEmpty() && !IsLeafFileName(name))
+    {
+        CenteredMessageBox(kBadNameText, nullptr, kMessageBoxOk);
+        return;
+    }
+    CString folder;
+    GetPath(folder);
+    Answer(folder + name);
 }
 
 void MFileDlgPage::Answer(const CString& path)

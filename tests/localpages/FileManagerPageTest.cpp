@@ -15,6 +15,7 @@
 #include "tests/support/ProgramDevice.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TempDir.h"
+#include "ui/MInputBarWin.h"
 #include "ui/interfaces/WindowCommands.h"
 
 #include <filesystem>
@@ -362,6 +363,38 @@ TEST_F(FileManagerPageTest, SavingOntoAFileCopiesItsNameOnlyAfterAYes)
         const std::string chosen = answer == kMessageBoxAnswerYes ? "\\fm\\a.txt" : "\\fm\\qzfav";
         EXPECT_EQ(shown.sent, (std::vector<std::string>{"back", "answer -1 <null> 0 - " + chosen}));
     }
+}
+
+TEST_F(FileManagerPageTest, TheSaveNameBarKeepsATypedNameAcrossFoldersAndAnswersOnlyOneLeafName)
+{
+    EXPECT_EQ(static_cast<MFileDlgPage*>(OpenManager().GetScriptAction())->GetNameBar(), nullptr);
+    FileChooserRequest select{0, -1, nullptr, nullptr, 0, 0, u"\\fm\\"};
+    EXPECT_EQ(static_cast<MFileDlgPage*>(OpenChooser(select).GetScriptAction())->GetNameBar(), nullptr);
+
+    ScriptedMessageBoxes boxes({kMessageBoxAnswerOk});
+    FileChooserRequest request{1, 5, u"ext:script:saveas:%s", nullptr, 0, 0, u"qzfav"};
+    MQZPage& page = OpenChooser(request);
+    auto& chooser = static_cast<MFileDlgPage&>(*page.GetScriptAction());
+    ASSERT_NE(chooser.GetNameBar(), nullptr);
+    EXPECT_EQ(Utf8(chooser.GetNameBar()->GetText()), "qzfav");
+    chooser.GetNameBar()->SetText(u"typed.txt");
+    EXPECT_EQ(Run(page, u"\\fm\\docs\\", u"ext:script:dir1"), 1);
+    ASSERT_NE(chooser.GetNameBar(), nullptr);
+    EXPECT_EQ(Utf8(chooser.GetNameBar()->GetText()), "typed.txt");
+
+    shown.sent.clear();
+    for (const char16_t* name : {u"..\\x.txt", u"deep\\x.txt", u"x>>ext:back", u"a/b"})
+    {
+        SCOPED_TRACE(Utf8(CString(name)));
+        chooser.GetNameBar()->SetText(name);
+        EXPECT_EQ(Run(page, u"\\fm\\docs\\deep\\", u"ext:script:ok"), 1);
+        EXPECT_EQ(shown.sent, std::vector<std::string>{});
+        EXPECT_EQ(boxes.Shown().back(), "<default>|" + Utf8(MFileDlgPage::kBadNameText) + "|0");
+    }
+    chooser.GetNameBar()->SetText(u"typed.txt");
+    EXPECT_EQ(Run(page, u"\\fm\\docs\\deep\\", u"ext:script:ok"), 1);
+    EXPECT_EQ(shown.sent,
+              (std::vector<std::string>{"back", "answer 5 ext:script:saveas:%s 0 - \\fm\\docs\\typed.txt"}));
 }
 
 } // namespace
