@@ -7,11 +7,13 @@
 #include "localpages/MInitLink.h"
 
 #include "base/NameValue.h"
+#include "base/RefPtr.h"
 #include "base/TextConversion.h"
 #include "base/UrlUtil.h"
 #include "net/conn/WapProxySetting.h"
 #include "platform/profile/detail/DeviceProfile.h"
 #include "platform/shell/detail/HandOff.h"
+#include "pageload/interfaces/ILoadBean.h"
 #include "render/page/MProgressControl.h"
 #include "tests/localpages/LocalPageFixture.h"
 #include "tests/support/ProgramDevice.h"
@@ -20,7 +22,9 @@
 #include "ui/interfaces/WindowCommands.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 
 namespace tovix::test
 {
@@ -48,6 +52,37 @@ TEST(PluginPackageName, IsTempAndTheExtensionOfTheAddressAsOneLeaf)
         EXPECT_EQ(Utf8(MDownPluginDlgPage::PackageFileName(row.url)), Utf8(CString(row.name)))
             << Utf8(row.url);
 }
+
+// A window that keeps the pending action it is handed, as a browser window does, and tells when one ended.
+class ActionWindow : public RecordingUINotify
+{
+public:
+    int SetPendingAction(ILoadBean* action) override
+    {
+        RecordingUINotify::SetPendingAction(action);
+        std::lock_guard guard(m_lock);
+        m_actions.push_back(zentlib::RefPtr<ILoadBean>::Adopt(action));
+        return 1;
+    }
+    void EndAction(ILoadBean* action, MPageRequest* request) override
+    {
+        RecordingUINotify::EndAction(action, request);
+        std::lock_guard guard(m_lock);
+        m_ended = true;
+        m_changed.notify_all();
+    }
+    void WaitForEnd()
+    {
+        std::unique_lock guard(m_lock);
+        m_changed.wait(guard, [this] { return m_ended; });
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::vector<zentlib::RefPtr<ILoadBean>> m_actions;
+    bool m_ended = false;
+};
 
 class PluginPageThreads : public LocalPageFixture
 {
@@ -195,6 +230,18 @@ TEST_F(PluginPageThreads, TheUpdateAnswerStartsTheFetchOrShowsThatThereIsNoAddre
     EXPECT_TRUE(Shows("Загрузка TOVIX"));
     TickUntilDone();
     EXPECT_TRUE(ReadFileBytes(TempFolder() + "/temp.cab") == ReadFileBytes(m_root.File("QZPlayer.cab")));
+}
+
+TEST_F(PluginPageThreads, WithoutAnAddressThePlayersUpdateCheckBecomesTheWindowsAction)
+{
+    ActionWindow actions;
+    zentlib::RefPtr<MQZPage> page = MLocalPage::CreatePage(std::make_unique<MDownPluginDlgPage>(),
+                                                           u"ext:page:downplugin:?name=qzlive", &actions);
+    EXPECT_NE(Dump(*page).find(">> Получение QZPlayer"), std::string::npos);
+    actions.WaitForEnd(); // no update server here: the check ends at once
+    const std::vector<std::string> calls = actions.Calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "SetPendingAction"), 1);
+    EXPECT_EQ(static_cast<MDownPluginDlgPage*>(page->GetScriptAction())->GetDownloadLink(), nullptr);
 }
 
 TEST_F(PluginPageThreads, LeavingThePageWhileTheTransferHangsEndsIt)
