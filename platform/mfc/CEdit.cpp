@@ -145,7 +145,8 @@ RECT CEdit::TextRect() const
     RECT client = {};
     ::GetClientRect(m_hWnd, &client);
     const int inset = kMargin + ((m_style & WS_BORDER) ? 1 : 0);
-    return RECT{client.left + inset, client.top + inset, std::max<LONG>(client.left + inset, client.right - inset),
+    return RECT{client.left + inset, client.top + inset,
+                std::max<LONG>(client.left + inset, client.right - inset),
                 std::max<LONG>(client.top + inset, client.bottom - inset)};
 }
 
@@ -227,7 +228,8 @@ size_t CEdit::Step(size_t position, bool forward) const
     {
         if (position >= m_text.size())
             return m_text.size();
-        const bool pair = m_text[position] == u'\r' && position + 1 < m_text.size() && m_text[position + 1] == u'\n';
+        const bool pair =
+            m_text[position] == u'\r' && position + 1 < m_text.size() && m_text[position + 1] == u'\n';
         return position + (pair ? 2 : 1);
     }
     if (position == 0)
@@ -398,8 +400,8 @@ void CEdit::PaintLine(HDC dc, size_t line, int y, const RECT& area, COLORREF tex
         const int left = x;
         units.clear();
         advances.clear();
-        for (; index < range.end && x < area.right && selected == (index >= SelStart() && index < SelEnd() &&
-                                                                   showSelection);
+        for (; index < range.end && x < area.right &&
+               selected == (index >= SelStart() && index < SelEnd() && showSelection);
              ++index)
         {
             units.push_back(m_passwordChar && !IsMultiLine() ? m_passwordChar : m_text[index]);
@@ -444,8 +446,8 @@ void CEdit::Paint()
     const auto& lines = m_layout.Lines();
     const size_t last = std::min(lines.size(), m_topLine + static_cast<size_t>(VisibleLines()) + 1);
     for (size_t line = m_topLine; line < last; ++line)
-        PaintLine(dc, line, static_cast<int>(area.top) + static_cast<int>(line - m_topLine) * m_lineHeight, area,
-                  text);
+        PaintLine(dc, line, static_cast<int>(area.top) + static_cast<int>(line - m_topLine) * m_lineHeight,
+                  area, text);
     const size_t caretLine = m_layout.LineOf(m_caret);
     if (m_focused && caretLine >= m_topLine && caretLine < last)
     {
@@ -540,10 +542,12 @@ LRESULT CEdit::OnEditMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& h
     case EM_LINESCROLL:
         if (!IsMultiLine())
             return FALSE;
-        m_topLine = static_cast<size_t>(std::clamp<long>(static_cast<long>(m_topLine) + static_cast<long>(lParam),
-                                                         0, static_cast<long>(m_layout.Lines().size()) - 1));
+        m_topLine =
+            static_cast<size_t>(std::clamp<long>(static_cast<long>(m_topLine) + static_cast<long>(lParam), 0,
+                                                 static_cast<long>(m_layout.Lines().size()) - 1));
         if (!Wraps())
-            m_scrollX = std::max(0, m_scrollX + static_cast<int>(static_cast<INT_PTR>(wParam)) * m_lineHeight / 2);
+            m_scrollX =
+                std::max(0, m_scrollX + static_cast<int>(static_cast<INT_PTR>(wParam)) * m_lineHeight / 2);
         Invalidate(FALSE);
         return TRUE;
     default:

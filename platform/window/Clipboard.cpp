@@ -20,7 +20,8 @@ struct ClipboardState
 
 ClipboardState& TheClipboard()
 {
-    static ClipboardState* state = new ClipboardState(); // left to the process's end, as other threads may use it
+    static ClipboardState* state =
+        new ClipboardState(); // left to the process's end, as other threads may use it
     return *state;
 }
 

@@ -124,11 +124,21 @@ TEST_F(Edit, KeysMoveTheCaretAndWithShiftSelect)
         std::u16string text;
     };
     const Row rows[] = {
-        {"shift+left twice", [] { Press({VK_LEFT, VK_LEFT}, true); }, {3, 5}, u"hello"},
+        {"shift+left twice",
+         [] {
+             Press({VK_LEFT, VK_LEFT}, true);
+         },
+         {3, 5},
+         u"hello"},
         {"shift+home", [] { Press({VK_HOME}, true); }, {0, 5}, u"hello"},
         {"home, shift+right", [] { Press({VK_HOME}), Press({VK_RIGHT}, true); }, {0, 1}, u"hello"},
         {"left collapses a selection", [] { Press({VK_HOME}, true), Press({VK_LEFT}); }, {0, 0}, u"hello"},
-        {"home, delete", [] { Press({VK_HOME, VK_DELETE}); }, {0, 0}, u"ello"},
+        {"home, delete",
+         [] {
+             Press({VK_HOME, VK_DELETE});
+         },
+         {0, 0},
+         u"ello"},
         {"shift+left, typed over", [] { Press({VK_LEFT}, true), Type(u"p!"); }, {6, 6}, u"hellp!"},
         {"select all, backspace", [] { Press({VK_HOME}, true), Type(u"\b"); }, {0, 0}, u""},
     };

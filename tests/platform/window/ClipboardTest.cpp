@@ -71,20 +71,22 @@ TEST(Clipboard, IsOpenForOneThreadAtATime)
     EXPECT_TRUE(OpenClipboard(nullptr)) << "again on the same thread";
     BOOL opened = TRUE;
     DWORD error = 0;
-    std::thread([&]
-                {
-                    opened = OpenClipboard(nullptr);
-                    error = GetLastError();
-                })
+    std::thread(
+        [&]
+        {
+            opened = OpenClipboard(nullptr);
+            error = GetLastError();
+        })
         .join();
     EXPECT_FALSE(opened);
     EXPECT_EQ(error, ERROR_ACCESS_DENIED);
     ASSERT_TRUE(CloseClipboard());
-    std::thread([&]
-                {
-                    opened = OpenClipboard(nullptr);
-                    CloseClipboard();
-                })
+    std::thread(
+        [&]
+        {
+            opened = OpenClipboard(nullptr);
+            CloseClipboard();
+        })
         .join();
     EXPECT_TRUE(opened);
 }
