@@ -36,7 +36,8 @@ void Prepare()
 // Sentences of words with a line break now and then, `bytes` UTF-16 units long.
 std::u16string Prose(size_t bytes)
 {
-    static const std::u16string sentence = u"Погода на завтра: ясно, ветер слабый. The quick brown fox jumps. ";
+    static const std::u16string sentence =
+        u"Погода на завтра: ясно, ветер слабый. The quick brown fox jumps. ";
     std::u16string text;
     for (int index = 0; text.size() < bytes; ++index)
         text += index % 8 == 7 ? std::u16string(u"\r\n") : sentence;

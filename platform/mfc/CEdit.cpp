@@ -388,21 +388,22 @@ void CEdit::PaintLine(HDC dc, size_t line, int y, const RECT& area, COLORREF tex
 {
     const auto& range = m_layout.Lines()[line];
     const bool showSelection = m_focused || (m_style & ES_NOHIDESEL);
+    const auto isSelected = [&](size_t index)
+    { return showSelection && index >= SelStart() && index < SelEnd(); };
     int x = static_cast<int>(area.left) - (Wraps() ? 0 : m_scrollX);
     size_t index = range.start;
     for (; index < range.end && x + m_layout.Advance(index) < area.left; ++index)
         x += m_layout.Advance(index);
     std::u16string units;
     std::vector<int> advances;
+    // One run of units at a time, selected or not, up to the area's right edge.
     while (index < range.end && x < area.right)
     {
-        const bool selected = showSelection && index >= SelStart() && index < SelEnd();
+        const bool selected = isSelected(index);
         const int left = x;
         units.clear();
         advances.clear();
-        for (; index < range.end && x < area.right &&
-               selected == (index >= SelStart() && index < SelEnd() && showSelection);
-             ++index)
+        for (; index < range.end && x < area.right && isSelected(index) == selected; ++index)
         {
             units.push_back(m_passwordChar && !IsMultiLine() ? m_passwordChar : m_text[index]);
             advances.push_back(m_layout.Advance(index));
