@@ -10,11 +10,18 @@ MDataBase* MDataBase::GetInstance(const WCHAR* rootPath, const WCHAR* storePath)
 }
 
 MDataBase::MDataBase(const WCHAR* rootPath, const WCHAR* storePath)
+    : m_rootPath(rootPath ? rootPath : u"Software\\TOVIX6"),
+      m_storePath(storePath ? CString(storePath) : m_rootPath + u"\\DB")
 {
-    CString root = rootPath ? rootPath : u"Software\\TOVIX6";
-    CString store = storePath ? CString(storePath) : root + u"\\DB";
-    m_store.Open(store);
-    m_rootEditer.Open(root, HKEY_LOCAL_MACHINE);
+    m_store.Open(m_storePath);
+    m_rootEditer.Open(m_rootPath, HKEY_LOCAL_MACHINE);
+}
+
+void MDataBase::ReopenForTests()
+{
+    MLockGuard guard(&m_lock);
+    m_store.Open(m_storePath);
+    m_rootEditer.Open(m_rootPath, HKEY_LOCAL_MACHINE);
 }
 
 MDataBase::~MDataBase() = default;

@@ -29,11 +29,17 @@ public:
     bool Delete(const WCHAR* name) override;
     bool Clear() override;
 
+    // Tests: the store and the root editor opened again on their paths, in the device open now, as a new run
+    // would open them.
+    void ReopenForTests();
+
 private:
     MDataBase(const WCHAR* rootPath, const WCHAR* storePath);
     ~MDataBase() override;
 
     zentlib::MLock m_lock;
+    CString m_rootPath;
+    CString m_storePath;
     MRegDB m_store;
     MRegEditer m_rootEditer;
 };

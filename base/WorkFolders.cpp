@@ -18,6 +18,20 @@ zentlib::MLock& FoldersLock()
     return lock;
 }
 
+// Under FoldersLock: what the run has made so far.
+struct RunFolders
+{
+    CString temp;
+    CString cache;
+    DWORD counter = 0;
+};
+
+RunFolders& Folders()
+{
+    static RunFolders folders;
+    return folders;
+}
+
 // The folder of the program file, without a trailing "\".
 CString ProgramFolder()
 {
@@ -43,8 +57,8 @@ void QueueClear(const CString& directory)
 
 CString GetTempDir()
 {
-    static CString folder;
     MLockGuard guard(&FoldersLock());
+    CString& folder = Folders().temp;
     if (folder.IsEmpty())
     {
         // NOTE: the first call answers at once; the clear lists its files before any temporary name is given
@@ -58,8 +72,8 @@ CString GetTempDir()
 
 CString GetCacheDir()
 {
-    static CString folder;
     MLockGuard guard(&FoldersLock());
+    CString& folder = Folders().cache;
     if (folder.IsEmpty())
     {
         folder = ProgramFolder() + u"\\Cache\\";
@@ -70,11 +84,16 @@ CString GetCacheDir()
 
 void MakeTempFileName(CString& out)
 {
-    static zentlib::MLock counterLock;
-    static DWORD counter = 0;
     const CString folder = GetTempDir();
-    MLockGuard guard(&counterLock);
+    MLockGuard guard(&FoldersLock());
+    DWORD& counter = Folders().counter;
     do
         out.Format(u"%s%8.8x", folder.GetString(), ++counter);
     while (FileExists(out) && counter != 0);
+}
+
+void ForgetWorkFoldersForTests()
+{
+    MLockGuard guard(&FoldersLock());
+    Folders() = RunFolders();
 }

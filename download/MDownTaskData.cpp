@@ -16,6 +16,9 @@
 namespace
 {
 constexpr int kSavesEvery = 30; // chunks between saves, less one
+// NOTE: every save is a synced commit of the store; on a fast line the chunk count alone would make the
+// commits, not the network, set the pace. A kill then costs at most this much of the transfer again.
+constexpr DWORD kProgressSaveMs = 1000;
 constexpr int kMaxAutoRestarts = 2;
 
 // RFC 9110 8.8: what names the answer's version, the entity tag first.
@@ -334,7 +337,7 @@ bool MDownTaskMT::OnRangeProgress(DownloadRange* range, MDownThreadMT*)
     if (!range)
         return false;
     MLockGuard guard(&m_lock);
-    if (++m_chunksSinceSave > kSavesEvery)
+    if (++m_chunksSinceSave > kSavesEvery && GetTickCount() - m_lastSaveTick >= kProgressSaveMs)
     {
         m_chunksSinceSave = 0;
         SaveLocked();

@@ -140,6 +140,7 @@ void MDownTaskMT::SaveLocked()
     }
     writer.WriteString(m_validator);
     MDataBase::GetInstance()->WriteBuffer(m_key, writer);
+    m_lastSaveTick = GetTickCount();
 }
 
 void MDownTaskMT::RemoveRecord()

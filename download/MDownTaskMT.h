@@ -177,6 +177,7 @@ private:
     zentlib::MLock m_lock;
     int m_state = kWaiting;
     int m_chunksSinceSave = 0;
+    DWORD m_lastSaveTick = 0; // the kernel clock at the last save
     unsigned m_smoothedSpeed = 0;
     std::unique_ptr<MFile> m_file;
     ULONGLONG m_fileLength = 0; // the open file is known to be at least this long

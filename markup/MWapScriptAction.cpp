@@ -34,11 +34,6 @@ bool StartsWithNoCase(const CString& text, const WCHAR* prefix)
     return text.Left(CString(prefix).GetLength()).CompareNoCase(prefix) == 0;
 }
 
-bool IsWebAddress(const CString& text)
-{
-    return StartsWith(text, u"http://") || StartsWith(text, u"https://");
-}
-
 // The variable a "$" reference names: "$", "(" and ")" trimmed from both ends, and a conversion suffix after
 // a ":" (not the first character) cut off.
 CString VariableName(const CString& reference, bool& hasSuffix)

@@ -18,9 +18,10 @@ public:
     // target is judged as the page's own links are, by where the page came from.
     MTimerGoScriptAction(const CString& target, int seconds, MQZPage* page);
 
-    // The remaining time less the elapsed milliseconds; once it drops below 0 the target goes to the window
-    // (ExecuteUrl, an address or a command text), or is refused with a status text when the page may not run
-    // it; it never fires again. Answers 1.
+    // The remaining time less the elapsed milliseconds; once it drops below 0 an http or https target is
+    // posted to the window as a load no user action started (on the page's road), a command text goes to
+    // ExecuteUrl, and a target the page may not run is refused with a status text; it never fires again.
+    // Answers 1.
     int DoEvent(int elapsed, IUINotify* notify) override;
 
     int GetRemaining() const { return m_remaining; }

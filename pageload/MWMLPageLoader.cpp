@@ -105,6 +105,10 @@ int MWMLPageLoader::Load(PageAnswer* answer, IStreamReader* body, IUINotify* sin
         if (m_sink)
             m_sink->Redraw(0, -1, 0);
     }
+    // NOTE: a page the window has is recorded after typesetting, which reads the title of an XHTML page (a
+    // WML card brings its own).
+    if (MHistoryInfoList* history = ServiceSlot<MHistoryInfoList>::Get(); history && m_page)
+        history->AddFromRequest(m_page->GetRequest());
     if (!IsCancelled())
     {
         m_page->UpdateContentSize(0);
@@ -247,8 +251,6 @@ void MWMLPageLoader::BuildPage()
     }
     m_typeset->SetPageScriptAction(std::move(action));
     request.title = m_deck->GetCurrentCard()->GetTitle();
-    if (MHistoryInfoList* history = ServiceSlot<MHistoryInfoList>::Get())
-        history->AddFromRequest(request);
     if (m_sink)
         m_sink->AddPage(m_page);
     SetStatus(u"Перекомпановка");

@@ -52,6 +52,10 @@ MQZRunTime* MQZRunTime::GetInstance()
 
 void MQZRunTime::CreateInstance()
 {
+    {
+        MLockGuard guard(&InstanceLock());
+        g_stopped = false;
+    }
     GetInstance();
 }
 

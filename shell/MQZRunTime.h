@@ -56,7 +56,7 @@ public:
     // The process's hub, created on the first call (from any thread); null once DeleteInstance has run: no
     // hub is built after the stop broadcast.
     static MQZRunTime* GetInstance();
-    // The start broadcast: the process's hub is created.
+    // The start broadcast: the process's hub is created, after an earlier stop broadcast too.
     static void CreateInstance();
     // The stop broadcast: the hub is withdrawn (later users find none), stopLoads cancels every load and
     // joins its thread, and then the hub goes (the usage counters save themselves on the way).

@@ -16,6 +16,7 @@
 #include "net/services/MClientUpdataLoader.h"
 #include "pageload/interfaces/MPageRequest.h"
 #include "platform/kernel/Kernel.h"
+#include "platform/net/WinInet.h"
 #include "platform/profile/DeviceSettings.h"
 #include "render/gfx/IImageObject.h"
 #include "render/page/MImageRegion.h"
@@ -384,6 +385,8 @@ void MTovixCmdLintener::SaveTarget(MQZPage& page, IUINotify* notify)
 void MTovixCmdLintener::ClearAll(IUINotify* notify)
 {
     notify->ExecuteUrl(u"ext:sercmd:delck");
+    // The server forgets the proxy road's cookies; the direct road's live in the phone's own store.
+    InternetClearCookies();
     for (UINT clear :
          {WebCommand::kClearHistory, WebCommand::kClearSearchHistory, WebCommand::kClearLoginForms})
         notify->SendCommand(clear, 0);

@@ -110,6 +110,21 @@ BOOL InternetSetCookieW(LPCWSTR url, LPCWSTR cookieName, LPCWSTR cookieData)
     return InternetSetCookieExW(url, cookieName, cookieData, 0, 0) == COOKIE_STATE_ACCEPT;
 }
 
+BOOL InternetClearCookies()
+{
+    try
+    {
+        if (tovix::net::CookieStore::Instance().Clear())
+            return TRUE;
+        SetLastError(ERROR_WRITE_FAULT);
+    }
+    catch (...)
+    {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    }
+    return FALSE;
+}
+
 BOOL InternetTimeFromSystemTimeW(const SYSTEMTIME* time, DWORD rfc, LPWSTR buffer, DWORD bufferBytes)
 {
     static constexpr const char* kDays[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};

@@ -31,6 +31,9 @@ DWORD InternetSetCookieExW(LPCWSTR url, LPCWSTR cookieName, LPCWSTR cookieData, 
                            DWORD_PTR reserved);
 // The same; TRUE when the cookie was accepted.
 BOOL InternetSetCookieW(LPCWSTR url, LPCWSTR cookieName, LPCWSTR cookieData);
+// This phone's own: removes every cookie, session and persistent, from the store and its file. FALSE with
+// ERROR_WRITE_FAULT when the file cannot be emptied (the store is then as it was).
+BOOL InternetClearCookies();
 
 // RFC 1123 date in English whatever the locale, "Sun, 06 Nov 1994 08:49:37 GMT"; the weekday comes from the
 // date, not from wDayOfWeek. FALSE with ERROR_INVALID_PARAMETER for another format or a date out of range,

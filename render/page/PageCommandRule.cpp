@@ -18,11 +18,6 @@ bool StartsWithNoCase(const CString& text, const WCHAR* prefix)
     return head.CompareNoCase(prefix) == 0;
 }
 
-bool IsWebAddress(const CString& text)
-{
-    return StartsWithNoCase(text, u"http://") || StartsWithNoCase(text, u"https://");
-}
-
 bool IsPhoneHandOff(const CString& text)
 {
     for (const WCHAR* prefix : {u"tel:", u"sms:", u"smsto:", u"wtai://wp/mc;"})
@@ -32,6 +27,11 @@ bool IsPhoneHandOff(const CString& text)
 }
 
 } // namespace
+
+bool IsWebAddress(const CString& text)
+{
+    return StartsWithNoCase(text, u"http://") || StartsWithNoCase(text, u"https://");
+}
 
 PageOrigin GetPageOrigin(const MPageRequest& request)
 {

@@ -19,6 +19,9 @@ enum class PageOrigin
 // The status text shown when a page's command text is refused.
 inline const WCHAR* const kRefusedCommandStatus = u"Команда страницы не выполнена";
 
+// An http or https address, in any case.
+bool IsWebAddress(const CString& text);
+
 PageOrigin GetPageOrigin(const MPageRequest& request);
 // NOTE: a page that came by the proxy road stays the proxy road's when its blocks send its links directly.
 PageOrigin GetPageOrigin(const MQZPage& page);

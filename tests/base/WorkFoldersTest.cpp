@@ -14,11 +14,22 @@
 
 using tovix::test::TempDir;
 
-// The working folders and the name counter belong to the run: each case here relies on being its process's
-// first user of them, as ctest runs every case in a process of its own.
-
 namespace
 {
+
+// The working folders and the name counter belong to the run: each case starts as a new run would, on a
+// device folder of its own.
+class WorkFolders : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tovix::profile::OpenDevice(m_device.Path()));
+        ForgetWorkFoldersForTests();
+    }
+
+    TempDir m_device;
+};
 
 // Waits (bounded) for the work pool to delete a file.
 bool WaitUntilGone(const CString& path)
@@ -28,10 +39,8 @@ bool WaitUntilGone(const CString& path)
     return !FileExists(path);
 }
 
-TEST(WorkFolders, TempFolderIsClearedOfEarlierRunsOnly)
+TEST_F(WorkFolders, TempFolderIsClearedOfEarlierRunsOnly)
 {
-    TempDir device;
-    ASSERT_TRUE(tovix::profile::OpenDevice(device.Path()));
     const CString old = u"\\Program Files\\TOVIX\\temp\\00000001";
     ASSERT_TRUE(CreateDirectoryPath(u"\\Program Files\\TOVIX\\temp"));
     ASSERT_TRUE(WriteFileData(old, "old", 3));
@@ -50,10 +59,8 @@ TEST(WorkFolders, TempFolderIsClearedOfEarlierRunsOnly)
     EXPECT_TRUE(IsDirectory(u"\\Program Files\\TOVIX\\Cache"));
 }
 
-TEST(WorkFolders, TempNamesAreDistinctAcrossThreads)
+TEST_F(WorkFolders, TempNamesAreDistinctAcrossThreads)
 {
-    TempDir device;
-    ASSERT_TRUE(tovix::profile::OpenDevice(device.Path()));
     CString first;
     MakeTempFileName(first);
     EXPECT_EQ(first.Right(8), CString(u"00000001"));

@@ -66,6 +66,23 @@ TEST_F(DownloadThreadsTest, APauseWritesWhatArrivedAndAResumeAfterARestartEndsBy
     center.Delete(0, true);
 }
 
+// Progress is saved every 31 chunks but no more often than once a second of the clock, which stands still
+// here until the test moves it.
+TEST_F(DownloadThreadsTest, ProgressIsSavedAtMostOnceASecond)
+{
+    StartPeer(400000);
+    SetThreads(1);
+    MDownLoadCenterMT center;
+    ASSERT_TRUE(center.Add(Request("/slow/100000/f.bin")));
+    auto& task = *static_cast<MDownTaskMT*>(center.At(0));
+    // Far more than 31 chunks and several full write buffers, and no time: the record claims nothing yet.
+    ASSERT_TRUE(WaitFor([&task] { return task.DownloadedBytes() > 150000; }));
+    EXPECT_EQ(ExpectClaimedBytesOnDisk(task), 0);
+    tovix::test::DownloadClock().Advance(1000);
+    EXPECT_TRUE(WaitFor([&] { return ExpectClaimedBytesOnDisk(task) > 0; }));
+    center.Delete(0, true);
+}
+
 TEST_F(DownloadThreadsTest, DeletingARunningDownloadStopsItsWorkersAndLeavesNothing)
 {
     StartPeer(200000);

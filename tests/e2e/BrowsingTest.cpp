@@ -194,8 +194,8 @@ TEST(Browsing, ATapOnALinkFollowsIt)
     ASSERT_TRUE(tovix::imaging::ReadPng(shot, picture));
     EXPECT_GT(RedPixels(picture), 200 * 10);
     const std::string links = origin.Url("/links.xhtml"), page = origin.Url("/page.xhtml");
-    // NOTE: a page's history title is its card's; an XHTML page has none
-    EXPECT_EQ(StoredHistory(device), "\t" + page + "\t1\n\t" + links + "\t1\n")
+    // An XHTML page's history title is its document's own.
+    EXPECT_EQ(StoredHistory(device), "Red page\t" + page + "\t1\nLinks\t" + links + "\t1\n")
         << "both direct visits, the newest first";
 }
 

@@ -97,8 +97,10 @@ protected:
     void SetUp() override
     {
         LocalPageFixture::SetUp();
-        // The process's store keeps the device it opened first: every favourites test works on that one.
+        // Every favourites test works on the program's device, whichever device an earlier test left the
+        // process's store on.
         OpenPinnedDevice(ProgramDevice());
+        MDataBase::GetInstance()->ReopenForTests();
         for (const WCHAR* key : {u"FAVX", u"FAV"})
             MDataBase::GetInstance()->Delete(key);
         // Command texts reach the current page's action through this window, which writes down requests.

@@ -49,6 +49,8 @@ protected:
     {
         LocalPageFixture::SetUp();
         ASSERT_TRUE(tovix::profile::OpenDevice(ProgramDevice().Path()));
+        // Whichever device an earlier test left the process's store on.
+        MDataBase::GetInstance()->ReopenForTests();
         MDataBase::GetInstance()->Delete(MSearchInfo::kKeywordsKey);
         UserSettings::GetInstance()->SetDefaults();
         UserSettings::GetInstance()->Save();

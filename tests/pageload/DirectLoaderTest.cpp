@@ -72,6 +72,15 @@ TEST_F(DirectLoaderTest, DocumentsBecomePagesAsTheirGoldenDumps)
     }
 }
 
+TEST_F(DirectLoaderTest, TheHistoryRecordsEachPageOnceWithItsTitle)
+{
+    LoadDirect(Direct("/mp.xhtml"));
+    LoadDirect(Direct("/deck.wml#second"));
+    EXPECT_EQ(history.recorded, (std::vector<std::string>{origin.Url("/mp.xhtml"), origin.Url("/deck.wml")}));
+    // The document's own title for XHTML, the card's for WML.
+    EXPECT_EQ(history.titles, (std::vector<std::string>{"Погода", "Second"}));
+}
+
 TEST_F(DirectLoaderTest, AGzipCodedChunkedBodyGivesTheSamePage)
 {
     std::string plain = DumpPage(LoadDirect(Direct("/mp.xhtml")));

@@ -375,7 +375,7 @@ TEST_F(ProxyLoaderTest, ATimedJumpFollowsTheWindowsTicks)
     const auto jumps = [this]
     {
         const Strings calls = window.Calls();
-        return std::count(calls.begin(), calls.end(), "ExecuteUrl http://127.0.0.1/next");
+        return std::count(calls.begin(), calls.end(), "PostToWindow http://127.0.0.1/next automatic");
     };
     for (int tick = 1; tick <= 4; ++tick)
     {

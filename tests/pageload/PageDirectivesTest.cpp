@@ -166,7 +166,7 @@ TEST_F(PageDirectivesTest, ATimedJumpOpensItsTargetOnceWhenItsTimeIsOver)
     {
         int count = 0;
         for (const std::string& call : window.Calls())
-            count += call == "ExecuteUrl http://127.0.0.1/next";
+            count += call == "PostToWindow http://127.0.0.1/next automatic";
         return count;
     };
     for (int second = 1; second <= 5; ++second)
@@ -194,16 +194,22 @@ TEST_F(PageDirectivesTest, ATimedJumpIsJudgedAsTheLinksOfItsPage)
         int mode;
         const char16_t* url;
         const char16_t* target;
-        bool runs;
+        std::string call; // empty: refused
     };
+    // An address is loaded by the page's own road, marked as no user action's.
     const Row rows[] = {
-        {"a server page runs a command text", 1, kPageUrl, u"ext:page:settings", true},
-        {"a page of the program runs a command text", 0, u"ext:page:start", u"ext:page:settings", true},
-        {"an origin server's page goes to an address", 2, kPageUrl, u"http://127.0.0.1/next", true},
+        {"a server page runs a command text", 1, kPageUrl, u"ext:page:settings",
+         "ExecuteUrl ext:page:settings"},
+        {"a server page goes to an address", 1, kPageUrl, u"http://127.0.0.1/next",
+         "PostToWindow http://127.0.0.1/next automatic"},
+        {"a page of the program runs a command text", 0, u"ext:page:start", u"ext:page:settings",
+         "ExecuteUrl ext:page:settings"},
+        {"an origin server's page goes to an address", 2, kPageUrl, u"HTTPS://127.0.0.1/next",
+         "PostToWindow HTTPS://127.0.0.1/next automatic"},
         {"an origin server's page goes through ext:go: to an address", 2, kPageUrl,
-         u"ext:go:go:https://127.0.0.1/next", true},
-        {"an origin server's page runs no command text", 2, kPageUrl, u"ext:page:settings", false},
-        {"an origin server's page opens no local file", 2, kPageUrl, u"file://\\Windows\\secret", false},
+         u"ext:go:go:https://127.0.0.1/next", "ExecuteUrl ext:go:go:https://127.0.0.1/next"},
+        {"an origin server's page runs no command text", 2, kPageUrl, u"ext:page:settings", ""},
+        {"an origin server's page opens no local file", 2, kPageUrl, u"file://\\Windows\\secret", ""},
     };
     for (const Row& row : rows)
     {
@@ -215,11 +221,12 @@ TEST_F(PageDirectivesTest, ATimedJumpIsJudgedAsTheLinksOfItsPage)
         MTimerGoScriptAction jump(row.target, 0, page.get());
         EXPECT_EQ(jump.DoEvent(1000, &window), 1);
         EXPECT_EQ(jump.GetRemaining(), MTimerGoScriptAction::kFired);
-        const std::vector<std::string> expected = {"ExecuteUrl " + Utf8(CString(row.target))};
-        EXPECT_EQ(window.Calls(), row.runs ? expected : std::vector<std::string>{});
+        EXPECT_EQ(window.Calls(), row.call.empty() ? std::vector<std::string>{} : std::vector{row.call});
+        for (const MPageRequest& posted : window.Posted())
+            EXPECT_EQ(posted.mode, MPageRequest::kModeOfCurrentPage);
         CString status;
         window.GetStatus(status, nullptr);
-        EXPECT_EQ(status, row.runs ? CString() : CString(kRefusedCommandStatus));
+        EXPECT_EQ(status, row.call.empty() ? CString(kRefusedCommandStatus) : CString());
     }
 }
 
@@ -251,7 +258,7 @@ TEST_F(PageDirectivesTest, AServerPageNamesItsDirectivesInMetaElements)
         clock.Advance(1000);
         Pump();
     }
-    EXPECT_EQ(window.Calls(), std::vector<std::string>{"ExecuteUrl http://127.0.0.1/next"});
+    EXPECT_EQ(window.Calls(), std::vector<std::string>{"PostToWindow http://127.0.0.1/next automatic"});
 }
 
 } // namespace

@@ -230,7 +230,7 @@ TEST_F(RunTimeThreads, LoadersSetValuesAndPutPagesWhileTheUiThreadReads)
 }
 
 // The start broadcast builds the process's hub once whichever thread asks first; the stop broadcast withdraws
-// it, lets the two running loads end before it goes, and no hub is built after it.
+// it, lets the two running loads end before it goes, and no hub is built after it but by a new start.
 TEST_F(RunTimeThreads, TheStopBroadcastEndsTheLoadsBeforeTheHubGoes)
 {
     MQZRunTime* asked[2] = {};
@@ -273,6 +273,11 @@ TEST_F(RunTimeThreads, TheStopBroadcastEndsTheLoadsBeforeTheHubGoes)
     EXPECT_EQ(MQZRunTime::GetInstance(), nullptr);
     EXPECT_EQ(ServiceSlot<IRunTimeHub>::Get(), nullptr);
     EXPECT_EQ(Stored(u"DSN"), "last");
+
+    // A later start broadcast builds a hub again.
+    MQZRunTime::CreateInstance();
+    EXPECT_NE(MQZRunTime::GetInstance(), nullptr);
+    MQZRunTime::DeleteInstance({});
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include "base/MBinData.h"
 #include "base/MDataBase.h"
+#include "net/http/CookieRecord.h"
+#include "platform/net/WinInet.h"
 #include "render/gfx/IImageObject.h"
 #include "render/gfx/ImageFactory.h"
 #include "shell/interfaces/FileChooserRequest.h"
@@ -265,8 +267,10 @@ TEST_F(RouterCommandsTest, ClearsOfThePersonalData)
     history.entries.push_back({u"t", u"http://here/", false});
     RecordingAutoFormMan forms;
     ASSERT_TRUE(MDataBase::GetInstance()->WriteString(u"SVALUE", u"кот"));
+    ASSERT_TRUE(InternetSetCookieW(u"http://here/", u"sid", u"1; Max-Age=86400"));
 
     EXPECT_EQ(Send(0x61B), 1);
+    EXPECT_EQ(GetCookiesForUrl(u"http://here/"), u""); // the direct road's own jar
     // The server deletes its cookies first; the three clears come back through the window.
     EXPECT_EQ(window.Take(), (Journal{"ExecuteUrl ext:sercmd:delck", "SendCommand 0x618 0",
                                       "SendCommand 0x619 0", "SendCommand 0x61A 0"}));

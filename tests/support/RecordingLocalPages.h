@@ -13,6 +13,7 @@
 #include "render/page/MControl.h"
 #include "render/typeset/MTypeSet.h"
 #include "tests/support/NarrowText.h"
+#include "tests/support/Utf8Text.h"
 
 #include <mutex>
 #include <string>
@@ -111,8 +112,8 @@ public:
     int favouriteBuilds = 0;
 };
 
-// A browsing history of the entries the test adds, newest first; the effective addresses of the requests it
-// is asked to record are kept apart, in order.
+// A browsing history of the entries the test adds, newest first; the effective addresses and the titles
+// (UTF-8) of the requests it is asked to record are kept apart, in order.
 class FakeHistory : public MHistoryInfoList
 {
 public:
@@ -125,6 +126,7 @@ public:
     {
         std::lock_guard guard(m_lock);
         recorded.push_back(Narrow(request.GetSourceUrl()));
+        titles.push_back(Utf8(request.title));
     }
     int GetCount() override
     {
@@ -149,6 +151,7 @@ public:
 
     std::vector<MHistoryInfo> entries;
     std::vector<std::string> recorded;
+    std::vector<std::string> titles;
     int clears = 0;
 
 private:

@@ -48,6 +48,19 @@ std::string CookieStore::Get(const CookieUrl& url, const std::string& name)
     return m_jar.GetCookieHeader(url, now, name);
 }
 
+bool CookieStore::Clear()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    const std::int64_t now = NowSeconds();
+    FollowDevice(now);
+    CookieJar before = m_jar;
+    m_jar = CookieJar();
+    if (SaveIfChanged(now))
+        return true;
+    m_jar = std::move(before);
+    return false;
+}
+
 void CookieStore::FollowDevice(std::int64_t now)
 {
     const std::string folder = tovix::profile::DeviceFolder();

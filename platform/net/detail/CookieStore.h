@@ -23,6 +23,8 @@ public:
     bool Set(const CookieUrl& url, const std::string& cookie, CookieStoreResult& result);
     // The Cookie header value for the URL (only the named cookie when name is not empty).
     std::string Get(const CookieUrl& url, const std::string& name);
+    // Empties the jar and its file; false when the file could not be emptied (the jar is then as it was).
+    bool Clear();
 
 private:
     CookieStore() = default;

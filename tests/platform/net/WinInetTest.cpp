@@ -185,6 +185,25 @@ TEST_F(WinInetCookies, ACookieThatCannotBeSavedIsRefused)
     EXPECT_EQ(GetCookies(u"http://site.example/"), u"session=1");
 }
 
+TEST_F(WinInetCookies, ClearingEmptiesTheStoreAndItsFile)
+{
+    SetCookie(u"http://site.example/", u"kept=1; Max-Age=86400");
+    SetCookie(u"http://other.example/", u"session=1");
+    ASSERT_TRUE(InternetClearCookies());
+    EXPECT_EQ(GetCookies(u"http://site.example/"), u"");
+    EXPECT_EQ(GetCookies(u"http://other.example/"), u"");
+    EXPECT_EQ(tovix::test::ReadFileBytes(m_device.File("cookies")), "# cookies 1\n");
+
+    // A file that cannot be emptied keeps the store as it was, so that it does not claim what a restart
+    // undoes.
+    SetCookie(u"http://site.example/", u"kept=1; Max-Age=86400");
+    std::filesystem::remove(m_device.File("cookies"));
+    std::filesystem::create_directory(m_device.File("cookies"));
+    EXPECT_FALSE(InternetClearCookies());
+    EXPECT_EQ(GetLastError(), ERROR_WRITE_FAULT);
+    EXPECT_EQ(GetCookies(u"http://site.example/"), u"kept=1");
+}
+
 TEST(WinInetTime, Rfc1123Dates)
 {
     struct Row
