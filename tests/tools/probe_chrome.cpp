@@ -7,28 +7,21 @@
 #include "base/TextConversion.h"
 #include "base/UserSettings.h"
 #include "pageload/interfaces/ILoadBean.h"
-#include "pageload/interfaces/MPageRequest.h"
-#include "platform/kernel/Kernel.h"
 #include "platform/mfc/CWnd.h"
 #include "platform/profile/detail/DeviceProfile.h"
 #include "platform/screen/Screen.h"
 #include "platform/window/Menus.h"
 #include "platform/window/Messages.h"
-#include "platform/window/SystemMetrics.h"
 #include "platform/window/Window.h"
 #include "render/gfx/MUIApp.h"
 #include "render/skin/MSkin.h"
 #include "render/zone/MWindowView.h"
-#include "shell/interfaces/ICmdListener.h"
-#include "tests/support/ViewWindow.h"
+#include "tests/support/BrowserScene.h"
 #include "tests/tools/PageLoad.h"
 #include "tests/tools/Probe.h"
-#include "ui/ChromeParts.h"
 #include "ui/DisplayEngine.h"
-#include "ui/MChromeSet.h"
 #include "ui/MContextMenuBuilder.h"
 #include "ui/MMCustomMenu.h"
-#include "ui/MPenState.h"
 #include "ui/MWinManager.h"
 #include "ui/MWinMenu.h"
 #include "ui/MainMenu.h"
@@ -45,8 +38,6 @@ namespace
 {
 
 constexpr const char* kUsage = "chrome [--device DIR] [--skin N] OUTDIR";
-// A load that has not ended by then fails the probe.
-constexpr int kLoadWaitMs = 20000;
 constexpr int kStatusProgress = 40;
 
 // The windows' pages: the first one long enough for the scroll bars, with a link and a field.
@@ -80,35 +71,6 @@ public:
     void Start(IUINotify*, MPageRequest*) override {}
     void Cancel() override {}
     int Run() override { return 0; }
-};
-
-// The UI application object's view, at the screen's size.
-class ProbeView : public tovix::test::ViewWindow
-{
-public:
-    ~ProbeView() { MUIApp::GetInstance().SetView(nullptr); }
-
-    bool Open(int width, int height)
-    {
-        if (!Create())
-            return false;
-        MoveWindow(Handle(), 0, 0, width, height, FALSE);
-        MUIApp& app = MUIApp::GetInstance();
-        app.SetView(Handle());
-        app.SetViewSize(width, height);
-        app.SetSlideArea(nullptr);
-        return true;
-    }
-};
-
-// After the window, the window manager answers, as in the program.
-class WindowsChain : public ICmdListener
-{
-public:
-    LRESULT OnCommand(UINT command, UINT_PTR argument, IUINotify* notify) override
-    {
-        return MWinManager::GetInstance().OnCommand(command, argument, notify);
-    }
 };
 
 // The owner of the shown menus: asked to shoot, it presses the keys that open the wanted level, then on a
@@ -149,15 +111,7 @@ protected:
 class ChromeProbe
 {
 public:
-    ChromeProbe(std::string folder) : m_folder(std::move(folder)) {}
-    ~ChromeProbe()
-    {
-        for (int index = 0; index < m_windows.GetCount(); index++)
-            m_windows.GetWindowAt(index)->GetNotify()->CancelPending();
-        Pump();
-        m_windows.ResetWindows();
-        m_chrome.reset();
-    }
+    explicit ChromeProbe(std::string folder) : m_folder(std::move(folder)) {}
 
     bool Open(const std::string& device, int skin, std::string& error)
     {
@@ -165,29 +119,15 @@ public:
         options.device = device;
         if (!m_load.Open(options, error))
             return false;
-        m_width = GetSystemMetrics(SM_CXSCREEN);
-        m_height = GetSystemMetrics(SM_CYSCREEN);
         FixSettings();
-        m_view = std::make_unique<ProbeView>();
-        if (!m_view->Open(m_width, m_height))
+        if (!m_owner.CreateEx(0, u"", WS_POPUP, RECT{0, 0, 1, 1}, nullptr, 0) ||
+            !m_scene.Open(skin >= 0 ? skin : UserSettings::GetInstance()->GetSkinIndex(MSkin::kSkinCount)))
         {
             error = "cannot make the view";
             return false;
         }
-        m_view->onCommand = [this](MCommandRecord& record, LPARAM source)
-        { return m_dispatch.DispatchCommand(record.command, record.argument, source); };
-        m_view->onUrl = [this](LPCWSTR text, LPARAM source) { return m_dispatch.RunUrlCommand(text, source); };
-        m_view->onPosted = [this](MPageRequest* request, LPARAM source)
-        { return m_dispatch.DispatchPosted(request, source); };
-        m_view->onPaint = [this] { PaintCurrent(); };
-        if (!m_owner.CreateEx(0, u"", WS_POPUP, RECT{0, 0, 1, 1}, nullptr, 0))
-        {
-            error = "cannot make the menu owner";
-            return false;
-        }
-        m_chrome = std::make_unique<MChromeSet>(m_parts);
-        m_chrome->ApplySkin(skin >= 0 ? skin : UserSettings::GetInstance()->GetSkinIndex(MSkin::kSkinCount));
-        m_windows.ResetWindows();
+        m_width = m_scene.Width();
+        m_height = m_scene.Height();
         return WritePages(error);
     }
 
@@ -250,51 +190,19 @@ private:
         return true;
     }
 
-    static void Pump() { ProbeView::Pump(); }
-
-    // As the program's view paints: the command bar's set for the window, then the window.
-    void PaintCurrent()
-    {
-        DisplayEngine* window = m_windows.GetCurrent();
-        if (!window || !window->HasPage())
-            return;
-        m_chrome->UpdateForWindow(window);
-        window->BindViewEngine();
-        window->Paint(window == m_lastPainted ? -1 : 999);
-        m_lastPainted = window;
-    }
-
-    // The page of the table's row loaded into the window at the index by the direct road, until the load
-    // has ended.
+    // The page of the table's row loaded into the window at the index.
     bool Load(int window, int page, std::string& error)
     {
-        IUINotify* notify = m_windows.GetWindowAt(window)->GetNotify();
-        MPageRequest request;
-        request.url = Utf8ToString(std::string("file:///My Documents/chrome/") + kPages[page].name);
-        request.mode = MPageRequest::kModeDirectByServer;
-        zentlib::RefPtr<ILoadBean> loader = CreateDirectBean();
-        notify->SetPendingAction(zentlib::RefPtr<ILoadBean>(loader).Detach());
-        loader->Start(notify, &request);
-        const DWORD start = GetTickCount();
-        while (notify->HasPending() && GetTickCount() - start < kLoadWaitMs)
-        {
-            Pump();
-            Sleep(1);
-        }
-        Pump();
-        if (notify->HasPending() || !notify->GetPage())
-        {
-            error = std::string("cannot load ") + kPages[page].name;
-            return false;
-        }
-        return true;
+        if (m_scene.Load(window, std::string("file:///My Documents/chrome/") + kPages[page].name))
+            return true;
+        error = std::string("cannot load ") + kPages[page].name;
+        return false;
     }
 
     // The screen as the current window paints it now.
     bool Shoot(const std::string& name, std::string& error)
     {
-        InvalidateRect(m_view->Handle(), nullptr, FALSE);
-        Pump();
+        m_scene.Repaint();
         return Written(tovix::screen::Snapshot(PathOf(name)), name, error);
     }
 
@@ -321,7 +229,7 @@ private:
         notify->CancelPending();
         notify->SetText(u"");
         notify->SetProgress(0);
-        Pump();
+        m_scene.Pump();
         return shot;
     }
 
@@ -340,7 +248,7 @@ private:
 
     bool FindBar(std::string& error)
     {
-        MWindowView* bar = m_chrome->GetSearchBar();
+        MWindowView* bar = m_scene.Chrome().GetSearchBar();
         if (!bar)
             return true; // a Smartphone has none
         bar->SetVisible(true);
@@ -367,11 +275,10 @@ private:
         m_owner.levels = levels;
         m_owner.path = PathOf(name);
         m_owner.written = false;
-        InvalidateRect(m_view->Handle(), nullptr, FALSE);
-        Pump();
+        m_scene.Repaint();
         PostMessageW(m_owner.GetSafeHwnd(), MenuOwner::kShoot, 0, 0);
         root.TrackPopupMenu(TPM_RETURNCMD | TPM_BOTTOMALIGN, at.x, at.y, &m_owner);
-        Pump();
+        m_scene.Pump();
         return Written(m_owner.written, name, error);
     }
 
@@ -419,8 +326,7 @@ private:
     {
         while (m_windows.GetCount() < count)
         {
-            const int index = m_windows.GetCount();
-            m_windows.AddWindow(zentlib::MakeRef<DisplayEngine>(), true);
+            const int index = m_scene.AddWindow();
             if (!Load(index, index, error))
                 return false;
         }
@@ -430,9 +336,9 @@ private:
 
     bool WindowList(std::string& error)
     {
-        m_chrome->OnWindowListCommand(WindowCommand::kShowWindowList, 0, nullptr);
+        m_scene.Chrome().OnWindowListCommand(WindowCommand::kShowWindowList, 0, nullptr);
         const bool shot = Shoot("window-list", error);
-        m_chrome->OnPageShown(m_windows.GetCurrent()->GetPage());
+        m_scene.Chrome().OnPageShown(m_windows.GetCurrent()->GetPage());
         return shot;
     }
 
@@ -443,7 +349,8 @@ private:
         for (int index = 0; index < m_windows.GetCount(); index++)
         {
             DisplayEngine* window = m_windows.GetWindowAt(index);
-            dump.AppendFormat(u"window %d%s\n", index, index == m_windows.GetCurrentIndex() ? u" current" : u"");
+            dump.AppendFormat(u"window %d%s\n", index,
+                              index == m_windows.GetCurrentIndex() ? u" current" : u"");
             dump += window->DumpZones();
             dump += window->GetHistory().Dump();
         }
@@ -459,14 +366,9 @@ private:
     int m_width = 0;
     int m_height = 0;
     tovix::probe::PageLoad m_load;
-    std::unique_ptr<ProbeView> m_view;
     MenuOwner m_owner;
-    WindowsChain m_chain;
-    MPenState m_dispatch{m_chain, {}};
-    ChromeParts m_parts;
-    std::unique_ptr<MChromeSet> m_chrome;
+    tovix::test::BrowserScene m_scene;
     MWinManager& m_windows = MWinManager::GetInstance();
-    DisplayEngine* m_lastPainted = nullptr;
 };
 
 bool ParseSkin(const std::string& text, int& out)

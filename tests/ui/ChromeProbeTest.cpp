@@ -20,7 +20,7 @@ namespace
 {
 
 const char* const kPictures[] = {
-    "command-bar", "command-bar-loading", "tabs-1", "tabs-2",   "tabs-8",      "window-list",
+    "command-bar", "command-bar-loading", "tabs-1",       "tabs-2",       "tabs-8",      "window-list",
     "main-menu",   "main-submenu",        "context-menu", "status-strip", "scroll-bars", "find-bar",
 };
 
@@ -48,8 +48,8 @@ TEST(ChromeProbeTest, EverySkinAndImageSetMatchesItsPictures)
         SCOPED_TRACE(std::string(row.name) + " " + size);
         TempDir device;
         std::ofstream(device.File("profile.ini"))
-            << "[screen]\nwidth=" << row.width << "\nheight=" << row.height << "\ndpi=" << row.width * 96 / 240
-            << "\n[fonts]\nfiles=" << kPinnedFont << "\nfallback=\n";
+            << "[screen]\nwidth=" << row.width << "\nheight=" << row.height
+            << "\ndpi=" << row.width * 96 / 240 << "\n[fonts]\nfiles=" << kPinnedFont << "\nfallback=\n";
         TempDir out;
         int exitCode = -1;
         const std::string said =
@@ -62,8 +62,8 @@ TEST(ChromeProbeTest, EverySkinAndImageSetMatchesItsPictures)
         for (const char* picture : kPictures)
         {
             SCOPED_TRACE(picture);
-            EXPECT_TRUE(MatchesGoldenPicture(out.File(std::string(picture) + ".png"),
-                                             set + picture + ".png", tovix::imaging::ReadPng));
+            EXPECT_TRUE(MatchesGoldenPicture(out.File(std::string(picture) + ".png"), set + picture + ".png",
+                                             tovix::imaging::ReadPng));
         }
         EXPECT_TRUE(MatchesGoldenText(ReadText(out.File("zones.txt")), "chrome/zones-" + size + ".txt"));
     }
@@ -77,7 +77,8 @@ TEST(ChromeProbeTest, BadArgumentsFail)
     {
         SCOPED_TRACE(arguments);
         int exitCode = -1;
-        const std::string said = RunCommand(std::string(TOVIX_PROBE) + " chrome " + arguments + " 2>&1", exitCode);
+        const std::string said =
+            RunCommand(std::string(TOVIX_PROBE) + " chrome " + arguments + " 2>&1", exitCode);
         EXPECT_NE(exitCode, 0);
         EXPECT_NE(said.find("usage: chrome"), std::string::npos) << said;
     }
