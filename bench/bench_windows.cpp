@@ -26,8 +26,8 @@
 namespace
 {
 
-// A device folder of the size's own with the desktop's fonts, the UI and page fonts made from it, transitions off and
-// the tab bar shown; then one news page a window.
+// A device folder of the size's own with the desktop's fonts, the UI and page fonts made from it, transitions
+// off and the tab bar shown; then one news page a window.
 void OpenDevice(int width)
 {
     char pattern[] = "/tmp/tovix-bench-windows-XXXXXX";
@@ -88,7 +88,11 @@ void BM_SwitchWindow(benchmark::State& state)
     state.SetLabel(std::to_string(count) + " windows at " + std::to_string(width) + "x" +
                    std::to_string(width * 4 / 3));
 }
-BENCHMARK(BM_SwitchWindow)->Args({240, 2})->Args({240, 8})->Args({480, 2})->Args({480, 8})
+BENCHMARK(BM_SwitchWindow)
+    ->Args({240, 2})
+    ->Args({240, 8})
+    ->Args({480, 2})
+    ->Args({480, 8})
     ->Unit(benchmark::kMicrosecond);
 
 // The menus' owner: once the menu shows, its popup is painted at once and closed.

@@ -86,7 +86,10 @@ public:
     }
 
     // A command as the view hands it to the dispatch, for the current window.
-    LRESULT Command(UINT command, UINT_PTR argument) { return m_dispatch.DispatchCommand(command, argument, 0); }
+    LRESULT Command(UINT command, UINT_PTR argument)
+    {
+        return m_dispatch.DispatchCommand(command, argument, 0);
+    }
 
     // A new window in the background, last in the list; answers its index.
     int AddWindow()

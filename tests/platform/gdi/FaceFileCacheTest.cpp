@@ -88,7 +88,8 @@ TEST_F(FaceFileCache, ADamagedCacheIsReadAfresh)
 {
     const std::string cached = ReadAll(CacheFile());
     for (const std::string& damaged :
-         {std::string("garbage\n"), cached + "face x\n", cached.substr(0, cached.find('\n') + 1) + "face 0 1 0 0 X\n",
+         {std::string("garbage\n"), cached + "face x\n",
+          cached.substr(0, cached.find('\n') + 1) + "face 0 1 0 0 X\n",
           std::string("tovix face files 0\n") + cached.substr(cached.find('\n') + 1)})
     {
         SCOPED_TRACE(damaged);
