@@ -9,7 +9,7 @@
 
 struct PROCESS_MEMORY_COUNTERS
 {
-    DWORD cb; // the record's size, set by the caller
+    DWORD cb;                       // the record's size, set by the caller
     std::size_t PeakWorkingSetSize; // bytes
     std::size_t WorkingSetSize;     // bytes
 };

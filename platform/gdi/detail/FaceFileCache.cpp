@@ -77,7 +77,8 @@ FaceFileCache::Entry* FaceFileCache::Current(const std::string& file)
     struct stat status = {};
     if (m_path.empty() || file.find('\n') != std::string::npos || stat(file.c_str(), &status) != 0)
         return nullptr;
-    const long long modified = static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec;
+    const long long modified =
+        static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec;
     Entry& entry = m_entries[file];
     if (entry.size != static_cast<long long>(status.st_size) || entry.modified != modified)
     {
