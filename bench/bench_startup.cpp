@@ -19,12 +19,13 @@ constexpr size_t kPageBytes = 20 * 1024;
 // An XHTML Mobile page of about kPageBytes: paragraphs with links.
 std::string MobilePage()
 {
-    std::string page = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE html PUBLIC \"-//WAPFORUM//DTD "
-                       "XHTML Mobile 1.0//EN\" \"http://www.wapforum.org/DTD/xhtml-mobile10.dtd\">\n"
-                       "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>Новости</title></head><body>\n";
+    std::string page =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE html PUBLIC \"-//WAPFORUM//DTD "
+        "XHTML Mobile 1.0//EN\" \"http://www.wapforum.org/DTD/xhtml-mobile10.dtd\">\n"
+        "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>Новости</title></head><body>\n";
     for (int line = 0; page.size() < kPageBytes; line++)
-        page += "<p>Строка " + std::to_string(line) + " новостей дня: <a href=\"/next" + std::to_string(line) +
-                "\">далее</a>, и погода в Москве.</p>\n";
+        page += "<p>Строка " + std::to_string(line) + " новостей дня: <a href=\"/next" +
+                std::to_string(line) + "\">далее</a>, и погода в Москве.</p>\n";
     return page + "</body></html>\n";
 }
 
@@ -45,16 +46,15 @@ bool StartOnce(const std::string& device, const std::string& url, Timings& out)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    std::vector<std::string> words = {TOVIX_BINARY, "--device", device, "--headless", "--timings",
-                                      "ext:go:local:" + url};
+    std::vector<std::string> words = {TOVIX_BINARY, "--device",  device,
+                                      "--headless", "--timings", "ext:go:local:" + url};
     std::vector<char*> arguments;
     for (std::string& word : words)
         arguments.push_back(word.data());
     arguments.push_back(nullptr);
     const auto start = std::chrono::steady_clock::now();
     pid_t child = 0;
-    const bool spawned =
-        posix_spawn(&child, TOVIX_BINARY, &actions, nullptr, arguments.data(), environ) == 0;
+    const bool spawned = posix_spawn(&child, TOVIX_BINARY, &actions, nullptr, arguments.data(), environ) == 0;
     posix_spawn_file_actions_destroy(&actions);
     close(pipeEnds[1]);
     std::string said;
@@ -119,6 +119,11 @@ void BM_StartToFirstPaint(benchmark::State& state)
     state.counters["peak_MB"] = total.peakKilobytes / 1024.0;
     state.SetLabel(std::string("20 KB page, transitions ") + (transitionsOff ? "off" : "as set"));
 }
-BENCHMARK(BM_StartToFirstPaint)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StartToFirstPaint)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 } // namespace
