@@ -1,9 +1,12 @@
-// tovix [--device DIR] [--headless] [--script FILE] [--shot PNG] [COMMAND-LINE]: the phone from the options,
-// then the program with the rest of the words as its command line. A script plays pen, key and text steps to
-// the program whenever it is at rest (its windows made, no page loading); after the last one the screen is
-// written to the shot and the program ends.
+// tovix [--device DIR] [--headless] [--script FILE] [--shot PNG] [--timings] [COMMAND-LINE]: the phone from
+// the options, then the program with the rest of the words as its command line. A script plays pen, key and
+// text steps to the program whenever it is at rest (its windows made, no page loading); after the last one
+// the screen is written to the shot and the program ends. With --timings the first moment at rest (the first
+// page fully painted) prints "first-paint MS", the milliseconds since the entry, and "peak-memory KB".
 
 #include "platform/kernel/CodePage.h"
+#include "platform/kernel/Kernel.h"
+#include "platform/kernel/ProcessStatus.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/screen/Phone.h"
 #include "platform/screen/Script.h"
@@ -11,8 +14,10 @@
 #include "ui/interfaces/WindowCommands.h"
 #include "platform/window/Window.h"
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -25,8 +30,11 @@ struct Options
     bool headless = false;
     std::string script;
     std::string shot;
+    bool timings = false;
     std::string commandLine;
 };
+
+const auto g_entry = std::chrono::steady_clock::now();
 
 bool ReadOptions(int argc, char** argv, Options& options)
 {
@@ -41,6 +49,8 @@ bool ReadOptions(int argc, char** argv, Options& options)
             options.script = argv[++index];
         else if (word == "--shot" && index + 1 < argc)
             options.shot = argv[++index];
+        else if (word == "--timings")
+            options.timings = true;
         else if (word.rfind("--", 0) == 0 && options.commandLine.empty())
             return false;
         else
@@ -65,6 +75,34 @@ bool BrowserAtRest()
     return windows.GetCount() > 0 && windows.OnCommand(WindowCommand::kAnyPendingAction, 0, nullptr) != 1;
 }
 
+void PrintTimings()
+{
+    const auto elapsed = std::chrono::steady_clock::now() - g_entry;
+    PROCESS_MEMORY_COUNTERS memory = {static_cast<DWORD>(sizeof(memory)), 0, 0};
+    GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof(memory));
+    std::printf(
+        "first-paint %lld\npeak-memory %zu KB\n",
+        static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()),
+        memory.PeakWorkingSetSize / 1024);
+    std::fflush(stdout);
+}
+
+// At rest, with the timings printed the first time when asked for.
+std::function<bool()> ReadyFor(const Options& options)
+{
+    if (!options.timings)
+        return BrowserAtRest;
+    return [printed = false]() mutable
+    {
+        if (!BrowserAtRest())
+            return false;
+        if (!printed)
+            PrintTimings();
+        printed = true;
+        return true;
+    };
+}
+
 bool PlayScriptOf(const Options& options)
 {
     std::vector<tovix::screen::ScriptStep> steps;
@@ -81,7 +119,7 @@ bool PlayScriptOf(const Options& options)
             return false;
         }
     }
-    return tovix::screen::PlayScript(std::move(steps), options.shot, BrowserAtRest);
+    return tovix::screen::PlayScript(std::move(steps), options.shot, ReadyFor(options));
 }
 
 } // namespace
@@ -91,14 +129,14 @@ int main(int argc, char** argv)
     Options options;
     if (!ReadOptions(argc, argv, options))
     {
-        std::fprintf(
-            stderr, "usage: tovix [--device DIR] [--headless] [--script FILE] [--shot PNG] [COMMAND-LINE]\n");
+        std::fprintf(stderr, "usage: tovix [--device DIR] [--headless] [--script FILE] [--shot PNG] "
+                             "[--timings] [COMMAND-LINE]\n");
         return 2;
     }
     const auto display = options.headless ? tovix::screen::Display::Headless : tovix::screen::Display::Window;
     if (!tovix::screen::StartPhone(options.device, display))
         return 1;
-    if ((!options.script.empty() || !options.shot.empty()) && !PlayScriptOf(options))
+    if ((!options.script.empty() || !options.shot.empty() || options.timings) && !PlayScriptOf(options))
         return 2;
     std::u16string commandLine = Wide(options.commandLine);
     return WinMain(nullptr, nullptr, commandLine.data(), SW_SHOW);

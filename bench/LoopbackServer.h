@@ -58,8 +58,9 @@ inline bool SameBytes(const std::string& path, const std::string& bytes)
 
 // Answers each connection's one request with the body of its path (any other path gets the fallback's): the
 // whole body with 200, or for "Range: bytes=a-b" that part with 206 and its Content-Range; then closes. A
-// path of lines gets those head lines too (each ending with CR LF); a path of rates sends its body at no more
-// than that many bytes a second on each connection. Up to kServingThreads connections are answered at once.
+// path of lines gets those head lines too (each ending with CR LF; a Content-Type among them stands for the
+// default application/octet-stream); a path of rates sends its body at no more than that many bytes a
+// second on each connection. Up to kServingThreads connections are answered at once.
 class LoopbackServer
 {
 public:
@@ -138,11 +139,12 @@ private:
                    std::to_string(last) + "/" + std::to_string(body.size()) + "\r\n";
         else
             head = "HTTP/1.1 200 OK\r\n";
-        if (const auto extra = m_lines.find(path); extra != m_lines.end())
+        const auto extra = m_lines.find(path);
+        if (extra != m_lines.end())
             head += extra->second;
-        head +=
-            "Content-Type: application/octet-stream\r\nContent-Length: " + std::to_string(last + 1 - first) +
-            "\r\n\r\n";
+        if (extra == m_lines.end() || extra->second.find("Content-Type:") == std::string::npos)
+            head += "Content-Type: application/octet-stream\r\n";
+        head += "Content-Length: " + std::to_string(last + 1 - first) + "\r\n\r\n";
         SendAll(client, head.data(), head.size());
         if (const auto rate = m_rates.find(path); rate != m_rates.end())
             SendPaced(client, body.data() + first, last + 1 - first, rate->second);

@@ -88,7 +88,8 @@ void MRunEnv::InitDefaults()
 void MRunEnv::InitDefaultsNow()
 {
     SetDefaults();
-    zentlib::MakeRef<MRunEnvLoader>(*this)->Run();
+    // NOTE: the thread's pause is no use here: it would only hold the caller (the UI thread at start-up).
+    zentlib::MakeRef<MRunEnvLoader>(*this)->Load();
 }
 
 void MRunEnv::SetDefaults()

@@ -44,8 +44,8 @@ public:
     // Sets pfid, ver, bseq, platform, bid, imei (the stored "IEI"), sn and ss, then starts the loader that
     // reads config.ini and the device identity into this environment, which must outlive it.
     void InitDefaults();
-    // The same, with the loader's work done on the caller's thread before it returns (for a tool that ends
-    // soon after, so that no loader runs on while the process ends).
+    // The same, with the loader's work done on the caller's thread before it returns and without the
+    // thread's pause (for callers after which no loader may run on: a tool that ends soon, the runtime hub).
     void InitDefaultsNow();
 
     static void SetSessionIdsClearer(SessionIdsClearer clearer);

@@ -15,10 +15,15 @@ MRunEnvLoader::~MRunEnvLoader() = default;
 int MRunEnvLoader::Run()
 {
     Sleep(100);
+    Load();
+    return 0;
+}
+
+void MRunEnvLoader::Load()
+{
     LoadConfig();
     LoadImei();
     LoadOemInfo();
-    return 0;
 }
 
 void MRunEnvLoader::LoadConfig()

@@ -13,7 +13,10 @@ public:
     explicit MRunEnvLoader(MRunEnv& environment);
     ~MRunEnvLoader() override;
 
+    // A pause that lets the start-up go first, then Load.
     int Run() override;
+    // The config.ini lines, the IMEI and the OEM text read into the environment on the calling thread.
+    void Load();
 
     // Of the first entries of config.ini, how many are looked at.
     static constexpr int kConfigEntries = 11;

@@ -194,7 +194,7 @@ PageLoad::PageLoad() = default;
 
 PageLoad::~PageLoad() = default;
 
-bool PageLoad::Run(const PageLoadOptions& options, std::string& error)
+bool PageLoad::Open(const PageLoadOptions& options, std::string& error)
 {
     if (!tovix::profile::OpenDefaultDevice(options.device))
     {
@@ -205,6 +205,13 @@ bool PageLoad::Run(const PageLoadOptions& options, std::string& error)
     ApplySettings();
     MRunEnv::GetInstance().InitDefaultsNow();
     m_services = std::make_unique<Services>();
+    return true;
+}
+
+bool PageLoad::Run(const PageLoadOptions& options, std::string& error)
+{
+    if (!Open(options, error))
+        return false;
     const bool direct = options.proxy.empty();
     if (direct)
     {

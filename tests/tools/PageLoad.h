@@ -46,6 +46,10 @@ public:
     // folder into the phone's "My Documents" and read from there as a local file. false with the reason
     // when the load could not run or brought no page.
     bool Run(const PageLoadOptions& options, std::string& error);
+    // What Run does before the load: the device opened, the UI set up for a view of the options' size and
+    // the runtime hub made; false with the reason when the device cannot be opened. For callers that load
+    // their pages through sinks of their own.
+    bool Open(const PageLoadOptions& options, std::string& error);
 
     MQZPage* GetPage() { return m_window.LastPage(); }
     tovix::test::RecordingLoadNotify& GetWindow() { return m_window; }

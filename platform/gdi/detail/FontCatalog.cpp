@@ -1,5 +1,6 @@
 #include "platform/gdi/detail/FontCatalog.h"
 
+#include "platform/gdi/detail/FaceFileCache.h"
 #include "platform/gdi/detail/FontFace.h"
 #include "platform/gdi/detail/FontObject.h"
 #include "platform/gdi/detail/FontSet.h"
@@ -19,6 +20,8 @@ namespace
 {
 
 const char* const kDefaultFamily = "DejaVu Sans";
+// In the device folder: what the face files told when they were last opened.
+const char* const kCacheFile = "/fonts.cache";
 const char* const kDefaultFallbacks[] = {"DejaVu Sans", "WenQuanYi Micro Hei"};
 
 char16_t Fold(char16_t c)
@@ -76,12 +79,12 @@ std::vector<FileIndex> InstalledFaces()
 }
 
 // Every face of each named file.
-std::vector<FileIndex> NamedFaces(const std::vector<std::string>& paths)
+std::vector<FileIndex> NamedFaces(const std::vector<std::string>& paths, FaceFileCache& cache)
 {
     std::vector<FileIndex> faces;
     for (const std::string& path : paths)
     {
-        const int count = CountFacesInFile(path);
+        const int count = cache.CountFaces(path);
         for (int index = 0; index < count; ++index)
             faces.push_back(FileIndex{path, index});
     }
@@ -128,17 +131,21 @@ void FontCatalog::Reload()
 std::shared_ptr<const FontCatalog> FontCatalog::Load()
 {
     auto catalog = std::make_shared<FontCatalog>();
+    const std::string device = profile::DeviceFolder();
+    FaceFileCache cache(device.empty() ? std::string() : device + kCacheFile);
     const std::vector<std::string> named = profile::GetList("fonts", "files");
-    for (const FileIndex& face : named.empty() ? InstalledFaces() : NamedFaces(named))
+    for (const FileIndex& face : named.empty() ? InstalledFaces() : NamedFaces(named, cache))
     {
         FaceFile file;
-        if (DescribeFace(face.path, face.index, file.family, file.bold, file.italic) && !file.family.empty())
+        if (cache.Describe(face.path, face.index, file.family, file.bold, file.italic) &&
+            !file.family.empty())
         {
             file.path = face.path;
             file.index = face.index;
             catalog->m_files.push_back(std::move(file));
         }
     }
+    cache.Save();
 
     std::map<std::u16string, FontFamily> byName;
     for (const FaceFile& file : catalog->m_files)
