@@ -1,6 +1,7 @@
 // The program's entry: the objects that live for the whole run, the listener chain in its fixed order, then
 // the application.
 
+#include "base/MWorkCompany.h"
 #include "base/ServiceSlot.h"
 #include "download/MDownLoadCenterMT.h"
 #include "download/MDownLoadCmdListener.h"
@@ -79,12 +80,15 @@ ChromeOnceBuilt& TheChrome()
     return chrome;
 }
 
-// Every window's load is cancelled before the runtime hub goes.
+// Every window's load is cancelled, and the work pool's jobs (read-ahead among them) end, before the runtime
+// hub and the state they use go.
 void StopLoads()
 {
     MWinManager& windows = MWinManager::GetInstance();
     for (int index = 0; index < windows.GetCount(); index++)
         windows.GetWindowAt(index)->GetNotify()->CancelPending();
+    if (zentlib::MWorkCompany* pool = zentlib::MWorkCompany::GetInstance())
+        pool->EndWork();
 }
 
 // The chain after the frame's own listener, in its fixed order; the window manager comes last.

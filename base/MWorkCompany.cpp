@@ -31,10 +31,16 @@ MWorkCompany::MWorkCompany() = default;
 
 MWorkCompany::~MWorkCompany()
 {
+    EndWork();
+}
+
+void MWorkCompany::EndWork()
+{
     std::list<RefPtr<MWork>> jobs;
     std::vector<std::unique_ptr<MWorker>> workers;
     {
         MLockGuard guard(&m_lock);
+        m_ended = true;
         jobs.swap(m_jobs); // the workers find nothing more to do
         workers.swap(m_workers);
     }
@@ -51,6 +57,8 @@ void MWorkCompany::AddWork(MWork* work)
         return;
     auto held = RefPtr<MWork>::AddRef(work);
     MLockGuard guard(&m_lock);
+    if (m_ended)
+        return; // released once the lock is
     try
     {
         m_jobs.push_back(std::move(held));
@@ -69,6 +77,8 @@ void MWorkCompany::Hire(int count)
         MWorker* worker = nullptr;
         {
             MLockGuard guard(&m_lock);
+            if (m_ended)
+                return;
             std::unique_ptr<MWorker> made(new (std::nothrow)
                                               MWorker(this, static_cast<int>(m_workers.size())));
             if (!made)

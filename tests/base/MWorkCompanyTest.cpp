@@ -328,6 +328,37 @@ TEST(MWorkCompany, DestroyingAPoolAlsoDropsJobsQueuedWhileItsWorkersStop)
     CloseHandle(destroyed);
 }
 
+TEST(MWorkCompany, AnEndedPoolFinishesItsRunningJobAndDropsTheQueuedAndLaterOnes)
+{
+    tovix::kernel::TestClock clock;
+    tovix::kernel::ScopedClock use{clock};
+    HANDLE queuedGone = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE laterGone = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    zentlib::MWorkCompany pool;
+    pool.Hire(1);
+    Journal journal(pool);
+    auto* gate = new Gate(journal, "gate");
+    gate->AddRef();
+    Add(pool, gate);
+    gate->AwaitStart();
+    Add(pool, new Counted(queuedGone));
+    std::thread ender([&pool] { pool.EndWork(); });
+    clock.AwaitTimedWaits(1); // the queue is empty and the busy worker is being waited for
+    gate->Open();
+    ender.join();
+    gate->Release();
+
+    EXPECT_EQ(journal.Count(), 1u);
+    EXPECT_EQ(WaitForSingleObject(queuedGone, 0), WAIT_OBJECT_0);
+    EXPECT_EQ(pool.WorkerCount(), 0);
+    Add(pool, new Counted(laterGone));
+    EXPECT_EQ(WaitForSingleObject(laterGone, 0), WAIT_OBJECT_0);
+    pool.Hire(1);
+    EXPECT_EQ(pool.WorkerCount(), 0);
+    CloseHandle(queuedGone);
+    CloseHandle(laterGone);
+}
+
 TEST(MWorkCompanyDeathTest, TheProcessEndsCleanlyWhileItsPoolStillRuns)
 {
     // A fresh process: the pool's workers are still waiting when it exits, which must neither abort nor leak.
