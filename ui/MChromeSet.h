@@ -32,6 +32,8 @@ public:
 
     // IWindowChrome: UpdateCommandBar for a window that has a page.
     void UpdateForWindow(IDisplayEngine* window) override;
+    // The tab bar's answer to command 0xA14 at the point while it is shown, else -1.
+    LRESULT OfferDoubleTap(POINT viewPoint) override;
 
     // IChromeSet.
     // The window list is hidden, the page's side bar shows its selection, and of the page's bars only the

@@ -250,6 +250,39 @@ BOOL WaitMessage()
     }
 }
 
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE*, BOOL, DWORD milliseconds, DWORD)
+{
+    if (count != 0)
+    {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return WAIT_FAILED;
+    }
+    tovix::kernel::Clock& clock = tovix::kernel::CurrentClock();
+    State& state = TheState();
+    Lock lock(state.lock);
+    const std::shared_ptr<Queue> queue = CurrentQueue(state);
+    const std::uint64_t seen = queue->changes;
+    const ULONGLONG start = clock.Ticks();
+    for (;;)
+    {
+        if (ServeOneSent(lock, *queue))
+            continue;
+        if (queue->changes != seen)
+            return WAIT_OBJECT_0;
+        const ULONGLONG waited = clock.Ticks() - start;
+        if (milliseconds != INFINITE && waited >= milliseconds)
+            return WAIT_TIMEOUT;
+        const DWORD left = milliseconds == INFINITE ? INFINITE : static_cast<DWORD>(milliseconds - waited);
+        clock.WaitFor(lock, queue->wake, left,
+                      [&] { return queue->changes != seen || !queue->sent.empty(); });
+    }
+}
+
+UINT GetDoubleClickTime()
+{
+    return kDoubleClickTime;
+}
+
 LRESULT DispatchMessageW(const MSG* message)
 {
     if (!message)
