@@ -49,7 +49,8 @@ protected:
     static UINT Waiting()
     {
         MSG message;
-        return PeekMessageW(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE) ? message.message : 0;
+        return PeekMessageW(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE) ? message.message
+                                                                                         : 0;
     }
 
     HWND m_window = nullptr;
@@ -67,7 +68,9 @@ TEST_F(TapAndHold, PenInputQueuedBeforeTheCallDecidesAtOnce)
     const Case cases[] = {
         {"pen up", [] { tovix::screen::PenUp(30, 50); }, 0, WM_LBUTTONUP},
         {"moved away", [] { tovix::screen::PenMove(36, 50); }, 0, WM_MOUSEMOVE},
-        {"moved within reach, then up", [] {
+        {"moved within reach, then up",
+         []
+         {
              tovix::screen::PenMove(35, 45);
              tovix::screen::PenUp(35, 45);
          },
