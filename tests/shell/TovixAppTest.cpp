@@ -6,6 +6,7 @@
 #include "shell/CommandLine.h"
 #include "shell/MCmdEngine.h"
 #include "shell/interfaces/ShellCommands.h"
+#include "ui/interfaces/MMenuItemList.h"
 #include "ui/interfaces/WindowCommands.h"
 #include "tests/support/RecordingBrowserUi.h"
 #include "tests/support/ProgramDevice.h"
@@ -15,6 +16,7 @@
 #include "platform/profile/detail/DeviceProfile.h"
 #include "platform/screen/Screen.h"
 #include "platform/shell/FullScreen.h"
+#include "platform/window/Menus.h"
 #include "platform/window/MessageBox.h"
 #include "platform/window/Paint.h"
 
@@ -580,6 +582,56 @@ TEST_F(TovixApp, ADoubleTapOnTheViewGoesToTheTabBarOrElseCountsAsAPenDown)
         EXPECT_EQ(consumed, answer != -1);
         EXPECT_EQ(Take("OfferDoubleTap"), CallJournal{"OfferDoubleTap 5,6"});
         EXPECT_EQ(Take("OnViewPen"), answer != -1 ? CallJournal{} : CallJournal{"OnViewPenDown 5,6"});
+    }
+    app->ExitInstance();
+}
+
+TEST_F(TovixApp, AListShowsAsAPopupMenuOverTheViewAtItsPointAndItsChosenItemRuns)
+{
+    struct Case
+    {
+        const char* name;
+        POINT at;       // the list's popup point
+        bool fromRight; // then from the bottom too
+        POINT corner;   // where the menu's corner lands, in view coordinates
+    };
+    const Case cases[] = {
+        {"top left at the point", {10, 20}, false, {10, 20}},
+        {"bottom right two and one beyond", {-100, -150}, true, {102, 151}},
+    };
+    auto app = Start(u"");
+    tovix::screen::RunUntilIdle();
+    CMainFrame& frame = *app->GetFrame();
+    RECT view = {};
+    GetWindowRect(frame.GetView().GetSafeHwnd(), &view);
+    EXPECT_EQ(frame.OnCommand(WindowCommand::kPopupMenu, 0, nullptr), -1);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        MMenuItemList list;
+        list.AddCommandItem(u"Найти", static_cast<int>(WindowCommand::kToggleSearchBar), 0);
+        list.AddCommandItem(u"Обновить", static_cast<int>(WindowCommand::kReload), 0);
+        list.popupX = c.at.x;
+        list.popupY = c.at.y;
+        RECT shown = {};
+        std::thread user(
+            [&]
+            {
+                HWND popup = nullptr;
+                while (!(popup = FindWindowW(u"TovixMenu", nullptr)) || !IsWindowVisible(popup))
+                    Sleep(1);
+                GetWindowRect(popup, &shown);
+                tovix::screen::PressKey(VK_DOWN);
+                tovix::screen::PressKey(VK_RETURN);
+            });
+        Take();
+        EXPECT_EQ(frame.OnCommand(WindowCommand::kPopupMenu, reinterpret_cast<UINT_PTR>(&list), nullptr), 1);
+        user.join();
+        EXPECT_EQ(c.fromRight ? shown.right : shown.left, view.left + c.corner.x);
+        EXPECT_EQ(c.fromRight ? shown.bottom : shown.top, view.top + c.corner.y);
+        tovix::screen::RunUntilIdle();
+        EXPECT_EQ(Take("DispatchCommand"), CallJournal{"DispatchCommand 0x620"})
+            << "posted, the list being gone";
     }
     app->ExitInstance();
 }
