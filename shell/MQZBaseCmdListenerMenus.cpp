@@ -37,14 +37,11 @@ POINT ToPage(MQZPage& page, POINT viewPoint)
     return point;
 }
 
-// The focused region's top left in view coordinates, moved by the offset.
-bool FocusedRegionCorner(MQZPage* page, int offset, POINT& out)
+// The focused region's top left in view coordinates, moved by the offset; `out` stays without one.
+void FocusedRegionCorner(MQZPage* page, int offset, POINT& out)
 {
-    const MRegion* region = page ? page->GetFocusRegion() : nullptr;
-    if (!region)
-        return false;
-    page->PageToScreen(out, POINT{region->GetX() + offset, region->GetY() + offset});
-    return true;
+    if (const MRegion* region = page ? page->GetFocusRegion() : nullptr)
+        page->PageToScreen(out, POINT{region->GetX() + offset, region->GetY() + offset});
 }
 
 } // namespace
@@ -124,8 +121,8 @@ LRESULT MQZBaseCmdListener::ShowContextMenuAt(const POINT* argument, IUINotify* 
     POINT point = kContextMenuFallback;
     if (argument)
         point = *argument;
-    else if (!FocusedRegionCorner(PageOf(notify), 1, point))
-        point = kContextMenuFallback;
+    else
+        FocusedRegionCorner(PageOf(notify), 1, point);
     FocusAt(point, notify);
     PageMenuRequest request{&point, nullptr};
     return AskAndShow(WindowCommand::kEditContextMenu, request, point, notify);
@@ -138,8 +135,8 @@ LRESULT MQZBaseCmdListener::ShowFocusMenu(IUINotify* notify)
     const bool reduced = page && page->IsReducedView();
     if (reduced)
         page->PageToScreen(point, POINT{page->GetZoom().cursorX, page->GetZoom().cursorY});
-    else if (!FocusedRegionCorner(page, 0, point))
-        point = kFocusMenuFallback;
+    else
+        FocusedRegionCorner(page, 0, point);
     // only the reduced view's cursor names the element; else the focus does
     PageMenuRequest request{reduced ? &point : nullptr, nullptr};
     return AskAndShow(WindowCommand::kEditContextMenu, request, point, notify);

@@ -505,6 +505,31 @@ TEST_F(BaseCmdListenerTest, TheContextMenuIsTheOneAnAnswererLeavesInTheRequestEl
     EXPECT_EQ(chain.sent, std::vector<std::string>{"0xA1E"}) << "a page without a menu shows none";
 }
 
+TEST_F(BaseCmdListenerTest, TheContextMenuAtAPointOfTheViewFocusesWhatLiesThere)
+{
+    MQZPage* page = ShowTextPage();
+    page->Layout(RECT{0, 0, 240, 268}, true);
+    const int link = page->GetFocusIndex();
+    const RECT linkRect = page->GetFocusRegion()->GetRect();
+    POINT onLink = {};
+    page->PageToScreen(onLink, POINT{linkRect.left + 2, linkRect.top + 2});
+    const POINT outside = {300, 300};
+    struct Case
+    {
+        const char* name;
+        const POINT* point;
+        int focus;
+    };
+    const Case cases[] = {{"on the link", &onLink, link}, {"outside the view", &outside, -1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        page->SetFocusIndex(-1);
+        Run(WindowCommand::kContextMenu, reinterpret_cast<UINT_PTR>(c.point));
+        EXPECT_EQ(page->GetFocusIndex(), c.focus);
+    }
+}
+
 TEST_F(BaseCmdListenerTest, MenuListsNeedARequestToLeaveThemIn)
 {
     ShowTextPage();
