@@ -37,6 +37,14 @@ Hold CheckQueuedPen(POINT screenDown)
     return Hold::Going;
 }
 
+// The timers keep running meanwhile (a pen scripted on the screen's thread comes through one).
+void RunDueTimers()
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE))
+        DispatchMessageW(&message);
+}
+
 } // namespace
 
 DWORD SHRecognizeGesture(SHRGINFO* info)
@@ -57,6 +65,7 @@ DWORD SHRecognizeGesture(SHRGINFO* info)
         const DWORD held = GetTickCount() - start;
         if (held >= kTapAndHoldTime)
             return GN_CONTEXTMENU;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, kTapAndHoldTime - held, QS_MOUSE);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, kTapAndHoldTime - held, QS_MOUSE | QS_TIMER);
+        RunDueTimers();
     }
 }

@@ -22,6 +22,7 @@ constexpr DWORD kTapAndHoldTime = 1000;
 // Called for a pen down taken from the calling thread's queue: waits until the pen goes up, moves more than
 // 5 pixels (at 96 dpi, in proportion to the dpi) from ptDown either way, goes down again, or has stayed
 // kTapAndHoldTime. Answers GN_CONTEXTMENU for the hold, else 0 and leaves the message that ended it in the
-// queue (the moves within reach are taken). Meanwhile it runs what other threads send. Only SHRG_RETURNCMD
-// is offered: 0 with ERROR_INVALID_PARAMETER for other flags, a wrong size or an unknown client window.
+// queue (the moves within reach are taken). Meanwhile it runs what other threads send and the thread's timers
+// that come due. Only SHRG_RETURNCMD is offered: 0 with ERROR_INVALID_PARAMETER for other flags, a wrong size
+// or an unknown client window.
 DWORD SHRecognizeGesture(SHRGINFO* info);

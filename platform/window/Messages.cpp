@@ -6,6 +6,8 @@
 #include "platform/kernel/detail/Clock.h"
 #include "platform/window/detail/MessageFilter.h"
 
+#include <algorithm>
+
 namespace tovix::window
 {
 
@@ -250,7 +252,7 @@ BOOL WaitMessage()
     }
 }
 
-DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE*, BOOL, DWORD milliseconds, DWORD)
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE*, BOOL, DWORD milliseconds, DWORD wakeMask)
 {
     if (count != 0)
     {
@@ -267,13 +269,14 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE*, BOOL, DWORD millisec
     {
         if (ServeOneSent(lock, *queue))
             continue;
-        if (queue->changes != seen)
+        const DWORD untilTimer = (wakeMask & QS_TIMER) ? UntilNextTimer(*queue) : INFINITE;
+        if (queue->changes != seen || untilTimer == 0)
             return WAIT_OBJECT_0;
         const ULONGLONG waited = clock.Ticks() - start;
         if (milliseconds != INFINITE && waited >= milliseconds)
             return WAIT_TIMEOUT;
         const DWORD left = milliseconds == INFINITE ? INFINITE : static_cast<DWORD>(milliseconds - waited);
-        clock.WaitFor(lock, queue->wake, left,
+        clock.WaitFor(lock, queue->wake, std::min(left, untilTimer),
                       [&] { return queue->changes != seen || !queue->sent.empty(); });
     }
 }

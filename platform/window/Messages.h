@@ -65,12 +65,14 @@ BOOL GetMessageW(LPMSG message, HWND window, UINT first, UINT last);
 BOOL PeekMessageW(LPMSG message, HWND window, UINT first, UINT last, UINT remove);
 // Waits until the queue has something new (running what others send meanwhile).
 BOOL WaitMessage();
-// Only the queue form (no handles): WAIT_OBJECT_0 once the calling thread's queue has something new posted
-// (running what others send meanwhile; timers do not count, whatever `wakeMask` says), WAIT_TIMEOUT after
-// `milliseconds` on the kernel clock. WAIT_FAILED with ERROR_INVALID_PARAMETER when handles are given.
+// Only the queue form (no handles): WAIT_OBJECT_0 once the calling thread's queue has something new posted,
+// or, with QS_TIMER in `wakeMask`, while one of its timers is due (running what others send meanwhile);
+// WAIT_TIMEOUT after `milliseconds` on the kernel clock. WAIT_FAILED with ERROR_INVALID_PARAMETER when
+// handles are given.
 DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds,
                                 DWORD wakeMask);
 constexpr DWORD QS_MOUSE = 0x0006;
+constexpr DWORD QS_TIMER = 0x0010;
 constexpr DWORD QS_ALLINPUT = 0x00FF;
 
 // Two pen downs on a window whose class has CS_DBLCLKS, at most this many ms apart on the kernel clock and

@@ -18,6 +18,13 @@ LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
+// As the screen's script lifts a pen: from a timer of the waiting thread.
+void LiftPen(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    KillTimer(nullptr, timer);
+    tovix::screen::PenUp(32, 52);
+}
+
 // A window at (20, 40) on the screen; the pen went down at (10, 10) in it, so (30, 50) on the screen.
 class TapAndHold : public ::testing::Test
 {
@@ -95,11 +102,13 @@ TEST_F(TapAndHold, APenHeldForASecondIsTheContextMenuGestureAndAnEarlierUpIsNot)
         const char* name;
         DWORD held; // ms the clock moves while the call waits
         bool upAfter;
+        bool upByTimer; // a timer of the thread lifts the pen after 500 ms
         DWORD expected;
     };
     const Case cases[] = {
-        {"held a second", kTapAndHoldTime, false, GN_CONTEXTMENU},
-        {"up just before", kTapAndHoldTime - 1, true, 0},
+        {"held a second", kTapAndHoldTime, false, false, GN_CONTEXTMENU},
+        {"up just before", kTapAndHoldTime - 1, true, false, 0},
+        {"up from a timer", 500, false, true, 0},
     };
     for (const Case& c : cases)
     {
@@ -107,6 +116,8 @@ TEST_F(TapAndHold, APenHeldForASecondIsTheContextMenuGestureAndAnEarlierUpIsNot)
         tovix::kernel::TestClock clock;
         tovix::kernel::ScopedClock useClock(clock);
         tovix::screen::PenMove(32, 52); // within reach: taken
+        if (c.upByTimer)
+            SetTimer(nullptr, 0, 500, LiftPen);
         std::thread pen(
             [&]
             {
@@ -117,7 +128,7 @@ TEST_F(TapAndHold, APenHeldForASecondIsTheContextMenuGestureAndAnEarlierUpIsNot)
             });
         EXPECT_EQ(Recognize(), c.expected);
         pen.join();
-        EXPECT_EQ(Waiting(), c.upAfter ? WM_LBUTTONUP : 0u);
+        EXPECT_EQ(Waiting(), c.upAfter || c.upByTimer ? WM_LBUTTONUP : 0u);
         tovix::screen::RunUntilIdle();
     }
 }
