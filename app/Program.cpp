@@ -57,6 +57,7 @@ public:
         if (m_set)
             m_set->UpdateForWindow(window);
     }
+    LRESULT OfferDoubleTap(POINT viewPoint) override { return m_set ? m_set->OfferDoubleTap(viewPoint) : -1; }
 
 private:
     MChromeSet* m_set = nullptr;

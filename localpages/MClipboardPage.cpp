@@ -42,6 +42,15 @@ constexpr MMenuRow kMenu[] = {
     {},
 };
 
+constexpr MMenuRow kRowMenu[] = {
+    {u"Правка", u"ext:script:edit", -1},
+    {u"Удалить", u"ext:script:delete", -1},
+    {u"Отметить", u"ext:script:mark", -1},
+    {u"Снять отметку", u"ext:script:unmark", -1},
+    {u"Копировать в буфер", u"ext:script:copytosystem", -1},
+    {},
+};
+
 constexpr MBtnRow kButtons[] = {
     {u"Меню", nullptr, WindowCommand::kMainMenu, 11, 2},
     {u"Назад", u"ext:script:cancel", -1, -1, 2},
@@ -144,6 +153,16 @@ void MClipboardPage::SaveList(const std::vector<CString>* list) const
         MClipboard::SaveRecentList(m_recent);
     else if (list == &m_marked)
         MClipboard::SaveMarkedList(m_marked);
+}
+
+int MClipboardPage::DoCommand(UINT command, UINT_PTR argument, IUINotify*)
+{
+    auto* request = reinterpret_cast<PageMenuRequest*>(argument);
+    if (command != WindowCommand::kEditContextMenu || !request || FocusedRow() < 0)
+        return -1;
+    auto menu = std::make_unique<MMenuItemList>();
+    menu->AddFromTable(kRowMenu);
+    return AnswerMenu(*request, std::move(menu), -1);
 }
 
 int MClipboardPage::FocusedRow()

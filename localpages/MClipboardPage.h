@@ -19,6 +19,8 @@ public:
     explicit MClipboardPage(const ClipboardFieldRecord* field);
 
     int DoUrl(LPCWSTR text, IUINotify* notify) override;
+    // The context menu of the focused row (a PageMenuRequest); -1 without one and for other commands.
+    int DoCommand(UINT command, UINT_PTR argument, IUINotify* notify) override;
     void BuildPage(MTypeSet* typesetter) override;
 
 private:

@@ -538,10 +538,11 @@ int MFavScriptAction::DoCommand(UINT command, UINT_PTR argument, IUINotify*)
 {
     if (command == WindowCommand::kEditContextMenu)
     {
-        // FIXME: an action answers an int, which cannot carry the row menu's address; the window's own
-        // context menu shows until actions answer LRESULT. The row with no menu still says so.
+        auto* request = reinterpret_cast<PageMenuRequest*>(argument);
         const WCHAR* key = m_page ? m_page->GetFocusCommand() : nullptr;
-        return key && CString(key) == kRecentRowKey ? 0 : -1;
+        if (!request || !key)
+            return -1;
+        return AnswerMenu(*request, BuildRowMenu(), 0); // the recent row has none
     }
     if (command == ShellCommand::kFavouriteEdited && argument)
     {

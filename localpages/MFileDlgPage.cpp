@@ -242,15 +242,14 @@ int MFileDlgPage::DoUrl(LPCWSTR text, IUINotify*)
     return 1;
 }
 
-int MFileDlgPage::DoCommand(UINT command, UINT_PTR, IUINotify*)
+int MFileDlgPage::DoCommand(UINT command, UINT_PTR argument, IUINotify*)
 {
-    if (command != WindowCommand::kEditContextMenu)
+    auto* request = reinterpret_cast<PageMenuRequest*>(argument);
+    if (command != WindowCommand::kEditContextMenu || !request)
         return -1;
     if (GetMode() != kManagerMode)
         return 0;
-    // FIXME: an action answers an int, which cannot carry the menu's address (see BuildRowMenu); the
-    // window's own context menu shows meanwhile.
-    return -1;
+    return AnswerMenu(*request, BuildRowMenu(), -1);
 }
 
 std::unique_ptr<MMenuItemList> MFileDlgPage::BuildRowMenu()

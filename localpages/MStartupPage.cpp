@@ -1,6 +1,7 @@
 #include "localpages/MStartupPage.h"
 
 #include "base/ExtUrlParts.h"
+#include "base/UserSettings.h"
 #include "net/services/MRunEnv.h"
 #include "pageload/interfaces/MPageRequest.h"
 #include "render/gfx/MFont.h"
@@ -9,7 +10,9 @@
 #include "render/skin/MSkinImageTable.h"
 #include "render/typeset/MTypeSet.h"
 #include "render/zone/MBtnBar.h"
+#include "shell/interfaces/ShellCommands.h"
 #include "ui/interfaces/IUINotify.h"
+#include "ui/interfaces/MMenuItemList.h"
 #include "ui/interfaces/WindowCommands.h"
 
 namespace
@@ -27,6 +30,14 @@ constexpr int kSuccessImageSlot = 40;
 constexpr const WCHAR* kHelpPage = u"ext:page:help";
 
 constexpr MBtnRow kRows[] = {{u"", nullptr, -1, -1, 4}, {u"Домой", u"ext:script:ok", -1, -1, 0}, {}};
+
+// "Сохранить как" is offered though no verb of the page takes it.
+constexpr MMenuRow kLinkMenu[] = {
+    {u"Открыть в новом окне", u"ext:script:newopen", -1},
+    {u"Открыть в фоне", u"ext:script:bkopen", -1},
+    {u"Сохранить как", u"ext:script:saveas", -1},
+    {},
+};
 
 void AddColouredText(MTypeSet* typesetter, const CString& text, int colour, bool bold)
 {
@@ -56,6 +67,22 @@ bool ShowsMobileAndUnicom()
 }
 
 } // namespace
+
+int MStartupPage::DoCommand(UINT command, UINT_PTR argument, IUINotify*)
+{
+    auto* request = reinterpret_cast<PageMenuRequest*>(argument);
+    MQZPage* page = GetPage();
+    if (command != WindowCommand::kEditContextMenu || !request || !page || !page->GetFocusControl() ||
+        m_outcome != u"ok")
+        return -1;
+    auto menu = std::make_unique<MMenuItemList>();
+    menu->AddFromTable(kLinkMenu);
+    const bool selecting = UserSettings::GetInstance()->penDragScrolls == 0;
+    menu->AddCommandItem(u"Режим выделения", static_cast<int>(WindowCommand::kToggleSelectionMode),
+                         selecting ? MMenuItemList::kChecked : 0);
+    menu->AddCommandItem(u"Быстрый поиск", static_cast<int>(WebCommand::kSearchFromPage), 0);
+    return AnswerMenu(*request, std::move(menu), -1);
+}
 
 int MStartupPage::DoUrl(LPCWSTR text, IUINotify* notify)
 {

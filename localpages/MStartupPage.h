@@ -11,6 +11,8 @@ public:
     explicit MStartupPage(const CString& outcome) : m_outcome(outcome) {}
 
     int DoUrl(LPCWSTR text, IUINotify* notify) override;
+    // The context menu of the focused link on the greeting (a PageMenuRequest); -1 for anything else.
+    int DoCommand(UINT command, UINT_PTR argument, IUINotify* notify) override;
     void BuildPage(MTypeSet* typesetter) override;
 
 private:

@@ -76,8 +76,8 @@ int CMainFrame::OnCreate(CREATESTRUCTW* create)
 {
     if (CFrameWnd::OnCreate(create) == -1)
         return -1;
-    if (!m_wndView.CreateEx(0, u"", WS_CHILD | WS_VISIBLE | WS_BORDER, RECT{0, 0, 0, 0}, m_hWnd,
-                            AFX_IDW_PANE_FIRST))
+    if (!m_wndView.CreateEx(0, CTovixView::GetViewClass(), u"", WS_CHILD | WS_VISIBLE | WS_BORDER,
+                            RECT{0, 0, 0, 0}, m_hWnd, AFX_IDW_PANE_FIRST))
         return -1;
     if (!IsPocketPC())
         SetForegroundWindow(

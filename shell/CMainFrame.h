@@ -7,6 +7,8 @@
 // The one main frame: the full-screen top-level window of class "afxTovix" that holds the view, lays itself
 // out around the shell's bars, and takes command lines forwarded by a second start. It is also the first
 // listener of the command chain.
+class MMenuItemList;
+
 class CMainFrame : public CFrameWnd, public ICmdListener
 {
 public:
@@ -35,8 +37,8 @@ public:
     // 1 while the frame is the active window.
     BYTE IsFrameActive() const { return m_bActive; }
 
-    // The frame's commands: the screen mode, the pen flag, the popup menu's end, the key-repeat tick and the
-    // frame's active flag. -1 for any other, and for the popup menu's end, which others see too.
+    // The frame's commands: the screen mode, the pen flag, the popup menus (shown, ended), the key-repeat
+    // tick and the frame's active flag. -1 for any other, and for the popup menu's end, which others see too.
     LRESULT OnCommand(UINT command, UINT_PTR argument, IUINotify* notify) override;
 
 protected:
@@ -54,6 +56,8 @@ protected:
 private:
     // One message of a forwarded command line; answers 1.
     LRESULT OnCmdLineChar(WPARAM character, LPARAM kind);
+    // Shows the list as a native popup menu over the view at its popup point and runs the chosen item.
+    LRESULT ShowPopupMenu(const MMenuItemList* list, IUINotify* notify);
 
     CTovixView m_wndView;
     BYTE m_bActive = 1;

@@ -6,8 +6,13 @@
 #include "base/UserSettings.h"
 #include "shell/interfaces/ShellCommands.h"
 #include "ui/MPenState.h"
+#include "ui/MWinMenu.h"
+#include "ui/MainMenu.h"
+#include "ui/interfaces/MMenuItemList.h"
 #include "ui/MWinManager.h"
 #include "ui/interfaces/WindowCommands.h"
+#include "platform/window/Menus.h"
+#include "platform/window/Window.h"
 
 namespace
 {
@@ -20,7 +25,46 @@ LRESULT HandKeyToCurrentWindow(UINT key)
     return 1;
 }
 
+// A negative coordinate places the menu's right (bottom) edge at its absolute value plus 2 (plus 1).
+UINT PopupPlace(const MMenuItemList& list, POINT& at)
+{
+    UINT flags = TPM_RETURNCMD;
+    at = {list.popupX, list.popupY};
+    if (at.x < 0)
+    {
+        at.x = 2 - at.x;
+        flags |= TPM_RIGHTALIGN;
+    }
+    if (at.y < 0)
+    {
+        at.y = 1 - at.y;
+        flags |= TPM_BOTTOMALIGN;
+    }
+    return flags;
+}
+
 } // namespace
+
+LRESULT CMainFrame::ShowPopupMenu(const MMenuItemList* list, IUINotify* notify)
+{
+    POINT at = {};
+    const UINT flags = PopupPlace(*list, at);
+    RECT view = {};
+    ::GetWindowRect(m_wndView.GetSafeHwnd(), &view);
+    MWinMenu menu(list);
+    menu.Build(nullptr);
+    const int chosen = menu.GetRoot()->TrackPopupMenu(flags, view.left + at.x, view.top + at.y, &m_wndView);
+    if (chosen)
+    {
+        const MMainMenuHolder& mainMenu = MMainMenuHolder::GetInstance();
+        if (list == mainMenu.shown)
+            MWinMenu::ExecuteItem(mainMenu, chosen);
+        else
+            list->ExecuteById(chosen, notify);
+    }
+    FlushInputMessages(WM_KEYUP);
+    return 1;
+}
 
 LRESULT CMainFrame::OnCommand(UINT command, UINT_PTR argument, IUINotify* notify)
 {
@@ -48,6 +92,8 @@ LRESULT CMainFrame::OnCommand(UINT command, UINT_PTR argument, IUINotify* notify
         return 1;
     case ShellCommand::kFrameInactive:
         return m_bActive ? -1 : 1;
+    case WindowCommand::kPopupMenu:
+        return argument ? ShowPopupMenu(reinterpret_cast<const MMenuItemList*>(argument), notify) : -1;
     default:
         return -1;
     }

@@ -15,12 +15,16 @@
 #include "ui/interfaces/IDisplayEngine.h"
 #include "ui/interfaces/IUiDispatch.h"
 #include "ui/interfaces/IWinManager.h"
+#include "ui/interfaces/WindowCommands.h"
 #include "platform/profile/DeviceSettings.h"
+#include "platform/shell/Gesture.h"
 #include "platform/window/Menus.h"
 #include "platform/window/Paint.h"
 
 namespace
 {
+
+constexpr const char16_t* kViewClass = u"TovixView";
 
 HWND g_mainFrame = nullptr;
 int g_lastWidth = 0;
@@ -96,10 +100,58 @@ BOOL CTovixView::PreTranslateMessage(MSG* message)
     case WM_HOTKEY:
         return TRUE;
     case WM_LBUTTONDOWN:
-        return MUIApp::GetInstance().IsSliding() ? TRUE : CWnd::PreTranslateMessage(message);
+        return PreTranslatePenDown(*message) || CWnd::PreTranslateMessage(message);
+    case WM_LBUTTONDBLCLK:
+        return PreTranslateDoubleTap(*message) || CWnd::PreTranslateMessage(message);
     default:
         return CWnd::PreTranslateMessage(message);
     }
+}
+
+POINT CTovixView::ViewPoint(const MSG& message) const
+{
+    POINT point{GET_X_LPARAM(message.lParam), GET_Y_LPARAM(message.lParam)};
+    if (message.hwnd != m_hWnd)
+        MapWindowPoints(message.hwnd, m_hWnd, &point, 1);
+    return point;
+}
+
+BOOL CTovixView::PreTranslatePenDown(const MSG& message)
+{
+    if (MUIApp::GetInstance().IsSliding())
+        return TRUE;
+    IUiDispatch* dispatch = Ui().dispatch;
+    SHRGINFO hold{sizeof(SHRGINFO),
+                  message.hwnd,
+                  {GET_X_LPARAM(message.lParam), GET_Y_LPARAM(message.lParam)},
+                  SHRG_RETURNCMD};
+    if (!dispatch || SHRecognizeGesture(&hold) != GN_CONTEXTMENU)
+        return FALSE;
+    POINT point = ViewPoint(message);
+    dispatch->DispatchCommand(WindowCommand::kContextMenu, reinterpret_cast<UINT_PTR>(&point), 0);
+    return TRUE;
+}
+
+BOOL CTovixView::PreTranslateDoubleTap(const MSG& message)
+{
+    IWindowChrome* chrome = Ui().chromeSet;
+    // NOTE: a double tap the tab bar does not take reaches the view as a pen down, so the second tap of a
+    // quick pair is not lost on the page.
+    return chrome && chrome->OfferDoubleTap(ViewPoint(message)) != -1;
+}
+
+LPCWSTR CTovixView::GetViewClass()
+{
+    static const bool registered = []
+    {
+        WNDCLASSW copy = {};
+        if (!GetClassInfoW(nullptr, GetLibraryClass(), &copy))
+            return false;
+        copy.style |= CS_DBLCLKS;
+        copy.lpszClassName = kViewClass;
+        return RegisterClassW(&copy) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+    }();
+    return registered ? kViewClass : nullptr;
 }
 
 void CTovixView::DestroyPopupMenu()
@@ -161,6 +213,7 @@ LRESULT CTovixView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         m_popupMenu = nullptr;
         break;
     case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
     case WM_MOUSEMOVE:
     case WM_LBUTTONUP:
         OnPen(message, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
@@ -176,7 +229,7 @@ void CTovixView::OnPen(UINT message, int x, int y)
     IUiDispatch* dispatch = Ui().dispatch;
     if (!dispatch)
         return;
-    if (message == WM_LBUTTONDOWN)
+    if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK)
         dispatch->OnViewPenDown(x, y);
     else if (message == WM_MOUSEMOVE)
         dispatch->OnViewPenMove(x, y);

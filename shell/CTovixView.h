@@ -24,11 +24,15 @@ public:
     void DestroyPopupMenu();
     // True once the first paint has run the start-up.
     bool HasStarted() const { return m_started; }
+    // A copy of the class library's window class that also takes double taps; null when it cannot be
+    // registered.
+    static LPCWSTR GetViewClass();
 
     // The keys become key commands before the class library sees them: a key-down goes to the current window
     // and the chain (consumed unless answered 0), except an arrow's auto-repeat, which the repeat thread
     // serves; a soft key's release on a Pocket PC; hot keys are swallowed, and so is a pen down while a page
-    // slides.
+    // slides. A pen held down becomes the context menu at its point, a double tap goes to the tab bar when it
+    // is shown.
     BOOL PreTranslateMessage(MSG* message) override;
 
 protected:
@@ -40,6 +44,10 @@ private:
     void OnSize(int width, int height);
     // The pen's down, move and up go to the dispatch's pen handlers.
     void OnPen(UINT message, int x, int y);
+    // The message's point in the view's client coordinates.
+    POINT ViewPoint(const MSG& message) const;
+    BOOL PreTranslatePenDown(const MSG& message);
+    BOOL PreTranslateDoubleTap(const MSG& message);
     LRESULT OnCommandRecord(WPARAM wParam, LPARAM lParam);
     void RunCommandLine();
     void WriteHomeShortcut();

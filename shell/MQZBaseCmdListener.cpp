@@ -129,6 +129,8 @@ LRESULT MQZBaseCmdListener::OnCommand(UINT command, UINT_PTR argument, IUINotify
         answer = OnSettingsCommand(command, argument, notify);
     if (answer == -1)
         answer = OnPageCommand(command, argument, notify);
+    if (answer == -1)
+        answer = OnMenuCommand(command, argument, notify);
     return answer;
 }
 

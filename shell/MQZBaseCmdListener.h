@@ -8,6 +8,7 @@
 
 class MQZPage;
 struct FileChooserAnswer;
+struct PageMenuRequest;
 struct MEditTextNotice;
 struct MFindRequest;
 
@@ -29,6 +30,7 @@ private:
     LRESULT OnFindCommand(UINT command, UINT_PTR argument, IUINotify* notify);
     LRESULT OnSettingsCommand(UINT command, UINT_PTR argument, IUINotify* notify);
     LRESULT OnPageCommand(UINT command, UINT_PTR argument, IUINotify* notify);
+    LRESULT OnMenuCommand(UINT command, UINT_PTR argument, IUINotify* notify);
 
     static LRESULT CopyPageText(int mode, IUINotify* notify);
     static LRESULT CopyFieldText(IUINotify* notify);
@@ -52,6 +54,19 @@ private:
     LRESULT ApplyTheme(int index, IUINotify* notify);
     static LRESULT OnFrameActivated(UINT_PTR argument, IUINotify* notify);
     static LRESULT FollowGifSetting();
+
+    // The menus: the lists asked for (0xA1D, 0xA1E) and the popups shown with 0x1723 (0xA1A, 0xA1F, 0xA20,
+    // 0xA21).
+    static LRESULT AnswerWindowsMenu(PageMenuRequest* request);
+    static LRESULT AnswerContextMenu(PageMenuRequest* request, IUINotify* notify);
+    static LRESULT ShowWindowsMenu(IUINotify* notify);
+    static LRESULT ShowMainMenu(IUINotify* notify);
+    static LRESULT ShowContextMenuAt(const POINT* point, IUINotify* notify);
+    static LRESULT ShowFocusMenu(IUINotify* notify);
+    // Asks for the list with the request, shows it at the point and frees it.
+    static LRESULT AskAndShow(UINT command, PageMenuRequest& request, POINT at, IUINotify* notify);
+    // The region under the view point takes the focus (a text field there opens its editing).
+    static void FocusAt(POINT point, IUINotify* notify);
 
     // To the window (then the chain); the chain alone without one.
     static LRESULT Send(UINT command, UINT_PTR argument, IUINotify* notify);

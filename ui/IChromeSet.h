@@ -36,4 +36,6 @@ public:
     virtual LRESULT OnWindowListCommand(UINT command, UINT_PTR argument, IUINotify* notify) = 0;
     // The page's side bars get the key focus when which is "SideBar", lose it when which is null.
     virtual void SetActiveBar(MQZPage* page, LPCWSTR which) = 0;
+    // The current window's rectangle between the tab bar and the command bar, where they are shown.
+    virtual void GetPageRect(RECT* out) = 0;
 };

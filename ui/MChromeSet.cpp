@@ -107,6 +107,13 @@ void MChromeSet::UpdateForWindow(IDisplayEngine* window)
         UpdateCommandBar(state.notify, state.ownButtons, state.page);
 }
 
+LRESULT MChromeSet::OfferDoubleTap(POINT viewPoint)
+{
+    if (!m_tabBar || !m_tabBar->IsVisible())
+        return -1;
+    return m_tabBar->OnCommand(WindowCommand::kDoubleTap, reinterpret_cast<UINT_PTR>(&viewPoint), nullptr);
+}
+
 void MChromeSet::UpdateCommandBar(IUINotify* notify, const MBtnSet* windowSet, MQZPage* page)
 {
     SetButtonSet(ChooseButtonSet(notify, windowSet, page));

@@ -32,6 +32,8 @@ public:
 
     // IWindowChrome: UpdateCommandBar for a window that has a page.
     void UpdateForWindow(IDisplayEngine* window) override;
+    // The tab bar's answer to command 0xA14 at the point while it is shown, else -1.
+    LRESULT OfferDoubleTap(POINT viewPoint) override;
 
     // IChromeSet.
     // The window list is hidden, the page's side bar shows its selection, and of the page's bars only the
@@ -63,8 +65,7 @@ public:
     // current window's state when that state changed since the last answer. Null when it did not, when the
     // state has no label, or without a window.
     const WCHAR* GetRightSoftKeyLabel();
-    // The current window's rectangle between the tab bar and the command bar, where they are shown.
-    void GetPageRect(RECT* out);
+    void GetPageRect(RECT* out) override;
     // The built-in images and the skin of that index (above 3: skin 0), command 0xA17, and every bar
     // redraws; the next UpdateCommandBar sends its set again.
     void ApplySkin(int index);

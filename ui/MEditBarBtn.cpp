@@ -150,13 +150,14 @@ LRESULT MEditBarBtn::OnCommand(UINT command, UINT_PTR argument)
         return 1;
     case WindowCommand::kEditContextMenu:
     {
+        auto* request = reinterpret_cast<PageMenuRequest*>(argument);
         const RECT edit = GetEditRect();
-        if (!m_editing || !argument || !PtInRect(&edit, *reinterpret_cast<const POINT*>(argument)))
+        if (!m_editing || !request || !request->point || !PtInRect(&edit, *request->point))
             return -1;
-        auto* menu = new MMenuItemList;
+        auto menu = std::make_unique<MMenuItemList>();
         menu->AddCommandItem(u"Вставить", static_cast<int>(BaseCommand::kPaste), 0);
         menu->AddCommandItem(u"Копировать", static_cast<int>(MenuCommand::kCopyField), 0);
-        return reinterpret_cast<LRESULT>(menu);
+        return AnswerMenu(*request, std::move(menu), -1);
     }
     case EditBoxCommand::kFinished:
     case EditBoxCommand::kTextChanged:

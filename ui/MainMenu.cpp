@@ -164,11 +164,12 @@ void ChooseMainMenu(MMainMenuHolder& holder)
     holder.shown = nullptr;
     holder.owned.reset();
     MUIApp& app = MUIApp::GetInstance();
-    // Without a view SendCommand answers 1, which is no list.
-    const LRESULT answer = app.GetView() ? app.SendCommand(MenuCommand::kPageMainMenu, 0) : 0;
-    if (answer != 0 && answer != -1)
+    PageMenuRequest request;
+    if (app.GetView() &&
+        app.SendCommand(MenuCommand::kPageMainMenu, reinterpret_cast<UINT_PTR>(&request)) == 1 &&
+        request.menu)
     {
-        holder.owned.reset(reinterpret_cast<MMenuItemList*>(answer));
+        holder.owned = std::move(request.menu);
         holder.shown = holder.owned.get();
         return;
     }

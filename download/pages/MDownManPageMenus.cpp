@@ -78,15 +78,6 @@ const MMenuRow* UnfinishedContextItems(int state)
     }
 }
 
-// The menu handed over (1), or the answer without one.
-int Answer(std::unique_ptr<MMenuItemList> menu, int without, PageMenuRequest& request)
-{
-    if (!menu)
-        return without;
-    request.menu = std::move(menu);
-    return 1;
-}
-
 } // namespace
 
 int MDownManPageEx::DoCommand(UINT command, UINT_PTR argument, IUINotify*)
@@ -96,10 +87,10 @@ int MDownManPageEx::DoCommand(UINT command, UINT_PTR argument, IUINotify*)
         return -1;
     const FocusedTask focused = GetFocusedTask();
     if (command == MenuCommand::kPageMainMenu)
-        return Answer(focused.task ? TaskMenu(*focused.task) : PageMenu(), -1, *request);
+        return AnswerMenu(*request, focused.task ? TaskMenu(*focused.task) : PageMenu(), -1);
     if (!GetPage() || !GetPage()->GetFocusRegion())
         return 0;
-    return Answer(focused.task ? ContextMenu(*focused.task) : nullptr, -1, *request);
+    return AnswerMenu(*request, focused.task ? ContextMenu(*focused.task) : nullptr, -1);
 }
 
 std::unique_ptr<MMenuItemList> MDownManPageEx::PageMenu()

@@ -37,9 +37,10 @@ std::vector<std::uint32_t> Pixels();
 // Writes Pixels() as a PNG file at a host path; false when it cannot be written.
 bool Snapshot(const std::string& hostPath);
 
-// Pen and keys, in screen coordinates; they reach the windows as the phone delivers them (WM_LBUTTONDOWN,
-// WM_MOUSEMOVE with MK_LBUTTON, WM_LBUTTONUP in the target's client coordinates; WM_KEYDOWN/WM_KEYUP with the
-// virtual key; WM_CHAR per UTF-16 unit of a text). From any thread; false when no window takes the input.
+// Pen and keys, in screen coordinates; they reach the windows as the phone delivers them (WM_LBUTTONDOWN, or
+// WM_LBUTTONDBLCLK for the second of a double tap (Messages.h: GetDoubleClickTime), WM_MOUSEMOVE with
+// MK_LBUTTON, WM_LBUTTONUP in the target's client coordinates; WM_KEYDOWN/WM_KEYUP with the virtual key;
+// WM_CHAR per UTF-16 unit of a text). From any thread; false when no window takes the input.
 bool PenDown(int x, int y);
 bool PenMove(int x, int y);
 bool PenUp(int x, int y);

@@ -7,6 +7,8 @@
 #include "platform/window/detail/KeyState.h"
 #include "platform/window/detail/MessageFilter.h"
 
+#include <algorithm>
+
 namespace tovix::window
 {
 
@@ -249,6 +251,40 @@ BOOL WaitMessage()
         tovix::kernel::CurrentClock().WaitFor(lock, queue->wake, UntilNextTimer(*queue),
                                               [&] { return queue->changes != seen || !queue->sent.empty(); });
     }
+}
+
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE*, BOOL, DWORD milliseconds, DWORD wakeMask)
+{
+    if (count != 0)
+    {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return WAIT_FAILED;
+    }
+    tovix::kernel::Clock& clock = tovix::kernel::CurrentClock();
+    State& state = TheState();
+    Lock lock(state.lock);
+    const std::shared_ptr<Queue> queue = CurrentQueue(state);
+    const std::uint64_t seen = queue->changes;
+    const ULONGLONG start = clock.Ticks();
+    for (;;)
+    {
+        if (ServeOneSent(lock, *queue))
+            continue;
+        const DWORD untilTimer = (wakeMask & QS_TIMER) ? UntilNextTimer(*queue) : INFINITE;
+        if (queue->changes != seen || untilTimer == 0)
+            return WAIT_OBJECT_0;
+        const ULONGLONG waited = clock.Ticks() - start;
+        if (milliseconds != INFINITE && waited >= milliseconds)
+            return WAIT_TIMEOUT;
+        const DWORD left = milliseconds == INFINITE ? INFINITE : static_cast<DWORD>(milliseconds - waited);
+        clock.WaitFor(lock, queue->wake, std::min(left, untilTimer),
+                      [&] { return queue->changes != seen || !queue->sent.empty(); });
+    }
+}
+
+UINT GetDoubleClickTime()
+{
+    return kDoubleClickTime;
 }
 
 LRESULT DispatchMessageW(const MSG* message)

@@ -65,6 +65,19 @@ BOOL GetMessageW(LPMSG message, HWND window, UINT first, UINT last);
 BOOL PeekMessageW(LPMSG message, HWND window, UINT first, UINT last, UINT remove);
 // Waits until the queue has something new (running what others send meanwhile).
 BOOL WaitMessage();
+// Only the queue form (no handles): WAIT_OBJECT_0 once the calling thread's queue has something new posted,
+// or, with QS_TIMER in `wakeMask`, while one of its timers is due (running what others send meanwhile);
+// WAIT_TIMEOUT after `milliseconds` on the kernel clock. WAIT_FAILED with ERROR_INVALID_PARAMETER when
+// handles are given.
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds,
+                                DWORD wakeMask);
+constexpr DWORD QS_MOUSE = 0x0006;
+constexpr DWORD QS_TIMER = 0x0010;
+constexpr DWORD QS_ALLINPUT = 0x00FF;
+
+// Two pen downs on a window whose class has CS_DBLCLKS, at most this many ms apart on the kernel clock and
+// within the double-tap rectangle (SystemMetrics.h), make the second WM_LBUTTONDBLCLK; a third starts anew.
+UINT GetDoubleClickTime();
 
 // Calls the procedure of the message's window (of the calling thread) and answers its result; a WM_TIMER with
 // a TIMERPROC in lParam calls that instead. 0 for a thread message or an unknown window.

@@ -6,6 +6,7 @@ namespace
 {
 
 constexpr int kScrollBarAt96Dpi = 13;
+constexpr int kDoubleTapAt96Dpi = 4;
 
 } // namespace
 
@@ -21,6 +22,9 @@ int GetSystemMetrics(int index)
     case SM_CXVSCROLL:
     case SM_CYHSCROLL:
         return kScrollBarAt96Dpi * screen.dpi / 96;
+    case SM_CXDOUBLECLK:
+    case SM_CYDOUBLECLK:
+        return kDoubleTapAt96Dpi * screen.dpi / 96;
     case SM_CXBORDER:
     case SM_CYBORDER:
         return 1;

@@ -13,9 +13,11 @@ constexpr int SM_CXVSCROLL = 2;
 constexpr int SM_CYHSCROLL = 3;
 constexpr int SM_CXBORDER = 5;
 constexpr int SM_CYBORDER = 6;
+constexpr int SM_CXDOUBLECLK = 36;
+constexpr int SM_CYDOUBLECLK = 37;
 
-// The screen's width and height in pixels; the border is 1 pixel; the scroll bar 13 pixels at 96 dpi, in
-// proportion to the dpi. 0 for any other index.
+// The screen's width and height in pixels; the border is 1 pixel; the scroll bar 13 pixels and the double-tap
+// rectangle (centred on the first tap) 4 pixels at 96 dpi, in proportion to the dpi. 0 for any other index.
 int GetSystemMetrics(int index);
 
 constexpr int HORZRES = 8;

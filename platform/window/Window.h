@@ -20,6 +20,9 @@ using WNDPROC = LRESULT (*)(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 // Class styles.
 constexpr UINT CS_VREDRAW = 0x0001;
 constexpr UINT CS_HREDRAW = 0x0002;
+// The class's windows get WM_LBUTTONDBLCLK in place of the second of two pen downs close in time and place
+// (Messages.h: GetDoubleClickTime).
+constexpr UINT CS_DBLCLKS = 0x0008;
 
 // Window styles.
 constexpr DWORD WS_OVERLAPPED = 0x00000000;

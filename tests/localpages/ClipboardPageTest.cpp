@@ -14,6 +14,7 @@
 #include "tests/support/Golden.h"
 #include "tests/support/ProgramDevice.h"
 #include "tests/support/ScriptedMessageBoxes.h"
+#include "ui/interfaces/MMenuItemList.h"
 #include "ui/interfaces/WindowCommands.h"
 #include "userdata/MClipboard.h"
 #include "userdata/interfaces/ISystemClipboard.h"
@@ -295,6 +296,27 @@ TEST_F(ClipboardPageTest, TheFocusedEntryGoesToTheSystemClipboard)
     Focus(4);
     EXPECT_EQ(Run(u"ext:script:copytosystem"), 1);
     EXPECT_EQ(system.texts, (Texts{"m1"}));
+}
+
+TEST_F(ClipboardPageTest, AFocusedRowHasItsContextMenu)
+{
+    MQZPage& page = OpenClipboard();
+    const auto ask = [&](PageMenuRequest& request)
+    {
+        return page.GetScriptAction()->OnCommand(WindowCommand::kEditContextMenu,
+                                                 reinterpret_cast<UINT_PTR>(&request), &requests);
+    };
+    PageMenuRequest request;
+    Focus(-1);
+    EXPECT_EQ(ask(request), -1);
+    Focus(3);
+    ASSERT_EQ(ask(request), 1);
+    std::string items;
+    for (int index = 0; index < request.menu->GetCount(); ++index)
+        items += Utf8(request.menu->GetItem(index)->text) + " " +
+                 Utf8(request.menu->GetItem(index)->commandText) + "\n";
+    EXPECT_EQ(items, "Правка ext:script:edit\nУдалить ext:script:delete\nОтметить ext:script:mark\n"
+                     "Снять отметку ext:script:unmark\nКопировать в буфер ext:script:copytosystem\n");
 }
 
 TEST_F(ClipboardPageTest, TheLoaderOpensThePageForTheClipboardListAndForAField)

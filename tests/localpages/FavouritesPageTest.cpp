@@ -398,15 +398,21 @@ TEST_F(FavouritesPageTest, RowsHaveTheirContextMenu)
 {
     StoreItems({{u"a", u"", u"a.example"}});
     OpenFavourites();
-    auto& action = static_cast<MFavScriptAction&>(Favourites());
+    const auto ask = [&](PageMenuRequest& request)
+    {
+        return Page().GetScriptAction()->OnCommand(WindowCommand::kEditContextMenu,
+                                                   reinterpret_cast<UINT_PTR>(&request), &favourites);
+    };
+    PageMenuRequest request;
     Page().SetFocusIndex(-1);
-    EXPECT_EQ(action.BuildRowMenu(), nullptr);
-    EXPECT_EQ(Page().GetScriptAction()->OnCommand(WindowCommand::kEditContextMenu, 0, &favourites), -1);
+    EXPECT_EQ(ask(request), -1);
     Focus(u"-3");
-    EXPECT_EQ(action.BuildRowMenu(), nullptr);
-    EXPECT_EQ(Page().GetScriptAction()->OnCommand(WindowCommand::kEditContextMenu, 0, &favourites), 0);
+    EXPECT_EQ(ask(request), 0);
+    EXPECT_EQ(request.menu, nullptr);
     Focus(u"0");
-    const std::unique_ptr<MMenuItemList> menu = action.BuildRowMenu();
+    EXPECT_EQ(Page().GetScriptAction()->OnCommand(WindowCommand::kEditContextMenu, 0, &favourites), -1);
+    ASSERT_EQ(ask(request), 1);
+    const std::unique_ptr<MMenuItemList>& menu = request.menu;
     ASSERT_NE(menu, nullptr);
     std::string dump;
     for (int index = 0; index < menu->GetCount(); ++index)

@@ -16,6 +16,7 @@
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TempDir.h"
 #include "ui/MInputBarWin.h"
+#include "ui/interfaces/MMenuItemList.h"
 #include "ui/interfaces/WindowCommands.h"
 
 #include <filesystem>
@@ -267,15 +268,20 @@ TEST_F(FileManagerPageTest, TheParentRowHasNoMenuAndCannotBeDeleted)
 {
     ScriptedMessageBoxes boxes({kMessageBoxAnswerYes});
     MQZPage& page = OpenManager();
-    auto& action = static_cast<MFileDlgPage&>(*page.GetScriptAction());
+    const auto menuOf = [&](PageMenuRequest& request)
+    {
+        return page.GetScriptAction()->OnCommand(WindowCommand::kEditContextMenu,
+                                                 reinterpret_cast<UINT_PTR>(&request), nullptr);
+    };
+    PageMenuRequest request;
     Focus(page, u"\\");
-    EXPECT_EQ(action.BuildRowMenu(), nullptr);
+    EXPECT_EQ(menuOf(request), -1);
     EXPECT_EQ(Run(page, u"\\", u"ext:script:delete"), 1);
     EXPECT_TRUE(boxes.Shown().empty());
     EXPECT_TRUE(Exists("a.txt"));
     Focus(page, u"\\fm\\a.txt");
-    ASSERT_NE(action.BuildRowMenu(), nullptr);
-    EXPECT_EQ(action.BuildRowMenu()->GetCount(), 3);
+    ASSERT_EQ(menuOf(request), 1);
+    EXPECT_EQ(request.menu->GetCount(), 3);
 }
 
 TEST_F(FileManagerPageTest, OpeningAFileOffersItToTheWindowThenAsksBeforeTheShell)

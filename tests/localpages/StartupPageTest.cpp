@@ -3,9 +3,14 @@
 
 #include "localpages/MQZLoaclPageLoader.h"
 
+#include "base/UserSettings.h"
 #include "net/services/MRunEnv.h"
 #include "tests/localpages/LocalPageFixture.h"
 #include "tests/support/Golden.h"
+#include "ui/interfaces/MMenuItemList.h"
+#include "ui/interfaces/WindowCommands.h"
+
+#include <cstdio>
 
 namespace tovix::test
 {
@@ -77,6 +82,50 @@ TEST_F(StartupPageTest, ItsVerbsOpenTheStartAndHelpPages)
               (std::vector<std::string>{"GoHome", "ExecuteUrl ext:page:help", "SendCommand 0x301 0",
                                         "SendCommand 0x303 0", "ExecuteUrl ext:bo:ext:page:help",
                                         "SendCommand 0x303 0"}));
+}
+
+TEST_F(StartupPageTest, TheGreetingsFocusedLinkHasAContextMenuAndTheErrorPageNone)
+{
+    const struct
+    {
+        const WCHAR* text;
+        bool focused;
+        BYTE dragScrolls;
+        int answer;
+        const char* menu;
+    } cases[] = {
+        {u"ext:page:startuppage:ok", true, 0, 1,
+         "Открыть в новом окне ext:script:newopen|Открыть в фоне ext:script:bkopen|"
+         "Сохранить как ext:script:saveas|Режим выделения * 0x627|Быстрый поиск 0x614"},
+        {u"ext:page:startuppage:ok", true, 1, 1,
+         "Открыть в новом окне ext:script:newopen|Открыть в фоне ext:script:bkopen|"
+         "Сохранить как ext:script:saveas|Режим выделения 0x627|Быстрый поиск 0x614"},
+        {u"ext:page:startuppage:ok", false, 0, -1, ""},
+        {u"ext:page:startuppage:failure", true, 0, -1, ""},
+    };
+    const BYTE dragScrolls = UserSettings::GetInstance()->penDragScrolls;
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(Utf8(CString(row.text)) + (row.focused ? " focused" : ""));
+        UserSettings::GetInstance()->penDragScrolls = row.dragScrolls;
+        MQZPage& page = Open(row.text);
+        page.SetFocusIndex(row.focused ? page.NextFocusIndexFrom(1, -1) : -1);
+        PageMenuRequest request;
+        EXPECT_EQ(page.GetScriptAction()->OnCommand(WindowCommand::kEditContextMenu,
+                                                    reinterpret_cast<UINT_PTR>(&request), &shownIn),
+                  row.answer);
+        std::string menu;
+        for (int index = 0; request.menu && index < request.menu->GetCount(); ++index)
+        {
+            const MMenuItem& item = *request.menu->GetItem(index);
+            char command[16];
+            std::snprintf(command, sizeof command, "0x%X", static_cast<unsigned>(item.command));
+            menu += (index ? "|" : "") + Utf8(item.text) + (item.state ? " * " : " ") +
+                    (item.command == -1 ? Utf8(item.commandText) : command);
+        }
+        EXPECT_EQ(menu, row.menu);
+    }
+    UserSettings::GetInstance()->penDragScrolls = dragScrolls;
 }
 
 } // namespace

@@ -23,9 +23,12 @@
 #include "userdata/MClipboard.h"
 #include "userdata/MQZRuntimeUnit.h"
 #include "userdata/interfaces/ISystemClipboard.h"
+#include "tests/ui/RecordingChrome.h"
+#include "ui/interfaces/MMenuItemList.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -60,6 +63,11 @@ public:
     LRESULT SendCommand(UINT command, UINT_PTR argument) override
     {
         sent.push_back(Line(command, argument));
+        if (hook)
+        {
+            if (const LRESULT answer = hook(command, argument); answer != -1)
+                return answer;
+        }
         if (const auto answer = answers.find(command); answer != answers.end())
             return answer->second;
         return listener ? listener->OnCommand(command, argument, this) : -1;
@@ -88,10 +96,21 @@ public:
         }
         if ((command == 0x1305 || command == 0xA07) && argument)
             line += " " + std::to_string(argument);
+        if (command == WindowCommand::kHighlightButton || command == WindowCommand::kClearHighlight)
+            line += " 0x" + (std::ostringstream() << std::hex << std::uppercase << argument).str();
+        if (command == WindowCommand::kPopupMenu && argument)
+        {
+            const auto* menu = reinterpret_cast<const MMenuItemList*>(argument);
+            line += " at " + std::to_string(menu->popupX) + "," + std::to_string(menu->popupY);
+            for (int index = 0; index < menu->GetCount(); ++index)
+                line += (index ? "|" : " ") + Utf8(menu->GetItem(index)->text);
+        }
         return line;
     }
 
     ICmdListener* listener = nullptr;
+    // Asked first; -1 goes on to the answers and the listener.
+    std::function<LRESULT(UINT, UINT_PTR)> hook;
     std::map<UINT, LRESULT> answers;
     std::vector<std::string> sent;
     int redraws = 0;
@@ -405,6 +424,123 @@ private:
     MWinEditCmdListener& m_edit;
     MQZBaseCmdListener& m_base;
 };
+
+TEST_F(BaseCmdListenerTest, PopupMenusOpenWhereTheirCommandSaysWithTheListAskedFor)
+{
+    RecordingChrome chrome;
+    chrome.pageRect = {0, 26, 240, 294};
+    MQZPage* page = ShowTextPage();
+    const int link = page->GetFocusIndex();
+    const RECT focused = page->GetFocusRegion()->GetRect();
+    const std::string focusCorner = std::to_string(focused.left) + "," + std::to_string(focused.top);
+    const POINT tapped = {3, 4};
+    struct Case
+    {
+        const char* name;
+        UINT command;
+        UINT_PTR argument;
+        std::vector<std::string> sent; // the commands sent, without the lists' items
+    };
+    const Case cases[] = {
+        {"windows, from the bottom right corner",
+         WindowCommand::kShowWindowList,
+         0,
+         {"0xA1D", "0x1723 at -240,-294"}},
+        {"main menu, from the bottom left corner",
+         WindowCommand::kMainMenu,
+         0,
+         {"0x1704 0xA21", "0x1723 at 0,-294", "0x1705 0xA21"}},
+        {"context menu at the point",
+         WindowCommand::kContextMenu,
+         reinterpret_cast<UINT_PTR>(&tapped),
+         {"0xA1E", "0x1723 at 3,4"}},
+        {"context menu at the focused region",
+         WindowCommand::kContextMenu,
+         0,
+         {"0xA1E", "0x1723 at " + std::to_string(focused.left + 1) + "," + std::to_string(focused.top + 1)}},
+        {"menu of the focus", WindowCommand::kBarMenu, 0, {"0xA1E", "0x1723 at " + focusCorner}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        page->SetFocusIndex(link);
+        chain.sent.clear();
+        EXPECT_EQ(Run(c.command, c.argument), 1);
+        std::vector<std::string> sent;
+        for (const std::string& line : chain.sent)
+            sent.push_back(line.substr(0, line.find(' ', line.rfind(" at ") == std::string::npos
+                                                             ? line.size()
+                                                             : line.rfind(" at ") + 4)));
+        EXPECT_EQ(sent, c.sent);
+    }
+}
+
+TEST_F(BaseCmdListenerTest, TheContextMenuIsTheOneAnAnswererLeavesInTheRequestElseThePagesOwn)
+{
+    ShowTextPage();
+    const POINT tapped = {3, 4};
+    Run(WindowCommand::kContextMenu, reinterpret_cast<UINT_PTR>(&tapped));
+    ASSERT_EQ(chain.sent.size(), 2u);
+    EXPECT_NE(chain.sent[1].find("Обновить"), std::string::npos) << chain.sent[1];
+
+    chain.sent.clear();
+    POINT askedAt = {};
+    chain.hook = [&](UINT command, UINT_PTR argument) -> LRESULT
+    {
+        if (command != WindowCommand::kEditContextMenu)
+            return -1;
+        auto& request = *reinterpret_cast<PageMenuRequest*>(argument);
+        askedAt = request.point ? *request.point : POINT{-1, -1};
+        auto menu = std::make_unique<MMenuItemList>();
+        menu->AddUrlItem(u"Правка", u"ext:script:edit", 0);
+        return AnswerMenu(request, std::move(menu), -1);
+    };
+    Run(WindowCommand::kContextMenu, reinterpret_cast<UINT_PTR>(&tapped));
+    EXPECT_EQ(chain.sent, (std::vector<std::string>{"0xA1E", "0x1723 at 3,4 Правка"}));
+    EXPECT_EQ(askedAt.x, 3);
+    EXPECT_EQ(askedAt.y, 4);
+
+    chain.sent.clear();
+    chain.hook = [](UINT command, UINT_PTR) { return command == WindowCommand::kEditContextMenu ? 0 : -1; };
+    Run(WindowCommand::kBarMenu);
+    EXPECT_EQ(chain.sent, std::vector<std::string>{"0xA1E"}) << "a page without a menu shows none";
+}
+
+TEST_F(BaseCmdListenerTest, TheContextMenuAtAPointOfTheViewFocusesWhatLiesThere)
+{
+    MQZPage* page = ShowTextPage();
+    page->Layout(RECT{0, 0, 240, 268}, true);
+    const int link = page->GetFocusIndex();
+    const RECT linkRect = page->GetFocusRegion()->GetRect();
+    POINT onLink = {};
+    page->PageToScreen(onLink, POINT{linkRect.left + 2, linkRect.top + 2});
+    const POINT outside = {300, 300};
+    struct Case
+    {
+        const char* name;
+        const POINT* point;
+        int focus;
+    };
+    const Case cases[] = {{"on the link", &onLink, link}, {"outside the view", &outside, -1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        page->SetFocusIndex(-1);
+        Run(WindowCommand::kContextMenu, reinterpret_cast<UINT_PTR>(c.point));
+        EXPECT_EQ(page->GetFocusIndex(), c.focus);
+    }
+}
+
+TEST_F(BaseCmdListenerTest, MenuListsNeedARequestToLeaveThemIn)
+{
+    ShowTextPage();
+    for (const UINT command : {WindowCommand::kWindowsMenu, WindowCommand::kEditContextMenu})
+        EXPECT_EQ(Run(command, 0), -1);
+    PageMenuRequest request;
+    EXPECT_EQ(Run(WindowCommand::kWindowsMenu, reinterpret_cast<UINT_PTR>(&request)), 1);
+    ASSERT_NE(request.menu, nullptr);
+    EXPECT_EQ(Utf8(request.menu->GetItem(0)->text), "Новое окно");
+}
 
 TEST_F(BaseCmdListenerTest, TextTypedIntoTheEditBoxReachesThePageFieldWhenTheBoxCloses)
 {

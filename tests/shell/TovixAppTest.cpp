@@ -6,14 +6,17 @@
 #include "shell/CommandLine.h"
 #include "shell/MCmdEngine.h"
 #include "shell/interfaces/ShellCommands.h"
+#include "ui/interfaces/MMenuItemList.h"
 #include "ui/interfaces/WindowCommands.h"
 #include "tests/support/RecordingBrowserUi.h"
 #include "tests/support/ProgramDevice.h"
 #include "tests/support/TempDir.h"
 #include "platform/kernel/Kernel.h"
+#include "platform/kernel/detail/Clock.h"
 #include "platform/profile/detail/DeviceProfile.h"
 #include "platform/screen/Screen.h"
 #include "platform/shell/FullScreen.h"
+#include "platform/window/Menus.h"
 #include "platform/window/MessageBox.h"
 #include "platform/window/Paint.h"
 
@@ -503,6 +506,133 @@ TEST_F(TovixApp, KeysBecomeKeyCommandsAndAHeldArrowTicksFromItsRepeatThread)
     EXPECT_FALSE(key(WM_KEYUP, VK_F2));
     EXPECT_EQ(Take("DispatchCommand"), CallJournal{"DispatchCommand 0xA04 113"});
     EXPECT_TRUE(key(WM_HOTKEY, VK_F1));
+    app->ExitInstance();
+}
+
+TEST_F(TovixApp, AHeldPenOpensTheContextMenuAtItsPointAndATapLiftedSoonerIsHandedOn)
+{
+    struct Case
+    {
+        const char* name;
+        bool lifted; // a pen up waits in the queue already
+        BOOL consumed;
+        CallJournal dispatched;
+    };
+    const Case cases[] = {
+        {"held", false, TRUE, {"DispatchCommand 0xA20 5,6"}},
+        {"lifted", true, FALSE, {}},
+    };
+    tovix::kernel::TestClock clock;
+    tovix::kernel::ScopedClock useClock(clock);
+    auto app = Start(u"");
+    tovix::screen::RunUntilIdle();
+    CTovixView& view = app->GetFrame()->GetView();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Take();
+        if (c.lifted)
+            PostMessageW(view.GetSafeHwnd(), WM_LBUTTONUP, 0, MAKELPARAM(5, 6));
+        MSG down = {view.GetSafeHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 6), 0, {}};
+        const int waits = clock.TimedWaitsBegun();
+        std::thread hold(
+            [&]
+            {
+                if (c.lifted)
+                    return;
+                clock.AwaitTimedWaits(waits + 1);
+                clock.Advance(1000);
+            });
+        EXPECT_EQ(view.PreTranslateMessage(&down), c.consumed);
+        hold.join();
+        EXPECT_EQ(Take("DispatchCommand"), c.dispatched);
+        tovix::screen::RunUntilIdle();
+    }
+    app->ExitInstance();
+}
+
+TEST_F(TovixApp, ADoubleTapOnTheViewGoesToTheTabBarOrElseCountsAsAPenDown)
+{
+    auto app = Start(u"");
+    tovix::screen::RunUntilIdle();
+    CTovixView& view = app->GetFrame()->GetView();
+    RECT place = {};
+    GetWindowRect(view.GetSafeHwnd(), &place);
+    tovix::screen::Tap(place.left + 5, place.top + 6);
+    tovix::screen::Tap(place.left + 5, place.top + 6);
+    std::vector<UINT> downs;
+    for (MSG message;
+         PeekMessageW(&message, view.GetSafeHwnd(), WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, PM_REMOVE);)
+    {
+        if (message.message != WM_LBUTTONUP)
+            downs.push_back(message.message);
+    }
+    EXPECT_EQ(downs, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}))
+        << "the view's class takes double taps";
+
+    for (const LRESULT answer : {LRESULT{1}, LRESULT{-1}})
+    {
+        SCOPED_TRACE(answer);
+        Take();
+        m_ui.doubleTapAnswer = answer;
+        MSG second = {view.GetSafeHwnd(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 6), 0, {}};
+        const BOOL consumed = view.PreTranslateMessage(&second);
+        if (!consumed)
+            DispatchMessageW(&second);
+        EXPECT_EQ(consumed, answer != -1);
+        EXPECT_EQ(Take("OfferDoubleTap"), CallJournal{"OfferDoubleTap 5,6"});
+        EXPECT_EQ(Take("OnViewPen"), answer != -1 ? CallJournal{} : CallJournal{"OnViewPenDown 5,6"});
+    }
+    app->ExitInstance();
+}
+
+TEST_F(TovixApp, AListShowsAsAPopupMenuOverTheViewAtItsPointAndItsChosenItemRuns)
+{
+    struct Case
+    {
+        const char* name;
+        POINT at;       // the list's popup point
+        bool fromRight; // then from the bottom too
+        POINT corner;   // where the menu's corner lands, in view coordinates
+    };
+    const Case cases[] = {
+        {"top left at the point", {10, 20}, false, {10, 20}},
+        {"bottom right two and one beyond", {-100, -150}, true, {102, 151}},
+    };
+    auto app = Start(u"");
+    tovix::screen::RunUntilIdle();
+    CMainFrame& frame = *app->GetFrame();
+    RECT view = {};
+    GetWindowRect(frame.GetView().GetSafeHwnd(), &view);
+    EXPECT_EQ(frame.OnCommand(WindowCommand::kPopupMenu, 0, nullptr), -1);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        MMenuItemList list;
+        list.AddCommandItem(u"Найти", static_cast<int>(WindowCommand::kToggleSearchBar), 0);
+        list.AddCommandItem(u"Обновить", static_cast<int>(WindowCommand::kReload), 0);
+        list.popupX = c.at.x;
+        list.popupY = c.at.y;
+        RECT shown = {};
+        std::thread user(
+            [&]
+            {
+                HWND popup = nullptr;
+                while (!(popup = FindWindowW(u"TovixMenu", nullptr)) || !IsWindowVisible(popup))
+                    Sleep(1);
+                GetWindowRect(popup, &shown);
+                tovix::screen::PressKey(VK_DOWN);
+                tovix::screen::PressKey(VK_RETURN);
+            });
+        Take();
+        EXPECT_EQ(frame.OnCommand(WindowCommand::kPopupMenu, reinterpret_cast<UINT_PTR>(&list), nullptr), 1);
+        user.join();
+        EXPECT_EQ(c.fromRight ? shown.right : shown.left, view.left + c.corner.x);
+        EXPECT_EQ(c.fromRight ? shown.bottom : shown.top, view.top + c.corner.y);
+        tovix::screen::RunUntilIdle();
+        EXPECT_EQ(Take("DispatchCommand"), CallJournal{"DispatchCommand 0x620"})
+            << "posted, the list being gone";
+    }
     app->ExitInstance();
 }
 

@@ -32,6 +32,9 @@ inline std::string CommandLine(UINT command, UINT_PTR argument)
     std::string line = number;
     if ((command == 0x305 || command == 0x307) && argument)
         line += " " + Narrow(CString(reinterpret_cast<LPCWSTR>(argument)));
+    else if (command == 0xA20 && argument) // the context menu's point
+        line += " " + std::to_string(reinterpret_cast<const POINT*>(argument)->x) + "," +
+                std::to_string(reinterpret_cast<const POINT*>(argument)->y);
     else if (argument)
         line += " " + std::to_string(argument);
     return line;
@@ -74,6 +77,11 @@ public:
         return -1;
     }
     void UpdateForWindow(IDisplayEngine*) override { m_journal.push_back("UpdateForWindow"); }
+    LRESULT OfferDoubleTap(POINT point) override
+    {
+        m_journal.push_back("OfferDoubleTap " + std::to_string(point.x) + "," + std::to_string(point.y));
+        return doubleTapAnswer;
+    }
     void StartUi() override
     {
         m_journal.push_back("StartUi");
@@ -108,6 +116,7 @@ public:
 
     IDisplayEngine* current = nullptr;
     int autoRefreshPages = 0;
+    LRESULT doubleTapAnswer = -1;
     std::function<void()> onStartUi;
 
 private:

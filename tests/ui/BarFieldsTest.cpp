@@ -148,6 +148,7 @@ TEST_F(BarFields, TheFieldAnswersItsEditCommands)
     MEditBarBtn other(bar.get(), 0);
     const POINT inside = At(*bar, 0);
     const POINT above = {10, 10};
+    PageMenuRequest aboveRequest{&above, nullptr};
     const MEditTextNotice typed{u"typed", nullptr, field};
     const MEditTextNotice elsewhere{u"elsewhere", nullptr, &other};
     struct Row
@@ -216,7 +217,7 @@ TEST_F(BarFields, TheFieldAnswersItsEditCommands)
         {"the menu away from the field",
          true,
          WindowCommand::kEditContextMenu,
-         reinterpret_cast<UINT_PTR>(&above),
+         reinterpret_cast<UINT_PTR>(&aboveRequest),
          -1,
          true,
          {}},
@@ -237,8 +238,10 @@ TEST_F(BarFields, TheFieldAnswersItsEditCommands)
     }
     // the field's menu over the field while editing
     field->SetEditing(true);
-    const auto menu = std::unique_ptr<MMenuItemList>(reinterpret_cast<MMenuItemList*>(
-        bar->OnCommand(WindowCommand::kEditContextMenu, reinterpret_cast<UINT_PTR>(&inside), nullptr)));
+    PageMenuRequest request{&inside, nullptr};
+    EXPECT_EQ(bar->OnCommand(WindowCommand::kEditContextMenu, reinterpret_cast<UINT_PTR>(&request), nullptr),
+              1);
+    const std::unique_ptr<MMenuItemList>& menu = request.menu;
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(menu->GetCount(), 2);
     EXPECT_EQ(Utf8(menu->GetItem(0)->text), "Вставить");

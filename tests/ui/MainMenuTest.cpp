@@ -166,16 +166,19 @@ TEST_F(MainMenu, ShowsThePagesMenuElseItsOwn)
         {"without a page", false, false, false, "Введите адрес", true},
     };
     MMainMenuHolder holder;
+    bool answerList = false;
+    onCommand = [&](MCommandRecord& record, LPARAM) -> LRESULT
+    {
+        if (record.command != MenuCommand::kPageMainMenu || !answerList)
+            return -1;
+        auto answered = std::make_unique<MMenuItemList>();
+        answered->AddCommandItem(u"answered", 2, 0);
+        return AnswerMenu(*reinterpret_cast<PageMenuRequest*>(record.argument), std::move(answered), -1);
+    };
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        answers.clear();
-        if (row.answerList)
-        {
-            auto answered = new MMenuItemList();
-            answered->AddCommandItem(u"answered", 2, 0);
-            answers[MenuCommand::kPageMainMenu] = reinterpret_cast<LRESULT>(answered);
-        }
+        answerList = row.answerList;
         if (row.withPage)
             Show(*page);
         else

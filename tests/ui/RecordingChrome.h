@@ -38,7 +38,10 @@ public:
         activeBars.push_back(which ? Narrow(which) : "none");
     }
 
+    void GetPageRect(RECT* out) override { *out = pageRect; }
+
     std::vector<std::string> shown;
+    RECT pageRect = {};
     std::vector<std::string> activeBars;
     MWindowView* bottomBar = nullptr;
     bool windowListVisible = false;

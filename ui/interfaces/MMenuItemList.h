@@ -94,10 +94,22 @@ private:
     std::vector<std::unique_ptr<MMenuItem>> m_items;
 };
 
-// The argument a page's script action is given with MenuCommand::kPageMainMenu and kEditContextMenu: the
-// action answers 1 and leaves its new menu here, 0 for no menu, -1 when the request is not its own. The
-// answer of a script action is an int, which cannot carry the list.
+// The argument of the commands that ask for a menu to show (MenuCommand::kPageMainMenu, WindowCommand::
+// kEditContextMenu and kWindowsMenu), living for the call: whoever takes the request answers 1 and leaves its
+// new menu here; a page's script action answers 0 for no menu; -1 leaves the request to the next one asked.
+// An answer is an int for a script action, which cannot carry the list.
 struct PageMenuRequest
 {
+    // The point the context menu is for, in view coordinates; null for the focused element.
+    const POINT* point = nullptr;
     std::unique_ptr<MMenuItemList> menu;
 };
+
+// Answers a request with the menu (1), or with `without` when there is none.
+inline int AnswerMenu(PageMenuRequest& request, std::unique_ptr<MMenuItemList> menu, int without)
+{
+    if (!menu)
+        return without;
+    request.menu = std::move(menu);
+    return 1;
+}

@@ -114,8 +114,11 @@ constexpr UINT kClearHighlight = 0x1705;
 constexpr UINT kToggleSearchBar = 0x620;
 // A double tap (argument: a POINT in view coordinates, for the call).
 constexpr UINT kDoubleTap = 0xA14;
-// The edit field's menu at a point (argument: a POINT, for the call); answered with a new MMenuItemList.
+// The context menu of the focused element or of a point: the edit field's, the page action's or else the
+// page's (argument: a PageMenuRequest, for the call, with or without its point).
 constexpr UINT kEditContextMenu = 0xA1E;
+// The menu of the open windows (argument: a PageMenuRequest, for the call).
+constexpr UINT kWindowsMenu = 0xA1D;
 // The menu of the focused bar, and the context menu at a point.
 constexpr UINT kBarMenu = 0xA1F;
 constexpr UINT kContextMenu = 0xA20;

@@ -1,9 +1,13 @@
 #include "platform/window/detail/ScreenSeam.h"
 
+#include "platform/kernel/detail/Clock.h"
+#include "platform/window/SystemMetrics.h"
+#include "platform/window/detail/Classes.h"
 #include "platform/window/detail/MessageFilter.h"
 #include "platform/window/detail/Surfaces.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace tovix::window
@@ -87,6 +91,28 @@ UINT PenMessage(PenAction action)
     }
 }
 
+bool TakesDoubleTaps(State& state, const Window& window)
+{
+    const WindowClass* found =
+        FindClass(state, reinterpret_cast<LPCWSTR>(static_cast<std::uintptr_t>(window.atom)));
+    return found && (found->style & CS_DBLCLKS) != 0;
+}
+
+// A pen down's message: WM_LBUTTONDBLCLK when it is the second of a double tap on a window that takes them.
+// A double tap's own down does not start another one.
+UINT PenDownMessage(State& state, const Window& target, POINT screenPoint)
+{
+    if (!TakesDoubleTaps(state, target))
+        return WM_LBUTTONDOWN;
+    const ULONGLONG now = kernel::CurrentClock().Ticks();
+    LastPenDown& last = state.lastDown;
+    const bool second = last.window == target.handle && now - last.tick <= kDoubleClickTime &&
+                        std::abs(screenPoint.x - last.point.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+                        std::abs(screenPoint.y - last.point.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+    last = second ? LastPenDown{} : LastPenDown{target.handle, now, screenPoint};
+    return second ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN;
+}
+
 } // namespace
 
 std::vector<std::uint32_t> ComposeScreen(int width, int height)
@@ -119,7 +145,9 @@ bool DeliverPen(PenAction action, POINT screenPoint)
     if (!target)
         return false;
     const POINT origin = ClientOrigin(state, *target);
-    return PostTo(state, target, PenMessage(action), action == PenAction::Up ? 0 : MK_LBUTTON,
+    const UINT message =
+        action == PenAction::Down ? PenDownMessage(state, *target, screenPoint) : PenMessage(action);
+    return PostTo(state, target, message, action == PenAction::Up ? 0 : MK_LBUTTON,
                   MAKELPARAM(screenPoint.x - origin.x, screenPoint.y - origin.y));
 }
 

@@ -106,6 +106,17 @@ struct Window
 
 using WindowPtr = std::shared_ptr<Window>;
 
+// GetDoubleClickTime's.
+constexpr UINT kDoubleClickTime = 500;
+
+// The last pen down that may start a double tap.
+struct LastPenDown
+{
+    HWND window = nullptr;
+    ULONGLONG tick = 0;
+    POINT point{}; // on the screen
+};
+
 struct State
 {
     std::mutex lock;
@@ -116,6 +127,7 @@ struct State
     ATOM nextAtom = 0xC000;
     std::uintptr_t nextHandle = 0x10000;
     POINT pen{};
+    LastPenDown lastDown;
     Surface desktop;
     void (*pumpHook)() = nullptr;
     DWORD pumpHookThread = 0;

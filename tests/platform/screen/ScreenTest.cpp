@@ -1,6 +1,7 @@
 #include "platform/screen/Screen.h"
 
 #include "platform/imaging/PngReader.h"
+#include "platform/kernel/detail/Clock.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messages.h"
 #include "platform/window/Paint.h"
@@ -31,6 +32,8 @@ std::string Describe(UINT message, WPARAM wParam, LPARAM lParam)
         return "move " + point() + (wParam & MK_LBUTTON ? " pen" : "");
     case WM_LBUTTONUP:
         return "up " + point();
+    case WM_LBUTTONDBLCLK:
+        return "double " + point();
     case WM_KEYDOWN:
         return "keydown " + std::to_string(wParam);
     case WM_KEYUP:
@@ -62,6 +65,9 @@ protected:
         windowClass.lpfnWndProc = Procedure;
         windowClass.lpszClassName = u"ScreenTest";
         RegisterClassW(&windowClass);
+        windowClass.style = CS_DBLCLKS;
+        windowClass.lpszClassName = u"ScreenTapTest";
+        RegisterClassW(&windowClass);
         g_journal.clear();
         g_extra = nullptr;
     }
@@ -74,11 +80,12 @@ protected:
     }
 
     // A window whose journal lines start with `id`; a child when `parent` is given.
-    HWND Make(int id, RECT rect, HWND parent = nullptr, DWORD style = WS_VISIBLE)
+    HWND Make(int id, RECT rect, HWND parent = nullptr, DWORD style = WS_VISIBLE,
+              LPCWSTR className = u"ScreenTest")
     {
         HWND window =
-            CreateWindowExW(0, u"ScreenTest", u"", style | (parent ? WS_CHILD : WS_POPUP), rect.left,
-                            rect.top, rect.right - rect.left, rect.bottom - rect.top, parent,
+            CreateWindowExW(0, className, u"", style | (parent ? WS_CHILD : WS_POPUP), rect.left, rect.top,
+                            rect.right - rect.left, rect.bottom - rect.top, parent,
                             reinterpret_cast<HMENU>(static_cast<std::intptr_t>(id)), nullptr, nullptr);
         if (!parent)
             m_windows.push_back(window);
@@ -111,6 +118,67 @@ TEST_F(Screen, PenAndKeysReachTheWindowsAsThePhoneDeliversThem)
     EXPECT_EQ(g_journal, (Strings{"3 down 10,4 pen", "3 up 10,4", "2 down 100,74 pen", "2 move 30,-6 pen",
                                   "2 up 30,-6", "3 keydown 112", "3 keyup 112", "3 char 1071", "3 char 97",
                                   "0 keydown 13", "0 char 13", "0 keyup 13"}));
+}
+
+TEST_F(Screen, ASecondTapSoonAndCloseIsADoubleTapForWindowsWhoseClassAsksForThem)
+{
+    struct Case
+    {
+        const char* name;
+        LPCWSTR className;
+        DWORD pause; // ms between the taps, on the kernel clock
+        int dx;      // the second tap's offset
+        Strings expected;
+    };
+    const Case cases[] = {
+        {"soon and close",
+         u"ScreenTapTest",
+         500,
+         2,
+         {"0 down 10,10 pen", "0 up 10,10", "0 double 12,10", "0 up 12,10"}},
+        {"too late",
+         u"ScreenTapTest",
+         501,
+         0,
+         {"0 down 10,10 pen", "0 up 10,10", "0 down 10,10 pen", "0 up 10,10"}},
+        {"too far",
+         u"ScreenTapTest",
+         100,
+         3,
+         {"0 down 10,10 pen", "0 up 10,10", "0 down 13,10 pen", "0 up 13,10"}},
+        {"class without",
+         u"ScreenTest",
+         100,
+         0,
+         {"0 down 10,10 pen", "0 up 10,10", "0 down 10,10 pen", "0 up 10,10"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        tovix::kernel::TestClock clock;
+        tovix::kernel::ScopedClock useClock(clock);
+        HWND window = Make(0, {0, 0, 100, 100}, nullptr, WS_VISIBLE, c.className);
+        g_journal.clear();
+        tovix::screen::Tap(10, 10);
+        clock.Advance(c.pause);
+        tovix::screen::Tap(10 + c.dx, 10);
+        tovix::screen::RunUntilIdle();
+        EXPECT_EQ(g_journal, c.expected);
+        DestroyWindow(window);
+        m_windows.clear();
+    }
+}
+
+TEST_F(Screen, AThirdQuickTapStartsANewDoubleTap)
+{
+    tovix::kernel::TestClock clock;
+    tovix::kernel::ScopedClock useClock(clock);
+    Make(0, {0, 0, 100, 100}, nullptr, WS_VISIBLE, u"ScreenTapTest");
+    for (int tap = 0; tap < 4; ++tap)
+        tovix::screen::Tap(10, 10);
+    tovix::screen::RunUntilIdle();
+    EXPECT_EQ(g_journal, (Strings{"0 down 10,10 pen", "0 up 10,10", "0 double 10,10", "0 up 10,10",
+                                  "0 down 10,10 pen", "0 up 10,10", "0 double 10,10", "0 up 10,10"}));
 }
 
 TEST_F(Screen, RunUntilIdleStopsWhenNothingIsLeftAtQuitOrWhenTheLoopNeverEnds)
