@@ -69,8 +69,8 @@ BOOL CImageList::Draw(HDC dc, int index, POINT point, UINT) const
         return FALSE;
     const Image& image = m_images[static_cast<std::size_t>(index)];
     if (m_flags & ILC_MASK)
-        return TransparentImage(dc, point.x, point.y, m_width, m_height, image.bitmap, 0, 0, m_width, m_height,
-                                image.mask);
+        return TransparentImage(dc, point.x, point.y, m_width, m_height, image.bitmap, 0, 0, m_width,
+                                m_height, image.mask);
     const HDC source = CreateCompatibleDC(nullptr);
     const HGDIOBJ old = SelectObject(source, image.bitmap);
     const BOOL drawn = BitBlt(dc, point.x, point.y, m_width, m_height, source, 0, 0, SRCCOPY);
