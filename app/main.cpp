@@ -1,7 +1,7 @@
 // tovix [--device DIR] [--headless] [--script FILE] [--shot PNG] [COMMAND-LINE]: the phone from the options,
 // then the program with the rest of the words as its command line. A script plays pen, key and text steps to
 // the program whenever it is at rest (its windows made, no page loading); after the last one the screen is
-// written to the shot and the program ends.
+// written to the shot and the program ends; a line that fails ends it with status 1.
 
 #include "platform/kernel/CodePage.h"
 #include "platform/mfc/CWinApp.h"
@@ -101,5 +101,6 @@ int main(int argc, char** argv)
     if ((!options.script.empty() || !options.shot.empty()) && !PlayScriptOf(options))
         return 2;
     std::u16string commandLine = Wide(options.commandLine);
-    return WinMain(nullptr, nullptr, commandLine.data(), SW_SHOW);
+    const int status = WinMain(nullptr, nullptr, commandLine.data(), SW_SHOW);
+    return tovix::screen::ScriptFailed() ? 1 : status;
 }
