@@ -42,7 +42,8 @@ std::vector<std::string> RequestLines(const OriginPeer& origin)
 pid_t StartProgram(const TempDir& device, const std::string& script, const std::string& shot,
                    const std::string& line)
 {
-    const std::string scriptPath = device.File("script.txt");
+    static int started = 0; // two programs on one device read scripts of their own
+    const std::string scriptPath = device.File("script" + std::to_string(++started) + ".txt");
     std::ofstream(scriptPath) << script;
     const std::string folder = device.File("phone");
     std::vector<std::string> words = {TOVIX_BINARY, "--headless", "--device", folder, "--script",

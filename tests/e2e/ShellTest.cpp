@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,9 @@ const char* const kTapForward = "tap 138 307\n";
 
 std::string LinksPage()
 {
-    return MobilePage("Links", R"(<p><a href="b.xhtml">First link</a></p><p><a href="c.xhtml">Second link</a></p>)"
-                               R"(<p><a href="ext:quit">Quit link</a></p>)");
+    return MobilePage("Links",
+                      R"(<p><a href="b.xhtml">First link</a></p><p><a href="c.xhtml">Second link</a></p>)"
+                      R"(<p><a href="ext:quit">Quit link</a></p>)");
 }
 
 struct Site
@@ -60,8 +62,8 @@ TEST(Shell, TheExitQuestionEndsTheProgramOnlyWhenConfirmed)
         SCOPED_TRACE(test.answer);
         const TempDir device;
         const std::string shot = device.File("shot.png");
-        // A tap on a button that is not chosen chooses it, the next presses it; the rest of the script is only
-        // played while the program runs on.
+        // A tap on a button that is not chosen chooses it, the next presses it; the rest of the script is
+        // only played while the program runs on.
         const std::string tap = "tap \"" + std::string(test.answer) + "\"\n";
         const std::string script = "wait \"Выход?\"\n" + tap + tap + "wait 1000\n";
 
@@ -77,8 +79,9 @@ TEST(Shell, ALinkIsFollowedByKeysAndTheBarGoesBackAndForward)
     ASSERT_TRUE(site.Start());
     const TempDir device;
     // Every wait for a text fails the run when the text does not come.
-    const std::string script = std::string("wait \"First link\"\nkey DOWN\nkey RETURN\nwait \"This is page c\"\n") +
-                               kTapBack + "wait \"Second link\"\n" + kTapForward + "wait \"This is page c\"\n";
+    const std::string script =
+        std::string("wait \"First link\"\nkey DOWN\nkey RETURN\nwait \"This is page c\"\n") + kTapBack +
+        "wait \"Second link\"\n" + kTapForward + "wait \"This is page c\"\n";
 
     EXPECT_EQ(RunProgram(device, script, device.File("shot.png"), site.Line()), 0);
 
@@ -104,6 +107,48 @@ TEST(Shell, AnOriginPagesOwnExtLinkDoesNotRun)
     ASSERT_TRUE(tovix::imaging::ReadPng(after, ended));
     // the exit question would cover the lower part of the page
     EXPECT_TRUE(Rows(shown, 200, 290) == Rows(ended, 200, 290));
+}
+
+TEST(Shell, ASecondStartHandsItsCommandLineToTheFirstWhichShowsThePage)
+{
+    Site site;
+    ASSERT_TRUE(site.Start());
+    const TempDir device, alone;
+    const std::string handed = device.File("handed.png"), direct = alone.File("direct.png");
+    const std::string page = "ext:go:local:" + site.origin.Url("/b.xhtml");
+    const pid_t first =
+        StartProgram(device, "wait \"First link\"\nwait \"This is page b\"\n", handed, site.Line());
+    // the first loads its page after its first paint, from when on it takes command lines
+    ASSERT_EQ(WaitForChild(first, [&] { return !RequestLines(site.origin).empty(); }), 0);
+    const TempDir secondScript;
+    EXPECT_GE(WaitForChild(StartProgram(device, "idle\n", secondScript.File("unused.png"), page),
+                           [] { return false; }),
+              0);
+
+    EXPECT_EQ(WaitForChild(first, [] { return false; }), 0);
+    ASSERT_EQ(RunProgram(alone, "wait \"This is page b\"\n", direct, page), 0);
+
+    tovix::imaging::HostPicture shown, expected;
+    ASSERT_TRUE(tovix::imaging::ReadPng(handed, shown));
+    ASSERT_TRUE(tovix::imaging::ReadPng(direct, expected));
+    EXPECT_TRUE(shown.pixels == expected.pixels);
+}
+
+TEST(Shell, TheProfilesScreenSizeIsTheScreenThePageIsShownAndTappedOn)
+{
+    Site site;
+    ASSERT_TRUE(site.Start());
+    const TempDir device;
+    std::filesystem::create_directories(device.File("phone"));
+    std::ofstream(device.File("phone/profile.ini")) << "[screen]\nwidth=480\nheight=640\n";
+    const std::string shot = device.File("shot.png");
+
+    EXPECT_EQ(RunProgram(device, "tap \"First link\"\nwait \"This is page b\"\n", shot, site.Line()), 0);
+
+    tovix::imaging::HostPicture picture;
+    ASSERT_TRUE(tovix::imaging::ReadPng(shot, picture));
+    EXPECT_EQ(picture.width, 480);
+    EXPECT_EQ(picture.height, 640);
 }
 
 TEST(Shell, AScriptLineThatCannotBePlayedEndsTheProgramWithStatusOne)

@@ -35,8 +35,8 @@ Memory& TheMemory()
 
 bool Overlap(const RECT& one, const RECT& other, RECT& common)
 {
-    common = RECT{std::max(one.left, other.left), std::max(one.top, other.top), std::min(one.right, other.right),
-                  std::min(one.bottom, other.bottom)};
+    common = RECT{std::max(one.left, other.left), std::max(one.top, other.top),
+                  std::min(one.right, other.right), std::min(one.bottom, other.bottom)};
     return common.left < common.right && common.top < common.bottom;
 }
 
@@ -52,13 +52,15 @@ bool Trim(RECT& box, const RECT& cover)
     if (acrossWidth && !acrossHeight)
     {
         const bool above = common.top - box.top >= box.bottom - common.bottom;
-        box = above ? RECT{box.left, box.top, box.right, common.top} : RECT{box.left, common.bottom, box.right, box.bottom};
+        box = above ? RECT{box.left, box.top, box.right, common.top}
+                    : RECT{box.left, common.bottom, box.right, box.bottom};
         return true;
     }
     if (acrossHeight && !acrossWidth)
     {
         const bool before = common.left - box.left >= box.right - common.right;
-        box = before ? RECT{box.left, box.top, common.left, box.bottom} : RECT{common.right, box.top, box.right, box.bottom};
+        box = before ? RECT{box.left, box.top, common.left, box.bottom}
+                     : RECT{common.right, box.top, box.right, box.bottom};
         return true;
     }
     return false;

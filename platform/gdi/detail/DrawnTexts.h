@@ -1,9 +1,9 @@
 #pragma once
 
-// Where texts were drawn, per pixel buffer (known by its first row), so that a script can find a text as shown.
-// Kept only while switched on; the part of a text that a fill, a copy or another text covers is forgotten,
-// and a copy carries the texts of its source along (a text copied in pieces is kept as its pieces). Any thread
-// (one lock).
+// Where texts were drawn, per pixel buffer (known by its first row), so that a script can find a text as
+// shown. Kept only while switched on; the part of a text that a fill, a copy or another text covers is
+// forgotten, and a copy carries the texts of its source along (a text copied in pieces is kept as its
+// pieces). Any thread (one lock).
 
 #include "platform/win/WinTypes.h"
 
