@@ -161,10 +161,13 @@ void CarryTexts(const Canvas& canvas, const Surface& source, const PixelMapping&
                       std::min<LONG>(mapping.y + mapping.height, clip.bottom)};
     if (target.left >= target.right || target.top >= target.bottom)
         return;
+    // in 64 bits: a stretch may be far larger than the surfaces
+    const auto scaled = [](LONG at, int from, int fromSize, int to, int toSize)
+    { return static_cast<LONG>(to + static_cast<long long>(at - from) * toSize / fromSize); };
     const auto sourceX = [&](LONG x)
-    { return static_cast<LONG>(mapping.sourceX + (x - mapping.x) * mapping.sourceWidth / mapping.width); };
+    { return scaled(x, mapping.x, mapping.width, mapping.sourceX, mapping.sourceWidth); };
     const auto sourceY = [&](LONG y)
-    { return static_cast<LONG>(mapping.sourceY + (y - mapping.y) * mapping.sourceHeight / mapping.height); };
+    { return scaled(y, mapping.y, mapping.height, mapping.sourceY, mapping.sourceHeight); };
     CopyTexts(source,
               RECT{sourceX(target.left), sourceY(target.top), sourceX(target.right), sourceY(target.bottom)},
               canvas.Target(), target);

@@ -331,6 +331,8 @@ void PlayOne(Player& player)
     {
         player.next++;
         player.lineSince = 0;
+        // a step that changed nothing (a shot, a text seen, a wait begun) must not leave the thread asleep
+        WakeAt(std::max(player.waitUntil, now + 1));
         return;
     }
     if (now - player.lineSince >= kLineLimit)

@@ -78,7 +78,8 @@ LONG Area(const RECT& box)
 
 int Scaled(int value, int from, int fromSize, int to, int toSize)
 {
-    return fromSize == 0 ? to : to + (value - from) * toSize / fromSize;
+    return fromSize == 0 ? to
+                         : static_cast<int>(to + static_cast<long long>(value - from) * toSize / fromSize);
 }
 
 } // namespace
