@@ -1,8 +1,9 @@
 // tovix [--device DIR] [--headless] [--script FILE] [--shot PNG] [--timings] [COMMAND-LINE]: the phone from
 // the options, then the program with the rest of the words as its command line. A script plays pen, key and
 // text steps to the program whenever it is at rest (its windows made, no page loading); after the last one
-// the screen is written to the shot and the program ends. With --timings the first moment at rest (the first
-// page fully painted) prints "first-paint MS", the milliseconds since the entry, and "peak-memory KB".
+// the screen is written to the shot and the program ends; a line that fails ends it with status 1. With
+// --timings the first moment at rest (the first page fully painted) prints "first-paint MS", the
+// milliseconds since the entry, and "peak-memory KB".
 
 #include "platform/kernel/CodePage.h"
 #include "platform/kernel/Kernel.h"
@@ -139,5 +140,6 @@ int main(int argc, char** argv)
     if ((!options.script.empty() || !options.shot.empty() || options.timings) && !PlayScriptOf(options))
         return 2;
     std::u16string commandLine = Wide(options.commandLine);
-    return WinMain(nullptr, nullptr, commandLine.data(), SW_SHOW);
+    const int status = WinMain(nullptr, nullptr, commandLine.data(), SW_SHOW);
+    return tovix::screen::ScriptFailed() ? 1 : status;
 }

@@ -86,6 +86,8 @@ BOOL CTovixApp::InitInstance()
     m_pMainWnd = m_frame.get();
     m_frame->ShowWindow(SW_SHOW);
     m_frame->UpdateWindow();
+    // As the shown frame is activated on the phone: the keys go to its view from the start.
+    m_frame->SetFocus();
     return TRUE;
 }
 

@@ -264,6 +264,13 @@ void CTovixView::OnPaint()
 void CTovixView::OnFirstPaintStartup()
 {
     m_started = true;
+    g_mainFrame = GetParent();
+    RECT client = {};
+    GetClientRect(&client);
+    MUIApp& uiApp = MUIApp::GetInstance();
+    // The listeners keep the view they are made with (the exit closes its frame).
+    uiApp.SetView(m_hWnd);
+    uiApp.SetViewSize(client.right - client.left, client.bottom - client.top);
     MCmdEngine& chain = MCmdEngine::GetInstance();
     if (const CTovixApp* app = GetTovixApp())
         m_listeners = app->MakeFirstPaintListeners();
@@ -271,12 +278,6 @@ void CTovixView::OnFirstPaintStartup()
         chain.AddListener(listener.get());
     if (Ui().windowManager)
         chain.AddListener(Ui().windowManager);
-    g_mainFrame = GetParent();
-    RECT client = {};
-    GetClientRect(&client);
-    MUIApp& uiApp = MUIApp::GetInstance();
-    uiApp.SetView(m_hWnd);
-    uiApp.SetViewSize(client.right - client.left, client.bottom - client.top);
     if (Ui().dispatch)
         Ui().dispatch->StartUi();
     m_lastPainted = CurrentWindow();

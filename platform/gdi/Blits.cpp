@@ -2,6 +2,7 @@
 
 #include "platform/gdi/detail/Bitmap.h"
 #include "platform/gdi/detail/Canvas.h"
+#include "platform/gdi/detail/DrawnTexts.h"
 #include "platform/gdi/detail/PixelMapping.h"
 
 #include <cstring>
@@ -149,6 +150,29 @@ void CopyRows(const Canvas& canvas, const Surface& source, const RECT& destinati
                    });
 }
 
+// The texts of the source's part that a copy shows go along with it, within the clip.
+void CarryTexts(const Canvas& canvas, const Surface& source, const PixelMapping& mapping)
+{
+    if (mapping.width <= 0 || mapping.height <= 0 || mapping.sourceWidth <= 0 || mapping.sourceHeight <= 0)
+        return;
+    const RECT clip = canvas.Box();
+    const RECT target{std::max<LONG>(mapping.x, clip.left), std::max<LONG>(mapping.y, clip.top),
+                      std::min<LONG>(mapping.x + mapping.width, clip.right),
+                      std::min<LONG>(mapping.y + mapping.height, clip.bottom)};
+    if (target.left >= target.right || target.top >= target.bottom)
+        return;
+    // in 64 bits: a stretch may be far larger than the surfaces
+    const auto scaled = [](LONG at, int from, int fromSize, int to, int toSize)
+    { return static_cast<LONG>(to + static_cast<long long>(at - from) * toSize / fromSize); };
+    const auto sourceX = [&](LONG x)
+    { return scaled(x, mapping.x, mapping.width, mapping.sourceX, mapping.sourceWidth); };
+    const auto sourceY = [&](LONG y)
+    { return scaled(y, mapping.y, mapping.height, mapping.sourceY, mapping.sourceHeight); };
+    CopyTexts(source,
+              RECT{sourceX(target.left), sourceY(target.top), sourceX(target.right), sourceY(target.bottom)},
+              canvas.Target(), target);
+}
+
 BOOL Blit(HDC destination, int x, int y, int width, int height, const std::optional<Source>& source,
           int sourceX, int sourceY, int sourceWidth, int sourceHeight, DWORD rop)
 {
@@ -172,6 +196,7 @@ BOOL Blit(HDC destination, int x, int y, int width, int height, const std::optio
     const PixelMapping mapping{
         corner.x,    corner.y,    width, height, sourceX + source->origin.x, sourceY + source->origin.y,
         sourceWidth, sourceHeight};
+    CarryTexts(canvas, source->pixels, mapping);
     if (code == RopCode(SRCCOPY) && mapping.IsIdentity())
     {
         CopyRows(canvas, source->pixels, DeviceRect(*context, x, y, width, height),
@@ -225,9 +250,12 @@ BOOL TransparentImage(HDC destination, int x, int y, int width, int height, HAND
     }
     const POINT corner = context->ToDevice(x, y);
     const std::uint32_t key = tovix::gdi::PixelOf(transparent) & tovix::gdi::kRgbMask;
-    tovix::gdi::MapPixels(Canvas(*context), from->pixels,
-                          PixelMapping{corner.x, corner.y, width, height, sourceX + from->origin.x,
-                                       sourceY + from->origin.y, sourceWidth, sourceHeight},
+    const PixelMapping mapping{
+        corner.x,    corner.y,    width, height, sourceX + from->origin.x, sourceY + from->origin.y,
+        sourceWidth, sourceHeight};
+    const Canvas canvas(*context);
+    CarryTexts(canvas, from->pixels, mapping);
+    tovix::gdi::MapPixels(canvas, from->pixels, mapping,
                           [&](std::uint32_t& target, std::uint32_t pixel, int, int)
                           {
                               if ((pixel & tovix::gdi::kRgbMask) != key)
@@ -257,20 +285,22 @@ BOOL AlphaBlend(HDC destination, int x, int y, int width, int height, HDC source
     }
     const std::uint32_t alpha = blend.SourceConstantAlpha;
     const POINT corner = context->ToDevice(x, y);
-    tovix::gdi::MapPixels(
-        Canvas(*context), from->pixels,
-        PixelMapping{corner.x, corner.y, width, height, left, top, sourceWidth, sourceHeight},
-        [&](std::uint32_t& target, std::uint32_t pixel, int, int)
-        {
-            std::uint32_t blended = 0;
-            for (int shift = 0; shift < 24; shift += 8)
-            {
-                const std::uint32_t s = (pixel >> shift) & 0xFF;
-                const std::uint32_t d = (target >> shift) & 0xFF;
-                blended |= ((s * alpha + d * (255 - alpha)) / 255) << shift;
-            }
-            target = blended;
-        });
+    const PixelMapping mapping{corner.x, corner.y, width, height, left, top, sourceWidth, sourceHeight};
+    const Canvas canvas(*context);
+    if (alpha >= 128) // what shows most is the source's
+        CarryTexts(canvas, from->pixels, mapping);
+    tovix::gdi::MapPixels(canvas, from->pixels, mapping,
+                          [&](std::uint32_t& target, std::uint32_t pixel, int, int)
+                          {
+                              std::uint32_t blended = 0;
+                              for (int shift = 0; shift < 24; shift += 8)
+                              {
+                                  const std::uint32_t s = (pixel >> shift) & 0xFF;
+                                  const std::uint32_t d = (target >> shift) & 0xFF;
+                                  blended |= ((s * alpha + d * (255 - alpha)) / 255) << shift;
+                              }
+                              target = blended;
+                          });
     return TRUE;
 }
 

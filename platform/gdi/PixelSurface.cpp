@@ -2,6 +2,7 @@
 
 #include "platform/gdi/detail/Bitmap.h"
 #include "platform/gdi/detail/DeviceContextObject.h"
+#include "platform/gdi/detail/DrawnTexts.h"
 #include "platform/kernel/LastError.h"
 
 namespace tovix::gdi
@@ -37,6 +38,7 @@ HDC CreateDCOverPixels(std::uint32_t* pixels, int width, int height, int strideI
     try
     {
         auto dc = std::make_shared<DeviceContextObject>(Surface{pixels, width, height, strideInPixels});
+        ForgetSurfaceTexts(dc->Target());
         return static_cast<HDC>(RegisterObject(std::move(dc)));
     }
     catch (const std::bad_alloc&)
@@ -52,6 +54,7 @@ bool RetargetDCOverPixels(HDC dc, std::uint32_t* pixels, int width, int height, 
     if (!context || !context->IsOverPixels() || !ValidPixels(pixels, width, height, strideInPixels))
         return false;
     context->Retarget(Surface{pixels, width, height, strideInPixels});
+    ForgetSurfaceTexts(context->Target());
     return true;
 }
 

@@ -7,7 +7,9 @@
 #include "platform/window/Messages.h"
 #include "platform/window/detail/ScreenSeam.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -18,6 +20,9 @@ namespace
 {
 
 constexpr int kDragSteps = 8;
+constexpr DWORD kHoldMilliseconds = 1200;
+constexpr ULONGLONG kLineLimit = 20000;
+constexpr ULONGLONG kRetryMilliseconds = 100; // a line the program is not ready for is tried again
 
 struct Player
 {
@@ -26,7 +31,10 @@ struct Player
     std::string finalShot;
     std::function<bool()> ready;
     ULONGLONG waitUntil = 0;
+    ULONGLONG lineSince = 0; // when the current line became next
     bool playing = false;
+    bool failed = false;
+    bool inHook = false;
 };
 
 Player& ThePlayer()
@@ -42,7 +50,10 @@ bool KeyByName(const std::string& name, UINT& key)
         {"LEFT", VK_LEFT},     {"RIGHT", VK_RIGHT}, {"RETURN", VK_RETURN}, {"BACK", VK_BACK},
         {"ESCAPE", VK_ESCAPE}, {"TAB", VK_TAB},
     };
-    const auto found = names.find(name);
+    std::string upper = name;
+    for (char& ch : upper)
+        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    const auto found = names.find(upper);
     if (found != names.end())
     {
         key = found->second;
@@ -82,21 +93,36 @@ ScriptStep Wait(DWORD milliseconds)
     return step;
 }
 
+ScriptStep Continuing(ScriptStep step)
+{
+    step.continues = true;
+    return step;
+}
+
 void AddDrag(int x1, int y1, int x2, int y2, std::vector<ScriptStep>& steps)
 {
     steps.push_back(Pen(ScriptStep::Kind::PenDown, x1, y1));
     for (int index = 1; index <= kDragSteps; index++)
-        steps.push_back(Pen(ScriptStep::Kind::PenMove, x1 + (x2 - x1) * index / kDragSteps,
-                            y1 + (y2 - y1) * index / kDragSteps));
-    steps.push_back(Pen(ScriptStep::Kind::PenUp, x2, y2));
+        steps.push_back(Continuing(Pen(ScriptStep::Kind::PenMove, x1 + (x2 - x1) * index / kDragSteps,
+                                       y1 + (y2 - y1) * index / kDragSteps)));
+    steps.push_back(Continuing(Pen(ScriptStep::Kind::PenUp, x2, y2)));
 }
 
-ScriptStep Key(UINT key)
+ScriptStep Key(ScriptStep::Kind kind, UINT key)
 {
     ScriptStep step;
-    step.kind = ScriptStep::Kind::Key;
+    step.kind = kind;
     step.key = key;
     return step;
+}
+
+// The text between the quotes that open and close `rest`; false when it is not quoted.
+bool Quoted(const std::string& rest, std::string& text)
+{
+    if (rest.size() < 2 || rest.front() != '"' || rest.back() != '"')
+        return false;
+    text = rest.substr(1, rest.size() - 2);
+    return true;
 }
 
 // What follows the verb and one space, as it stands.
@@ -114,13 +140,14 @@ bool ReadPenOrWait(const std::string& verb, std::istringstream& words, std::vect
     if (verb == "tap" && words >> x >> y)
     {
         steps.push_back(Pen(ScriptStep::Kind::PenDown, x, y));
-        steps.push_back(Pen(ScriptStep::Kind::PenUp, x, y));
+        steps.push_back(Continuing(Pen(ScriptStep::Kind::PenUp, x, y)));
     }
-    else if (verb == "hold" && words >> x >> y >> milliseconds && milliseconds >= 0)
+    else if (verb == "hold" && words >> x >> y && (words >> milliseconds || words.eof()) && milliseconds >= 0)
     {
         steps.push_back(Pen(ScriptStep::Kind::PenDown, x, y));
-        steps.push_back(Wait(static_cast<DWORD>(milliseconds)));
-        steps.push_back(Pen(ScriptStep::Kind::PenUp, x, y));
+        steps.push_back(
+            Continuing(Wait(milliseconds ? static_cast<DWORD>(milliseconds) : kHoldMilliseconds)));
+        steps.push_back(Continuing(Pen(ScriptStep::Kind::PenUp, x, y)));
     }
     else if (verb == "drag" && words >> x >> y >> x2 >> y2)
         AddDrag(x, y, x2, y2, steps);
@@ -132,36 +159,79 @@ bool ReadPenOrWait(const std::string& verb, std::istringstream& words, std::vect
     return !(words >> extra);
 }
 
+// The steps of a verb followed by a quoted text; false when the words do not fit.
+bool ReadQuoted(const std::string& verb, const std::string& rest, std::vector<ScriptStep>& steps)
+{
+    static const std::map<std::string, ScriptStep::Kind> kinds = {
+        {"tap", ScriptStep::Kind::TapText},
+        {"wait", ScriptStep::Kind::WaitText},
+        {"type", ScriptStep::Kind::Text},
+    };
+    const auto kind = kinds.find(verb);
+    std::string text;
+    if (kind == kinds.end() || !Quoted(rest, text) || text.empty())
+        return false;
+    ScriptStep step;
+    step.kind = kind->second;
+    step.text = Utf16(text);
+    steps.push_back(std::move(step));
+    return true;
+}
+
+// A key pressed, or held for the milliseconds that follow its name.
+bool ReadKey(std::istringstream& words, std::vector<ScriptStep>& steps)
+{
+    std::string name, extra;
+    UINT key = 0;
+    long milliseconds = -1;
+    if (!(words >> name) || !KeyByName(name, key) || !(words >> milliseconds || words.eof()) ||
+        words >> extra)
+        return false;
+    if (milliseconds < 0)
+    {
+        steps.push_back(Key(ScriptStep::Kind::Key, key));
+        return true;
+    }
+    steps.push_back(Key(ScriptStep::Kind::KeyDown, key));
+    steps.push_back(Continuing(Wait(static_cast<DWORD>(milliseconds))));
+    steps.push_back(Continuing(Key(ScriptStep::Kind::KeyUp, key)));
+    return true;
+}
+
 // One line's steps; false when the line is not a step.
 bool ReadLine(const std::string& line, std::vector<ScriptStep>& steps)
 {
     std::istringstream words(line);
     std::string verb;
     words >> verb;
+    const std::string rest = RestOf(line, verb);
+    if (!rest.empty() && rest.front() == '"')
+        return ReadQuoted(verb, rest, steps);
     if (verb == "text" || verb == "shot")
     {
         ScriptStep step;
         step.kind = verb == "text" ? ScriptStep::Kind::Text : ScriptStep::Kind::Shot;
-        step.text = Utf16(RestOf(line, verb));
-        step.path = RestOf(line, verb);
+        step.text = Utf16(rest);
+        step.path = rest;
         if (step.path.empty())
             return false;
         steps.push_back(std::move(step));
         return true;
     }
-    if (verb == "key")
+    if (verb == "idle")
     {
-        std::string name, extra;
-        UINT key = 0;
-        if (!(words >> name) || !KeyByName(name, key) || words >> extra)
-            return false;
-        steps.push_back(Key(key));
-        return true;
+        ScriptStep step;
+        step.kind = ScriptStep::Kind::Idle;
+        steps.push_back(step);
+        return rest.empty();
     }
+    if (verb == "key")
+        return ReadKey(words, steps);
     return ReadPenOrWait(verb, words, steps);
 }
 
-void Run(const ScriptStep& step)
+// Plays the step; false while it cannot be played yet (its text is not shown).
+bool Run(Player& player, const ScriptStep& step)
 {
     switch (step.kind)
     {
@@ -177,31 +247,48 @@ void Run(const ScriptStep& step)
     case ScriptStep::Kind::Key:
         PressKey(step.key);
         break;
+    case ScriptStep::Kind::KeyDown:
+        KeyDown(step.key);
+        break;
+    case ScriptStep::Kind::KeyUp:
+        KeyUp(step.key);
+        break;
     case ScriptStep::Kind::Text:
         TypeText(step.text);
         break;
     case ScriptStep::Kind::Wait:
-        ThePlayer().waitUntil = static_cast<ULONGLONG>(GetTickCount()) + step.milliseconds;
+        player.waitUntil = static_cast<ULONGLONG>(GetTickCount()) + step.milliseconds;
         break;
     case ScriptStep::Kind::Shot:
         Snapshot(step.path);
         break;
+    case ScriptStep::Kind::Idle:
+        break;
+    case ScriptStep::Kind::TapText:
+    case ScriptStep::Kind::WaitText:
+    {
+        POINT middle{};
+        if (!window::FindShownText(step.text, middle))
+            return false;
+        if (step.kind != ScriptStep::Kind::TapText)
+            return true;
+        // The pen goes up at the next idle moment, as after any pen down.
+        PenDown(middle.x, middle.y);
+        ScriptStep up = Continuing(Pen(ScriptStep::Kind::PenUp, middle.x, middle.y));
+        up.line = step.line;
+        player.steps.insert(player.steps.begin() + static_cast<std::ptrdiff_t>(player.next) + 1,
+                            std::move(up));
+        return true;
     }
+    }
+    return true;
 }
 
-void WakeUp(HWND, UINT, UINT_PTR timer, DWORD)
-{
-    KillTimer(nullptr, timer);
-}
-
-// True while a wait step's time has not passed; a one-shot timer wakes the thread when it has.
-bool Waiting(Player& player)
+// The thread comes back to the script at `due` though nothing else happens, in any loop it waits in.
+void WakeAt(ULONGLONG due)
 {
     const ULONGLONG now = static_cast<ULONGLONG>(GetTickCount());
-    if (now >= player.waitUntil)
-        return false;
-    SetTimer(nullptr, 0, static_cast<UINT>(player.waitUntil - now), WakeUp);
-    return true;
+    window::WakePumpIn(static_cast<DWORD>(due > now ? due - now : 1));
 }
 
 void Finish(Player& player)
@@ -210,6 +297,47 @@ void Finish(Player& player)
     if (!player.finalShot.empty())
         Snapshot(player.finalShot);
     window::CloseFrame();
+}
+
+// The line is given up: every modal loop passes WM_QUIT on, so the program ends from any of them.
+void Fail(Player& player, const ScriptStep& step)
+{
+    std::fprintf(stderr, "tovix: script line %d: %s within %d s\n", step.line,
+                 step.kind == ScriptStep::Kind::TapText || step.kind == ScriptStep::Kind::WaitText
+                     ? "the text is not shown"
+                     : "the program is not ready",
+                 static_cast<int>(kLineLimit / 1000));
+    player.playing = false;
+    player.failed = true;
+    PostQuitMessage(1);
+}
+
+// Plays the next step when it can go now.
+void PlayOne(Player& player)
+{
+    const ULONGLONG now = static_cast<ULONGLONG>(GetTickCount());
+    if (now < player.waitUntil)
+    {
+        WakeAt(player.waitUntil);
+        return;
+    }
+    if (player.next == player.steps.size())
+        return Finish(player);
+    const ScriptStep step = player.steps[player.next];
+    if (player.lineSince == 0)
+        player.lineSince = now;
+    const bool ready = step.continues || !player.ready || player.ready();
+    if (ready && Run(player, step))
+    {
+        player.next++;
+        player.lineSince = 0;
+        // a step that changed nothing (a shot, a text seen, a wait begun) must not leave the thread asleep
+        WakeAt(std::max(player.waitUntil, now + 1));
+        return;
+    }
+    if (now - player.lineSince >= kLineLimit)
+        return Fail(player, step);
+    WakeAt(std::min(player.lineSince + kLineLimit, now + kRetryMilliseconds));
 }
 
 } // namespace
@@ -225,11 +353,14 @@ bool ReadScript(const std::string& text, std::vector<ScriptStep>& steps, std::st
         const std::size_t first = line.find_first_not_of(" \t");
         if (first == std::string::npos || line[first] == '#')
             continue;
+        const std::size_t before = steps.size();
         if (!ReadLine(line.substr(first), steps))
         {
             error = "line " + std::to_string(number) + ": not a step: " + line;
             return false;
         }
+        for (std::size_t index = before; index < steps.size(); index++)
+            steps[index].line = number;
     }
     return true;
 }
@@ -244,7 +375,10 @@ bool PlayScript(std::vector<ScriptStep> steps, std::string finalShot, std::funct
     player.finalShot = std::move(finalShot);
     player.ready = std::move(ready);
     player.waitUntil = 0;
+    player.lineSince = 0;
     player.playing = true;
+    player.failed = false;
+    window::RememberShownTexts(true);
     InstallIdleHook();
     return true;
 }
@@ -254,17 +388,24 @@ bool IsScriptPlaying()
     return ThePlayer().playing;
 }
 
+bool ScriptFailed()
+{
+    return ThePlayer().failed;
+}
+
 namespace detail
 {
 
 void PlayNextStep()
 {
     Player& player = ThePlayer();
-    if (!player.playing || Waiting(player) || (player.ready && !player.ready()))
+    // A step that runs a modal loop of its own comes back here from inside it; that loop's moments are not
+    // this step's to play.
+    if (!player.playing || player.inHook)
         return;
-    if (player.next == player.steps.size())
-        return Finish(player);
-    Run(player.steps[player.next++]);
+    player.inHook = true;
+    PlayOne(player);
+    player.inHook = false;
 }
 
 } // namespace detail

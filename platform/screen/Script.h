@@ -1,17 +1,22 @@
 #pragma once
 
-// A script of pen, key and text input that the screen plays to the program, one step at each idle moment of
-// its UI thread (nothing sent, posted, to paint or due), as a user would act on what is shown. It is how the
-// headless program is driven end to end. One step a line; blank lines and lines starting with "#" are
-// skipped:
+// A script of pen, key and text input that the screen plays to the program, one line at each idle moment of
+// its UI thread (nothing sent, posted, to paint or due) at which the program is ready, as a user would act on
+// what is shown; modal loops (message boxes, menus, dialogs) have such moments too. It is how the headless
+// program is driven end to end. One step a line; blank lines and lines starting with "#" are skipped:
 //   tap X Y                      pen down and up at a point
-//   hold X Y MS                  pen down, MS milliseconds, pen up
+//   tap "TEXT"                   pen down and up in the middle of the text as shown
+//   hold X Y [MS]                pen down, MS milliseconds (default 1200: past a tap-and-hold), pen up
 //   drag X1 Y1 X2 Y2             pen down, moves in eight steps, pen up
-//   key NAME                     a key pressed: F1, F2 (the soft keys), UP, DOWN, LEFT, RIGHT, RETURN, BACK,
-//                                ESCAPE, TAB, or one letter or digit
-//   text WORDS                   the rest of the line typed, as UTF-8
+//   key NAME [MS]                a key pressed, or held MS milliseconds: F1, F2 (the soft keys), UP, DOWN,
+//                                LEFT, RIGHT, RETURN, BACK, ESCAPE, TAB, or one letter or digit (any case)
+//   type "TEXT", text WORDS      the text typed, as UTF-8
+//   idle                         nothing, once the program is ready
 //   wait MS                      MS milliseconds pass
+//   wait "TEXT"                  until the text is shown
 //   shot PATH                    the screen written as a PNG file (a host path)
+// A line that cannot be played within 20 seconds (the program never ready, the text never shown) fails the
+// script: its number is written to the standard error and the program is ended with status 1.
 
 #include "platform/win/WinTypes.h"
 
@@ -30,9 +35,14 @@ struct ScriptStep
         PenMove,
         PenUp,
         Key,
+        KeyDown,
+        KeyUp,
         Text,
         Wait,
         Shot,
+        Idle,
+        TapText,
+        WaitText,
     };
     Kind kind = Kind::Wait;
     int x = 0;
@@ -41,6 +51,9 @@ struct ScriptStep
     DWORD milliseconds = 0;
     std::u16string text;
     std::string path;
+    int line = 0;
+    // The rest of a line's gesture (a pen move, up or hold): played without waiting for the program.
+    bool continues = false;
 };
 
 // The steps of a script text; false, with the line's number and what is wrong in `error`, on a line it does
@@ -55,5 +68,7 @@ bool PlayScript(std::vector<ScriptStep> steps, std::string finalShot, std::funct
 
 // True while a played script has steps left; false after its frame was closed.
 bool IsScriptPlaying();
+// True once a line failed (the program is then ended with status 1).
+bool ScriptFailed();
 
 } // namespace tovix::screen

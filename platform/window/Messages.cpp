@@ -82,9 +82,20 @@ void RunPumpHook(State& state, Lock& lock)
     if (!state.pumpHook || state.pumpHookThread != GetCurrentThreadId())
         return;
     void (*hook)() = state.pumpHook;
+    state.pumpWakeAt = 0;
     lock.unlock();
     hook();
     lock.lock();
+}
+
+// Milliseconds until a timer the filter takes is due or, on the hook's thread, the hook asked to run again.
+DWORD UntilNextWake(State& state, const Queue& queue, const MessageFilter& filter)
+{
+    const DWORD timer = UntilNextTimer(state, queue, filter);
+    if (!state.pumpWakeAt || state.pumpHookThread != GetCurrentThreadId())
+        return timer;
+    const ULONGLONG now = tovix::kernel::CurrentClock().Ticks();
+    return std::min<DWORD>(timer, state.pumpWakeAt <= now ? 0 : static_cast<DWORD>(state.pumpWakeAt - now));
 }
 
 // One pass of GetMessageW, PeekMessageW and WaitMessage: runs what was sent, then takes the first message
@@ -121,7 +132,7 @@ Taken Take(MSG& message, const MessageFilter& filter, bool remove, bool wait)
         if (!wait)
             return Taken::Nothing;
         const std::uint64_t seen = queue->changes;
-        tovix::kernel::CurrentClock().WaitFor(lock, queue->wake, UntilNextTimer(*queue),
+        tovix::kernel::CurrentClock().WaitFor(lock, queue->wake, UntilNextWake(state, *queue, filter),
                                               [&] { return queue->changes != seen || !queue->sent.empty(); });
         idleShown = false;
     }
@@ -246,9 +257,10 @@ BOOL WaitMessage()
     {
         if (ServeOneSent(lock, *queue))
             continue;
-        if (queue->changes != seen || UntilNextTimer(*queue) == 0)
+        const MessageFilter any{nullptr, 0, 0};
+        if (queue->changes != seen || UntilNextTimer(state, *queue, any) == 0)
             return TRUE;
-        tovix::kernel::CurrentClock().WaitFor(lock, queue->wake, UntilNextTimer(*queue),
+        tovix::kernel::CurrentClock().WaitFor(lock, queue->wake, UntilNextTimer(state, *queue, any),
                                               [&] { return queue->changes != seen || !queue->sent.empty(); });
     }
 }

@@ -5,6 +5,7 @@
 #include "platform/window/detail/MessageFilter.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace tovix::window
 {
@@ -37,15 +38,20 @@ bool TakeDueTimer(State& state, Queue& queue, const MessageFilter& filter, bool 
     return true;
 }
 
-DWORD UntilNextTimer(const Queue& queue)
+DWORD UntilNextTimer(State& state, const Queue& queue, const MessageFilter& filter)
 {
-    if (queue.timers.empty())
+    if (!filter.TakesNumber(WM_TIMER))
+        return INFINITE;
+    std::optional<ULONGLONG> next;
+    for (const Timer& timer : queue.timers)
+    {
+        if (filter.TakesWindow(state, timer.window))
+            next = std::min(next.value_or(timer.due), timer.due);
+    }
+    if (!next)
         return INFINITE;
     const ULONGLONG now = Now();
-    ULONGLONG next = queue.timers.front().due;
-    for (const Timer& timer : queue.timers)
-        next = std::min(next, timer.due);
-    return next <= now ? 0 : static_cast<DWORD>(std::min<ULONGLONG>(next - now, INFINITE - 1));
+    return *next <= now ? 0 : static_cast<DWORD>(std::min<ULONGLONG>(*next - now, INFINITE - 1));
 }
 
 } // namespace tovix::window

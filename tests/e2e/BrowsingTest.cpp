@@ -1,4 +1,5 @@
 #include "platform/imaging/PngReader.h"
+#include "tests/e2e/ProgramRun.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPeer.h"
@@ -9,21 +10,17 @@
 #include <fstream>
 #include <signal.h>
 #include <sstream>
-#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
-
 namespace
 {
 
+using namespace tovix::test::e2e;
 using tovix::test::OriginPeer;
 using tovix::test::TempDir;
-
-constexpr int kDeadlineSeconds = 120;
 
 const char* const kMobilePage =
     R"(<?xml version="1.0" encoding="utf-8"?>)"
@@ -44,79 +41,6 @@ const char* const kFormPage =
     R"(<html xmlns="http://www.w3.org/1999/xhtml"><head><title>Form</title></head><body>)"
     R"(<form action="/search" method="get"><p><input type="text" name="q" value="" /></p>)"
     R"(<p><input type="submit" value="Search" /></p></form></body></html>)";
-
-const char* const kXhtmlType = "application/vnd.wap.xhtml+xml";
-
-// One route of the origin's script: a mobile page.
-std::string Route(const std::string& target, const std::string& body, const std::string& type = kXhtmlType)
-{
-    std::string escaped;
-    for (char ch : body)
-        escaped += ch == '"' ? std::string("\\\"") : std::string(1, ch);
-    return "\"" + target + R"(": [{"headers": [["Content-Type", ")" + type + R"("]], "body": ")" + escaped +
-           R"("}])";
-}
-
-std::string Answers(const std::vector<std::string>& routes)
-{
-    std::string joined;
-    for (const std::string& route : routes)
-        joined += (joined.empty() ? "" : ", ") + route;
-    return R"({"routes": {)" + joined + "}}";
-}
-
-// The request lines the origin received, in order.
-std::vector<std::string> RequestLines(const OriginPeer& origin)
-{
-    std::vector<std::string> lines;
-    for (const std::string& request : origin.Requests())
-        lines.push_back(request.substr(0, request.find('\r')));
-    return lines;
-}
-
-// Starts the program headless on the script with its device folder and command line; 0 when it could not.
-pid_t StartProgram(const TempDir& device, const std::string& script, const std::string& shot,
-                   const std::string& line)
-{
-    const std::string scriptPath = device.File("script.txt");
-    std::ofstream(scriptPath) << script;
-    const std::string folder = device.File("phone");
-    std::vector<std::string> words = {TOVIX_BINARY, "--headless", "--device", folder, "--script",
-                                      scriptPath,   "--shot",     shot,       line};
-    std::vector<char*> arguments;
-    for (std::string& word : words)
-        arguments.push_back(word.data());
-    arguments.push_back(nullptr);
-    pid_t child = 0;
-    return posix_spawn(&child, TOVIX_BINARY, nullptr, nullptr, arguments.data(), environ) == 0 ? child : 0;
-}
-
-// Waits until the child ends, or until done() holds, checked every 10 ms (a hang past the deadline is
-// killed); answers its exit status, or 0 with the child still running when done() came first.
-template <class Done> int WaitForChild(pid_t child, Done done)
-{
-    if (child == 0)
-        return -1;
-    for (int waited = 0; waited < kDeadlineSeconds * 100; waited++)
-    {
-        int status = 0;
-        if (waitpid(child, &status, WNOHANG) == child)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        if (done())
-            return 0;
-        usleep(10000);
-    }
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-    return -2;
-}
-
-// Runs the program until it ends by itself; answers its exit status.
-int RunProgram(const TempDir& device, const std::string& script, const std::string& shot,
-               const std::string& line)
-{
-    return WaitForChild(StartProgram(device, script, shot, line), [] { return false; });
-}
 
 // The probe's standard output for the arguments; status gets its exit code.
 std::string Probe(const std::string& arguments, int& status)

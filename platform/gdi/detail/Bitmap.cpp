@@ -1,5 +1,7 @@
 #include "platform/gdi/detail/Bitmap.h"
 
+#include "platform/gdi/detail/DrawnTexts.h"
+
 #include "platform/kernel/LastError.h"
 
 #include <new>
@@ -50,6 +52,7 @@ Bitmap::Bitmap(int width, int height, Rows rows, Access access, bool stock)
         m_surface.pixels = m_storage.data() + static_cast<std::size_t>(height - 1) * width;
         m_surface.stride = -width;
     }
+    ForgetSurfaceTexts(m_surface);
 }
 
 } // namespace tovix::gdi

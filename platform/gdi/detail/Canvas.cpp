@@ -1,5 +1,7 @@
 #include "platform/gdi/detail/Canvas.h"
 
+#include "platform/gdi/detail/DrawnTexts.h"
+
 namespace tovix::gdi
 {
 
@@ -40,8 +42,18 @@ void Canvas::FillSpan(int y, int x0, int x1, std::uint32_t pixel) const
             });
 }
 
+void Canvas::ForgetCovered(const RECT& rect) const
+{
+    const RECT box = Box();
+    const RECT covered{std::max(rect.left, box.left), std::max(rect.top, box.top),
+                       std::min(rect.right, box.right), std::min(rect.bottom, box.bottom)};
+    if (covered.left < covered.right && covered.top < covered.bottom)
+        ForgetTextsInside(m_target, covered);
+}
+
 void Canvas::FillRect(const RECT& rect, std::uint32_t pixel) const
 {
+    ForgetCovered(rect);
     ForRect(rect,
             [&](const RECT& piece)
             {
@@ -70,6 +82,8 @@ void Canvas::BrushSpan(int y, int x0, int x1, const Brush& brush, POINT brushOri
 
 void Canvas::BrushRect(const RECT& rect, const Brush& brush, POINT brushOrigin) const
 {
+    if (brush.Paints())
+        ForgetCovered(rect);
     const auto [top, bottom] = RowsWithin(rect.top, rect.bottom);
     for (int y = top; y < bottom; ++y)
         BrushSpan(y, rect.left, rect.right, brush, brushOrigin);

@@ -62,6 +62,9 @@ public:
     void BrushRect(const RECT& rect, const Brush& brush, POINT brushOrigin) const;
 
 private:
+    // The texts remembered under the painted part of the rectangle are gone.
+    void ForgetCovered(const RECT& rect) const;
+
     Surface m_target;
     std::vector<RECT> m_clip;
 };

@@ -1,5 +1,7 @@
 #include "platform/gdi/detail/TextRun.h"
 
+#include "platform/gdi/detail/DrawnTexts.h"
+
 #include <numeric>
 
 namespace tovix::gdi
@@ -104,6 +106,11 @@ int DrawRun(const Canvas& canvas, RealizedFont& font, int x, int y, std::u16stri
         DrawBand(canvas, x, y, width, font.UnderlineBand(), colours.text);
     if (font.StrikeOut())
         DrawBand(canvas, x, y, width, font.StrikeOutBand(), colours.text);
+    const RECT clip = canvas.Box();
+    RememberText(canvas.Target(),
+                 RECT{std::max<LONG>(x, clip.left), std::max<LONG>(y, clip.top),
+                      std::min<LONG>(x + width, clip.right), std::min<LONG>(y + font.Height(), clip.bottom)},
+                 text);
     return width;
 }
 

@@ -23,8 +23,9 @@ struct MessageFilter
 bool FindPaint(State& state, const Queue& queue, const MessageFilter& filter, MSG& message);
 // A WM_TIMER for the queue's earliest due timer; `remove` starts its next period from now.
 bool TakeDueTimer(State& state, Queue& queue, const MessageFilter& filter, bool remove, MSG& message);
-// Milliseconds until the queue's next timer is due (0: one is due), INFINITE without timers.
-DWORD UntilNextTimer(const Queue& queue);
+// Milliseconds until the next of the queue's timers that the filter takes is due (0: one is due), INFINITE
+// without one: a loop for one window does not wake for the thread's own timers.
+DWORD UntilNextTimer(State& state, const Queue& queue, const MessageFilter& filter);
 // A message made now for the window.
 MSG MadeMessage(State& state, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -6,6 +6,10 @@
 #include "platform/window/detail/MessageFilter.h"
 #include "platform/window/detail/Surfaces.h"
 
+#include "platform/gdi/detail/DrawnTexts.h"
+#include "platform/kernel/detail/Clock.h"
+#include "platform/window/SystemMetrics.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -113,7 +117,49 @@ UINT PenDownMessage(State& state, const Window& target, POINT screenPoint)
     return second ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN;
 }
 
+// The text in the window or a child over it, topmost first, within `clip` (screen coordinates).
+bool FindIn(State& state, const Window& window, const RECT& clip, const std::u16string& text, POINT& middle)
+{
+    if (!window.visible)
+        return false;
+    const POINT origin = ClientOrigin(state, window);
+    const RECT shown{std::max(clip.left, origin.x), std::max(clip.top, origin.y),
+                     std::min(clip.right, origin.x + Width(window)),
+                     std::min(clip.bottom, origin.y + Height(window))};
+    for (auto child = window.children.rbegin(); child != window.children.rend(); ++child)
+    {
+        const WindowPtr found = Find(state, *child);
+        if (found && FindIn(state, *found, shown, text, middle))
+            return true;
+    }
+    RECT box{};
+    if (window.surface.pixels.empty() || !gdi::FindDrawnText(window.surface.pixels.data(), text, box))
+        return false;
+    middle = POINT{origin.x + (box.left + box.right) / 2, origin.y + (box.top + box.bottom) / 2};
+    return middle.x >= shown.left && middle.x < shown.right && middle.y >= shown.top &&
+           middle.y < shown.bottom;
+}
+
 } // namespace
+
+void RememberShownTexts(bool on)
+{
+    gdi::SwitchTextMemory(on);
+}
+
+bool FindShownText(const std::u16string& text, POINT& middle)
+{
+    State& state = TheState();
+    Lock lock(state.lock);
+    const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    for (auto handle = state.topLevel.rbegin(); handle != state.topLevel.rend(); ++handle)
+    {
+        const WindowPtr window = Find(state, *handle);
+        if (window && FindIn(state, *window, screen, text, middle))
+            return true;
+    }
+    return false;
+}
 
 std::vector<std::uint32_t> ComposeScreen(int width, int height)
 {
@@ -185,6 +231,14 @@ void SetPumpHook(DWORD threadId, void (*hook)())
     Lock lock(state.lock);
     state.pumpHook = hook;
     state.pumpHookThread = hook ? threadId : 0;
+    state.pumpWakeAt = 0;
+}
+
+void WakePumpIn(DWORD milliseconds)
+{
+    State& state = TheState();
+    Lock lock(state.lock);
+    state.pumpWakeAt = kernel::CurrentClock().Ticks() + std::max<DWORD>(milliseconds, 1);
 }
 
 bool WindowPixels(HWND window, std::vector<std::uint32_t>& pixels, int& width, int& height)

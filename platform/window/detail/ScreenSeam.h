@@ -6,6 +6,7 @@
 #include "platform/win/WinTypes.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace tovix::window
@@ -35,6 +36,15 @@ bool CloseFrame();
 // Calls `hook` on `threadId` whenever its queue has nothing to take (before GetMessageW waits, when
 // PeekMessageW finds nothing); null removes it.
 void SetPumpHook(DWORD threadId, void (*hook)());
+// The hook runs again after `milliseconds` even when nothing comes, in any loop of its thread (a modal loop
+// for one window too); asked from the hook for its next call only.
+void WakePumpIn(DWORD milliseconds);
+
+// From now on the drawing layer remembers where texts land (the script's text steps); off forgets them.
+void RememberShownTexts(bool on);
+// The middle of the text as it shows on the screen, in the topmost window that shows it; false when none
+// does.
+bool FindShownText(const std::u16string& text, POINT& middle);
 
 // A copy of a window's own pixels and their size; false for an unknown window or one that never drew.
 bool WindowPixels(HWND window, std::vector<std::uint32_t>& pixels, int& width, int& height);

@@ -131,6 +131,7 @@ struct State
     Surface desktop;
     void (*pumpHook)() = nullptr;
     DWORD pumpHookThread = 0;
+    ULONGLONG pumpWakeAt = 0; // the hook's thread runs the hook again then, in whatever loop it waits (0: no)
 };
 
 using Lock = std::unique_lock<std::mutex>;

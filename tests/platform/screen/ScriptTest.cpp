@@ -1,0 +1,138 @@
+#include "platform/screen/Script.h"
+
+#include "platform/gdi/Blits.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/Text.h"
+#include "platform/screen/Screen.h"
+#include "platform/window/Input.h"
+#include "platform/window/MessageBox.h"
+#include "platform/window/Messages.h"
+#include "platform/window/Paint.h"
+#include "platform/window/Window.h"
+#include "tests/support/DeviceFolderTest.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using Kind = tovix::screen::ScriptStep::Kind;
+
+std::vector<tovix::screen::ScriptStep> Read(const std::string& script)
+{
+    std::vector<tovix::screen::ScriptStep> steps;
+    std::string error;
+    EXPECT_TRUE(tovix::screen::ReadScript(script, steps, error)) << error;
+    return steps;
+}
+
+// One letter a step (d down, m move, u up, k key, < key down, > key up, t text, w wait, s shot, i idle, T tap
+// on a text, W wait for a text), a "+" after
+// the parts that continue a gesture, the line number after each line's first step.
+std::string Steps(const std::string& script)
+{
+    std::vector<tovix::screen::ScriptStep> steps;
+    std::string error;
+    if (!tovix::screen::ReadScript(script, steps, error))
+        return error;
+    std::string out;
+    for (const auto& step : steps)
+    {
+        static const char* const letters = "dmuk<>twsiTW";
+        out += letters[static_cast<int>(step.kind)];
+        out += step.continues ? "+" : std::to_string(step.line);
+    }
+    return out;
+}
+
+TEST(ScriptLines, EachFormReadsAsItsStepsAndAnyOtherLineIsNamed)
+{
+    struct Case
+    {
+        const char* script;
+        const char* steps;
+    };
+    const Case cases[] = {
+        {"tap 1 2\n", "d1u+"},
+        {"tap \"OK\"\n", "T1"},
+        {"hold 1 2\nhold 1 2 30\n", "d1w+u+d2w+u+"},
+        {"# note\n\nkey down\nkey F1 500\n", "k3<4w+>+"},
+        {"type \"да\"\ntext a b\nidle\nwait 5\nwait \"Выход?\"\nshot /tmp/a.png\n", "t1t2i3w4W5s6"},
+        {"drag 0 0 8 8\n", "d1m+m+m+m+m+m+m+m+u+"},
+        {"tap 1\n", "line 1: not a step: tap 1"},
+        {"idle\nkey NOPE\n", "line 2: not a step: key NOPE"},
+        {"wait \"open\n", "line 1: not a step: wait \"open"},
+        {"tap \"\"\n", "line 1: not a step: tap \"\""},
+        {"idle now\n", "line 1: not a step: idle now"},
+        {"key UP 5 6\n", "line 1: not a step: key UP 5 6"},
+    };
+    for (const Case& test : cases)
+        EXPECT_EQ(Steps(test.script), test.steps) << test.script;
+}
+
+std::vector<std::string> g_keys;
+
+LRESULT KeyProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_KEYDOWN)
+        g_keys.push_back("down " + std::to_string(wParam));
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+class PlayedScript : public tovix::test::DeviceFolderTest
+{
+protected:
+    void TearDown() override
+    {
+        if (m_window)
+            DestroyWindow(m_window);
+        tovix::screen::RunUntilIdle();
+        tovix::screen::Stop();
+    }
+
+    HWND MakeWindow()
+    {
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = KeyProcedure;
+        windowClass.lpszClassName = u"ScriptTest";
+        RegisterClassW(&windowClass);
+        m_window = CreateWindowExW(0, u"ScriptTest", u"", WS_POPUP | WS_VISIBLE, 0, 0, 240, 320, nullptr,
+                                   nullptr, nullptr, nullptr);
+        SetFocus(m_window);
+        return m_window;
+    }
+
+    HWND m_window = nullptr;
+};
+
+TEST_F(PlayedScript, AMessageBoxIsAnsweredByTheTextOfItsButton)
+{
+    const HWND owner = MakeWindow();
+    ASSERT_TRUE(tovix::screen::PlayScript(Read("wait \"Выйти?\"\ntap \"Отмена\"\n"), "", nullptr));
+
+    EXPECT_EQ(MessageBoxW(owner, u"Выйти?", u"Вопрос", MB_OKCANCEL), IDCANCEL);
+}
+
+TEST_F(PlayedScript, AWaitEndsInALoopThatTakesOnlyOneWindowsMessages)
+{
+    g_keys.clear();
+    const HWND window = MakeWindow();
+    constexpr UINT_PTR kGiveUp = 1;
+    SetTimer(window, kGiveUp, 10000, nullptr); // only should the wait never end
+    ASSERT_TRUE(tovix::screen::PlayScript(Read("wait 20\nkey RETURN\n"), "", nullptr));
+
+    MSG message{};
+    while (g_keys.empty() && GetMessageW(&message, window, 0, 0) > 0 && message.message != WM_TIMER)
+    {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+
+    EXPECT_EQ(g_keys, std::vector<std::string>{"down 13"});
+    KillTimer(window, kGiveUp);
+}
+} // namespace
