@@ -12,7 +12,8 @@
 namespace
 {
 
-constexpr const WCHAR* kHostPrefixes[] = {u"www.", u"bbs.", u"wap.", u"http://", u"http://www.", u"http://wap."};
+constexpr const WCHAR* kHostPrefixes[] = {u"www.",    u"bbs.",        u"wap.",
+                                          u"http://", u"http://www.", u"http://wap."};
 constexpr const WCHAR* kDomainEndings[] = {u"org", u"net", u"cn", u"com.cn", u"com"};
 constexpr WCHAR kFullWidthStop = 0xFF0E;
 
@@ -45,11 +46,14 @@ void MInputUrlModel::BuildSuggestions(const CString& text, std::vector<CString>&
     BuildSuggestions(text, m_typed, history, m_favourites, out);
 }
 
-void MInputUrlModel::ClearTypedUrls()
+bool MInputUrlModel::ClearTypedUrls()
 {
+    if (CenteredMessageBox(u"Очистить историю?", nullptr, kMessageBoxOkCancel) != kMessageBoxAnswerOk)
+        return false;
     m_typed.clear();
     if (IInputHistory* typed = ServiceSlot<IInputHistory>::Get())
         typed->ClearTypedUrls();
+    return true;
 }
 
 void MInputUrlModel::BuildSuggestions(const CString& text, const std::vector<CString>& typed,
@@ -68,7 +72,8 @@ void MInputUrlModel::BuildSuggestions(const CString& text, const std::vector<CSt
         {
             if (static_cast<int>(out.size()) >= kMaxMatches)
                 break;
-            if (MatchesCandidate(candidate, text, scheme) && std::find(out.begin(), out.end(), candidate) == out.end())
+            if (MatchesCandidate(candidate, text, scheme) &&
+                std::find(out.begin(), out.end(), candidate) == out.end())
                 out.push_back(candidate);
         }
     std::sort(out.begin(), out.end(), [](const CString& left, const CString& right) { return right < left; });
@@ -161,4 +166,9 @@ bool MInputUrlModel::Confirm(CString& text)
     if (IInputHistory* typed = ServiceSlot<IInputHistory>::Get())
         typed->AddTypedUrl(text);
     return true;
+}
+
+CString MInputUrlModel::CommandTextFor(const CString& address)
+{
+    return StartsWith(address, u"ext:") ? address : CString(u"ext:go:guess:") + address;
 }

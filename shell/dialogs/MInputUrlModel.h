@@ -19,8 +19,8 @@ public:
     const std::vector<CString>& GetTypedUrls() const { return m_typed; }
     // The entries for the list, each to be inserted at its top (so the last one is shown first).
     void BuildSuggestions(const CString& text, std::vector<CString>& out) const;
-    // Empties the typed addresses here and in the store.
-    void ClearTypedUrls();
+    // When the user agrees: the typed addresses emptied here and in the store; false when declined.
+    bool ClearTypedUrls();
 
     // The entries for the list from the given sources.
     static void BuildSuggestions(const CString& text, const std::vector<CString>& typed,
@@ -39,6 +39,8 @@ public:
     static bool CheckInput(CString& text);
     // CheckInput, full-width stops made ".", and the address recorded as the newest typed one.
     static bool Confirm(CString& text);
+    // The command text that opens a confirmed address: an "ext:" text as it stands, any other guessed.
+    static CString CommandTextFor(const CString& address);
 
 private:
     std::vector<CString> m_typed;

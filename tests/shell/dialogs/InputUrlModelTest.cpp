@@ -171,9 +171,13 @@ TEST_F(InputUrlStore, SuggestsFromTheStoredListsAndClearsTypedAddresses)
     model.BuildSuggestions(u"", built);
     EXPECT_EQ(Shown(built), (std::vector<std::string>{"http://typed.example.org"}));
 
-    model.ClearTypedUrls();
+    ScriptedMessageBoxes boxes({2, kMessageBoxAnswerOk});
+    EXPECT_FALSE(model.ClearTypedUrls());
+    EXPECT_EQ(StoredTypedUrls().size(), 1u);
+    EXPECT_TRUE(model.ClearTypedUrls());
     EXPECT_TRUE(model.GetTypedUrls().empty());
     EXPECT_TRUE(StoredTypedUrls().empty());
+    EXPECT_EQ(boxes.Shown(), (std::vector<std::string>(2, "<default>|Очистить историю?|1")));
 }
 
 } // namespace
