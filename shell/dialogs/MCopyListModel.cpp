@@ -31,7 +31,8 @@ CString MCopyListModel::GetRowText(int row) const
 {
     if (!IsRow(row))
         return CString();
-    return IsMarkedRow(row) ? m_marked[static_cast<size_t>(row - RecentCount())] : m_recent[static_cast<size_t>(row)];
+    return IsMarkedRow(row) ? m_marked[static_cast<size_t>(row - RecentCount())]
+                            : m_recent[static_cast<size_t>(row)];
 }
 
 int MCopyListModel::Edit(int row, const CString& text)

@@ -102,7 +102,8 @@ bool MFileChooserModel::Accept(int row, Focus focus, CString& nameText)
 {
     if (!TryAccept(row, focus, nameText))
         return false;
-    if (m_mode == Mode::Open && m_sizeWarning > 0 && FileSizeOf(FileNamePartOf(m_result)) > kLargeUploadBytes &&
+    if (m_mode == Mode::Open && m_sizeWarning > 0 &&
+        FileSizeOf(FileNamePartOf(m_result)) > kLargeUploadBytes &&
         !Confirmed(u"Файл больше 300k, продолжить?", kInfoCaption))
     {
         m_result.Empty();

@@ -23,7 +23,7 @@ constexpr const char* kForbiddenName = "<default>|Имя не может сод�
 TEST(FileChooserSizes, TextPerRange)
 {
     const std::pair<DWORD, const char*> rows[] = {
-        {0, "    0 b"},        {1024, " 1024 b"},    {1025, " 1.0 k"},     {10240, "10.0 k"},
+        {0, "    0 b"},        {1024, " 1024 b"},   {1025, " 1.0 k"},     {10240, "10.0 k"},
         {1048575, "1024.0 k"}, {1048576, " 1.0 m"}, {10240000, "10.0 m"},
     };
     for (const auto& [size, text] : rows)
@@ -112,7 +112,8 @@ TEST_F(FileChooser, OpenModeNavigatesAndChoosesAFile)
     EXPECT_FALSE(chooser.Accept(0, Focus::List, name));
     EXPECT_EQ(Utf8(chooser.GetCurrentPath()), "\\chooser\\");
 
-    ASSERT_TRUE(chooser.Accept(RowNamed(chooser, u"big.bin"), Focus::List, name)) << "no size warning asked for";
+    ASSERT_TRUE(chooser.Accept(RowNamed(chooser, u"big.bin"), Focus::List, name))
+        << "no size warning asked for";
     CString chosen;
     chooser.GetResultPath(chosen);
     EXPECT_EQ(Utf8(chosen), "\\chooser\\big.bin");
@@ -133,7 +134,8 @@ TEST_F(FileChooser, LargeUploadIsAskedAbout)
         chooser.Start();
         CString name;
         EXPECT_TRUE(chooser.Accept(RowNamed(chooser, u"m.bin"), Focus::List, name)) << "small: not asked";
-        EXPECT_EQ(chooser.Accept(RowNamed(chooser, u"big.bin"), Focus::List, name), answer == kMessageBoxAnswerOk);
+        EXPECT_EQ(chooser.Accept(RowNamed(chooser, u"big.bin"), Focus::List, name),
+                  answer == kMessageBoxAnswerOk);
         EXPECT_EQ(Utf8(chooser.GetResult()), answer == kCancel ? "" : "\\chooser\\big.bin");
         EXPECT_EQ(boxes.Shown(), (std::vector<std::string>{"Сведения|Файл больше 300k, продолжить?|1"}));
     }
