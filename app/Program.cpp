@@ -16,6 +16,7 @@
 #include "shell/IShellDialogs.h"
 #include "shell/MQZBaseCmdListener.h"
 #include "shell/MSysCmdLinstenr.h"
+#include "shell/MSystemClipboard.h"
 #include "shell/MTovixCmdLintener.h"
 #include "shell/MWinCmdLintener.h"
 #include "shell/MWinEditCmdListener.h"
@@ -125,6 +126,8 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, int show
     MClipboardLists clipboardLists;
     const Registered<IClipboardLists> clipboardListsSlot(&clipboardLists);
     const Registered<IMarkedClipboard> markedClipboardSlot(&clipboardLists);
+    MSystemClipboard systemClipboard;
+    const Registered<ISystemClipboard> systemClipboardSlot(&systemClipboard);
     MFavoriteStore favourites;
     MShortKeyMap::GetInstance();
 

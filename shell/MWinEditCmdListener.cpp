@@ -30,6 +30,17 @@ RECT PlaceOf(const MEditBoxRequest& request)
     return RECT{request.x, request.y, request.x + request.width, request.y + request.height};
 }
 
+// The box's font of the input's pixel size; null (the system font) without a size.
+std::unique_ptr<CFont> FontOf(int pixels)
+{
+    if (pixels <= 0)
+        return nullptr;
+    LOGFONTW logFont = {};
+    logFont.lfHeight = pixels; // as the page makes its fonts: the cell height
+    auto font = std::make_unique<CFont>();
+    return font->CreateFontIndirect(&logFont) ? std::move(font) : nullptr;
+}
+
 } // namespace
 
 MWinEditCmdListener::MWinEditCmdListener(IShellDialogs& dialogs) : m_dialogs(dialogs) {}
@@ -86,14 +97,18 @@ LRESULT MWinEditCmdListener::Open(const MEditBoxRequest& request, IUINotify* not
         if (request.text)
             m_box->SetText(request.text);
         if (request.width >= 1 && request.height >= 1)
-            m_box->Move(PlaceOf(request));
+            m_box->MoveTo(PlaceOf(request));
         return 1;
     }
     if (m_box)
         Close(notify);
-    m_box = std::make_unique<CCEdit>(PlaceOf(request), request.fontHeight,
-                                     request.text ? CString(request.text) : CString(),
-                                     request.style == kPasswordMode);
+    auto box = std::make_unique<CCEdit>();
+    if (!box->Open(PlaceOf(request), FontOf(request.fontHeight),
+                   request.text ? CString(request.text) : CString(), MUIApp::GetInstance().GetView(),
+                   request.style == kPasswordMode, -1))
+        return -1;
+    box->SetField(request.control, request.field);
+    m_box = std::move(box);
     m_control = request.control;
     m_field = request.field;
     Send(EditBoxCommand::kInputBar, 1, notify);

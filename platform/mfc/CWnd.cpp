@@ -5,6 +5,7 @@
 #include "platform/window/Paint.h"
 
 #include <mutex>
+#include <string>
 #include <unordered_map>
 
 namespace
@@ -72,6 +73,7 @@ void CWnd::Unbind()
     if (found != map.objects.end() && found->second == this)
         map.objects.erase(found);
     m_hWnd = nullptr;
+    m_superProcedure = nullptr;
 }
 
 LPCWSTR CWnd::GetLibraryClass()
@@ -95,9 +97,32 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
     return window != nullptr;
 }
 
+BOOL CWnd::SubclassWindow(HWND window)
+{
+    if (m_hWnd || !IsWindow(window) || FromHandlePermanent(window))
+        return FALSE;
+    const auto procedure = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC));
+    if (procedure != &CWnd::Procedure)
+    {
+        m_superProcedure = procedure;
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CWnd::Procedure));
+    }
+    Bind(window);
+    PreSubclassWindow();
+    return TRUE;
+}
+
+BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent)
+{
+    return parent ? SubclassWindow(::GetDlgItem(parent->m_hWnd, static_cast<int>(id))) : FALSE;
+}
+
 HWND CWnd::Detach()
 {
     const HWND window = m_hWnd;
+    if (window && m_superProcedure)
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_superProcedure));
+    m_superProcedure = nullptr;
     Unbind();
     return window;
 }
@@ -142,6 +167,26 @@ BOOL CWnd::MoveWindow(const RECT& rect, BOOL repaint)
     return ::MoveWindow(m_hWnd, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, repaint);
 }
 
+BOOL CWnd::SetWindowPos(HWND insertAfter, int x, int y, int width, int height, UINT flags)
+{
+    return ::SetWindowPos(m_hWnd, insertAfter, x, y, width, height, flags);
+}
+
+BOOL CWnd::ModifyStyle(DWORD remove, DWORD add)
+{
+    const DWORD before = GetStyle();
+    const DWORD after = (before & ~remove) | add;
+    if (after == before)
+        return FALSE;
+    SetWindowLongPtrW(m_hWnd, GWL_STYLE, static_cast<LONG_PTR>(after));
+    return TRUE;
+}
+
+DWORD CWnd::GetStyle() const
+{
+    return static_cast<DWORD>(GetWindowLongPtrW(m_hWnd, GWL_STYLE));
+}
+
 void CWnd::GetClientRect(RECT* rect) const
 {
     ::GetClientRect(m_hWnd, rect);
@@ -155,6 +200,14 @@ void CWnd::GetWindowRect(RECT* rect) const
 void CWnd::SetWindowText(LPCWSTR text)
 {
     SetWindowTextW(m_hWnd, text);
+}
+
+void CWnd::GetWindowText(CString& text) const
+{
+    std::u16string buffer(static_cast<std::size_t>(GetWindowTextLengthW(m_hWnd)) + 1, u'\0');
+    buffer.resize(
+        static_cast<std::size_t>(GetWindowTextW(m_hWnd, buffer.data(), static_cast<int>(buffer.size()))));
+    text = CString(std::move(buffer));
 }
 
 BOOL CWnd::UpdateWindow()
@@ -199,6 +252,8 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (m_superProcedure)
+        return CallWindowProcW(m_superProcedure, m_hWnd, message, wParam, lParam);
     return DefWindowProcW(m_hWnd, message, wParam, lParam);
 }
 
@@ -209,12 +264,17 @@ BOOL CWnd::OnChildNotify(UINT, WPARAM, LPARAM, LRESULT*)
 
 void CWnd::NotifyParent(UINT code)
 {
-    const HWND window = m_hWnd;
-    const WPARAM wParam = MAKEWPARAM(GetDlgCtrlID(), static_cast<int>(code));
-    const LPARAM lParam = reinterpret_cast<LPARAM>(window);
+    SendToParent(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), static_cast<int>(code)),
+                 reinterpret_cast<LPARAM>(m_hWnd));
+}
+
+LRESULT CWnd::SendToParent(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const HWND parent = ::GetParent(m_hWnd);
     LRESULT result = 0;
-    if (!OnChildNotify(WM_COMMAND, wParam, lParam, &result))
-        SendMessageW(::GetParent(window), WM_COMMAND, wParam, lParam);
+    if (OnChildNotify(message, wParam, lParam, &result))
+        return result;
+    return SendMessageW(parent, message, wParam, lParam);
 }
 
 LRESULT CWnd::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

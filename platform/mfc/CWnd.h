@@ -6,6 +6,7 @@
 // a window is found again by its handle (FromHandlePermanent). Windows, and so their objects, belong to the
 // thread that made them.
 
+#include "platform/mfc/CString.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messages.h"
 #include "platform/window/Window.h"
@@ -33,7 +34,15 @@ public:
                   HWND parent, UINT id);
     // The library's window class, registered on first use; NULL when it cannot be.
     static LPCWSTR GetLibraryClass();
-    // Unbinds the window and answers it; from now on it gets the default handling. Null when none was bound.
+    // Binds an existing window (a dialog's control) to this object, which must have none: from now on its
+    // messages reach WindowProc, and DefWindowProc hands them to the procedure the window had, unless that
+    // was the library's. PreSubclassWindow runs once it is bound. FALSE for an unknown window or one bound
+    // already.
+    BOOL SubclassWindow(HWND window);
+    // The dialog's child of that id, subclassed (SubclassWindow); FALSE when there is none.
+    BOOL SubclassDlgItem(UINT id, CWnd* parent);
+    // Unbinds the window and answers it; from now on it gets the default handling (the procedure it had
+    // before SubclassWindow). Null when none was bound.
     HWND Detach();
     // Destroys the bound window (which unbinds it); FALSE when none is bound.
     virtual BOOL DestroyWindow();
@@ -49,9 +58,14 @@ public:
     HWND SetFocus();
     BOOL ShowWindow(int command);
     BOOL MoveWindow(const RECT& rect, BOOL repaint = TRUE);
+    BOOL SetWindowPos(HWND insertAfter, int x, int y, int width, int height, UINT flags);
+    // Adds and removes style bits (GWL_STYLE); TRUE when the style changed.
+    BOOL ModifyStyle(DWORD remove, DWORD add);
+    DWORD GetStyle() const;
     void GetClientRect(RECT* rect) const;
     void GetWindowRect(RECT* rect) const;
     void SetWindowText(LPCWSTR text);
+    void GetWindowText(CString& text) const;
     BOOL UpdateWindow();
     void Invalidate(BOOL erase = TRUE);
     // WM_SETFONT with the font's handle; the window does not own the font.
@@ -77,6 +91,11 @@ protected:
     virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
     // Sends the parent WM_COMMAND with the code, unless the object takes it itself (OnChildNotify).
     void NotifyParent(UINT code);
+    // Sends the parent a message about this window (WM_NOTIFY, WM_DRAWITEM, WM_MEASUREITEM, ...), offered to
+    // the object first as NotifyParent does; answers the parent's (or the object's) result.
+    LRESULT SendToParent(UINT message, WPARAM wParam, LPARAM lParam);
+    // After SubclassWindow has bound the window. The base does nothing.
+    virtual void PreSubclassWindow() {}
     // After the window's last message (WM_NCDESTROY), once the object is unbound. The base does nothing.
     virtual void PostNcDestroy() {}
 
@@ -84,4 +103,7 @@ private:
     static LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void Bind(HWND window);
     void Unbind();
+
+    // The procedure SubclassWindow replaced, or null.
+    WNDPROC m_superProcedure = nullptr;
 };

@@ -15,6 +15,7 @@ constexpr UINT WM_ACTIVATE = 0x0006;
 constexpr UINT WM_SETFOCUS = 0x0007;
 constexpr UINT WM_KILLFOCUS = 0x0008;
 constexpr UINT WM_ENABLE = 0x000A;
+constexpr UINT WM_SETREDRAW = 0x000B;
 constexpr UINT WM_SETTEXT = 0x000C;
 constexpr UINT WM_GETTEXT = 0x000D;
 constexpr UINT WM_GETTEXTLENGTH = 0x000E;
@@ -34,6 +35,7 @@ constexpr UINT WM_HELP = 0x0053;
 constexpr UINT WM_CONTEXTMENU = 0x007B;
 constexpr UINT WM_NCCREATE = 0x0081;
 constexpr UINT WM_NCDESTROY = 0x0082;
+constexpr UINT WM_GETDLGCODE = 0x0087;
 
 // Keys.
 constexpr UINT WM_KEYFIRST = 0x0100;
@@ -79,6 +81,16 @@ constexpr UINT WM_APP = 0x8000;
 
 // wParam of the pen messages.
 constexpr WPARAM MK_LBUTTON = 0x0001;
+
+// Scroll bars (GetScrollPos) and WM_VSCROLL's request in wParam's low word.
+constexpr int SB_HORZ = 0;
+constexpr int SB_VERT = 1;
+constexpr WORD SB_LINEUP = 0;
+constexpr WORD SB_LINEDOWN = 1;
+constexpr WORD SB_PAGEUP = 2;
+constexpr WORD SB_PAGEDOWN = 3;
+constexpr WORD SB_TOP = 6;
+constexpr WORD SB_BOTTOM = 7;
 
 // wParam of WM_SIZE.
 constexpr WPARAM SIZE_RESTORED = 0;

@@ -2,7 +2,10 @@
 
 #include "platform/kernel/Kernel.h"
 #include "platform/window/Messages.h"
+#include "platform/window/detail/KeyState.h"
 #include "platform/window/detail/WindowState.h"
+
+#include <array>
 
 using namespace tovix::window;
 
@@ -14,6 +17,9 @@ enum class Kept
     Focus,
     Capture,
 };
+
+// The keys each thread has seen go down and not up yet.
+thread_local std::array<bool, 256> keysDown = {};
 
 HWND& Slot(Queue& queue, Kept kept)
 {
@@ -92,3 +98,20 @@ HWND GetCapture()
 {
     return Current(Kept::Capture);
 }
+
+SHORT GetKeyState(int virtualKey)
+{
+    const auto index = static_cast<size_t>(virtualKey);
+    return index < keysDown.size() && keysDown[index] ? static_cast<SHORT>(0x8000) : 0;
+}
+
+namespace tovix::window
+{
+
+void NoteKeyMessage(UINT message, WPARAM key)
+{
+    if ((message == WM_KEYDOWN || message == WM_KEYUP) && key < keysDown.size())
+        keysDown[key] = message == WM_KEYDOWN;
+}
+
+} // namespace tovix::window

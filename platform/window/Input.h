@@ -22,3 +22,7 @@ HWND GetFocus();
 HWND SetCapture(HWND window);
 BOOL ReleaseCapture();
 HWND GetCapture();
+
+// Whether a key is down, as of the last key message the calling thread dispatched (DispatchMessageW of
+// WM_KEYDOWN or WM_KEYUP): the high bit set while it is down.
+SHORT GetKeyState(int virtualKey);

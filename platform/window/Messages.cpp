@@ -4,6 +4,7 @@
 
 #include "platform/kernel/Kernel.h"
 #include "platform/kernel/detail/Clock.h"
+#include "platform/window/detail/KeyState.h"
 #include "platform/window/detail/MessageFilter.h"
 
 namespace tovix::window
@@ -260,6 +261,7 @@ LRESULT DispatchMessageW(const MSG* message)
                                                      GetTickCount());
         return 0;
     }
+    NoteKeyMessage(message->message, message->wParam);
     State& state = TheState();
     Lock lock(state.lock);
     const WindowPtr found = Find(state, message->hwnd);

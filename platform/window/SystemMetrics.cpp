@@ -29,6 +29,24 @@ int GetSystemMetrics(int index)
     }
 }
 
+COLORREF GetSysColor(int index)
+{
+    switch (index)
+    {
+    case COLOR_WINDOW:
+    case COLOR_HIGHLIGHTTEXT:
+        return RGB(0xFF, 0xFF, 0xFF);
+    case COLOR_HIGHLIGHT:
+        return RGB(0x1E, 0x5A, 0xA0);
+    case COLOR_BTNFACE:
+        return RGB(0xC0, 0xC0, 0xC0);
+    case COLOR_GRAYTEXT:
+        return RGB(0x80, 0x80, 0x80);
+    default:
+        return RGB(0x00, 0x00, 0x00);
+    }
+}
+
 int GetDeviceCaps(HDC, int index)
 {
     const tovix::window::ScreenGeometry screen = tovix::window::CurrentScreenGeometry();

@@ -18,6 +18,17 @@ constexpr int SM_CYBORDER = 6;
 // proportion to the dpi. 0 for any other index.
 int GetSystemMetrics(int index);
 
+constexpr int COLOR_WINDOW = 5;
+constexpr int COLOR_WINDOWTEXT = 8;
+constexpr int COLOR_HIGHLIGHT = 13;
+constexpr int COLOR_HIGHLIGHTTEXT = 14;
+constexpr int COLOR_BTNFACE = 15;
+constexpr int COLOR_GRAYTEXT = 17;
+
+// The phone's system colours (COLORREF): window white, its text black, the highlight dark blue with white
+// text, the button face light grey, grey text; black for any other index.
+COLORREF GetSysColor(int index);
+
 constexpr int HORZRES = 8;
 constexpr int VERTRES = 10;
 constexpr int BITSPIXEL = 12;

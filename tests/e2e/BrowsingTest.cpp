@@ -39,6 +39,12 @@ const char* const kLinkPage =
 const char* const kWmlDeck =
     R"(<?xml version="1.0"?><wml><card id="c" title="Red card"><p>red</p></card></wml>)";
 
+const char* const kFormPage =
+    R"(<?xml version="1.0" encoding="utf-8"?>)"
+    R"(<html xmlns="http://www.w3.org/1999/xhtml"><head><title>Form</title></head><body>)"
+    R"(<form action="/search" method="get"><p><input type="text" name="q" value="" /></p>)"
+    R"(<p><input type="submit" value="Search" /></p></form></body></html>)";
+
 const char* const kXhtmlType = "application/vnd.wap.xhtml+xml";
 
 // One route of the origin's script: a mobile page.
@@ -191,6 +197,30 @@ TEST(Browsing, ATapOnALinkFollowsIt)
     // NOTE: a page's history title is its card's; an XHTML page has none
     EXPECT_EQ(StoredHistory(device), "\t" + page + "\t1\n\t" + links + "\t1\n")
         << "both direct visits, the newest first";
+}
+
+TEST(Browsing, TextTypedIntoAFieldIsSubmittedWithItsForm)
+{
+    OriginPeer origin;
+    ASSERT_TRUE(origin.Start(Answers({Route("/form.xhtml", kFormPage)})));
+    const TempDir device;
+    // The field is at the page's top; while the edit box is over it the input bar pushes the page down, so
+    // the first tap on the button (then lower) closes the box and focuses it, and the second presses it.
+    const std::string script = "wait 300\n"
+                               "tap 100 36\n"
+                               "text héllo wörld\n"
+                               "wait 100\n"
+                               "tap 30 82\n"
+                               "wait 200\n"
+                               "tap 30 56\n"
+                               "wait 300\n";
+
+    EXPECT_EQ(
+        RunProgram(device, script, device.File("shot.png"), "ext:go:local:" + origin.Url("/form.xhtml")), 0);
+
+    EXPECT_EQ(RequestLines(origin),
+              (std::vector<std::string>{"GET /form.xhtml HTTP/1.1",
+                                        "GET /search?q=h%c3%a9llo%20w%c3%b6rld HTTP/1.1"}));
 }
 
 TEST(Browsing, AVisitIsKeptInTheHistoryUnlessTheSettingsSwitchItOff)

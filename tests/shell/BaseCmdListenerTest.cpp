@@ -19,6 +19,7 @@
 #include "shell/interfaces/ShellCommands.h"
 #include "tests/shell/RouterFixture.h"
 #include "tests/support/ScriptedMessageBoxes.h"
+#include "tests/support/UIAppView.h"
 #include "userdata/MClipboard.h"
 #include "userdata/MQZRuntimeUnit.h"
 #include "userdata/interfaces/ISystemClipboard.h"
@@ -424,6 +425,7 @@ TEST_F(BaseCmdListenerTest, TextTypedIntoTheEditBoxReachesThePageFieldWhenTheBox
     ASSERT_EQ(page->GetFocusControl(), input);
     chain.SetPage(page.Get());
 
+    UIAppView view; // the box opens over it
     NoDialogs dialogs;
     MWinEditCmdListener edit(dialogs);
     EditThenBase both(edit, base);
@@ -431,6 +433,7 @@ TEST_F(BaseCmdListenerTest, TextTypedIntoTheEditBoxReachesThePageFieldWhenTheBox
     EXPECT_EQ(both.OnCommand(MenuCommand::kTextInput, 0, &chain), 1);
     ASSERT_NE(edit.GetEditBox(), nullptr);
     EXPECT_EQ(Utf8(edit.GetEditBox()->GetText()), "start");
+    edit.GetEditBox()->SetSel(5, 5); // it opens with everything selected
     EXPECT_EQ(both.OnCommand(EditBoxCommand::kReplaceSelection, reinterpret_cast<UINT_PTR>(u" more"), &chain),
               1);
     EXPECT_EQ(both.OnCommand(EditBoxCommand::kClose, reinterpret_cast<UINT_PTR>(input), &chain), 1);

@@ -7,6 +7,7 @@
 #include "shell/interfaces/MEditBoxRequest.h"
 #include "shell/interfaces/ShellCommands.h"
 #include "tests/support/RecordingUINotify.h"
+#include "tests/support/UIAppView.h"
 #include "tests/support/Utf8Text.h"
 #include "ui/CCEdit.h"
 
@@ -95,6 +96,8 @@ protected:
     int fieldA = 0, fieldB = 0;
     MEditControl* first = reinterpret_cast<MEditControl*>(&fieldA);
     MEditControl* second = reinterpret_cast<MEditControl*>(&fieldB);
+    // The boxes open over it.
+    UIAppView view;
     TextDialog dialog;
     MWinEditCmdListener listener{dialog};
     EditWindow window;
@@ -127,6 +130,7 @@ TEST_F(WinEditCmdListenerTest, PasteCopyAndCloseWorkOnTheOpenBoxOnly)
 
     Open(first, u"привет", 0, 0, 80, 16);
     window.sent.clear();
+    listener.GetEditBox()->SetSel(6, 6); // it opens with everything selected
     EXPECT_EQ(Run(EditBoxCommand::kReplaceSelection, reinterpret_cast<UINT_PTR>(u" мир")), 1);
     listener.GetEditBox()->SetSel(7, -1);
     EXPECT_EQ(Run(EditBoxCommand::kSendSelection), 1);
