@@ -4,7 +4,6 @@
 #include "platform/window/Paint.h"
 #include "platform/window/SystemMetrics.h"
 
-
 BOOL CButton::Create(LPCWSTR text, DWORD style, const RECT& rect, HWND parent, UINT id)
 {
     return CreateEx(0, text, style | WS_CHILD | WS_TABSTOP, rect, parent, id);
@@ -26,8 +25,7 @@ void CButton::Paint()
     const HGDIOBJ oldFont = SelectObject(dc, m_font ? m_font : GetStockObject(SYSTEM_FONT));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(m_pressed ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-    DrawTextW(dc, text, text.GetLength(), &client,
-              DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    DrawTextW(dc, text, text.GetLength(), &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     SelectObject(dc, oldFont);
     EndPaint(m_hWnd, &paint);
 }

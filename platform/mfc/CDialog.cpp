@@ -56,7 +56,8 @@ void RegisterControlClasses()
 
 RECT DialogRect(const DialogTemplate& dialogTemplate)
 {
-    if (dialogTemplate.rect.right > dialogTemplate.rect.left && dialogTemplate.rect.bottom > dialogTemplate.rect.top)
+    if (dialogTemplate.rect.right > dialogTemplate.rect.left &&
+        dialogTemplate.rect.bottom > dialogTemplate.rect.top)
         return dialogTemplate.rect;
     return RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN) - GetMenuBarHeight()};
 }
@@ -205,10 +206,12 @@ BOOL CDialog::PreTranslateMessage(MSG* message)
         }
         return FALSE;
     case VK_RETURN:
-    case VK_ESCAPE:
         if (FocusWantsAllKeys())
             return FALSE;
-        SendMessage(WM_COMMAND, MAKEWPARAM(message->wParam == VK_RETURN ? IDOK : IDCANCEL, 0), 0);
+        SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+        return TRUE;
+    case VK_ESCAPE:
+        SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
         return TRUE;
     default:
         return FALSE;

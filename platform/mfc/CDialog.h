@@ -9,8 +9,8 @@
 // SubclassDlgItem (CWnd).
 //
 // Keys, before the focus window sees them (PreTranslateMessage; a derived dialog that takes a key first
-// answers TRUE): the soft keys go to the dialog's menu bar, Return is OK and Escape (the Back key) Cancel,
-// unless the focus window wants every key (WM_GETDLGCODE answering DLGC_WANTALLKEYS).
+// answers TRUE): the soft keys go to the dialog's menu bar, Return is OK unless the focus window takes it
+// (WM_GETDLGCODE answering DLGC_WANTALLKEYS), and Escape (the Back key) is Cancel.
 
 #include "platform/mfc/CWnd.h"
 #include "platform/window/MessageBox.h"
@@ -24,8 +24,6 @@ inline constexpr const char16_t* WC_STATICW = u"Static";
 inline constexpr const char16_t* WC_BUTTONW = u"Button";
 inline constexpr const char16_t* WC_EDITW = u"Edit";
 inline constexpr const char16_t* WC_LISTVIEWW = u"SysListView32";
-
-constexpr LRESULT DLGC_WANTALLKEYS = 0x0004;
 
 struct DialogControl
 {

@@ -140,11 +140,22 @@ void CEdit::OnCreate(const CREATESTRUCTW& create)
         m_text.erase(std::find_if(m_text.begin(), m_text.end(), IsLineBreak), m_text.end());
 }
 
+void CEdit::PreSubclassWindow()
+{
+    CString text;
+    GetWindowText(text);
+    CREATESTRUCTW create = {};
+    create.style = static_cast<LONG>(GetStyle());
+    create.lpszName = text;
+    OnCreate(create);
+    Relayout();
+}
+
 RECT CEdit::TextRect() const
 {
     RECT client = {};
     ::GetClientRect(m_hWnd, &client);
-    const int inset = kMargin + ((m_style & WS_BORDER) ? 1 : 0);
+    const int inset = kMargin + ((GetStyle() & WS_BORDER) ? 1 : 0);
     return RECT{client.left + inset, client.top + inset,
                 std::max<LONG>(client.left + inset, client.right - inset),
                 std::max<LONG>(client.top + inset, client.bottom - inset)};
@@ -431,7 +442,7 @@ void CEdit::Paint()
     RECT client = {};
     ::GetClientRect(m_hWnd, &client);
     FillRect(dc, &client, brush);
-    if (m_style & WS_BORDER)
+    if (GetStyle() & WS_BORDER)
     {
         const HPEN pen = CreatePen(PS_SOLID, 1, text);
         const HGDIOBJ oldPen = SelectObject(dc, pen);
@@ -576,6 +587,8 @@ LRESULT CEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CREATE:
         Relayout();
         break;
+    case WM_GETDLGCODE:
+        return IsMultiLine() ? DLGC_WANTALLKEYS : 0;
     case WM_SIZE:
         Relayout();
         ScrollToCaret();

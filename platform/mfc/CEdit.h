@@ -14,7 +14,8 @@
 // A password box (ES_PASSWORD, or EM_SETPASSWORDCHAR) shows its character for every one and never lets its
 // text onto the clipboard (WM_COPY and WM_CUT do nothing). Cut, copy and paste use the process's clipboard
 // (Clipboard.h) as CF_UNICODETEXT; a single-line box pastes up to the first line break. A text limit
-// (EM_LIMITTEXT) holds typing and pasting, not WM_SETTEXT; there is none until one is set.
+// (EM_LIMITTEXT) holds typing and pasting, not WM_SETTEXT; there is none until one is set. A multi-line box
+// wants Return for itself in a dialog (WM_GETDLGCODE answers DLGC_WANTALLKEYS).
 
 #include "platform/mfc/CString.h"
 #include "platform/mfc/CWnd.h"
@@ -96,6 +97,8 @@ public:
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // A dialog's edit made from its template: its style and text as Create would have taken them.
+    void PreSubclassWindow() override;
 
 private:
     LRESULT OnEditMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled);

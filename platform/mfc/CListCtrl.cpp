@@ -75,8 +75,12 @@ void CListCtrl::MeasureRows()
     {
         RECT client = {};
         GetClientRect(&client);
-        MEASUREITEMSTRUCT measure = {ODT_LISTVIEW, static_cast<UINT>(GetDlgCtrlID()), 0,
-                                     static_cast<UINT>(client.right), static_cast<UINT>(m_rowHeight), 0};
+        MEASUREITEMSTRUCT measure = {ODT_LISTVIEW,
+                                     static_cast<UINT>(GetDlgCtrlID()),
+                                     0,
+                                     static_cast<UINT>(client.right),
+                                     static_cast<UINT>(m_rowHeight),
+                                     0};
         SendToParent(WM_MEASUREITEM, static_cast<WPARAM>(GetDlgCtrlID()), reinterpret_cast<LPARAM>(&measure));
         m_rowHeight = std::max(1, static_cast<int>(measure.itemHeight));
     }
@@ -87,8 +91,8 @@ int CListCtrl::HeaderHeight() const
 {
     if (GetStyle() & LVS_NOCOLUMNHEADER)
         return 0;
-    const bool titled =
-        std::any_of(m_columns.begin(), m_columns.end(), [](const Column& column) { return !column.heading.empty(); });
+    const bool titled = std::any_of(m_columns.begin(), m_columns.end(),
+                                    [](const Column& column) { return !column.heading.empty(); });
     return titled ? m_textHeight + 4 : 0;
 }
 
@@ -113,7 +117,8 @@ int CListCtrl::InsertColumn(int column, LPCWSTR heading, int format, int width)
     RECT client = {};
     GetClientRect(&client);
     const int at = std::min(column, GetColumnCount());
-    m_columns.insert(m_columns.begin() + at, Column{heading ? heading : u"", format, width < 0 ? client.right / 10 : width});
+    m_columns.insert(m_columns.begin() + at,
+                     Column{heading ? heading : u"", format, width < 0 ? client.right / 10 : width});
     for (Row& row : m_rows)
         if (static_cast<int>(row.texts.size()) > at)
             row.texts.insert(row.texts.begin() + at, std::u16string());
@@ -196,7 +201,8 @@ CString CListCtrl::GetItemText(int index, int column) const
     if (!IsRow(index) || column < 0)
         return CString();
     const std::vector<std::u16string>& texts = m_rows[static_cast<std::size_t>(index)].texts;
-    return column < static_cast<int>(texts.size()) ? CString(texts[static_cast<std::size_t>(column)]) : CString();
+    return column < static_cast<int>(texts.size()) ? CString(texts[static_cast<std::size_t>(column)])
+                                                   : CString();
 }
 
 int CListCtrl::GetItemText(int index, int column, LPWSTR text, int capacity) const
@@ -245,7 +251,12 @@ void CListCtrl::ChangeState(int index, UINT state, UINT mask)
     if (row.state == before)
         return;
     NMLISTVIEW changed = {{m_hWnd, static_cast<UINT_PTR>(GetDlgCtrlID()), LVN_ITEMCHANGED},
-                          index, 0, row.state, before, LVIF_STATE, static_cast<LPARAM>(row.data)};
+                          index,
+                          0,
+                          row.state,
+                          before,
+                          LVIF_STATE,
+                          static_cast<LPARAM>(row.data)};
     Refresh();
     SendToParent(WM_NOTIFY, static_cast<WPARAM>(GetDlgCtrlID()), reinterpret_cast<LPARAM>(&changed));
 }
@@ -276,7 +287,8 @@ UINT CListCtrl::GetItemState(int index, UINT mask) const
 
 int CListCtrl::GetNextItem(int start, UINT flags) const
 {
-    const UINT wanted = ((flags & LVNI_SELECTED) ? LVIS_SELECTED : 0) | ((flags & LVNI_FOCUSED) ? LVIS_FOCUSED : 0);
+    const UINT wanted =
+        ((flags & LVNI_SELECTED) ? LVIS_SELECTED : 0) | ((flags & LVNI_FOCUSED) ? LVIS_FOCUSED : 0);
     for (int index = std::max(-1, start) + 1; index < GetItemCount(); ++index)
         if ((m_rows[static_cast<std::size_t>(index)].state & wanted) == wanted)
             return index;
@@ -354,7 +366,8 @@ BOOL CListCtrl::EnsureVisible(int index, BOOL partialOK)
 
 BOOL CListCtrl::Scroll(SIZE size)
 {
-    return static_cast<BOOL>(SendMessage(LVM_SCROLL, static_cast<WPARAM>(size.cx), static_cast<LPARAM>(size.cy)));
+    return static_cast<BOOL>(
+        SendMessage(LVM_SCROLL, static_cast<WPARAM>(size.cx), static_cast<LPARAM>(size.cy)));
 }
 
 void CListCtrl::OnVScroll(WORD request)
@@ -465,10 +478,12 @@ void CListCtrl::PaintRow(HDC dc, int index, const RECT& rect)
         const int width = m_columns.empty() ? rect.right - rect.left : GetColumnWidth(column);
         const int right = (column == 0 ? rect.left : left) + width;
         RECT cell = {left + kCellMargin, rect.top, right - kCellMargin, rect.bottom};
-        const bool alignRight = !m_columns.empty() && (m_columns[static_cast<std::size_t>(column)].format & LVCFMT_RIGHT);
+        const bool alignRight =
+            !m_columns.empty() && (m_columns[static_cast<std::size_t>(column)].format & LVCFMT_RIGHT);
         if (column < static_cast<int>(row.texts.size()) && cell.right > cell.left)
             DrawTextW(dc, row.texts[static_cast<std::size_t>(column)].c_str(), -1, &cell,
-                      (alignRight ? DT_RIGHT : DT_LEFT) | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+                      (alignRight ? DT_RIGHT : DT_LEFT) | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX |
+                          DT_END_ELLIPSIS);
         left = right;
         if (m_exStyle & LVS_EX_GRIDLINES)
             Line(dc, right - 1, rect.top, right - 1, rect.bottom, kGridColour);

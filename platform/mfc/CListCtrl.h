@@ -8,8 +8,8 @@
 // - Check boxes (LVS_EX_CHECKBOXES): a box at each row's left; a tap on it or Space toggles the selected
 //   row's (GetCheck, SetCheck).
 // - Owner-drawn fixed rows (LVS_OWNERDRAWFIXED): the row height comes from WM_MEASUREITEM (when the window is
-//   bound, its font set and its size changed) and each row is drawn through WM_DRAWITEM; both go to the parent
-//   after the list's own object (OnChildNotify), as the class library reflects them.
+//   bound, its font set and its size changed) and each row is drawn through WM_DRAWITEM; both go to the
+//   parent after the list's own object (OnChildNotify), as the class library reflects them.
 // - Input: the pen selects the row under it; lifting it tells the parent NM_CLICK, a second tap on the row
 //   within 500 ms NM_DBLCLK and LVN_ITEMACTIVATE; Up and Down move the selection; Return tells NM_RETURN and
 //   LVN_ITEMACTIVATE. State changes of a row tell LVN_ITEMCHANGED. Each notification is a WM_NOTIFY with the
@@ -132,8 +132,8 @@ public:
     // The row's image index, -1 outside the rows.
     int GetItemImage(int index) const;
 
-    // States (LVIS_SELECTED, LVIS_FOCUSED, the state image of the check box); index -1 is every row. Selecting
-    // a row deselects the others.
+    // States (LVIS_SELECTED, LVIS_FOCUSED, the state image of the check box); index -1 is every row.
+    // Selecting a row deselects the others.
     BOOL SetItemState(int index, UINT state, UINT mask);
     UINT GetItemState(int index, UINT mask) const;
     // The first row after `start` (-1: from the first) with the LVNI_ states, -1 for none.

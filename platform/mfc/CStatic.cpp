@@ -4,7 +4,6 @@
 #include "platform/window/Paint.h"
 #include "platform/window/SystemMetrics.h"
 
-
 BOOL CStatic::Create(LPCWSTR text, DWORD style, const RECT& rect, HWND parent, UINT id)
 {
     return CreateEx(0, text, style | WS_CHILD, rect, parent, id);

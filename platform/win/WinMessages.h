@@ -92,6 +92,9 @@ constexpr WORD SB_PAGEDOWN = 3;
 constexpr WORD SB_TOP = 6;
 constexpr WORD SB_BOTTOM = 7;
 
+// WM_GETDLGCODE's answer: the control takes Return itself.
+constexpr LRESULT DLGC_WANTALLKEYS = 0x0004;
+
 // wParam of WM_SIZE.
 constexpr WPARAM SIZE_RESTORED = 0;
 

@@ -92,8 +92,8 @@ UINT Choose(HWND window, const MenuBarKey& key, bool left)
     RECT bar = {};
     GetWindowRect(window, &bar);
     const UINT flags = TPM_RETURNCMD | TPM_BOTTOMALIGN | (left ? TPM_LEFTALIGN : TPM_RIGHTALIGN);
-    const UINT chosen =
-        static_cast<UINT>(TrackPopupMenu(menu, flags, left ? bar.left : bar.right, bar.top, 0, window, nullptr));
+    const UINT chosen = static_cast<UINT>(
+        TrackPopupMenu(menu, flags, left ? bar.left : bar.right, bar.top, 0, window, nullptr));
     DestroyMenu(menu);
     return chosen;
 }
@@ -191,8 +191,9 @@ BOOL SHCreateMenuBar(SHMENUBARINFO* info)
     bar->parent = info->hwndParent;
     const int width = GetSystemMetrics(SM_CXSCREEN);
     const int height = GetMenuBarHeight();
-    const HWND window = CreateWindowExW(0, kClassName, u"", WS_POPUP, 0, GetSystemMetrics(SM_CYSCREEN) - height,
-                                        width, height, info->hwndParent, nullptr, nullptr, nullptr);
+    const HWND window =
+        CreateWindowExW(0, kClassName, u"", WS_POPUP, 0, GetSystemMetrics(SM_CYSCREEN) - height, width,
+                        height, info->hwndParent, nullptr, nullptr, nullptr);
     if (!window)
         return FALSE;
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(bar.release()));

@@ -125,7 +125,8 @@ IImageObject* CListCtrlEx::RowIcon(int image)
 {
     std::unique_ptr<IImageObject>& icon = m_icons[image == 1 ? 1 : 0];
     if (!icon)
-        icon = CreateImageFromEntry(MSkinImageTable::GetInstance().GetEntry(kRowIconSlots[image == 1 ? 1 : 0]), 100);
+        icon = CreateImageFromEntry(
+            MSkinImageTable::GetInstance().GetEntry(kRowIconSlots[image == 1 ? 1 : 0]), 100);
     return icon.get();
 }
 
@@ -143,7 +144,8 @@ void CListCtrlEx::DrawNumberAndIcon(HDC dc, int index, const RECT& numberArea)
     CString number;
     number.Format(u"%3d.", index + 1);
     RECT numberRect = {numberArea.left, numberArea.top, numberArea.left + box, numberArea.bottom};
-    DrawTextW(dc, number, number.GetLength(), &numberRect, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    DrawTextW(dc, number, number.GetLength(), &numberRect,
+              DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     IImageObject* icon = RowIcon(GetItemImage(index));
     if (!icon)
         return;
@@ -152,7 +154,8 @@ void CListCtrlEx::DrawNumberAndIcon(HDC dc, int index, const RECT& numberArea)
     const int left = numberRect.right + box / 5;
     MDrawContext context;
     context.Attach(dc, numberArea);
-    context.DrawImage(icon, left + (box - size.cx) / 2, numberArea.top + (numberArea.bottom - numberArea.top - size.cy) / 2);
+    context.DrawImage(icon, left + (box - size.cx) / 2,
+                      numberArea.top + (numberArea.bottom - numberArea.top - size.cy) / 2);
 }
 
 void CListCtrlEx::DrawItem(const DRAWITEMSTRUCT& draw)
@@ -163,7 +166,8 @@ void CListCtrlEx::DrawItem(const DRAWITEMSTRUCT& draw)
     CString text(buffer);
     const HDC dc = draw.hDC;
     const RECT& row = draw.rcItem;
-    RECT numberArea = {row.left, row.top, row.left + (row.bottom - row.top) * 14 / 10, row.bottom + (HiRes() ? 2 : 0)};
+    RECT numberArea = {row.left, row.top, row.left + (row.bottom - row.top) * 14 / 10,
+                       row.bottom + (HiRes() ? 2 : 0)};
     RECT textArea = row;
     if (m_numbered)
         textArea.left = numberArea.right * 11 / 10;

@@ -132,8 +132,8 @@ void CVScrollBar::OnPenMove(POINT point)
     if (limit != 0)
     {
         m_pixelsPerUnit = static_cast<double>(Height() - m_arrowHeight - m_thumbHeight - m_width) / limit;
-        const int units = m_pixelsPerUnit > 0 ? static_cast<int>((m_thumbTop - m_arrowHeight) / m_pixelsPerUnit)
-                                              : 0;
+        const int units =
+            m_pixelsPerUnit > 0 ? static_cast<int>((m_thumbTop - m_arrowHeight) / m_pixelsPerUnit) : 0;
         const int difference = units - m_list->GetScrollPos(SB_VERT);
         if (difference != 0)
         {

@@ -61,7 +61,8 @@ protected:
         list.InsertColumn(1, u"", LVCFMT_RIGHT, 80);
         for (int row = 0; row < count; ++row)
         {
-            list.InsertItem(row, (u"row " + std::u16string(1, static_cast<char16_t>(u'0' + row % 10))).c_str());
+            list.InsertItem(row,
+                            (u"row " + std::u16string(1, static_cast<char16_t>(u'0' + row % 10))).c_str());
             list.SetItemText(row, 1, u"sub");
         }
         Pump();

@@ -60,7 +60,8 @@ TEST_F(VScrollBar, ATapOnTheTrackPagesTowardItAndArrowsStepALine)
     Tap(kHeight / 2);
     EXPECT_EQ(Top(), perPage) << "below the thumb: one page down";
     const int thumbTop = list.GetScrollBar().GetThumbTop();
-    const double perUnit = static_cast<double>(kHeight - 2 * kArrow - kThumb + 1) / list.GetScrollLimit(SB_VERT);
+    const double perUnit =
+        static_cast<double>(kHeight - 2 * kArrow - kThumb + 1) / list.GetScrollLimit(SB_VERT);
     EXPECT_EQ(thumbTop, kArrow + static_cast<int>(perPage * perUnit));
     Tap(thumbTop - 2);
     EXPECT_EQ(Top(), 0) << "above the thumb: one page up";

@@ -27,7 +27,8 @@ protected:
                                 RECT{0, 0, kWidth, kHeight}, parent, kListId));
         list.InsertColumn(0, u"", LVCFMT_LEFT, kWidth);
         for (int row = 0; row < count; ++row)
-            list.InsertItem(row, (u"Row " + std::u16string(1, static_cast<char16_t>(u'A' + row % 26))).c_str());
+            list.InsertItem(row,
+                            (u"Row " + std::u16string(1, static_cast<char16_t>(u'A' + row % 26))).c_str());
         list.CreateScrollBar();
         Pump();
     }

@@ -45,8 +45,8 @@ TEST_F(DlgAssister, PlacesAControlAcrossOrFromEitherSideKeepingItsRow)
         int left;
         int width;
     };
-    const Case cases[] = {{0, 0, true, 2, 240},   {0, 30, false, 2, 240}, {80, 0, true, 2, 192},
-                          {80, 20, true, 2, 20},  {20, 0, false, 192, 48}, {20, 30, false, 192, 30}};
+    const Case cases[] = {{0, 0, true, 2, 240},  {0, 30, false, 2, 240},  {80, 0, true, 2, 192},
+                          {80, 20, true, 2, 20}, {20, 0, false, 192, 48}, {20, 30, false, 192, 30}};
     for (const Case& row : cases)
     {
         SCOPED_TRACE(row.percent * 1000 + row.size);
