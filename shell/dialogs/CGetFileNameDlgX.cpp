@@ -1,6 +1,7 @@
 #include "shell/dialogs/CGetFileNameDlgX.h"
 
 #include "platform/window/MenuBar.h"
+#include "shell/dialogs/DialogResources.h"
 
 namespace
 {
@@ -31,7 +32,7 @@ void CGetFileNameDlgX::RegisterResources()
                          {}},
                         {kNameEdit, WC_EDITW, u"", WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, {}},
                         {kLabel, WC_STATICW, u"保存为", WS_VISIBLE, {}}}});
-    RegisterMenuBarResource(MenuBarResource{kMenuBar, {u"Ok", IDOK, {}}, {u"Конец", IDCANCEL, {}}});
+    RegisterDialogResources();
 }
 
 BOOL CGetFileNameDlgX::OnInitDialog()
@@ -40,7 +41,8 @@ BOOL CGetFileNameDlgX::OnInitDialog()
     m_list.SubclassDlgItem(kList, this);
     m_nameEdit.SubclassDlgItem(kNameEdit, this);
     m_label.SubclassDlgItem(kLabel, this);
-    SHMENUBARINFO info = {sizeof(SHMENUBARINFO), m_hWnd, 0, kMenuBar, nullptr, 0, 0, nullptr, 0};
+    SHMENUBARINFO info = {
+        sizeof(SHMENUBARINFO), m_hWnd, 0, DialogResource::kOkEndMenuBar, nullptr, 0, 0, nullptr, 0};
     SHCreateMenuBar(&info);
     m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
     m_list.InsertColumn(kNameColumn, u"Файл");

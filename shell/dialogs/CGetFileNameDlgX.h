@@ -13,7 +13,6 @@ class CGetFileNameDlgX : public CDialog
 {
 public:
     static constexpr UINT kTemplate = 141;
-    static constexpr UINT kMenuBar = 111;
     static constexpr int kList = 131;
     static constexpr int kNameEdit = 423;
     static constexpr int kLabel = 424;

@@ -85,6 +85,7 @@ BOOL CInputUrlEx::OnInitDialog()
     m_list.SubclassDlgItem(kList, this);
     m_button.SubclassDlgItem(kButton, this);
     m_assistant.CreateMenuBar(kMenuBar);
+    m_edit.RemoveBorder();
     LOGFONTW font = {};
     font.lfHeight = Scaled(16);
     font.lfWeight = 400;
@@ -183,7 +184,7 @@ void CInputUrlEx::ApplySuggestion()
         return;
     m_edit.SetWindowText(MInputUrlModel::ApplySuggestion(EditText(), m_list.GetItemText(row, kUrlColumn)));
     FocusEditAtEnd();
-    // setting the text is not reported by the edit, yet the list follows it
+    // setting the text is not reported as a change, yet the list follows it
     OnTextChanged();
 }
 
@@ -251,11 +252,6 @@ void CInputUrlEx::OnClearHistory()
 
 BOOL CInputUrlEx::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    if (LOWORD(wParam) == kEdit && HIWORD(wParam) == EN_CHANGE)
-    {
-        OnTextChanged();
-        return TRUE;
-    }
     switch (LOWORD(wParam))
     {
     case IDOK:
@@ -311,7 +307,7 @@ BOOL CInputUrlEx::OnListKey(UINT key)
             SelectRow(selected - 1);
         return TRUE;
     case VK_DOWN:
-        if (selected < 0 || selected >= m_list.GetItemCount() - 1)
+        if (selected >= m_list.GetItemCount() - 1)
             FocusEditAtEnd();
         else
             SelectRow(selected + 1);
@@ -438,6 +434,12 @@ LRESULT CInputUrlEx::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         OnPaint();
         return 0;
     case WM_ERASEBKGND:
+        return 0;
+    case kEditTextChangedMessage:
+        OnTextChanged();
+        return 0;
+    case WM_CTLCOLOREDIT:
+        ::SetTextColor(reinterpret_cast<HDC>(wParam), Skin().listText);
         return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:

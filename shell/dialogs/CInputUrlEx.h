@@ -2,9 +2,9 @@
 
 #include "platform/mfc/CButton.h"
 #include "platform/mfc/CDialog.h"
-#include "platform/mfc/CEdit.h"
 #include "platform/mfc/CFont.h"
 #include "render/gfx/IImageObject.h"
+#include "shell/dialogs/CEditEx.h"
 #include "shell/dialogs/CListCtrlEx.h"
 #include "shell/dialogs/MDlgAssister.h"
 #include "shell/dialogs/MInputUrlModel.h"
@@ -65,7 +65,7 @@ private:
     MInputUrlModel m_model;
     CFont m_editFont;
     CListCtrlEx m_list;
-    CEdit m_edit;
+    CEditEx m_edit;
     CButton m_button;
     RECT m_buttonRect = {};
     std::unique_ptr<IImageObject> m_buttonImage;
