@@ -70,7 +70,8 @@ void CListCtrl::MeasureRows()
     SelectObject(dc, old);
     ReleaseDC(m_hWnd, dc);
     m_textHeight = std::max<int>(1, metrics.tmHeight);
-    m_rowHeight = std::max(m_textHeight + 4, kCheckBoxSize + 4);
+    m_rowHeight =
+        std::max({m_textHeight + 4, kCheckBoxSize + 4, m_images ? m_images->GetImageSize().cy + 2 : 0});
     if (GetStyle() & LVS_OWNERDRAWFIXED)
     {
         RECT client = {};
@@ -305,6 +306,17 @@ BOOL CListCtrl::GetCheck(int index) const
     return GetItemState(index, LVIS_STATEIMAGEMASK) == kChecked ? TRUE : FALSE;
 }
 
+CImageList* CListCtrl::SetImageList(CImageList* images, int kind)
+{
+    if (kind != LVSIL_SMALL)
+        return nullptr;
+    CImageList* const before = m_images;
+    m_images = images;
+    MeasureRows();
+    Refresh();
+    return before;
+}
+
 DWORD CListCtrl::SetExtendedStyle(DWORD exStyle)
 {
     const DWORD before = m_exStyle;
@@ -471,6 +483,14 @@ void CListCtrl::PaintRow(HDC dc, int index, const RECT& rect)
     {
         PaintCheckBox(dc, CheckBoxRect(rect), GetCheck(index) != FALSE);
         left += kCheckBoxSize + 2 * kCellMargin;
+    }
+    if (m_images)
+    {
+        const SIZE size = m_images->GetImageSize();
+        m_images->Draw(dc, row.image,
+                       POINT{left + kCellMargin, rect.top + (rect.bottom - rect.top - size.cy) / 2},
+                       ILD_TRANSPARENT);
+        left += size.cx + kCellMargin;
     }
     const int columns = std::max(1, GetColumnCount());
     for (int column = 0; column < columns; ++column)

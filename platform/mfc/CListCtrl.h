@@ -5,6 +5,7 @@
 // most is selected (LVS_SINGLESEL or not). Rows scroll by whole rows: the scroll position is the first row
 // shown, its limit the row count less the rows a page holds.
 //
+// - Pictures: with an image list, each row's image before its text.
 // - Check boxes (LVS_EX_CHECKBOXES): a box at each row's left; a tap on it or Space toggles the selected
 //   row's (GetCheck, SetCheck).
 // - Owner-drawn fixed rows (LVS_OWNERDRAWFIXED): the row height comes from WM_MEASUREITEM (when the window is
@@ -17,6 +18,7 @@
 // - WM_VSCROLL (SB_LINEUP, SB_LINEDOWN, SB_PAGEUP, SB_PAGEDOWN, SB_TOP, SB_BOTTOM) and LVM_SCROLL (pixels,
 //   taken as whole rows) scroll; WM_SETREDRAW FALSE keeps the list from drawing until it is TRUE again.
 
+#include "platform/mfc/CImageList.h"
 #include "platform/mfc/CString.h"
 #include "platform/mfc/CWnd.h"
 #include "platform/window/Menus.h"
@@ -54,6 +56,9 @@ constexpr UINT LVNI_SELECTED = 0x0002;
 // Column alignment.
 constexpr int LVCFMT_LEFT = 0x0000;
 constexpr int LVCFMT_RIGHT = 0x0001;
+
+// SetImageList.
+constexpr int LVSIL_SMALL = 1;
 
 // GetItemRect.
 constexpr UINT LVIR_BOUNDS = 0;
@@ -141,6 +146,10 @@ public:
     BOOL SetCheck(int index, BOOL checked = TRUE);
     BOOL GetCheck(int index) const;
 
+    // The small pictures (LVSIL_SMALL; not owned): each row shows its image before its text. Answers the
+    // list it had.
+    CImageList* SetImageList(CImageList* images, int kind);
+
     DWORD SetExtendedStyle(DWORD exStyle);
     DWORD GetExtendedStyle() const;
 
@@ -203,6 +212,7 @@ private:
     std::vector<Column> m_columns;
     std::vector<Row> m_rows;
     DWORD m_exStyle = 0;
+    CImageList* m_images = nullptr;
     HFONT m_font = nullptr;
     int m_top = 0;
     int m_rowHeight = 16;

@@ -6,8 +6,8 @@
 constexpr UINT kEditTextChangedMessage = WM_USER + 1000;
 
 // The dialogs' edit box: its background is the skin's list colour behind transparent text, and every change
-// of its text is sent to its dialog (kEditTextChangedMessage) instead of EN_CHANGE. The dialog still picks the
-// text colour through WM_CTLCOLOREDIT.
+// of its text is sent to its dialog (kEditTextChangedMessage) instead of EN_CHANGE. The dialog still picks
+// the text colour through WM_CTLCOLOREDIT.
 class CEditEx : public CEdit
 {
 public:

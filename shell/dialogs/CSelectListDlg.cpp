@@ -8,7 +8,8 @@
 namespace
 {
 
-constexpr DWORD kListExStyles = LVS_EX_GRIDLINES | LVS_EX_CHECKBOXES | LVS_EX_HEADERDRAGDROP | LVS_EX_FULLROWSELECT;
+constexpr DWORD kListExStyles =
+    LVS_EX_GRIDLINES | LVS_EX_CHECKBOXES | LVS_EX_HEADERDRAGDROP | LVS_EX_FULLROWSELECT;
 constexpr int kColumnInset = 14;
 
 } // namespace
@@ -23,14 +24,15 @@ BOOL CSelectListDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     m_list.SubclassDlgItem(DialogResource::kSelectList, this);
-    SHMENUBARINFO info = {sizeof(SHMENUBARINFO), m_hWnd, 0, DialogResource::kOkEndMenuBar, nullptr, 0, 0,
-                          nullptr, 0};
+    SHMENUBARINFO info = {
+        sizeof(SHMENUBARINFO), m_hWnd, 0, DialogResource::kOkEndMenuBar, nullptr, 0, 0, nullptr, 0};
     SHCreateMenuBar(&info);
     RECT window = {};
     GetWindowRect(&window);
     const int width = window.right - window.left;
     m_list.MoveWindow(RECT{GetSystemMetrics(SM_CXBORDER), GetSystemMetrics(SM_CYBORDER),
-                           GetSystemMetrics(SM_CXBORDER) + width, GetSystemMetrics(SM_CYBORDER) + window.bottom - window.top});
+                           GetSystemMetrics(SM_CXBORDER) + width,
+                           GetSystemMetrics(SM_CYBORDER) + window.bottom - window.top});
     m_list.SetFocus();
     m_list.SetExtendedStyle(m_list.GetExtendedStyle() | kListExStyles);
     m_list.InsertColumn(0, u"", LVCFMT_LEFT, width - kColumnInset);
@@ -52,7 +54,8 @@ BOOL CSelectListDlg::PreTranslateMessage(MSG* message)
 {
     if (message->message == WM_KEYDOWN && message->wParam == VK_RETURN)
     {
-        for (int row = m_list.GetNextItem(-1, LVNI_SELECTED); row >= 0; row = m_list.GetNextItem(row, LVNI_SELECTED))
+        for (int row = m_list.GetNextItem(-1, LVNI_SELECTED); row >= 0;
+             row = m_list.GetNextItem(row, LVNI_SELECTED))
             m_list.SetCheck(row, !m_list.GetCheck(row));
         return TRUE;
     }

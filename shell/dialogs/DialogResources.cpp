@@ -16,13 +16,13 @@ void RegisterTemplates()
         {},
         {{DialogResource::kSelectList, WC_LISTVIEWW, u"",
           WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS, RECT{0, 0, 10, 10}}}});
-    RegisterDialogTemplate(DialogTemplate{
-        DialogResource::kInputBoxDialog,
-        u"Ввод",
-        {},
-        {{DialogResource::kInputBoxEdit, WC_EDITW, u"",
-          WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN,
-          RECT{2, 2, 10, 10}}}});
+    RegisterDialogTemplate(
+        DialogTemplate{DialogResource::kInputBoxDialog,
+                       u"Ввод",
+                       {},
+                       {{DialogResource::kInputBoxEdit, WC_EDITW, u"",
+                         WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN,
+                         RECT{2, 2, 10, 10}}}});
 }
 
 void RegisterMenuBars()

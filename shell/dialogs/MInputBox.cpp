@@ -19,10 +19,8 @@ constexpr int kEditMargin = 2;
 } // namespace
 
 MInputBox::MInputBox(CString* text, const WCHAR* variantText, bool emptyAllowed, CWnd* parent)
-    : CDialog(DialogResource::kInputBoxDialog, parent),
-      m_assistant(std::make_unique<MDlgAssister>(this)),
-      m_emptyAllowed(emptyAllowed),
-      m_text(text)
+    : CDialog(DialogResource::kInputBoxDialog, parent), m_assistant(std::make_unique<MDlgAssister>(this)),
+      m_emptyAllowed(emptyAllowed), m_text(text)
 {
     if (variantText)
         m_variantText = CString(variantText);

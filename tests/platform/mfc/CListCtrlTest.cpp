@@ -1,5 +1,7 @@
 #include "platform/mfc/CListCtrl.h"
 
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/detail/PixelSurface.h"
 #include "platform/kernel/detail/Clock.h"
 #include "platform/screen/Screen.h"
 #include "platform/window/Paint.h"
@@ -229,6 +231,57 @@ TEST_F(ListCtrl, CheckBoxesToggleByTapOnTheBoxAndBySpace)
     tovix::screen::PressKey(VK_SPACE);
     Pump();
     EXPECT_TRUE(list.GetCheck(2));
+}
+
+// A 16 x 16 bitmap of the colour with a one-pixel frame of white.
+HBITMAP FramedSquare(COLORREF colour)
+{
+    const HDC dc = CreateCompatibleDC(nullptr);
+    const HBITMAP bitmap = CreateCompatibleBitmap(dc, 16, 16);
+    const HGDIOBJ old = SelectObject(dc, bitmap);
+    const RECT whole = {0, 0, 16, 16};
+    FillRect(dc, &whole, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    const RECT inner = {1, 1, 15, 15};
+    const HBRUSH brush = CreateSolidBrush(colour);
+    FillRect(dc, &inner, brush);
+    DeleteObject(brush);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return bitmap;
+}
+
+TEST_F(ListCtrl, RowsShowTheirPictureWithTheMaskColourLeftOut)
+{
+    CImageList images;
+    ASSERT_TRUE(images.Create(16, 16, ILC_MASK | ILC_COLOR32, 2, 2));
+    for (COLORREF colour : {RGB(0xFF, 0, 0), RGB(0, 0, 0xFF)})
+    {
+        const HBITMAP bitmap = FramedSquare(colour);
+        const int next = images.GetImageCount();
+        EXPECT_EQ(images.Add(bitmap, RGB(0xFF, 0xFF, 0xFF)), next);
+        DeleteObject(bitmap);
+    }
+    Make(2);
+    list.SetItemImage(1, 1);
+    list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    list.SetImageList(&images, LVSIL_SMALL);
+    EXPECT_GE(list.GetRowHeight(), 18);
+    Pump();
+    std::vector<std::uint32_t> pixels;
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(tovix::gdi::ReadPixels(GetDC(list.GetSafeHwnd()), pixels, width, height));
+    RECT row = {};
+    list.GetItemRect(0, &row, LVIR_BOUNDS);
+    const int top = row.top + (list.GetRowHeight() - 16) / 2;
+    auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y * width + x)]; };
+    EXPECT_EQ(at(3 + 8, top + 8), 0xFF0000u) << "row 0, image 0";
+    EXPECT_EQ(at(3, top), at(1, top)) << "the white frame is the selection's colour";
+    list.GetItemRect(1, &row, LVIR_BOUNDS);
+    EXPECT_EQ(at(3 + 8, row.top + (list.GetRowHeight() - 16) / 2 + 8), 0x0000FFu) << "row 1, image 1";
+    EXPECT_TRUE(images.Remove(0));
+    EXPECT_EQ(images.GetImageCount(), 1);
+    list.SetImageList(nullptr, LVSIL_SMALL);
 }
 
 } // namespace

@@ -93,5 +93,45 @@ TEST_F(Window, TheLoopOffersAMessageToItsWindowAndThenToEachParent)
     }
 }
 
+// A window procedure of its own class: WM_USER + 1 answers 42.
+LRESULT ForeignProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return message == WM_USER + 1 ? 42 : DefWindowProcW(window, message, wParam, lParam);
+}
+
+// Takes WM_USER + 2 (answers 7) and leaves the rest to the window's procedure.
+class Taker : public Journal
+{
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        return message == WM_USER + 2 ? 7 : Journal::WindowProc(message, wParam, lParam);
+    }
+};
+
+TEST_F(Window, ASubclassedWindowHandsWhatItsObjectLeavesToTheProcedureItHad)
+{
+    static const ATOM foreignClass = []
+    {
+        WNDCLASSW windowClass = {};
+        windowClass.lpfnWndProc = &ForeignProcedure;
+        windowClass.lpszClassName = u"TovixForeign";
+        return RegisterClassW(&windowClass);
+    }();
+    ASSERT_NE(foreignClass, 0);
+    const HWND window =
+        CreateWindowExW(0, u"TovixForeign", u"", WS_CHILD, 0, 0, 10, 10, parent, nullptr, nullptr, nullptr);
+    Taker object;
+    ASSERT_TRUE(object.SubclassWindow(window));
+    EXPECT_FALSE(Taker().SubclassWindow(window)) << "bound already";
+    EXPECT_EQ(SendMessageW(window, WM_USER + 2, 0, 0), 7);
+    EXPECT_EQ(SendMessageW(window, WM_USER + 1, 0, 0), 42);
+    EXPECT_EQ(object.messages, (std::vector<UINT>{WM_USER + 1}));
+    EXPECT_EQ(object.Detach(), window);
+    EXPECT_EQ(SendMessageW(window, WM_USER + 2, 0, 0), 0) << "the old procedure is back";
+    EXPECT_EQ(SendMessageW(window, WM_USER + 1, 0, 0), 42);
+    DestroyWindow(window);
+}
+
 } // namespace
 } // namespace tovix::test

@@ -10,7 +10,8 @@ namespace
 class SelectList : public DialogKit
 {
 protected:
-    INT_PTR Run(const ChoiceListRequest& request, std::deque<std::function<void()>> steps, std::vector<BYTE>& out)
+    INT_PTR Run(const ChoiceListRequest& request, std::deque<std::function<void()>> steps,
+                std::vector<BYTE>& out)
     {
         CSelectListDlg dialog(request, &owner);
         IdleSteps playing(std::move(steps));
@@ -27,7 +28,8 @@ TEST_F(SelectList, EnterTogglesTheSelectedRowAndOkGivesOneFlagPerRow)
 {
     const ChoiceListRequest request{u"", nullptr, 1, 3, kTexts, kFlags};
     std::vector<BYTE> flags;
-    EXPECT_EQ(Run(request, {Key(VK_DOWN), Key(VK_DOWN), Key(VK_RETURN), Key(VK_UP), Key(VK_RETURN), Key(VK_F1)},
+    EXPECT_EQ(Run(request,
+                  {Key(VK_DOWN), Key(VK_DOWN), Key(VK_RETURN), Key(VK_UP), Key(VK_RETURN), Key(VK_F1)},
                   flags),
               IDOK);
     EXPECT_EQ(flags, (std::vector<BYTE>{0, 1, 0})) << "rows 1 and then 0 toggled; Enter kept the dialog open";

@@ -10,7 +10,8 @@ namespace
 class InputBox : public DialogKit
 {
 protected:
-    INT_PTR Run(CString& text, const WCHAR* variant, bool emptyAllowed, std::deque<std::function<void()>> steps)
+    INT_PTR Run(CString& text, const WCHAR* variant, bool emptyAllowed,
+                std::deque<std::function<void()>> steps)
     {
         MInputBox box(&text, variant, emptyAllowed, &owner);
         IdleSteps playing(std::move(steps));
@@ -41,8 +42,9 @@ TEST_F(InputBox, EscapeIsSwallowedAndCancelLeavesTheCallersText)
     EXPECT_EQ(Run(text, u"variant", false, {Key(VK_ESCAPE), Type(u"x"), Key(VK_F2)}), IDCANCEL)
         << "with a variant text the right soft key is Конец";
     EXPECT_EQ(text, u"keep");
-    EXPECT_EQ(Run(text, u"variant", false, {Key(VK_ESCAPE), Type(u"x"), Key(VK_F1), Key(VK_DOWN), Key(VK_RETURN)}),
-              IDOK)
+    EXPECT_EQ(
+        Run(text, u"variant", false, {Key(VK_ESCAPE), Type(u"x"), Key(VK_F1), Key(VK_DOWN), Key(VK_RETURN)}),
+        IDOK)
         << "Сохранить";
     EXPECT_EQ(text, u"xkeep");
 }
@@ -50,7 +52,8 @@ TEST_F(InputBox, EscapeIsSwallowedAndCancelLeavesTheCallersText)
 TEST_F(InputBox, CopyTakesTheWholeTextWithoutASelectionAndNothingWhenEmpty)
 {
     CString text(u"whole text");
-    const std::deque<std::function<void()>> copyThenOk = {Key(VK_F1), Key(VK_DOWN), Key(VK_RETURN), Key(VK_F2)};
+    const std::deque<std::function<void()>> copyThenOk = {Key(VK_F1), Key(VK_DOWN), Key(VK_RETURN),
+                                                          Key(VK_F2)};
     EXPECT_EQ(Run(text, nullptr, true, copyThenOk), IDOK);
     EXPECT_EQ(copied, (std::vector<CString>{u"whole text"}));
     copied.clear();
