@@ -11,6 +11,8 @@
 #include "render/gfx/MUIApp.h"
 #include "render/skin/MSkin.h"
 #include "render/skin/MSkinImageTable.h"
+#include "shell/dialogs/CCopyList.h"
+#include "shell/dialogs/DialogResources.h"
 #include "shell/interfaces/ShellCommands.h"
 #include "userdata/interfaces/IClipboardLists.h"
 
@@ -67,7 +69,8 @@ void CInputUrlEx::RegisterResources()
                                              0,
                                              {{u"OK", kConfirm},
                                               {u"Открыть в новом окне", kOpenInNewWindow},
-                                              {u"Копировать", kCopy},
+                                              {u"Копировать", DialogCommand::kCopy},
+                                              {u"Вставить", DialogCommand::kPasteFromList},
                                               {u"Очистить", kClear}}},
                                             {u"Назад", kBack, {}}});
 }
@@ -244,6 +247,13 @@ void CInputUrlEx::OnCopy()
         clipboard->CopyText(text);
 }
 
+void CInputUrlEx::OnPasteFromList()
+{
+    CString picked;
+    if (CCopyList::Pick(this, picked))
+        m_edit.ReplaceSel(picked);
+}
+
 void CInputUrlEx::OnClearHistory()
 {
     if (m_model.ClearTypedUrls())
@@ -265,8 +275,11 @@ BOOL CInputUrlEx::OnCommand(WPARAM wParam, LPARAM lParam)
     case kBack:
         OnCancel();
         return TRUE;
-    case kCopy:
+    case DialogCommand::kCopy:
         OnCopy();
+        return TRUE;
+    case DialogCommand::kPasteFromList:
+        OnPasteFromList();
         return TRUE;
     case kClear:
         OnClearHistory();

@@ -26,7 +26,6 @@ public:
     static constexpr UINT kConfirm = 295;
     static constexpr UINT kOpenInNewWindow = 300;
     static constexpr UINT kBack = 293;
-    static constexpr UINT kCopy = 296;
     static constexpr UINT kClear = 151;
 
     explicit CInputUrlEx(CWnd* parent);
@@ -53,6 +52,7 @@ private:
     void OnConfirm();
     void OnOpenInNewWindow();
     void OnCopy();
+    void OnPasteFromList();
     void OnClearHistory();
     // Keys while the list or the edit has the focus: TRUE when taken.
     BOOL OnListKey(UINT key);

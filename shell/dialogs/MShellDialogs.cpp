@@ -1,5 +1,6 @@
 #include "shell/dialogs/MShellDialogs.h"
 
+#include "shell/dialogs/CCopyList.h"
 #include "shell/dialogs/CGetFileNameDlgX.h"
 #include "shell/dialogs/CInputUrlEx.h"
 #include "shell/dialogs/CSelectListDlg.h"
@@ -32,6 +33,7 @@ bool MShellDialogs::EnterText(const CString& initial, CString& out)
 {
     CString text = initial;
     MInputBox dialog(&text, nullptr, true);
+    dialog.SetClipboardListPicker([](CString& picked) { return CCopyList::Pick(nullptr, picked); });
     if (dialog.DoModal() != IDOK)
         return false;
     out = text;
