@@ -63,6 +63,17 @@ TEST_F(FileChooserDialog, SaveModeRefusesAForbiddenNameAndTakesAGoodOne)
               (std::vector<std::string>{"<default>|Имя не может содержать символы \\/:*?\"<>| !|0"}));
 }
 
+TEST_F(FileChooserDialog, UpFromTheFirstRowGoesBackToTheNameEdit)
+{
+    CGetFileNameDlgX dialog(nullptr, Mode::Save, u"\\chooser\\", 0);
+    // down: to the list, then its first row; up from there: the name edit, which takes the typing
+    IdleSteps idle({Key(VK_DOWN), Key(VK_DOWN), Key(VK_UP), Type(u"n.txt"), Key(VK_RETURN), Key(VK_F2)});
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    CString chosen;
+    dialog.GetResultPath(chosen);
+    EXPECT_EQ(Utf8(chosen), "\\chooser\\n.txt");
+}
+
 TEST_F(FileChooserDialog, TheRightSoftKeyCancelsWithoutAPath)
 {
     CGetFileNameDlgX dialog(nullptr, Mode::Save, u"\\chooser\\kept.txt", 0);
