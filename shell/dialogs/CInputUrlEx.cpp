@@ -1,6 +1,7 @@
 #include "shell/dialogs/CInputUrlEx.h"
 
 #include "base/ServiceSlot.h"
+#include "platform/mfc/CMenu.h"
 #include "platform/gdi/Rects.h"
 #include "platform/gdi/Text.h"
 #include "platform/window/MenuBar.h"
@@ -227,24 +228,59 @@ void CInputUrlEx::OnOpenInNewWindow()
     EndDialog(IDCANCEL);
 }
 
+namespace
+{
+
+void CopyToClipboardLists(const CString& text)
+{
+    IClipboardLists* clipboard = ServiceSlot<IClipboardLists>::Get();
+    if (!text.IsEmpty() && clipboard)
+        clipboard->CopyText(text);
+}
+
+CString SelectedText(const CEdit& edit)
+{
+    int start = 0;
+    int end = 0;
+    edit.GetSel(start, end);
+    CString text;
+    edit.GetWindowText(text);
+    return start < end ? text.Mid(start, end - start) : CString();
+}
+
+} // namespace
+
 void CInputUrlEx::OnCopy()
 {
     const HWND focus = GetFocus();
     CString text;
     if (focus == m_edit.GetSafeHwnd())
     {
-        int start = 0;
-        int end = 0;
-        m_edit.GetSel(start, end);
-        text = EditText();
-        if (start < end)
-            text = text.Mid(start, end - start);
+        text = SelectedText(m_edit);
+        if (text.IsEmpty())
+            text = EditText();
     }
     else if (CWnd* focused = CWnd::FromHandlePermanent(focus))
         focused->GetWindowText(text);
-    IClipboardLists* clipboard = ServiceSlot<IClipboardLists>::Get();
-    if (!text.IsEmpty() && clipboard)
-        clipboard->CopyText(text);
+    CopyToClipboardLists(text);
+}
+
+void CInputUrlEx::CopySelection()
+{
+    CopyToClipboardLists(SelectedText(m_edit));
+}
+
+void CInputUrlEx::OnContextMenu(POINT point)
+{
+    RECT edit;
+    m_edit.GetWindowRect(&edit);
+    CMenu menu;
+    if (!PtInRect(&edit, point) || !menu.CreatePopupMenu())
+        return;
+    menu.AppendMenu(MF_STRING, kCopySelection, u"Копировать");
+    menu.AppendMenu(MF_STRING, kPaste, u"Вставить");
+    menu.AppendMenu(MF_STRING, kCut, u"Вырезать");
+    menu.TrackPopupMenu(TPM_LEFTALIGN, point.x, point.y, this);
 }
 
 void CInputUrlEx::OnPasteFromList()
@@ -280,6 +316,15 @@ BOOL CInputUrlEx::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     case DialogCommand::kPasteFromList:
         OnPasteFromList();
+        return TRUE;
+    case kCopySelection:
+        CopySelection();
+        return TRUE;
+    case kPaste:
+        m_edit.SendMessage(WM_PASTE);
+        return TRUE;
+    case kCut:
+        m_edit.SendMessage(WM_CUT);
         return TRUE;
     case kClear:
         OnClearHistory();
@@ -450,6 +495,9 @@ LRESULT CInputUrlEx::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case kEditTextChangedMessage:
         OnTextChanged();
+        return 0;
+    case WM_CONTEXTMENU:
+        OnContextMenu(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         return 0;
     case WM_CTLCOLOREDIT:
         ::SetTextColor(reinterpret_cast<HDC>(wParam), Skin().listText);

@@ -1,6 +1,7 @@
 #include "shell/dialogs/CInputUrlEx.h"
 
 #include "platform/screen/Screen.h"
+#include "shell/dialogs/ClipboardText.h"
 #include "tests/platform/mfc/IdleSteps.h"
 #include "tests/shell/dialogs/DialogScreen.h"
 #include "tests/shell/dialogs/DialogStore.h"
@@ -75,6 +76,24 @@ TEST_F(InputUrlDialog, UpAndDownWalkBetweenTheEditAndTheList)
                      Key(VK_DOWN), Key(VK_RETURN), Key(VK_RETURN)});
     ASSERT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(Utf8(dialog.GetText()), "b.com");
+}
+
+TEST_F(InputUrlDialog, TheEditsContextMenuPastesTheSystemClipboard)
+{
+    ASSERT_TRUE(SetClipboardText(u"pasted.example.com", nullptr));
+    CInputUrlEx dialog(nullptr);
+    // a context menu over the edit: its second item pastes
+    auto menu = [&dialog]
+    {
+        const HWND edit = GetDlgItem(dialog.GetSafeHwnd(), CInputUrlEx::kEdit);
+        RECT rect;
+        GetWindowRect(edit, &rect);
+        PostMessageW(edit, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(edit),
+                     MAKELPARAM(rect.left + 4, rect.top + 4));
+    };
+    IdleSteps steps({menu, Key(VK_DOWN), Key(VK_DOWN), Key(VK_RETURN), Key(VK_RETURN), Key(VK_F2)});
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(Utf8(dialog.GetText()), "pasted.example.com");
 }
 
 TEST_F(InputUrlDialog, ABlankAddressIsRefusedAndBackRecordsNothing)
