@@ -2,6 +2,7 @@
 
 #include "platform/window/MenuBar.h"
 #include "shell/dialogs/DialogResources.h"
+#include "shell/dialogs/EditContextMenu.h"
 
 namespace
 {
@@ -161,9 +162,33 @@ BOOL CGetFileNameDlgX::PreTranslateMessage(MSG* message)
     return CDialog::PreTranslateMessage(message);
 }
 
+BOOL CGetFileNameDlgX::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    switch (LOWORD(wParam))
+    {
+    case DialogCommand::kEditCopy:
+        if (!SelectedEditText(m_nameEdit).IsEmpty())
+            m_nameEdit.SendMessage(WM_COPY);
+        return TRUE;
+    case DialogCommand::kEditPaste:
+        m_nameEdit.SendMessage(WM_PASTE);
+        return TRUE;
+    case DialogCommand::kEditCut:
+        m_nameEdit.SendMessage(WM_CUT);
+        return TRUE;
+    default:
+        return CDialog::OnCommand(wParam, lParam);
+    }
+}
+
 LRESULT CGetFileNameDlgX::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_SIZE)
         OnSize(LOWORD(lParam), HIWORD(lParam));
+    if (message == WM_CONTEXTMENU && IsSaveMode())
+    {
+        TrackEditContextMenu(this, m_nameEdit, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        return 0;
+    }
     return CDialog::WindowProc(message, wParam, lParam);
 }

@@ -1,7 +1,6 @@
 #include "shell/dialogs/CInputUrlEx.h"
 
 #include "base/ServiceSlot.h"
-#include "platform/mfc/CMenu.h"
 #include "platform/gdi/Rects.h"
 #include "platform/gdi/Text.h"
 #include "platform/window/MenuBar.h"
@@ -14,6 +13,7 @@
 #include "render/skin/MSkinImageTable.h"
 #include "shell/dialogs/CCopyList.h"
 #include "shell/dialogs/DialogResources.h"
+#include "shell/dialogs/EditContextMenu.h"
 #include "shell/interfaces/ShellCommands.h"
 #include "userdata/interfaces/IClipboardLists.h"
 
@@ -238,16 +238,6 @@ void CopyToClipboardLists(const CString& text)
         clipboard->CopyText(text);
 }
 
-CString SelectedText(const CEdit& edit)
-{
-    int start = 0;
-    int end = 0;
-    edit.GetSel(start, end);
-    CString text;
-    edit.GetWindowText(text);
-    return start < end ? text.Mid(start, end - start) : CString();
-}
-
 } // namespace
 
 void CInputUrlEx::OnCopy()
@@ -256,7 +246,7 @@ void CInputUrlEx::OnCopy()
     CString text;
     if (focus == m_edit.GetSafeHwnd())
     {
-        text = SelectedText(m_edit);
+        text = SelectedEditText(m_edit);
         if (text.IsEmpty())
             text = EditText();
     }
@@ -267,20 +257,7 @@ void CInputUrlEx::OnCopy()
 
 void CInputUrlEx::CopySelection()
 {
-    CopyToClipboardLists(SelectedText(m_edit));
-}
-
-void CInputUrlEx::OnContextMenu(POINT point)
-{
-    RECT edit;
-    m_edit.GetWindowRect(&edit);
-    CMenu menu;
-    if (!PtInRect(&edit, point) || !menu.CreatePopupMenu())
-        return;
-    menu.AppendMenu(MF_STRING, kCopySelection, u"Копировать");
-    menu.AppendMenu(MF_STRING, kPaste, u"Вставить");
-    menu.AppendMenu(MF_STRING, kCut, u"Вырезать");
-    menu.TrackPopupMenu(TPM_LEFTALIGN, point.x, point.y, this);
+    CopyToClipboardLists(SelectedEditText(m_edit));
 }
 
 void CInputUrlEx::OnPasteFromList()
@@ -317,13 +294,13 @@ BOOL CInputUrlEx::OnCommand(WPARAM wParam, LPARAM lParam)
     case DialogCommand::kPasteFromList:
         OnPasteFromList();
         return TRUE;
-    case kCopySelection:
+    case DialogCommand::kEditCopy:
         CopySelection();
         return TRUE;
-    case kPaste:
+    case DialogCommand::kEditPaste:
         m_edit.SendMessage(WM_PASTE);
         return TRUE;
-    case kCut:
+    case DialogCommand::kEditCut:
         m_edit.SendMessage(WM_CUT);
         return TRUE;
     case kClear:
@@ -497,7 +474,7 @@ LRESULT CInputUrlEx::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         OnTextChanged();
         return 0;
     case WM_CONTEXTMENU:
-        OnContextMenu(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        TrackEditContextMenu(this, m_edit, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         return 0;
     case WM_CTLCOLOREDIT:
         ::SetTextColor(reinterpret_cast<HDC>(wParam), Skin().listText);

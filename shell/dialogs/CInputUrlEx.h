@@ -27,10 +27,6 @@ public:
     static constexpr UINT kOpenInNewWindow = 300;
     static constexpr UINT kBack = 293;
     static constexpr UINT kClear = 151;
-    // The address edit's context menu.
-    static constexpr UINT kCopySelection = 1025;
-    static constexpr UINT kPaste = 1026;
-    static constexpr UINT kCut = 1027;
 
     explicit CInputUrlEx(CWnd* parent);
 
@@ -57,7 +53,6 @@ private:
     void OnOpenInNewWindow();
     void OnCopy();
     void OnPasteFromList();
-    void OnContextMenu(POINT point);
     void CopySelection();
     void OnClearHistory();
     // Keys while the list or the edit has the focus: TRUE when taken.

@@ -1,6 +1,7 @@
 #include "shell/dialogs/CGetFileNameDlgX.h"
 
 #include "platform/screen/Screen.h"
+#include "shell/dialogs/ClipboardText.h"
 #include "tests/platform/mfc/IdleSteps.h"
 #include "tests/shell/dialogs/ChooserFolder.h"
 #include "tests/shell/dialogs/DialogScreen.h"
@@ -72,6 +73,25 @@ TEST_F(FileChooserDialog, UpFromTheFirstRowGoesBackToTheNameEdit)
     CString chosen;
     dialog.GetResultPath(chosen);
     EXPECT_EQ(Utf8(chosen), "\\chooser\\n.txt");
+}
+
+TEST_F(FileChooserDialog, TheNameEditsContextMenuPastes)
+{
+    ASSERT_TRUE(SetClipboardText(u"fromclip.txt", nullptr));
+    CGetFileNameDlgX dialog(nullptr, Mode::Save, u"\\chooser\\", 0);
+    auto menu = [&dialog]
+    {
+        const HWND edit = GetDlgItem(dialog.GetSafeHwnd(), CGetFileNameDlgX::kNameEdit);
+        RECT rect;
+        GetWindowRect(edit, &rect);
+        PostMessageW(edit, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(edit),
+                     MAKELPARAM(rect.left + 4, rect.top + 4));
+    };
+    IdleSteps idle({menu, Key(VK_DOWN), Key(VK_DOWN), Key(VK_RETURN), Key(VK_RETURN), Key(VK_F2)});
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    CString chosen;
+    dialog.GetResultPath(chosen);
+    EXPECT_EQ(Utf8(chosen), "\\chooser\\fromclip.txt");
 }
 
 TEST_F(FileChooserDialog, TheRightSoftKeyCancelsWithoutAPath)
