@@ -14,7 +14,7 @@
 #include "shell/CTovixApp.h"
 #include "shell/MCmdEngine.h"
 #include "render/gfx/MUIApp.h"
-#include "shell/IShellDialogs.h"
+#include "shell/dialogs/MShellDialogs.h"
 #include "shell/MQZBaseCmdListener.h"
 #include "shell/MSysCmdLinstenr.h"
 #include "shell/MSystemClipboard.h"
@@ -63,18 +63,6 @@ private:
     MChromeSet* m_set = nullptr;
 };
 
-// FIXME: the native address entry, text input, choice list and file chooser dialogs are not built; until they
-// are, each is answered as cancelled.
-class UnbuiltDialogs : public IShellDialogs
-{
-public:
-    bool EnterAddress(CString&) override { return false; }
-    bool EnterText(const CString&, CString&) override { return false; }
-    bool ChooseFromList(const ChoiceListRequest&, std::vector<BYTE>&) override { return false; }
-    bool ChooseUploadFile(const CString&, int, CString&) override { return false; }
-    bool ChooseSavePath(const CString&, const CString&, CString&) override { return false; }
-};
-
 ChromeOnceBuilt& TheChrome()
 {
     static ChromeOnceBuilt chrome;
@@ -95,7 +83,7 @@ void StopLoads()
 // The chain after the frame's own listener, in its fixed order; the window manager comes last.
 std::vector<std::unique_ptr<ICmdListener>> MakeListeners()
 {
-    static UnbuiltDialogs dialogs;
+    static MShellDialogs dialogs;
     std::vector<std::unique_ptr<ICmdListener>> chain;
     chain.push_back(std::make_unique<MTovixCmdLintener>(&MWinManager::GetInstance(), StopLoads));
     chain.push_back(std::make_unique<MWinEditCmdListener>(dialogs));

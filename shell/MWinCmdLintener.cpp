@@ -1,10 +1,10 @@
 #include "shell/MWinCmdLintener.h"
 
-#include "base/TextSearch.h"
 #include "render/page/MFileEditControl.h"
 #include "render/page/MHtmlSelect.h"
 #include "render/page/MSelectControl.h"
 #include "shell/IShellDialogs.h"
+#include "shell/dialogs/MInputUrlModel.h"
 #include "shell/interfaces/ChoiceListRequest.h"
 #include "shell/interfaces/FileChooserRequest.h"
 #include "shell/interfaces/ShellCommands.h"
@@ -56,8 +56,7 @@ LRESULT MWinCmdLintener::EnterAddress(IUINotify* notify)
     CString text;
     if (!m_dialogs.EnterAddress(text))
         return 1;
-    const CString command = StartsWith(text, u"ext:") ? text : CString(u"ext:go:guess:") + text;
-    notify->ExecuteUrl(command.GetString());
+    notify->ExecuteUrl(MInputUrlModel::CommandTextFor(text).GetString());
     return 1;
 }
 

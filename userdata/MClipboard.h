@@ -35,4 +35,7 @@ class MClipboardLists : public IClipboardLists
 public:
     bool CopyText(const CString& text) override { return MClipboard::CopyText(text); }
     void LoadMarkedList(std::vector<CString>& out) override { MClipboard::LoadMarkedList(out); }
+    void LoadRecentList(std::vector<CString>& out) override { MClipboard::LoadRecentList(out); }
+    void SaveRecentList(const std::vector<CString>& list) override { MClipboard::SaveRecentList(list); }
+    void SaveMarkedList(const std::vector<CString>& list) override { MClipboard::SaveMarkedList(list); }
 };

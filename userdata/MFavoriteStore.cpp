@@ -21,3 +21,13 @@ CString MFavoriteStore::FormatStoredFavorites()
     list.FormatAll(text);
     return text;
 }
+
+void MFavoriteStore::LoadFavoriteUrls(std::vector<CString>& out)
+{
+    MFavoriteList list;
+    LoadFavorites(list);
+    out.clear();
+    for (int index = 0; index < list.GetCount(); ++index)
+        if (!list.GetAt(index)->url.IsEmpty())
+            out.push_back(list.GetAt(index)->url);
+}

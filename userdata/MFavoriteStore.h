@@ -14,4 +14,5 @@ public:
     MFavoriteStore& operator=(const MFavoriteStore&) = delete;
 
     CString FormatStoredFavorites() override;
+    void LoadFavoriteUrls(std::vector<CString>& out) override;
 };

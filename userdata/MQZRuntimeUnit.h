@@ -35,6 +35,8 @@ class MQZInputHistory : public IInputHistory
 {
 public:
     void GetLastFindText(CString& out) override { MQZRuntimeUnit::GetLastFindText(out); }
+    void LoadTypedUrls(std::vector<CString>& out) override { MQZRuntimeUnit::LoadTypedUrls(out); }
     void AddTypedUrl(const CString& text) override { MQZRuntimeUnit::AddTypedUrl(text); }
+    void ClearTypedUrls() override { MQZRuntimeUnit::ClearTypedUrls(); }
     void AddFindText(const CString& text) override { MQZRuntimeUnit::AddFindText(text); }
 };

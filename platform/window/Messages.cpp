@@ -278,11 +278,12 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE*, BOOL, DWORD millisec
     const std::shared_ptr<Queue> queue = CurrentQueue(state);
     const std::uint64_t seen = queue->changes;
     const ULONGLONG start = clock.Ticks();
+    const MessageFilter any{nullptr, 0, 0};
     for (;;)
     {
         if (ServeOneSent(lock, *queue))
             continue;
-        const DWORD untilTimer = (wakeMask & QS_TIMER) ? UntilNextTimer(*queue) : INFINITE;
+        const DWORD untilTimer = (wakeMask & QS_TIMER) ? UntilNextTimer(state, *queue, any) : INFINITE;
         if (queue->changes != seen || untilTimer == 0)
             return WAIT_OBJECT_0;
         const ULONGLONG waited = clock.Ticks() - start;

@@ -22,6 +22,10 @@ namespace DialogCommand
 constexpr UINT kCopy = 296;
 constexpr UINT kPasteFromList = 297;
 constexpr UINT kCut = 298;
+// The context menu over a dialog's edit (EditContextMenu.h).
+constexpr UINT kEditCopy = 1025;
+constexpr UINT kEditPaste = 1026;
+constexpr UINT kEditCut = 1027;
 } // namespace DialogCommand
 
 // Registers them all; cheap to repeat, so each dialog calls it before it runs.

@@ -181,4 +181,34 @@ TEST(Browsing, AVisitStaysInTheHistoryWhenTheProgramIsKilled)
     EXPECT_EQ(StoredHistory(device), visited);
 }
 
+// The typed addresses the program left in the device folder, as the probe shows them.
+std::string StoredTypedAddresses(const TempDir& device)
+{
+    int status = 0;
+    const std::string lines = Probe("userdata '" + device.File("phone") + "' show IUL 2>/dev/null", status);
+    return status == 0 ? lines : std::string();
+}
+
+TEST(Browsing, AnAddressTypedIntoTheAddressEntryIsOpenedAndKept)
+{
+    OriginPeer origin;
+    ASSERT_TRUE(origin.Start(Answers({Route("/page.xhtml", kMobilePage)})));
+    const TempDir device;
+    const std::string shot = device.File("shot.png");
+    std::string typed = "ext:go:local:" + origin.Url("/page.xhtml");
+    // the full-width stops of a Chinese keyboard become plain ones
+    const std::string host = "127.0.0.1";
+    typed.replace(typed.find(host), host.size(), "127．0．0．1");
+
+    EXPECT_EQ(RunProgram(device, "text " + typed + "\nkey RETURN\nwait 200\n", shot, "ext:url_input"), 0);
+
+    EXPECT_EQ(RequestLines(origin), std::vector<std::string>{"GET /page.xhtml HTTP/1.1"});
+    tovix::imaging::HostPicture picture;
+    ASSERT_TRUE(tovix::imaging::ReadPng(shot, picture));
+    EXPECT_GT(RedPixels(picture), 200 * 10);
+    EXPECT_NE(StoredTypedAddresses(device).find("ext:go:local:" + origin.Url("/page.xhtml")),
+              std::string::npos)
+        << StoredTypedAddresses(device);
+}
+
 } // namespace

@@ -23,6 +23,7 @@ public:
         ++asked;
         return m_text;
     }
+    void LoadFavoriteUrls(std::vector<CString>& out) override { out.clear(); }
 
     std::atomic<int> asked{0};
 

@@ -40,7 +40,9 @@ public:
     MemoryInputHistory() { ServiceSlot<IInputHistory>::Set(this); }
     ~MemoryInputHistory() override { ServiceSlot<IInputHistory>::Set(nullptr); }
     void GetLastFindText(CString& out) override { out = lastFind; }
+    void LoadTypedUrls(std::vector<CString>&) override {}
     void AddTypedUrl(const CString& text) override { typed.push_back(Utf8(text)); }
+    void ClearTypedUrls() override {}
     void AddFindText(const CString& text) override { lastFind = text; }
 
     CString lastFind;

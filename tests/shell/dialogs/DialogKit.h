@@ -49,6 +49,9 @@ protected:
         return true;
     }
     void LoadMarkedList(std::vector<CString>&) override {}
+    void LoadRecentList(std::vector<CString>&) override {}
+    void SaveRecentList(const std::vector<CString>&) override {}
+    void SaveMarkedList(const std::vector<CString>&) override {}
 
     static std::function<void()> Key(UINT key)
     {
