@@ -40,7 +40,8 @@ bool LowerPageIsBlank(const tovix::imaging::HostPicture& picture)
 // A redirect to the address.
 std::string RedirectRoute(const std::string& target, const std::string& location)
 {
-    return "\"" + target + R"(": [{"status": 302, "headers": [["Location", ")" + location + R"("]], "body": ""}])";
+    return "\"" + target + R"(": [{"status": 302, "headers": [["Location", ")" + location +
+           R"("]], "body": ""}])";
 }
 
 TEST(OriginExtTexts, AnOriginPagesOwnExtTextsDoNotRunWhileItsPlainLinksDo)
@@ -53,14 +54,16 @@ TEST(OriginExtTexts, AnOriginPagesOwnExtTextsDoNotRunWhileItsPlainLinksDo)
     ASSERT_TRUE(origin.Start(Answers({
         Route("/plain.xhtml", MobilePage("P", "<p><a href=\"" + plain + "\">Run link</a></p>")),
         Route("/link.xhtml", MobilePage("L", "<p><a href=\"" + ext + "\">Run link</a></p>")),
-        Route("/form.xhtml", MobilePage("F", "<form action=\"" + ext +
-                                                 "\" method=\"get\"><p><input type=\"submit\" value=\"Run form\"/>"
-                                                 "</p></form>")),
+        Route("/form.xhtml",
+              MobilePage("F", "<form action=\"" + ext +
+                                  "\" method=\"get\"><p><input type=\"submit\" value=\"Run form\"/>"
+                                  "</p></form>")),
         Route("/task.wml", Deck("", "<anchor>Run task<go href=\"" + ext + "\"/></anchor>"), kWmlType),
         Route("/timer.wml", Deck("ontimer=\"" + ext + "\"", "<timer value=\"3\"/>Timed"), kWmlType),
-        Route("/refresh.xhtml", "<?xml version=\"1.0\" encoding=\"utf-8\"?><html xmlns=\"http://www.w3.org/1999/xhtml\">"
-                                "<head><title>R</title><meta http-equiv=\"refresh\" content=\"0;url=" +
-                                    ext + "\"/></head><body><p>Refreshing</p></body></html>"),
+        Route("/refresh.xhtml",
+              "<?xml version=\"1.0\" encoding=\"utf-8\"?><html xmlns=\"http://www.w3.org/1999/xhtml\">"
+              "<head><title>R</title><meta http-equiv=\"refresh\" content=\"0;url=" +
+                  ext + "\"/></head><body><p>Refreshing</p></body></html>"),
         RedirectRoute("/redirect.xhtml", ext),
     })));
     struct Case

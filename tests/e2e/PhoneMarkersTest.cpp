@@ -66,8 +66,9 @@ TEST(PhoneMarkers, OnlyACallTheUserConfirmsIsHandedToThePhone)
         SCOPED_TRACE(test.page);
         const TempDir device;
 
-        EXPECT_EQ(RunProgram(device, test.script, device.File("shot.png"), "ext:go:local:" + origin.Url(test.page)),
-                  0);
+        EXPECT_EQ(
+            RunProgram(device, test.script, device.File("shot.png"), "ext:go:local:" + origin.Url(test.page)),
+            0);
 
         EXPECT_EQ(HandOffs(device), test.handedOff);
     }
