@@ -125,6 +125,11 @@ BOOL CTovixView::PreTranslatePenDown(const MSG& message)
     if (IsFocusedEditBox(message.hwnd))
         return FALSE;
     IUiDispatch* dispatch = Ui().dispatch;
+    // A pen down on the view closes an open field's box before any wait, and a bar or a page zone that
+    // takes it has it at once.
+    if (dispatch && message.hwnd == m_hWnd &&
+        dispatch->PreviewPenDown(GET_X_LPARAM(message.lParam), GET_Y_LPARAM(message.lParam)) != 0)
+        return TRUE;
     SHRGINFO hold{sizeof(SHRGINFO),
                   message.hwnd,
                   {GET_X_LPARAM(message.lParam), GET_Y_LPARAM(message.lParam)},

@@ -515,13 +515,15 @@ TEST_F(TovixApp, AHeldPenOpensTheContextMenuAtItsPointAndATapLiftedSoonerIsHande
     struct Case
     {
         const char* name;
-        bool lifted; // a pen up waits in the queue already
+        bool lifted;   // a pen up waits in the queue already
+        int previewed; // what the browser answers the previewed pen down
         BOOL consumed;
         CallJournal dispatched;
     };
     const Case cases[] = {
-        {"held", false, TRUE, {"DispatchCommand 0xA20 5,6"}},
-        {"lifted", true, FALSE, {}},
+        {"held", false, 0, TRUE, {"DispatchCommand 0xA20 5,6"}},
+        {"lifted", true, 0, FALSE, {}},
+        {"taken by a bar at once", false, 1, TRUE, {}},
     };
     tovix::kernel::TestClock clock;
     tovix::kernel::ScopedClock useClock(clock);
@@ -532,6 +534,7 @@ TEST_F(TovixApp, AHeldPenOpensTheContextMenuAtItsPointAndATapLiftedSoonerIsHande
     {
         SCOPED_TRACE(c.name);
         Take();
+        m_ui.previewAnswer = c.previewed;
         if (c.lifted)
             PostMessageW(view.GetSafeHwnd(), WM_LBUTTONUP, 0, MAKELPARAM(5, 6));
         MSG down = {view.GetSafeHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 6), 0, {}};
@@ -539,13 +542,14 @@ TEST_F(TovixApp, AHeldPenOpensTheContextMenuAtItsPointAndATapLiftedSoonerIsHande
         std::thread hold(
             [&]
             {
-                if (c.lifted)
+                if (c.lifted || c.previewed)
                     return;
                 clock.AwaitTimedWaits(waits + 1);
                 clock.Advance(1000);
             });
         EXPECT_EQ(view.PreTranslateMessage(&down), c.consumed);
         hold.join();
+        EXPECT_EQ(Take("PreviewPenDown"), CallJournal{"PreviewPenDown 5,6"}) << "before any wait";
         EXPECT_EQ(Take("DispatchCommand"), c.dispatched);
         tovix::screen::RunUntilIdle();
     }
