@@ -18,6 +18,7 @@
 #include "render/zone/MBtnBar.h"
 #include "shell/interfaces/CenteredMessageBox.h"
 #include "shell/interfaces/FileChooserRequest.h"
+#include "shell/interfaces/MEditBoxRequest.h"
 #include "ui/MInputBarWin.h"
 #include "ui/MWindowZone.h"
 #include "ui/interfaces/IUINotify.h"
@@ -244,6 +245,12 @@ int MFileDlgPage::DoUrl(LPCWSTR text, IUINotify*)
 
 int MFileDlgPage::DoCommand(UINT command, UINT_PTR argument, IUINotify*)
 {
+    // The name bar's submit is the chooser's OK: taken here before the bar would open the name as an address.
+    if (command == EditBoxCommand::kSubmitted && m_nameBar)
+    {
+        AnswerSave();
+        return 1;
+    }
     auto* request = reinterpret_cast<PageMenuRequest*>(argument);
     if (command != WindowCommand::kEditContextMenu || !request)
         return -1;

@@ -11,6 +11,7 @@
 #include "shell/interfaces/CenteredMessageBox.h"
 #include "shell/interfaces/IRunTimeHub.h"
 #include "shell/interfaces/ShellCommands.h"
+#include "ui/CCEdit.h"
 #include "ui/interfaces/IWindowChrome.h"
 #include "ui/interfaces/IDisplayEngine.h"
 #include "ui/interfaces/IUiDispatch.h"
@@ -120,7 +121,15 @@ BOOL CTovixView::PreTranslatePenDown(const MSG& message)
 {
     if (MUIApp::GetInstance().IsSliding())
         return TRUE;
+    // The open edit box takes its own pens at once: its caret follows the pen, with no wait for a hold.
+    if (IsFocusedEditBox(message.hwnd))
+        return FALSE;
     IUiDispatch* dispatch = Ui().dispatch;
+    // A pen down on the view closes an open field's box before any wait, and a bar or a page zone that
+    // takes it has it at once.
+    if (dispatch && message.hwnd == m_hWnd &&
+        dispatch->PreviewPenDown(GET_X_LPARAM(message.lParam), GET_Y_LPARAM(message.lParam)) != 0)
+        return TRUE;
     SHRGINFO hold{sizeof(SHRGINFO),
                   message.hwnd,
                   {GET_X_LPARAM(message.lParam), GET_Y_LPARAM(message.lParam)},
@@ -130,6 +139,12 @@ BOOL CTovixView::PreTranslatePenDown(const MSG& message)
     POINT point = ViewPoint(message);
     dispatch->DispatchCommand(WindowCommand::kContextMenu, reinterpret_cast<UINT_PTR>(&point), 0);
     return TRUE;
+}
+
+bool CTovixView::IsFocusedEditBox(HWND window) const
+{
+    return window != m_hWnd && window == ::GetFocus() && ::GetParent(window) == m_hWnd &&
+           dynamic_cast<CCEdit*>(CWnd::FromHandlePermanent(window)) != nullptr;
 }
 
 BOOL CTovixView::PreTranslateDoubleTap(const MSG& message)

@@ -47,6 +47,8 @@ private:
     // The message's point in the view's client coordinates.
     POINT ViewPoint(const MSG& message) const;
     BOOL PreTranslatePenDown(const MSG& message);
+    // The window is the overlay edit box, open over the view and holding the focus.
+    bool IsFocusedEditBox(HWND window) const;
     BOOL PreTranslateDoubleTap(const MSG& message);
     LRESULT OnCommandRecord(WPARAM wParam, LPARAM lParam);
     void RunCommandLine();

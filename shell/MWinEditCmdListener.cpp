@@ -30,17 +30,6 @@ RECT PlaceOf(const MEditBoxRequest& request)
     return RECT{request.x, request.y, request.x + request.width, request.y + request.height};
 }
 
-// The box's font of the input's pixel size; null (the system font) without a size.
-std::unique_ptr<CFont> FontOf(int pixels)
-{
-    if (pixels <= 0)
-        return nullptr;
-    LOGFONTW logFont = {};
-    logFont.lfHeight = pixels; // as the page makes its fonts: the cell height
-    auto font = std::make_unique<CFont>();
-    return font->CreateFontIndirect(&logFont) ? std::move(font) : nullptr;
-}
-
 } // namespace
 
 MWinEditCmdListener::MWinEditCmdListener(IShellDialogs& dialogs) : m_dialogs(dialogs) {}
@@ -103,7 +92,7 @@ LRESULT MWinEditCmdListener::Open(const MEditBoxRequest& request, IUINotify* not
     if (m_box)
         Close(notify);
     auto box = std::make_unique<CCEdit>();
-    if (!box->Open(PlaceOf(request), FontOf(request.fontHeight),
+    if (!box->Open(PlaceOf(request), CCEdit::FontOf(request.fontHeight),
                    request.text ? CString(request.text) : CString(), MUIApp::GetInstance().GetView(),
                    request.style == kPasswordMode, -1))
         return -1;

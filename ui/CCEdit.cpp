@@ -26,6 +26,16 @@ CCEdit::~CCEdit()
         DeleteObject(m_brush);
 }
 
+std::unique_ptr<CFont> CCEdit::FontOf(int pixels)
+{
+    if (pixels <= 0)
+        return nullptr;
+    LOGFONTW logFont = {};
+    logFont.lfHeight = pixels;
+    auto font = std::make_unique<CFont>();
+    return font->CreateFontIndirect(&logFont) ? std::move(font) : nullptr;
+}
+
 BOOL CCEdit::Open(const RECT& rect, std::unique_ptr<CFont> font, const CString& text, HWND parent,
                   bool password, int limit)
 {

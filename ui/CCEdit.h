@@ -18,6 +18,10 @@ public:
     // The most characters a box takes when it is given no limit.
     static constexpr int kDefaultLimit = 100000;
 
+    // The box's font of an input's pixel size (as the page makes its fonts: the cell height); null, the
+    // system font, without a size.
+    static std::unique_ptr<CFont> FontOf(int pixels);
+
     CCEdit() = default;
     ~CCEdit() override;
 

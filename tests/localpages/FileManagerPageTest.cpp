@@ -10,6 +10,7 @@
 #include "render/page/MControl.h"
 #include "render/page/MRegion.h"
 #include "shell/interfaces/FileChooserRequest.h"
+#include "shell/interfaces/MEditBoxRequest.h"
 #include "tests/localpages/LocalPageFixture.h"
 #include "tests/support/Golden.h"
 #include "tests/support/ProgramDevice.h"
@@ -401,6 +402,34 @@ TEST_F(FileManagerPageTest, TheSaveNameBarKeepsATypedNameAcrossFoldersAndAnswers
     EXPECT_EQ(Run(page, u"\\fm\\docs\\deep\\", u"ext:script:ok"), 1);
     EXPECT_EQ(shown.sent,
               (std::vector<std::string>{"back", "answer 5 ext:script:saveas:%s 0 - \\fm\\docs\\typed.txt"}));
+}
+
+TEST_F(FileManagerPageTest, SubmittingTheSaveNameBarAnswersTheChooserLikeItsOkAndOpensNoAddress)
+{
+    ScriptedMessageBoxes boxes({kMessageBoxAnswerOk});
+    FileChooserRequest request{1, 5, u"ext:script:saveas:%s", nullptr, 0, 0, u"qzfav"};
+    MQZPage& page = OpenChooser(request);
+    auto& chooser = static_cast<MFileDlgPage&>(*page.GetScriptAction());
+    ASSERT_NE(chooser.GetNameBar(), nullptr);
+    // the window offers a command to the page's script action before the page's bars
+    const auto submit = [&](const char16_t* name)
+    {
+        chooser.GetNameBar()->SetText(name);
+        return page.GetScriptAction()->OnCommand(EditBoxCommand::kSubmitted, reinterpret_cast<UINT_PTR>(name),
+                                                 &shown);
+    };
+    shown.sent.clear();
+    EXPECT_EQ(submit(u"..\\x.txt"), 1);
+    EXPECT_EQ(shown.sent, std::vector<std::string>{});
+    EXPECT_EQ(boxes.Shown().back(), "<default>|" + Utf8(MFileDlgPage::kBadNameText) + "|0");
+    EXPECT_EQ(submit(u"typed.txt"), 1);
+    EXPECT_EQ(shown.sent,
+              (std::vector<std::string>{"back", "answer 5 ext:script:saveas:%s 0 - \\fm\\typed.txt"}));
+
+    MQZPage& manager = OpenManager();
+    EXPECT_EQ(manager.GetScriptAction()->OnCommand(EditBoxCommand::kSubmitted,
+                                                   reinterpret_cast<UINT_PTR>(u"typed.txt"), &shown),
+              -1);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "shell/CommandLine.h"
 #include "shell/MCmdEngine.h"
 #include "shell/interfaces/ShellCommands.h"
+#include "ui/CCEdit.h"
 #include "ui/interfaces/MMenuItemList.h"
 #include "ui/interfaces/WindowCommands.h"
 #include "tests/support/RecordingBrowserUi.h"
@@ -514,13 +515,15 @@ TEST_F(TovixApp, AHeldPenOpensTheContextMenuAtItsPointAndATapLiftedSoonerIsHande
     struct Case
     {
         const char* name;
-        bool lifted; // a pen up waits in the queue already
+        bool lifted;   // a pen up waits in the queue already
+        int previewed; // what the browser answers the previewed pen down
         BOOL consumed;
         CallJournal dispatched;
     };
     const Case cases[] = {
-        {"held", false, TRUE, {"DispatchCommand 0xA20 5,6"}},
-        {"lifted", true, FALSE, {}},
+        {"held", false, 0, TRUE, {"DispatchCommand 0xA20 5,6"}},
+        {"lifted", true, 0, FALSE, {}},
+        {"taken by a bar at once", false, 1, TRUE, {}},
     };
     tovix::kernel::TestClock clock;
     tovix::kernel::ScopedClock useClock(clock);
@@ -531,6 +534,7 @@ TEST_F(TovixApp, AHeldPenOpensTheContextMenuAtItsPointAndATapLiftedSoonerIsHande
     {
         SCOPED_TRACE(c.name);
         Take();
+        m_ui.previewAnswer = c.previewed;
         if (c.lifted)
             PostMessageW(view.GetSafeHwnd(), WM_LBUTTONUP, 0, MAKELPARAM(5, 6));
         MSG down = {view.GetSafeHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 6), 0, {}};
@@ -538,16 +542,76 @@ TEST_F(TovixApp, AHeldPenOpensTheContextMenuAtItsPointAndATapLiftedSoonerIsHande
         std::thread hold(
             [&]
             {
-                if (c.lifted)
+                if (c.lifted || c.previewed)
                     return;
                 clock.AwaitTimedWaits(waits + 1);
                 clock.Advance(1000);
             });
         EXPECT_EQ(view.PreTranslateMessage(&down), c.consumed);
         hold.join();
+        EXPECT_EQ(Take("PreviewPenDown"), CallJournal{"PreviewPenDown 5,6"}) << "before any wait";
         EXPECT_EQ(Take("DispatchCommand"), c.dispatched);
         tovix::screen::RunUntilIdle();
     }
+    app->ExitInstance();
+}
+
+TEST_F(TovixApp, APenDownOnTheFocusedEditBoxGoesToItAtOnceAndElseWaitsForAHold)
+{
+    struct Case
+    {
+        const char* name;
+        bool boxFocused;
+        BOOL consumed;
+        CallJournal dispatched;
+    };
+    const Case cases[] = {
+        {"focused box", true, FALSE, {}},
+        {"box without the focus", false, TRUE, {"DispatchCommand 0xA20 45,26"}},
+    };
+    tovix::kernel::TestClock clock;
+    tovix::kernel::ScopedClock useClock(clock);
+    auto app = Start(u"");
+    tovix::screen::RunUntilIdle();
+    CTovixView& view = app->GetFrame()->GetView();
+    CCEdit box;
+    ASSERT_TRUE(box.Open(RECT{40, 20, 200, 40}, nullptr, u"some text", view.GetSafeHwnd(), false, -1));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ::SetFocus(c.boxFocused ? box.GetSafeHwnd() : view.GetSafeHwnd());
+        box.SetSel(0, -1);
+        Take();
+        MSG down = {box.GetSafeHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 6), 0, {}};
+        const int waits = clock.TimedWaitsBegun();
+        // the pen is held for as long as anyone waits for a hold
+        std::thread hold(
+            [&]
+            {
+                clock.AwaitTimedWaits(waits + 1);
+                clock.Advance(1000);
+            });
+        EXPECT_EQ(view.PreTranslateMessage(&down), c.consumed);
+        const bool waited = clock.TimedWaitsBegun() > waits;
+        if (!waited)
+        {
+            const HANDLE never = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+            WaitForSingleObject(never, 1000); // lets the hold end
+            CloseHandle(never);
+        }
+        hold.join();
+        EXPECT_EQ(Take("DispatchCommand"), c.dispatched);
+        EXPECT_EQ(waited, !c.boxFocused);
+        if (c.boxFocused)
+        {
+            DispatchMessageW(&down);
+            int start = -1, end = -1;
+            box.GetSel(start, end);
+            EXPECT_EQ(start, end) << "the tap puts the caret where it lands";
+        }
+        tovix::screen::RunUntilIdle();
+    }
+    box.DestroyWindow();
     app->ExitInstance();
 }
 

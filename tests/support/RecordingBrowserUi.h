@@ -109,7 +109,11 @@ public:
                             std::to_string(client.bottom - client.top));
     }
 
-    int PreviewPenDown(int x, int y) override { return Pen("PreviewPenDown", x, y); }
+    int PreviewPenDown(int x, int y) override
+    {
+        Pen("PreviewPenDown", x, y);
+        return previewAnswer;
+    }
     int OnViewPenDown(int x, int y) override { return Pen("OnViewPenDown", x, y); }
     int OnViewPenMove(int x, int y) override { return Pen("OnViewPenMove", x, y); }
     int OnViewPenUp(int x, int y) override { return Pen("OnViewPenUp", x, y); }
@@ -117,6 +121,8 @@ public:
     IDisplayEngine* current = nullptr;
     int autoRefreshPages = 0;
     LRESULT doubleTapAnswer = -1;
+    // 0: no bar or zone takes a previewed pen down.
+    int previewAnswer = 0;
     std::function<void()> onStartUi;
 
 private:

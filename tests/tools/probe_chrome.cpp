@@ -13,12 +13,17 @@
 #include "platform/window/Menus.h"
 #include "platform/window/Messages.h"
 #include "platform/window/Window.h"
+#include "render/gfx/MFont.h"
 #include "render/gfx/MUIApp.h"
+#include "render/page/MEditControl.h"
+#include "render/page/MQZPage.h"
+#include "render/page/MRegion.h"
 #include "render/skin/MSkin.h"
 #include "render/zone/MWindowView.h"
 #include "tests/support/BrowserScene.h"
 #include "tests/tools/PageLoad.h"
 #include "tests/tools/Probe.h"
+#include "ui/CCEdit.h"
 #include "ui/DisplayEngine.h"
 #include "ui/MContextMenuBuilder.h"
 #include "ui/MMCustomMenu.h"
@@ -39,6 +44,8 @@ namespace
 
 constexpr const char* kUsage = "chrome [--device DIR] [--skin N] OUTDIR";
 constexpr int kStatusProgress = 40;
+// What the edit box over the page's field shows.
+constexpr const char16_t* kTypedText = u"погода в Москве";
 
 // The windows' pages: the first one long enough for the scroll bars, with a link and a field.
 struct PageFile
@@ -140,6 +147,7 @@ public:
             [this](std::string& e) { return Shoot("tabs-1", e); },
             [this](std::string& e) { return Scrolled(e); },
             [this](std::string& e) { return FindBar(e); },
+            [this](std::string& e) { return EditBox(e); },
             [this](std::string& e) { return ContextMenu(e); },
             [this](std::string& e) { return MainMenu(e); },
             [this](std::string& e) { return Loading("status-strip", u"Загрузка: погода на неделю", e); },
@@ -256,6 +264,51 @@ private:
         const bool shot = Shoot("find-bar", error);
         bar->SetVisible(false);
         return shot;
+    }
+
+    // The page's text field being edited: the field opened as a tap opens it, and an edit box laid over it
+    // as the edit listener lays one, with a typed text and the caret at its end. Then all as it was.
+    bool EditBox(std::string& error)
+    {
+        DisplayEngine* window = m_windows.GetCurrent();
+        MQZPage* page = window->GetPage();
+        const int field = page ? TextFieldIndex(*page) : -1;
+        if (field < 0)
+        {
+            error = "no text field on the page";
+            return false;
+        }
+        const int focus = page->GetFocusIndex();
+        page->SetFocusIndex(field);
+        auto* control = static_cast<MEditControl*>(page->GetFocusControl());
+        control->Reopen(1);
+        RECT rect = {};
+        control->GetEditRect(rect);
+        CCEdit box;
+        const bool opened =
+            box.Open(rect, CCEdit::FontOf(control->GetFont() ? control->GetFont()->GetHeight() : 0),
+                     kTypedText, m_scene.View(), false, -1);
+        const int end = CString(kTypedText).GetLength();
+        box.SetSel(end, end);
+        const bool shot = opened && Shoot("edit-box", error);
+        if (!opened)
+            error = "cannot make the edit box";
+        box.DestroyWindow();
+        control->Reopen(0);
+        page->SetFocusIndex(focus);
+        m_scene.Pump();
+        return shot;
+    }
+
+    static int TextFieldIndex(MQZPage& page)
+    {
+        for (int index = 0; index < page.GetRegionCount(); index++)
+        {
+            const MControl* control = page.GetRegion(index)->GetActiveControl();
+            if (control && control->GetKind() == MControl::kTextInput)
+                return index;
+        }
+        return -1;
     }
 
     // The list shown as a native menu at the point, the keys pressed in it, and the screen written while

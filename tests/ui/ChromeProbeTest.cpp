@@ -22,6 +22,7 @@ namespace
 const char* const kPictures[] = {
     "command-bar", "command-bar-loading", "tabs-1",       "tabs-2",       "tabs-8",      "window-list",
     "main-menu",   "main-submenu",        "context-menu", "status-strip", "scroll-bars", "find-bar",
+    "edit-box",
 };
 
 std::string ReadText(const std::string& path)
