@@ -20,8 +20,8 @@ std::optional<SdlLibrary> Open()
         return std::nullopt;
     SdlLibrary library;
     bool complete = true;
-#define TOVIX_SDL_FIND(name)                                                                                   \
-    library.name = reinterpret_cast<decltype(library.name)>(dlsym(handle, #name));                             \
+#define TOVIX_SDL_FIND(name)                                                                                 \
+    library.name = reinterpret_cast<decltype(library.name)>(dlsym(handle, #name));                           \
     complete = complete && library.name;
     TOVIX_SDL_FUNCTIONS(TOVIX_SDL_FIND)
 #undef TOVIX_SDL_FIND

@@ -8,25 +8,25 @@
 namespace tovix::screen
 {
 
-#define TOVIX_SDL_FUNCTIONS(X)                                                                                 \
-    X(SDL_SetHint)                                                                                             \
-    X(SDL_InitSubSystem)                                                                                       \
-    X(SDL_Quit)                                                                                                \
-    X(SDL_GetDisplayUsableBounds)                                                                              \
-    X(SDL_CreateWindow)                                                                                        \
-    X(SDL_DestroyWindow)                                                                                       \
-    X(SDL_CreateRenderer)                                                                                      \
-    X(SDL_DestroyRenderer)                                                                                     \
-    X(SDL_RenderSetIntegerScale)                                                                               \
-    X(SDL_CreateTexture)                                                                                       \
-    X(SDL_DestroyTexture)                                                                                      \
-    X(SDL_UpdateTexture)                                                                                       \
-    X(SDL_RenderClear)                                                                                         \
-    X(SDL_RenderCopy)                                                                                          \
-    X(SDL_RenderPresent)                                                                                       \
-    X(SDL_RenderReadPixels)                                                                                    \
-    X(SDL_StartTextInput)                                                                                      \
-    X(SDL_WaitEventTimeout)                                                                                    \
+#define TOVIX_SDL_FUNCTIONS(X)                                                                               \
+    X(SDL_SetHint)                                                                                           \
+    X(SDL_InitSubSystem)                                                                                     \
+    X(SDL_Quit)                                                                                              \
+    X(SDL_GetDisplayUsableBounds)                                                                            \
+    X(SDL_CreateWindow)                                                                                      \
+    X(SDL_DestroyWindow)                                                                                     \
+    X(SDL_CreateRenderer)                                                                                    \
+    X(SDL_DestroyRenderer)                                                                                   \
+    X(SDL_RenderSetIntegerScale)                                                                             \
+    X(SDL_CreateTexture)                                                                                     \
+    X(SDL_DestroyTexture)                                                                                    \
+    X(SDL_UpdateTexture)                                                                                     \
+    X(SDL_RenderClear)                                                                                       \
+    X(SDL_RenderCopy)                                                                                        \
+    X(SDL_RenderPresent)                                                                                     \
+    X(SDL_RenderReadPixels)                                                                                  \
+    X(SDL_StartTextInput)                                                                                    \
+    X(SDL_WaitEventTimeout)                                                                                  \
     X(SDL_PollEvent)
 
 // The SDL calls the desktop window makes, each by its own name.
