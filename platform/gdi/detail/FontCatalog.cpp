@@ -176,6 +176,24 @@ std::shared_ptr<const FontCatalog> FontCatalog::Load()
     return catalog;
 }
 
+std::shared_ptr<FontFace> FontCatalog::Open(const FaceFile& file) const
+{
+    const bool fallback =
+        std::any_of(m_fallbacks.begin(), m_fallbacks.end(),
+                    [&file](const FontFamily* family)
+                    {
+                        return std::find(std::begin(family->styles), std::end(family->styles), &file) !=
+                               std::end(family->styles);
+                    });
+    if (!fallback)
+        return FontFace::Open(file.path, file.index);
+    std::lock_guard lock(m_keptLock);
+    std::shared_ptr<FontFace>& face = m_kept[&file];
+    if (!face)
+        face = FontFace::Open(file.path, file.index);
+    return face;
+}
+
 const FontFamily* FontCatalog::Find(std::u16string_view name) const
 {
     const std::u16string wanted = Folded(name);

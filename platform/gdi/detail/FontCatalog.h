@@ -3,13 +3,17 @@
 // The phone's fonts: the face files of the set the profile's [fonts] names (see Text.h), grouped into
 // families of up to four styles, sorted by family name.
 
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tovix::gdi
 {
+
+class FontFace;
 
 struct FaceFile
 {
@@ -48,6 +52,10 @@ public:
     const FontFamily* Default() const { return m_default; }
     const std::vector<const FontFamily*>& Fallbacks() const { return m_fallbacks; }
     const std::vector<FontFamily>& Families() const { return m_families; }
+    // One of its files opened (null when it cannot be). A fallback's face stays open while the catalog is in
+    // use: every font falls back to it, and opening it again repeats its set-up (a CJK face's hinting tables
+    // take milliseconds); other faces close with the last font that uses them.
+    std::shared_ptr<FontFace> Open(const FaceFile& file) const;
 
 private:
     static std::shared_ptr<const FontCatalog> Load();
@@ -56,6 +64,8 @@ private:
     std::vector<FontFamily> m_families;
     const FontFamily* m_default = nullptr;
     std::vector<const FontFamily*> m_fallbacks;
+    mutable std::mutex m_keptLock;
+    mutable std::map<const FaceFile*, std::shared_ptr<FontFace>> m_kept;
 };
 
 } // namespace tovix::gdi

@@ -153,7 +153,7 @@ RealizedFont::RealizedFont(const LOGFONTW& logFont, int defaultHeight,
     if (chosen)
     {
         if (const FaceFile* file = chosen->Closest(m_bold, m_italic, makeBold, makeItalic))
-            primary = FontFace::Open(file->path, file->index);
+            primary = m_catalog->Open(*file);
     }
     if (primary)
         metrics = primary->Metrics();
@@ -195,7 +195,7 @@ SizedFace* RealizedFont::FaceAt(std::size_t slot)
         bool makeItalic = false;
         if (const FaceFile* file = m_families[slot]->Closest(m_bold, m_italic, makeBold, makeItalic))
         {
-            if (std::shared_ptr<FontFace> face = FontFace::Open(file->path, file->index))
+            if (std::shared_ptr<FontFace> face = m_catalog->Open(*file))
                 m_faces[slot] = std::make_unique<SizedFace>(std::move(face), m_height, makeBold, makeItalic);
         }
     }

@@ -1,10 +1,9 @@
 #include "platform/screen/detail/SdlDisplay.h"
 
 #include "platform/kernel/CodePage.h"
+#include "platform/screen/detail/SdlLibrary.h"
 #include "platform/win/WinMessages.h"
 #include "platform/window/detail/ScreenSeam.h"
-
-#include <SDL.h>
 
 #include <algorithm>
 
@@ -75,10 +74,10 @@ void DeliverText(const char* utf8)
         window::DeliverKey(WM_CHAR, units[index]);
 }
 
-int FittingScale(int width, int height)
+int FittingScale(const SdlLibrary& sdl, int width, int height)
 {
     SDL_Rect bounds{};
-    if (SDL_GetDisplayUsableBounds(0, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0)
+    if (sdl.SDL_GetDisplayUsableBounds(0, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0)
         return 1;
     int scale = kMaxScale;
     while (scale > 1 && (width * scale > bounds.w || height * scale > bounds.h))
@@ -90,6 +89,7 @@ int FittingScale(int width, int height)
 
 struct SdlDisplay::Sdl
 {
+    const SdlLibrary* api = nullptr;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
@@ -159,11 +159,11 @@ void SdlDisplay::Run(int scale)
     for (;;)
     {
         SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, kWaitMs))
+        if (m_sdl->api->SDL_WaitEventTimeout(&event, kWaitMs))
         {
             do
                 Handle(&event);
-            while (SDL_PollEvent(&event));
+            while (m_sdl->api->SDL_PollEvent(&event));
         }
         {
             std::lock_guard<std::mutex> guard(m_lock);
@@ -178,38 +178,43 @@ void SdlDisplay::Run(int scale)
 
 bool SdlDisplay::Create(int scale)
 {
-    // The screen is drawn in software: its frames go straight to the window, with no GL context behind them.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    const SdlLibrary* sdl = LoadSdl();
+    if (!sdl)
         return false;
-    m_scale = scale > 0 ? scale : FittingScale(m_width, m_height);
-    m_sdl->window = SDL_CreateWindow("TOVIX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                     m_width * m_scale, m_height * m_scale, 0);
+    // The screen is drawn in software: its frames go straight to the window, with no GL context behind them.
+    sdl->SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (sdl->SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return false;
+    m_sdl->api = sdl;
+    m_scale = scale > 0 ? scale : FittingScale(*sdl, m_width, m_height);
+    m_sdl->window = sdl->SDL_CreateWindow("TOVIX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          m_width * m_scale, m_height * m_scale, 0);
     if (m_sdl->window)
-        m_sdl->renderer = SDL_CreateRenderer(m_sdl->window, -1, SDL_RENDERER_SOFTWARE);
+        m_sdl->renderer = sdl->SDL_CreateRenderer(m_sdl->window, -1, SDL_RENDERER_SOFTWARE);
     if (m_sdl->renderer)
-        m_sdl->texture = SDL_CreateTexture(m_sdl->renderer, SDL_PIXELFORMAT_RGB888,
-                                           SDL_TEXTUREACCESS_STREAMING, m_width, m_height);
+        m_sdl->texture = sdl->SDL_CreateTexture(m_sdl->renderer, SDL_PIXELFORMAT_RGB888,
+                                                SDL_TEXTUREACCESS_STREAMING, m_width, m_height);
     if (!m_sdl->texture)
     {
         Destroy();
         return false;
     }
-    SDL_RenderSetIntegerScale(m_sdl->renderer, SDL_TRUE);
-    SDL_StartTextInput();
+    sdl->SDL_RenderSetIntegerScale(m_sdl->renderer, SDL_TRUE);
+    sdl->SDL_StartTextInput();
     return true;
 }
 
 void SdlDisplay::Destroy()
 {
+    const SdlLibrary& sdl = *m_sdl->api;
     if (m_sdl->texture)
-        SDL_DestroyTexture(m_sdl->texture);
+        sdl.SDL_DestroyTexture(m_sdl->texture);
     if (m_sdl->renderer)
-        SDL_DestroyRenderer(m_sdl->renderer);
+        sdl.SDL_DestroyRenderer(m_sdl->renderer);
     if (m_sdl->window)
-        SDL_DestroyWindow(m_sdl->window);
+        sdl.SDL_DestroyWindow(m_sdl->window);
     *m_sdl = Sdl{};
-    SDL_Quit();
+    sdl.SDL_Quit();
 }
 
 void SdlDisplay::Present()
@@ -224,10 +229,10 @@ void SdlDisplay::Present()
     }
     if (frame.size() != static_cast<std::size_t>(m_width) * m_height)
         return;
-    SDL_UpdateTexture(m_sdl->texture, nullptr, frame.data(), m_width * 4);
-    SDL_RenderClear(m_sdl->renderer);
-    SDL_RenderCopy(m_sdl->renderer, m_sdl->texture, nullptr, nullptr);
-    SDL_RenderPresent(m_sdl->renderer);
+    m_sdl->api->SDL_UpdateTexture(m_sdl->texture, nullptr, frame.data(), m_width * 4);
+    m_sdl->api->SDL_RenderClear(m_sdl->renderer);
+    m_sdl->api->SDL_RenderCopy(m_sdl->renderer, m_sdl->texture, nullptr, nullptr);
+    m_sdl->api->SDL_RenderPresent(m_sdl->renderer);
 }
 
 void SdlDisplay::ServeReadBack()
@@ -239,10 +244,10 @@ void SdlDisplay::ServeReadBack()
     }
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(m_width * m_scale) * m_height * m_scale);
     // The renderer draws each frame anew: draw the last one again to read what the window shows.
-    SDL_RenderClear(m_sdl->renderer);
-    SDL_RenderCopy(m_sdl->renderer, m_sdl->texture, nullptr, nullptr);
-    SDL_RenderReadPixels(m_sdl->renderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(),
-                         m_width * m_scale * 4);
+    m_sdl->api->SDL_RenderClear(m_sdl->renderer);
+    m_sdl->api->SDL_RenderCopy(m_sdl->renderer, m_sdl->texture, nullptr, nullptr);
+    m_sdl->api->SDL_RenderReadPixels(m_sdl->renderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(),
+                                     m_width * m_scale * 4);
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_readBack.swap(pixels);
