@@ -11,6 +11,7 @@
 #include "ui/MainMenu.h"
 #include "ui/interfaces/IUiDispatch.h"
 #include "ui/interfaces/WindowCommands.h"
+#include "platform/window/HotKeys.h"
 #include "platform/window/MenuBar.h"
 
 namespace
@@ -20,6 +21,7 @@ constexpr UINT kPasteItem = 440;
 constexpr UINT kCopyItem = 439;
 constexpr UINT kTextInputItem = 441;
 constexpr UINT kSwallowedId = 438;
+constexpr UINT kSoftKeys[] = {VK_F1, VK_F2};
 
 // A soft key's command is on its way: the hot keys that arrive meanwhile (a nested loop) are not sent again.
 bool g_softKeyInProgress = false;
@@ -30,7 +32,9 @@ void RegisterMenuBar()
     {
         RegisterMenuBarResource(MenuBarResource{
             CInputCommandBar::kMenuBarResource,
-            {u"Меню", 0, {{u"Вставить", kPasteItem}, {u"Копировать", kCopyItem}, {u"Ввод текста", kTextInputItem}}},
+            {u"Меню",
+             0,
+             {{u"Вставить", kPasteItem}, {u"Копировать", kCopyItem}, {u"Ввод текста", kTextInputItem}}},
             {u"ОК", SoftKeyMenuId::kRightSoftKey, {}}});
         return true;
     }();
@@ -95,6 +99,12 @@ BOOL CInputCommandBar::Create(CWnd* parent)
     RegisterMenuBar();
     if (HasMenuBar(GetPlatformKind()))
         InsertMenuBar(kMenuBarResource);
+    if (!IsPocketPC())
+    {
+        // the soft keys come as hot keys while the frame is in front (a dialog of its own has them else)
+        for (UINT key : kSoftKeys)
+            RegisterHotKey(m_hWnd, static_cast<int>(key), MOD_KEYUP, key);
+    }
     return TRUE;
 }
 
@@ -131,4 +141,14 @@ BOOL CInputCommandBar::OnCommand(WPARAM wParam, LPARAM lParam)
     if (MWinMenu::ExecuteItem(MMainMenuHolder::GetInstance(), static_cast<int>(id)) != 0)
         return TRUE;
     return CCommandBar::OnCommand(wParam, lParam);
+}
+
+LRESULT CInputCommandBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_DESTROY)
+    {
+        for (UINT key : kSoftKeys)
+            UnregisterHotKey(m_hWnd, static_cast<int>(key));
+    }
+    return CCommandBar::WindowProc(message, wParam, lParam);
 }

@@ -24,4 +24,6 @@ public:
 
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // Its soft keys' hot keys go with its window.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };

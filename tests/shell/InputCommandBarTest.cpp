@@ -100,6 +100,15 @@ protected:
         return m_app->PreTranslateMessage(&message);
     }
 
+    // The application's loop over what the thread has now.
+    void RunAppMessages()
+    {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            if (!m_app->PreTranslateMessage(&message))
+                DispatchMessageW(&message);
+    }
+
     static void RunMessagesOf(HWND window)
     {
         MSG message;
@@ -141,6 +150,11 @@ TEST_F(InputCommandBarOnASmartphone, ASoftKeyPressGoesOutOnceAndNotAgainOnReleas
     EXPECT_EQ(TakeDispatched(), CallJournal{"DispatchCommand 0xA04 113"});
     HotKey(VK_UP, 0);
     EXPECT_EQ(TakeDispatched(), CallJournal{}) << "only the soft keys";
+
+    // the screen's soft key reaches the bar through the message loop: one command a press
+    ASSERT_TRUE(tovix::screen::PressKey(VK_F2));
+    RunAppMessages();
+    EXPECT_EQ(TakeDispatched(), CallJournal{"DispatchCommand 0xA04 113"});
 
     // a press that reaches the bar while its soft-key command still runs is not sent again
     SoftKeyHook pressAgain([&] { HotKey(VK_F2, 0); });

@@ -40,7 +40,8 @@ using CommandBar = WindowKit;
 
 TEST_F(CommandBar, ItsMenuBarsCommandsComeToItAndWhatItLeavesGoesToItsParent)
 {
-    RegisterMenuBarResource(MenuBarResource{kBarResource, {u"Дальше", kHandedOn, {}}, {u"Взять", kTaken, {}}});
+    RegisterMenuBarResource(
+        MenuBarResource{kBarResource, {u"Дальше", kHandedOn, {}}, {u"Взять", kTaken, {}}});
     Frame frame(parent);
     TakingBar bar;
     ASSERT_TRUE(bar.Create(&frame));
