@@ -16,7 +16,6 @@ namespace
 {
 
 constexpr const char16_t* kFrameClass = u"afxTovix";
-constexpr UINT kRightSoftKeyMenuId = 401;
 constexpr UINT kEditBoxField = 0x170F; // the field of the open edit box, or -1
 constexpr UINT kCloseEditBox = 0x1711; // closes the box of the field, handing its text to the field
 // NOTE: a forwarded command line longer than this is cut: a local process cannot make the frame grow it
@@ -34,14 +33,6 @@ void ShowClassWindow(LPCWSTR className, int command)
     {
         ShowWindow(window, command);
         UpdateWindow(window);
-    }
-}
-
-void RemovePending(HWND window, UINT message)
-{
-    MSG pending;
-    while (window && PeekMessageW(&pending, window, message, message, PM_REMOVE))
-    {
     }
 }
 
@@ -80,8 +71,10 @@ int CMainFrame::OnCreate(CREATESTRUCTW* create)
                             RECT{0, 0, 0, 0}, m_hWnd, AFX_IDW_PANE_FIRST))
         return -1;
     if (!IsPocketPC())
-        SetForegroundWindow(
-            m_hWnd); // FIXME: the text-input command bar of non-Pocket PCs comes with the keys
+    {
+        m_inputBar.Create(this);
+        SetForegroundWindow(m_hWnd);
+    }
     UserSettings::GetInstance()->inputPanelButton = 0;
     ApplyScreenMode();
     return 0;
@@ -180,7 +173,7 @@ void CMainFrame::OnSetFocus(CWnd*)
 
 BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    if (LOWORD(wParam) == kRightSoftKeyMenuId)
+    if (LOWORD(wParam) == SoftKeyMenuId::kRightSoftKey)
     {
         MUIApp::GetInstance().SendCommand(ShellCommand::kRightSoftKey, 0);
         return TRUE;

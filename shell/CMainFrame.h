@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/mfc/CFrameWnd.h"
+#include "shell/CInputCommandBar.h"
 #include "shell/CTovixView.h"
 #include "shell/interfaces/ICmdListener.h"
 
@@ -34,6 +35,7 @@ public:
     void ApplyScreenMode();
 
     CTovixView& GetView() { return m_wndView; }
+    CInputCommandBar& GetInputBar() { return m_inputBar; }
     // 1 while the frame is the active window.
     BYTE IsFrameActive() const { return m_bActive; }
 
@@ -42,7 +44,8 @@ public:
     LRESULT OnCommand(UINT command, UINT_PTR argument, IUINotify* notify) override;
 
 protected:
-    // Makes the view (a failure fails the frame), then the screen mode.
+    // Makes the view (a failure fails the frame), the input bar on a device that is not a Pocket PC, then the
+    // screen mode.
     int OnCreate(CREATESTRUCTW* create) override;
     void OnActivate(UINT state, HWND other, BOOL minimized) override;
     // The input panel closed while the native edit box is open: the box's field takes its text.
@@ -60,5 +63,7 @@ private:
     LRESULT ShowPopupMenu(const MMenuItemList* list, IUINotify* notify);
 
     CTovixView m_wndView;
+    // Made on a device that is not a Pocket PC.
+    CInputCommandBar m_inputBar;
     BYTE m_bActive = 1;
 };

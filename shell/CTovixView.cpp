@@ -51,14 +51,6 @@ CString Widened(const std::string& text)
     return wide;
 }
 
-void RemovePending(HWND window, UINT message)
-{
-    MSG pending;
-    while (PeekMessageW(&pending, window, message, message, PM_REMOVE))
-    {
-    }
-}
-
 } // namespace
 
 CTovixView::~CTovixView()
@@ -337,6 +329,14 @@ void CTovixView::OnSize(int width, int height)
     GetClientRect(&client);
     if (client.right > client.left && client.bottom > client.top && Ui().dispatch)
         Ui().dispatch->OnViewResize(client);
+}
+
+void RemovePending(HWND window, UINT message)
+{
+    MSG pending;
+    while (window && PeekMessageW(&pending, window, message, message, PM_REMOVE))
+    {
+    }
 }
 
 void FlushInputMessages(UINT kind)

@@ -61,6 +61,8 @@ private:
     MKeyRepeat m_keyRepeat;
 };
 
+// Removes every pending message of the kind from the window's queue (none for a null window).
+void RemovePending(HWND window, UINT message);
 // Removes from the view's queue every pending message of the kind, then every WM_KEYDOWN and WM_HOTKEY.
 void FlushInputMessages(UINT kind);
 // The frame window, recorded at start-up for the exit command; null before.

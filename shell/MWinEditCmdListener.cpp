@@ -2,8 +2,10 @@
 
 #include "base/UserSettings.h"
 #include "platform/kernel/Kernel.h"
+#include "platform/mfc/CWinApp.h"
 #include "platform/shell/FullScreen.h"
 #include "render/gfx/MUIApp.h"
+#include "shell/CInputCommandBar.h"
 #include "shell/IShellDialogs.h"
 #include "shell/interfaces/MEditBoxRequest.h"
 #include "shell/interfaces/ShellCommands.h"
@@ -150,11 +152,18 @@ void MWinEditCmdListener::ShowInputBar(bool show, IUINotify* notify)
     UserSettings::GetInstance()->inputPanelButton = show ? 1 : 0;
     if (show)
     {
+        m_inputBar.reset();
+        auto bar = std::make_unique<CInputCommandBar>();
+        const CWinApp* app = AfxGetApp();
+        if (app && bar->Create(app->m_pMainWnd))
+            m_inputBar = std::move(bar);
         Send(ShellCommand::kFullLayout, 0, notify);
         SipShowIM(SIPF_ON);
         return;
     }
     SipShowIM(SIPF_OFF);
+    m_inputBar.reset();
+    Sleep(10);
     MUIApp::GetInstance().PostCommand(ShellCommand::kSettingsChanged, 0);
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 class CCEdit;
+class CInputCommandBar;
 class IShellDialogs;
 class MEditBarBtn;
 class MEditControl;
@@ -25,6 +26,8 @@ public:
 
     // The open box, or null.
     CCEdit* GetEditBox() const { return m_box.get(); }
+    // The text-input bar on the main frame while the box is open, or null.
+    CInputCommandBar* GetInputBar() const { return m_inputBar.get(); }
 
 private:
     LRESULT Open(const MEditBoxRequest& request, IUINotify* notify);
@@ -32,11 +35,12 @@ private:
     LRESULT CloseFor(UINT_PTR field, IUINotify* notify);
     void Close(IUINotify* notify);
     bool Edits(const void* field) const;
-    static void ShowInputBar(bool show, IUINotify* notify);
+    void ShowInputBar(bool show, IUINotify* notify);
     static LRESULT Send(UINT command, UINT_PTR argument, IUINotify* notify);
 
     IShellDialogs& m_dialogs;
     std::unique_ptr<CCEdit> m_box;
+    std::unique_ptr<CInputCommandBar> m_inputBar;
     MEditControl* m_control = nullptr;
     MEditBarBtn* m_field = nullptr;
     int m_lastMode = 0;

@@ -75,7 +75,9 @@ constexpr UINT WM_COPY = 0x0301;
 constexpr UINT WM_PASTE = 0x0302;
 constexpr UINT WM_CLEAR = 0x0303;
 constexpr UINT WM_UNDO = 0x0304;
+// lParam: the modifier word (low; MOD_KEYUP once the key went up) and the virtual key (high).
 constexpr UINT WM_HOTKEY = 0x0312;
+constexpr UINT MOD_KEYUP = 0x1000;
 
 constexpr UINT WM_APP = 0x8000;
 

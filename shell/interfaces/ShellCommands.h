@@ -140,3 +140,10 @@ constexpr UINT kLastTextScale = 0x1464;
 // Answer the page font's height.
 constexpr UINT kPageFontHeight = 0x1702;
 } // namespace BaseCommand
+
+// The menu ids (WM_COMMAND) of the shell's native soft-key bars.
+namespace SoftKeyMenuId
+{
+// The right soft key of the frame and of the text-input command bar.
+constexpr UINT kRightSoftKey = 401;
+} // namespace SoftKeyMenuId

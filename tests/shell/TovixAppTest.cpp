@@ -507,6 +507,7 @@ TEST_F(TovixApp, KeysBecomeKeyCommandsAndAHeldArrowTicksFromItsRepeatThread)
     EXPECT_FALSE(key(WM_KEYUP, VK_F2));
     EXPECT_EQ(Take("DispatchCommand"), CallJournal{"DispatchCommand 0xA04 113"});
     EXPECT_TRUE(key(WM_HOTKEY, VK_F1));
+    EXPECT_EQ(app->GetFrame()->GetInputBar().GetSafeHwnd(), nullptr) << "a Pocket PC's frame has none";
     app->ExitInstance();
 }
 

@@ -3,6 +3,7 @@
 #include "platform/kernel/detail/Clock.h"
 #include "platform/window/SystemMetrics.h"
 #include "platform/window/detail/Classes.h"
+#include "platform/window/detail/HotKeyTable.h"
 #include "platform/window/detail/MessageFilter.h"
 #include "platform/window/detail/Surfaces.h"
 
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace tovix::window
 {
@@ -80,6 +82,23 @@ bool PostTo(State& state, const WindowPtr& window, UINT message, WPARAM wParam, 
     window->queue->posted.push_back(MadeMessage(state, window->handle, message, wParam, lParam));
     Notify(*window->queue);
     return true;
+}
+
+// Whether the window is in the foreground: its top-level window is the foreground window, or the window
+// owns it (its menu bar).
+bool InForeground(State& state, const WindowPtr& window, const WindowPtr& foreground)
+{
+    return TopLevelOf(state, window) == foreground || foreground->parent == window->handle;
+}
+
+// The latest registration of the key whose window is in the foreground, if any.
+std::optional<HotKey> ForegroundHotKey(State& state, const WindowPtr& foreground, UINT key)
+{
+    for (const HotKey& hotKey : HotKeysOf(key))
+        if (const WindowPtr window = Find(state, hotKey.window);
+            window && InForeground(state, window, foreground))
+            return hotKey;
+    return std::nullopt;
 }
 
 UINT PenMessage(PenAction action)
@@ -204,6 +223,17 @@ bool DeliverKey(UINT message, WPARAM key)
     const WindowPtr foreground = Foreground(state);
     if (!foreground)
         return false;
+    if (message == WM_KEYDOWN || message == WM_KEYUP)
+    {
+        if (const std::optional<HotKey> hotKey = ForegroundHotKey(state, foreground, static_cast<UINT>(key)))
+        {
+            if (message == WM_KEYUP && !(hotKey->modifiers & MOD_KEYUP))
+                return true; // taken, with nothing to tell
+            const int modifiers = message == WM_KEYUP ? static_cast<int>(MOD_KEYUP) : 0;
+            return PostTo(state, Find(state, hotKey->window), WM_HOTKEY, static_cast<WPARAM>(hotKey->id),
+                          MAKELPARAM(modifiers, static_cast<int>(key)));
+        }
+    }
     WindowPtr target = Find(state, foreground->queue->focus);
     if (!target || !target->enabled)
         target = foreground;
