@@ -34,7 +34,8 @@ BOOL RegisterHotKey(HWND window, int id, UINT modifiers, UINT virtualKey)
     }
     Table& table = TheTable();
     std::lock_guard<std::mutex> guard(table.lock);
-    std::erase_if(table.keys, [&](const tovix::window::HotKey& key) { return key.window == window && key.id == id; });
+    std::erase_if(table.keys,
+                  [&](const tovix::window::HotKey& key) { return key.window == window && key.id == id; });
     table.keys.push_back({window, id, modifiers, virtualKey});
     return TRUE;
 }
