@@ -19,8 +19,9 @@ public:
     virtual bool EnterText(const CString& initial, CString& out) = 0;
     // One flag an option of the request (1: chosen).
     virtual bool ChooseFromList(const ChoiceListRequest& request, std::vector<BYTE>& flags) = 0;
-    // A file to upload, starting at the path; files larger than maxBytes are asked about (0 or below: none).
-    virtual bool ChooseUploadFile(const CString& start, int maxBytes, CString& out) = 0;
+    // A file to upload, starting in the folder last uploaded from (the download folder at first); files
+    // larger than maxBytes are asked about (0 or below: none).
+    virtual bool ChooseUploadFile(int maxBytes, CString& out) = 0;
     // Where to save: a folder and the suggested file name.
     virtual bool ChooseSavePath(const CString& folder, const CString& name, CString& out) = 0;
 };

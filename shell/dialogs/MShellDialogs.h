@@ -10,6 +10,6 @@ public:
     bool EnterAddress(CString& out) override;
     bool EnterText(const CString& initial, CString& out) override;
     bool ChooseFromList(const ChoiceListRequest& request, std::vector<BYTE>& flags) override;
-    bool ChooseUploadFile(const CString& start, int maxBytes, CString& out) override;
+    bool ChooseUploadFile(int maxBytes, CString& out) override;
     bool ChooseSavePath(const CString& folder, const CString& name, CString& out) override;
 };

@@ -406,7 +406,7 @@ public:
     bool EnterAddress(CString&) override { return false; }
     bool EnterText(const CString&, CString&) override { return false; }
     bool ChooseFromList(const ChoiceListRequest&, std::vector<BYTE>&) override { return false; }
-    bool ChooseUploadFile(const CString&, int, CString&) override { return false; }
+    bool ChooseUploadFile(int, CString&) override { return false; }
     bool ChooseSavePath(const CString&, const CString&, CString&) override { return false; }
 };
 

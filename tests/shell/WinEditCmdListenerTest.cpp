@@ -31,7 +31,7 @@ public:
         return !typed.IsEmpty();
     }
     bool ChooseFromList(const ChoiceListRequest&, std::vector<BYTE>&) override { return false; }
-    bool ChooseUploadFile(const CString&, int, CString&) override { return false; }
+    bool ChooseUploadFile(int, CString&) override { return false; }
     bool ChooseSavePath(const CString&, const CString&, CString&) override { return false; }
 
     CString typed;

@@ -94,15 +94,18 @@ TEST_F(HeldPenInDialog, AHeldRowIsNotPickedWhereATapPicksIt)
     MClipboard::SaveRecentList({u"r0", u"r1", u"r2"});
     CCopyList dialog(nullptr, false);
     int selectedAfterHold = -2;
-    IdleSteps steps(Joined(
-        {pen.At([&dialog] { return RowOf(dialog.GetSafeHwnd(), CCopyList::kList, 2); }),
-         {Wake(dialog,
-               [&] { selectedAfterHold = ListOf(dialog.GetSafeHwnd(), CCopyList::kList)->GetNextItem(-1, LVNI_SELECTED); }),
-          [&dialog]
-          {
-              const POINT row = RowOf(dialog.GetSafeHwnd(), CCopyList::kList, 1);
-              ASSERT_TRUE(tovix::screen::Tap(row.x, row.y));
-          }}}));
+    IdleSteps steps(
+        Joined({pen.At([&dialog] { return RowOf(dialog.GetSafeHwnd(), CCopyList::kList, 2); }),
+                {Wake(dialog,
+                      [&] {
+                          selectedAfterHold =
+                              ListOf(dialog.GetSafeHwnd(), CCopyList::kList)->GetNextItem(-1, LVNI_SELECTED);
+                      }),
+                 [&dialog]
+                 {
+                     const POINT row = RowOf(dialog.GetSafeHwnd(), CCopyList::kList, 1);
+                     ASSERT_TRUE(tovix::screen::Tap(row.x, row.y));
+                 }}}));
     ASSERT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(selectedAfterHold, 0) << "the held row was not selected either";
     EXPECT_EQ(Utf8(dialog.GetResult()), "r1");
