@@ -8,7 +8,7 @@
 struct ChoiceListRequest;
 
 // The native dialogs that answer with a value, run modally over the main view: the address entry, the
-// choice list and the two file choosers. Each answers false when the user cancelled.
+// choice list, the two file choosers and the clipboard list. Each answers false when the user cancelled.
 class IShellDialogs
 {
 public:
@@ -24,4 +24,7 @@ public:
     virtual bool ChooseUploadFile(int maxBytes, CString& out) = 0;
     // Where to save: a folder and the suggested file name.
     virtual bool ChooseSavePath(const CString& folder, const CString& name, CString& out) = 0;
+    // The clipboard list: an entry picked, or the entries browsed and edited (no answer).
+    virtual bool PickFromClipboardList(CString& out) = 0;
+    virtual void ManageClipboardList() = 0;
 };

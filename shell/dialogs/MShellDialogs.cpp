@@ -67,3 +67,14 @@ bool MShellDialogs::ChooseSavePath(const CString& folder, const CString& name, C
 {
     return ChoosePath(MFileChooserModel::Mode::Save, folder + name, 0, out);
 }
+
+bool MShellDialogs::PickFromClipboardList(CString& out)
+{
+    return CCopyList::Pick(nullptr, out);
+}
+
+void MShellDialogs::ManageClipboardList()
+{
+    CCopyList dialog(nullptr, true);
+    dialog.DoModal();
+}

@@ -408,6 +408,8 @@ public:
     bool ChooseFromList(const ChoiceListRequest&, std::vector<BYTE>&) override { return false; }
     bool ChooseUploadFile(int, CString&) override { return false; }
     bool ChooseSavePath(const CString&, const CString&, CString&) override { return false; }
+    bool PickFromClipboardList(CString&) override { return false; }
+    void ManageClipboardList() override {}
 };
 
 class EditThenBase : public ICmdListener

@@ -42,6 +42,8 @@ public:
     {
         return Answer("save " + Utf8(folder) + " | " + Utf8(name), out);
     }
+    bool PickFromClipboardList(CString&) override { return false; }
+    void ManageClipboardList() override {}
 
     bool cancel = false;
     CString text;

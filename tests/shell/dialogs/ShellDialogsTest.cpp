@@ -33,7 +33,8 @@ protected:
     }
     static void Store(const WCHAR* folder)
     {
-        ASSERT_TRUE(MDataBase::GetInstance()->GetRegEditer()->SetString(DownloadFolderSetting::kUploadValue, folder));
+        ASSERT_TRUE(
+            MDataBase::GetInstance()->GetRegEditer()->SetString(DownloadFolderSetting::kUploadValue, folder));
     }
     static std::function<void()> Key(UINT key)
     {
