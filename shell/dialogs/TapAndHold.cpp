@@ -23,7 +23,9 @@ bool IsTapAndHold(const MSG& penDown)
 
 bool TapAndHoldFilter::Swallows(const MSG& message)
 {
-    return Swallows(message, GetDlgCtrlID(message.hwnd) != static_cast<int>(CVScrollBar::kControlId));
+    const bool onBar = message.message == WM_LBUTTONDOWN &&
+                       GetDlgCtrlID(message.hwnd) == static_cast<int>(CVScrollBar::kControlId);
+    return Swallows(message, !onBar);
 }
 
 bool TapAndHoldFilter::Swallows(const MSG& message, bool canHold)
