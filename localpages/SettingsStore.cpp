@@ -7,7 +7,6 @@
 namespace
 {
 
-constexpr const WCHAR* kFolderValue = u"ULP";
 constexpr const WCHAR* kConnectionKey = u"DIALENTRY";
 constexpr const WCHAR* kRegistryPath = u"Software\\TOVIX6";
 
@@ -28,7 +27,7 @@ void SetDownloadFolder(const CString& folder)
     MDataBase::GetInstance()->WriteString(DownloadFolderSetting::kKey, folder);
     MRegEditer registry;
     if (registry.Open(kRegistryPath, HKEY_LOCAL_MACHINE))
-        registry.SetString(kFolderValue, folder.GetString());
+        registry.SetString(DownloadFolderSetting::kUploadValue, folder.GetString());
 }
 
 CString GetConnection()

@@ -81,8 +81,7 @@ LRESULT MWinCmdLintener::ChooseFile(const FileChooserRequest& request, IUINotify
         return 1;
     }
     CString path;
-    const bool chosen =
-        m_dialogs.ChooseUploadFile(request.path ? CString(request.path) : CString(), request.option, path);
+    const bool chosen = m_dialogs.ChooseUploadFile(request.option, path);
     if (!chosen)
         path.Empty();
     if (auto* field = static_cast<MFileEditControl*>(request.control))

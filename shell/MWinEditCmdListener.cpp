@@ -5,8 +5,11 @@
 #include "platform/mfc/CWinApp.h"
 #include "platform/shell/FullScreen.h"
 #include "render/gfx/MUIApp.h"
+#include "render/page/MControl.h"
+#include "render/page/MQZPage.h"
 #include "shell/CInputCommandBar.h"
 #include "shell/IShellDialogs.h"
+#include "shell/interfaces/FieldTextRecords.h"
 #include "shell/interfaces/MEditBoxRequest.h"
 #include "shell/interfaces/ShellCommands.h"
 #include "ui/CCEdit.h"
@@ -70,6 +73,14 @@ LRESULT MWinEditCmdListener::OnCommand(UINT command, UINT_PTR argument, IUINotif
     case EditBoxCommand::kInputBar:
         ShowInputBar(argument != 0, notify);
         return -1;
+    case ShellCommand::kClipboardList:
+        m_dialogs.ManageClipboardList();
+        return 1;
+    case ShellCommand::kFieldClipboardList:
+        // without a field the clipboard page answers
+        return argument ? PickForField(*reinterpret_cast<const ClipboardFieldRecord*>(argument), notify) : -1;
+    case BaseCommand::kPasteFromList:
+        return PasteFromList(notify);
     default:
         return -1;
     }
@@ -117,6 +128,36 @@ LRESULT MWinEditCmdListener::AskInDialog(const MEditBoxRequest& request, IUINoti
     notice.field = request.field;
     notice.findText = request.findText;
     Send(EditBoxCommand::kFinished, reinterpret_cast<UINT_PTR>(&notice), notify);
+    return 1;
+}
+
+LRESULT MWinEditCmdListener::PickForField(const ClipboardFieldRecord& field, IUINotify* notify)
+{
+    CString picked;
+    const bool chosen = m_dialogs.PickFromClipboardList(picked);
+    SetFieldTextRequest request{field, chosen ? picked.GetString() : nullptr};
+    Send(ShellCommand::kSetFieldText, reinterpret_cast<UINT_PTR>(&request), notify);
+    return 1;
+}
+
+LRESULT MWinEditCmdListener::PasteFromList(IUINotify* notify)
+{
+    CString picked;
+    if (!m_dialogs.PickFromClipboardList(picked))
+        return 1;
+    if (!m_box)
+    {
+        MQZPage* page = notify ? notify->GetPage() : nullptr;
+        MControl* field = page ? page->GetFocusControl() : nullptr;
+        if (!field || field->GetKind() != MControl::kTextInput)
+            return -1;
+        if (!field->IsEditing())
+        {
+            field->Activate(notify);
+            notify->Redraw(1, -1, 0);
+        }
+    }
+    Send(EditBoxCommand::kReplaceSelection, reinterpret_cast<UINT_PTR>(picked.GetString()), notify);
     return 1;
 }
 

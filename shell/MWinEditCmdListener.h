@@ -11,11 +11,13 @@ class CInputCommandBar;
 class IShellDialogs;
 class MEditBarBtn;
 class MEditControl;
+struct ClipboardFieldRecord;
 struct MEditBoxRequest;
 
 // The one edit box that floats over the page field or bar field being edited: opened, moved and closed by
 // the fields, filled by paste and read by copy. Every close hands the box's text back to its field (0x170E).
-// A request without a place runs the text input dialog instead. UI thread.
+// A request without a place runs the text input dialog instead. The clipboard list runs as the native
+// dialog: to pick a text for a field or the box, or to browse and edit the entries. UI thread.
 class MWinEditCmdListener : public ICmdListener
 {
 public:
@@ -32,6 +34,8 @@ public:
 private:
     LRESULT Open(const MEditBoxRequest& request, IUINotify* notify);
     LRESULT AskInDialog(const MEditBoxRequest& request, IUINotify* notify);
+    LRESULT PickForField(const ClipboardFieldRecord& field, IUINotify* notify);
+    LRESULT PasteFromList(IUINotify* notify);
     LRESULT CloseFor(UINT_PTR field, IUINotify* notify);
     void Close(IUINotify* notify);
     bool Edits(const void* field) const;

@@ -14,6 +14,9 @@ namespace DownloadFolderSetting
 {
 inline constexpr const WCHAR* kKey = u"DLP";
 inline constexpr const WCHAR* kDefault = u"\\My Documents\\";
+// The registry value under the program's root (MDataBase::GetRegEditer) that keeps the same folder; the
+// upload chooser starts there and keeps the folder last uploaded from in it.
+inline constexpr const WCHAR* kUploadValue = u"ULP";
 } // namespace DownloadFolderSetting
 
 namespace DownloadCommand

@@ -205,6 +205,11 @@ BOOL CCopyList::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
     return TRUE;
 }
 
+BOOL CCopyList::PreTranslateMessage(MSG* message)
+{
+    return m_holds.Swallows(*message) || CDialog::PreTranslateMessage(message);
+}
+
 LRESULT CCopyList::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_SIZE && m_list.GetSafeHwnd())

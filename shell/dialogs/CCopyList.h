@@ -4,6 +4,7 @@
 #include "shell/dialogs/CListCtrlEx.h"
 #include "shell/dialogs/MCopyListModel.h"
 #include "shell/dialogs/MDlgAssister.h"
+#include "shell/dialogs/TapAndHold.h"
 
 // The clipboard list dialog: the recent copies and then the marked phrases as numbered two-line rows. In
 // pick mode a tapped or confirmed row ends the dialog with its text (IDOK, GetResult); in manage mode it is
@@ -39,6 +40,7 @@ protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    BOOL PreTranslateMessage(MSG* message) override;
 
 private:
     static void RegisterResources();
@@ -61,4 +63,5 @@ private:
     CString m_result;
     bool m_manageMode;
     int m_currentRow = 0;
+    TapAndHoldFilter m_holds;
 };

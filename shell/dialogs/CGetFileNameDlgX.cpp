@@ -145,6 +145,8 @@ BOOL CGetFileNameDlgX::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
 
 BOOL CGetFileNameDlgX::PreTranslateMessage(MSG* message)
 {
+    if (m_holds.Swallows(*message))
+        return TRUE;
     if (message->message == WM_KEYDOWN && (message->wParam == VK_UP || message->wParam == VK_DOWN))
     {
         const bool atTop = m_list.GetNextItem(-1, LVNI_SELECTED) <= 0;

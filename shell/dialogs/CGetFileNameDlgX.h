@@ -5,6 +5,7 @@
 #include "platform/mfc/CListCtrl.h"
 #include "platform/mfc/CStatic.h"
 #include "shell/dialogs/MFileChooserModel.h"
+#include "shell/dialogs/TapAndHold.h"
 
 // The program's own file and folder chooser: one folder at a time (folders first, then files with their
 // sizes), navigated by its rows and "..". In open mode it answers an existing file; in save mode a folder and
@@ -44,4 +45,5 @@ private:
     CListCtrl m_list;
     CEdit m_nameEdit;
     CStatic m_label;
+    TapAndHoldFilter m_holds;
 };

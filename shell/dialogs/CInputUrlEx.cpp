@@ -387,6 +387,8 @@ BOOL CInputUrlEx::OnEditKey(UINT key)
 
 BOOL CInputUrlEx::PreTranslateMessage(MSG* message)
 {
+    if (m_holds.Swallows(*message))
+        return TRUE;
     if (message->message == WM_KEYDOWN)
     {
         const HWND focus = GetFocus();

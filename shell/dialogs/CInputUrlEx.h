@@ -8,6 +8,7 @@
 #include "shell/dialogs/CListCtrlEx.h"
 #include "shell/dialogs/MDlgAssister.h"
 #include "shell/dialogs/MInputUrlModel.h"
+#include "shell/dialogs/TapAndHold.h"
 
 #include <memory>
 
@@ -72,4 +73,5 @@ private:
     std::unique_ptr<IImageObject> m_buttonImage;
     bool m_pressed = false;
     CString m_text;
+    TapAndHoldFilter m_holds;
 };

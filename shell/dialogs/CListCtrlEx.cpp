@@ -16,7 +16,6 @@ namespace
 {
 
 constexpr int kRowIconSlots[2] = {42, 43};
-constexpr UINT kScrollBarId = 65535;
 constexpr int kMaxRowText = 255;
 constexpr const char16_t* kCutMark = u"\uFF0E\uFF0E\uFF0E";
 
@@ -62,7 +61,8 @@ HFONT CListCtrlEx::Font()
 void CListCtrlEx::CreateScrollBar()
 {
     SendMessage(WM_SETFONT, 0, 0);
-    m_scrollBar.Create(u"", WS_CHILD | WS_VISIBLE | SS_NOTIFY, RECT{0, 0, 10, 10}, GetParent(), kScrollBarId);
+    m_scrollBar.Create(u"", WS_CHILD | WS_VISIBLE | SS_NOTIFY, RECT{0, 0, 10, 10}, GetParent(),
+                       CVScrollBar::kControlId);
     m_scrollBar.SetList(this);
     PlaceScrollBar();
 }

@@ -74,6 +74,15 @@ RECT CVScrollBar::Thumb() const
     return RECT{0, m_thumbTop, m_width, m_thumbTop + m_thumbHeight};
 }
 
+bool CVScrollBar::OnTrack(POINT point) const
+{
+    const RECT thumb = Thumb();
+    const RECT down = DownArrow();
+    const RECT up = UpArrow();
+    return !(ScrollLimit() != 0 && PtInRect(&thumb, point)) && !PtInRect(&down, point) &&
+           !PtInRect(&up, point);
+}
+
 int CVScrollBar::ScrollLimit() const
 {
     return m_list && m_list->GetSafeHwnd() ? m_list->GetScrollLimit(SB_VERT) : 0;
@@ -209,6 +218,10 @@ void CVScrollBar::Paint()
 LRESULT CVScrollBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     const POINT point = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    // only a held pen on the track is a gesture: the arrows repeat and the thumb drags while held
+    const MSG pen{m_hWnd, message, wParam, lParam, 0, {}};
+    if (m_holds.Swallows(pen, message == WM_LBUTTONDOWN && OnTrack(point)))
+        return 0;
     switch (message)
     {
     case WM_LBUTTONDOWN:

@@ -1,17 +1,21 @@
 #pragma once
 
 #include "platform/mfc/CStatic.h"
+#include "shell/dialogs/TapAndHold.h"
 
 class CListCtrlEx;
 
 // The dialogs' own vertical scroll bar beside a list (drawn by the program in the skin's colours instead of
 // the system's): an arrow button at each end, the track between them and, while the list can scroll, a thumb
 // at the list's scroll position. Holding an arrow scrolls a line after 250 ms and then one every 50 ms, a tap
-// on the track pages toward the tap, and the thumb drags the list. Its list scrolls through WM_VSCROLL and
-// LVM_SCROLL.
+// on the track pages toward the tap (a held one does nothing), and the thumb drags the list. Its list scrolls
+// through WM_VSCROLL and LVM_SCROLL.
 class CVScrollBar : public CStatic
 {
 public:
+    // The bar's id beside its list.
+    static constexpr UINT kControlId = 65535;
+
     CVScrollBar();
 
     void SetList(CListCtrlEx* list) { m_list = list; }
@@ -27,6 +31,7 @@ private:
     RECT UpArrow() const;
     RECT DownArrow() const;
     RECT Thumb() const;
+    bool OnTrack(POINT point) const;
     int Height() const;
     int ScrollLimit() const;
     void ClampThumb();
@@ -46,4 +51,5 @@ private:
     bool m_thumbDragged = false;
     int m_thumbTop;
     double m_pixelsPerUnit = 0;
+    TapAndHoldFilter m_holds;
 };

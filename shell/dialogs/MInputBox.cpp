@@ -106,6 +106,8 @@ BOOL MInputBox::OnCommand(WPARAM wParam, LPARAM lParam)
 
 BOOL MInputBox::PreTranslateMessage(MSG* message)
 {
+    if (m_holds.Swallows(*message))
+        return TRUE;
     if (message->message == WM_KEYDOWN && message->wParam == VK_ESCAPE)
         return TRUE;
     return CDialog::PreTranslateMessage(message);

@@ -5,6 +5,7 @@
 #include "platform/mfc/CDialog.h"
 #include "platform/mfc/CEdit.h"
 #include "platform/mfc/CString.h"
+#include "shell/dialogs/TapAndHold.h"
 
 #include <functional>
 #include <memory>
@@ -46,4 +47,5 @@ private:
     std::optional<CString> m_variantText;
     CEdit m_edit;
     ClipboardListPicker m_picker;
+    TapAndHoldFilter m_holds;
 };

@@ -1,5 +1,7 @@
 #include "shell/dialogs/MShellDialogs.h"
 
+#include "base/MDataBase.h"
+#include "download/interfaces/DownloadRequest.h"
 #include "shell/dialogs/CCopyList.h"
 #include "shell/dialogs/CGetFileNameDlgX.h"
 #include "shell/dialogs/CInputUrlEx.h"
@@ -49,12 +51,30 @@ bool MShellDialogs::ChooseFromList(const ChoiceListRequest& request, std::vector
     return true;
 }
 
-bool MShellDialogs::ChooseUploadFile(const CString& start, int maxBytes, CString& out)
+bool MShellDialogs::ChooseUploadFile(int maxBytes, CString& out)
 {
-    return ChoosePath(MFileChooserModel::Mode::Open, start, maxBytes, out);
+    MRegEditer* root = MDataBase::GetInstance()->GetRegEditer();
+    CString start;
+    if (!root->GetString(DownloadFolderSetting::kUploadValue, start))
+        start = DownloadFolderSetting::kDefault;
+    if (!ChoosePath(MFileChooserModel::Mode::Open, start, maxBytes, out))
+        return false;
+    root->SetString(DownloadFolderSetting::kUploadValue, out.Left(out.ReverseFind(u'\\') + 1).GetString());
+    return true;
 }
 
 bool MShellDialogs::ChooseSavePath(const CString& folder, const CString& name, CString& out)
 {
     return ChoosePath(MFileChooserModel::Mode::Save, folder + name, 0, out);
+}
+
+bool MShellDialogs::PickFromClipboardList(CString& out)
+{
+    return CCopyList::Pick(nullptr, out);
+}
+
+void MShellDialogs::ManageClipboardList()
+{
+    CCopyList dialog(nullptr, true);
+    dialog.DoModal();
 }

@@ -23,7 +23,7 @@ struct FileChooserRequest
     int id = 0;
     // Open mode: the largest size of the files offered, in bytes; 0 or below offers every file.
     int option = 0;
-    // Where the chooser starts: the field's current path, or in save mode the suggested file name.
+    // Save mode: the suggested file name. (An open-mode chooser starts in the folder last uploaded from.)
     const WCHAR* path = nullptr;
 };
 

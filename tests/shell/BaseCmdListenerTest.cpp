@@ -406,8 +406,10 @@ public:
     bool EnterAddress(CString&) override { return false; }
     bool EnterText(const CString&, CString&) override { return false; }
     bool ChooseFromList(const ChoiceListRequest&, std::vector<BYTE>&) override { return false; }
-    bool ChooseUploadFile(const CString&, int, CString&) override { return false; }
+    bool ChooseUploadFile(int, CString&) override { return false; }
     bool ChooseSavePath(const CString&, const CString&, CString&) override { return false; }
+    bool PickFromClipboardList(CString&) override { return false; }
+    void ManageClipboardList() override {}
 };
 
 class EditThenBase : public ICmdListener

@@ -34,14 +34,16 @@ public:
         flags = choice;
         return !cancel;
     }
-    bool ChooseUploadFile(const CString& start, int maxBytes, CString& out) override
+    bool ChooseUploadFile(int maxBytes, CString& out) override
     {
-        return Answer("upload " + Utf8(start) + " " + std::to_string(maxBytes), out);
+        return Answer("upload " + std::to_string(maxBytes), out);
     }
     bool ChooseSavePath(const CString& folder, const CString& name, CString& out) override
     {
         return Answer("save " + Utf8(folder) + " | " + Utf8(name), out);
     }
+    bool PickFromClipboardList(CString&) override { return false; }
+    void ManageClipboardList() override {}
 
     bool cancel = false;
     CString text;

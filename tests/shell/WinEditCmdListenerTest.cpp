@@ -4,6 +4,7 @@
 
 #include "shell/IShellDialogs.h"
 #include "shell/MWinEditCmdListener.h"
+#include "shell/interfaces/FieldTextRecords.h"
 #include "shell/interfaces/MEditBoxRequest.h"
 #include "shell/interfaces/ShellCommands.h"
 #include "tests/support/RecordingUINotify.h"
@@ -31,10 +32,18 @@ public:
         return !typed.IsEmpty();
     }
     bool ChooseFromList(const ChoiceListRequest&, std::vector<BYTE>&) override { return false; }
-    bool ChooseUploadFile(const CString&, int, CString&) override { return false; }
+    bool ChooseUploadFile(int, CString&) override { return false; }
     bool ChooseSavePath(const CString&, const CString&, CString&) override { return false; }
+    bool PickFromClipboardList(CString& out) override
+    {
+        asked.push_back("pick");
+        out = picked;
+        return !picked.IsEmpty();
+    }
+    void ManageClipboardList() override { asked.push_back("manage"); }
 
     CString typed;
+    CString picked;
     std::vector<std::string> asked;
 };
 
@@ -52,7 +61,13 @@ public:
             text += " " + Name(notice->control ? static_cast<const void*>(notice->control) : notice->field) +
                     " " + Utf8(CString(notice->text)) + (notice->findText ? " find" : "");
         }
-        else if (command == ShellCommand::kCopyToClipboard)
+        else if (command == ShellCommand::kSetFieldText)
+        {
+            const auto* set = reinterpret_cast<const SetFieldTextRequest*>(argument);
+            text += " " + std::to_string(set->field.values[0]) + " " +
+                    (set->text ? Utf8(CString(set->text)) : std::string("<none>"));
+        }
+        else if (command == ShellCommand::kCopyToClipboard || command == EditBoxCommand::kReplaceSelection)
             text += " " + Utf8(CString(reinterpret_cast<const WCHAR*>(argument)));
         else
             text += " " + std::to_string(argument);
@@ -156,6 +171,33 @@ TEST_F(WinEditCmdListenerTest, ARequestWithoutAPlaceAsksInTheTextDialog)
     request.x = 3;
     EXPECT_EQ(Run(EditBoxCommand::kOpen, reinterpret_cast<UINT_PTR>(&request)), -1);
     EXPECT_EQ(Run(EditBoxCommand::kOpen, 0), 0);
+}
+
+TEST_F(WinEditCmdListenerTest, TheClipboardListRunsAsTheDialogForAFieldForThePasteAndToBrowse)
+{
+    EXPECT_EQ(Run(ShellCommand::kClipboardList), 1);
+    EXPECT_EQ(dialog.asked, std::vector<std::string>{"manage"});
+    EXPECT_TRUE(window.sent.empty());
+
+    ClipboardFieldRecord field{{7, 2, 5}};
+    dialog.picked = u"выбор";
+    EXPECT_EQ(Run(ShellCommand::kFieldClipboardList, reinterpret_cast<UINT_PTR>(&field)), 1);
+    dialog.picked = u"";
+    EXPECT_EQ(Run(ShellCommand::kFieldClipboardList, reinterpret_cast<UINT_PTR>(&field)), 1);
+    EXPECT_EQ(window.sent, (std::vector<std::string>{"0x1714 7 выбор", "0x1714 7 <none>"}))
+        << "the field hears of a cancel too";
+    EXPECT_EQ(Run(ShellCommand::kFieldClipboardList, 0), -1) << "without a field the clipboard page answers";
+
+    window.sent.clear();
+    dialog.asked.clear();
+    EXPECT_EQ(Run(BaseCommand::kPasteFromList), 1) << "cancelled: nothing to paste";
+    dialog.picked = u"фраза";
+    EXPECT_EQ(Run(BaseCommand::kPasteFromList), -1) << "no box open and no text field focused";
+    ASSERT_EQ(Open(first, u"", 5, 20, 100, 16), 1);
+    window.sent.clear();
+    EXPECT_EQ(Run(BaseCommand::kPasteFromList), 1);
+    EXPECT_EQ(window.sent, std::vector<std::string>{"0x1717 фраза"});
+    EXPECT_EQ(dialog.asked, (std::vector<std::string>{"pick", "pick", "pick"}));
 }
 
 } // namespace
