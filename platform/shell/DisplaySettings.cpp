@@ -1,5 +1,7 @@
 #include "platform/shell/DisplaySettings.h"
 
+#include "platform/window/ScreenTurn.h"
+
 #include <atomic>
 
 namespace
@@ -30,5 +32,7 @@ LONG ChangeDisplaySettingsExW(LPCWSTR, DEVMODEW* mode, HWND, DWORD flags, LPVOID
     if (!IsOrientation(mode->dmDisplayOrientation))
         return DISP_CHANGE_BADMODE;
     Orientation().store(mode->dmDisplayOrientation);
+    tovix::window::TurnScreen(mode->dmDisplayOrientation == DMDO_90 ||
+                              mode->dmDisplayOrientation == DMDO_270);
     return DISP_CHANGE_SUCCESSFUL;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 // The display orientation as the phone's display-settings call reports and changes it. The orientation is
-// kept for the process; the screen's picture itself is not turned here.
+// kept for the process; on its side the screen's width and height swap.
 
 #include "platform/win/WinTypes.h"
 

@@ -80,6 +80,10 @@ private:
     UINT m_chosen = 0;
     bool m_done = false;
     bool m_penDownInside = false;
+    // The levels shown when the pen went down, and whether it has moved since: a tap that opens a submenu
+    // over the point it lifts at chooses nothing there.
+    std::size_t m_levelsAtPenDown = 0;
+    bool m_penMoved = false;
 };
 
 LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -351,13 +355,20 @@ void Tracker::OnPen(UINT message, POINT screen)
             return;
         }
         m_penDownInside = true;
+        m_levelsAtPenDown = m_levels.size();
+        m_penMoved = false;
+    }
+    else if (message == WM_MOUSEMOVE)
+    {
+        m_penMoved = true;
     }
     if (!inside || item < 0)
         return;
     // A pen held since before the menu showed (a tap-and-hold) chooses nothing when it lifts.
     if (message == WM_LBUTTONUP)
     {
-        if (std::exchange(m_penDownInside, false))
+        const bool openedByThisTap = level >= m_levelsAtPenDown && !m_penMoved;
+        if (std::exchange(m_penDownInside, false) && !openedByThisTap)
             Activate(level, item);
     }
     else

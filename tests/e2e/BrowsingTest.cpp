@@ -123,6 +123,35 @@ TEST(Browsing, ATapOnALinkFollowsIt)
         << "both direct visits, the newest first";
 }
 
+TEST(Browsing, ALinkOpensInANewWindowFromItsContextMenuAndTheWindowCloses)
+{
+    OriginPeer origin;
+    ASSERT_TRUE(origin.Start(Answers({Route("/links.xhtml", kLinkPage), Route("/page.xhtml", kMobilePage)})));
+    const TempDir device;
+    const std::string twoWindows = device.File("two.png"), shot = device.File("shot.png");
+    // With the new window in front, the first one's title is only on its tab; the page's own menu closes it.
+    const std::string script = "hold 40 30\n"
+                               "tap \"Открыть в новом окне\"\n"
+                               "wait \"Hello from the test server\"\n"
+                               "wait \"Links\"\n"
+                               "shot " +
+                               twoWindows +
+                               "\n"
+                               "hold 120 200\n"
+                               "tap \"Закрыть окно\"\n"
+                               "wait \"Go to the red page now\"\n";
+
+    EXPECT_EQ(RunProgram(device, script, shot, "ext:go:local:" + origin.Url("/links.xhtml")), 0);
+
+    EXPECT_EQ(RequestLines(origin),
+              (std::vector<std::string>{"GET /links.xhtml HTTP/1.1", "GET /page.xhtml HTTP/1.1"}));
+    tovix::imaging::HostPicture picture;
+    ASSERT_TRUE(tovix::imaging::ReadPng(twoWindows, picture));
+    EXPECT_GT(RedPixels(picture), 200 * 10) << "the new window shows the link's page";
+    ASSERT_TRUE(tovix::imaging::ReadPng(shot, picture));
+    EXPECT_EQ(RedPixels(picture), 0) << "the first window is back in front";
+}
+
 TEST(Browsing, TextTypedIntoAFieldIsSubmittedWithItsForm)
 {
     OriginPeer origin;

@@ -35,17 +35,23 @@ std::string HandOffs(const TempDir& device)
 
 TEST(PhoneMarkers, OnlyACallTheUserConfirmsIsHandedToThePhone)
 {
+    // A refresh address is not resolved (only an absolute one runs), so the page it goes to is on a second
+    // origin whose address is known before the first one starts.
+    OriginPeer next;
+    ASSERT_TRUE(next.Start(Answers({Route("/go?next=tel:5551234", MobilePage("G", "<p>Gone on</p>"))})));
     OriginPeer origin;
     ASSERT_TRUE(origin.Start(Answers({
         Route("/refresh.xhtml",
               R"(<?xml version="1.0" encoding="utf-8"?><html xmlns="http://www.w3.org/1999/xhtml"><head>)"
-              R"(<title>R</title><meta http-equiv="refresh" content="0;url=go?next=tel:5551234"/></head>)"
-              R"(<body><p>Refreshing</p></body></html>)"),
+              R"(<title>R</title><meta http-equiv="refresh" content="1;url=)" +
+                  next.Url("/go?next=tel:5551234") + R"("/></head><body><p>Refreshing</p></body></html>)"),
         Route("/timer.wml", Deck(R"(ontimer="go/wtai://wp/mc;5551234")", R"(<timer value="5"/><p>Timed</p>)"),
               kWmlType),
         Route("/forward.wml", Deck(R"(onenterforward="go/sms:5551234?body=hi")", "<p>Forward</p>"), kWmlType),
         Route("/call.xhtml", MobilePage("C", R"(<p><a href="wtai://wp/mc;5551234">Call us</a></p>)")),
-        Route("*", MobilePage("G", "<p>Gone on</p>")),
+        // Only the addresses the markers resolve to answer: a wrong resolution finds no page.
+        Route("/go/wtai://wp/mc;5551234", MobilePage("G", "<p>Gone on</p>")),
+        Route("/go/sms:5551234", MobilePage("G", "<p>Gone on</p>")),
     })));
     struct Case
     {
@@ -54,7 +60,7 @@ TEST(PhoneMarkers, OnlyACallTheUserConfirmsIsHandedToThePhone)
         const char* handedOff;
     };
     const Case cases[] = {
-        {"/refresh.xhtml", "wait \"Refreshing\"\nwait 1000\n", ""},
+        {"/refresh.xhtml", "wait \"Gone on\"\n", ""},
         {"/timer.wml", "wait \"Gone on\"\n", ""},
         {"/forward.wml", "wait \"Gone on\"\n", ""},
         {"/call.xhtml", "tap \"Call us\"\nwait \"Позвонить по номеру 5551234?\"\ntap \"ОК\"\nidle\n",

@@ -19,7 +19,8 @@ using namespace tovix::test::e2e;
 using tovix::test::OriginPeer;
 using tovix::test::TempDir;
 
-// The bar's Back and Forward buttons on a 240x320 screen.
+// The bar's menu, Back and Forward buttons on a 240x320 screen.
+const char* const kTapMenu = "tap 18 303\n";
 const char* const kTapBack = "tap 98 307\n";
 const char* const kTapForward = "tap 138 307\n";
 
@@ -149,6 +150,25 @@ TEST(Shell, TheProfilesScreenSizeIsTheScreenThePageIsShownAndTappedOn)
     ASSERT_TRUE(tovix::imaging::ReadPng(shot, picture));
     EXPECT_EQ(picture.width, 480);
     EXPECT_EQ(picture.height, 640);
+}
+
+TEST(Shell, TheMainMenuTurnsTheScreenAndThePageIsShownAndTappedOnItsSide)
+{
+    Site site;
+    ASSERT_TRUE(site.Start());
+    const TempDir device;
+    const std::string shot = device.File("shot.png");
+    const std::string script = std::string(kTapMenu) + "tap \"Действие\"\n"
+                                                       "tap \"Повернуть экран\"\n"
+                                                       "tap \"First link\"\n"
+                                                       "wait \"This is page b\"\n";
+
+    EXPECT_EQ(RunProgram(device, script, shot, site.Line()), 0);
+
+    tovix::imaging::HostPicture picture;
+    ASSERT_TRUE(tovix::imaging::ReadPng(shot, picture));
+    EXPECT_EQ(picture.width, 320);
+    EXPECT_EQ(picture.height, 240);
 }
 
 TEST(Shell, AScriptLineThatCannotBePlayedEndsTheProgramWithStatusOne)

@@ -110,7 +110,7 @@ def read_request(stream):
 
 def origin_target(target):
     """The origin form of an absolute-form target."""
-    if "://" in target:
+    if not target.startswith("/") and "://" in target:
         after = target.split("://", 1)[1]
         slash = after.find("/")
         return after[slash:] if slash >= 0 else "/"

@@ -2,6 +2,9 @@
 
 #include "platform/profile/DeviceSettings.h"
 
+#include <atomic>
+#include <utility>
+
 namespace tovix::window
 {
 namespace
@@ -10,6 +13,8 @@ namespace
 // Sizes beyond any phone's screen are taken for typing errors, not for a frame buffer to allocate.
 constexpr int kMaxSide = 4096;
 constexpr int kMaxDpi = 1200;
+
+std::atomic<bool> g_sideways{false};
 
 int Checked(const char* key, int fallback, int maximum)
 {
@@ -22,9 +27,17 @@ int Checked(const char* key, int fallback, int maximum)
 ScreenGeometry CurrentScreenGeometry()
 {
     const ScreenGeometry defaults;
-    return ScreenGeometry{Checked("width", defaults.width, kMaxSide),
+    ScreenGeometry screen{Checked("width", defaults.width, kMaxSide),
                           Checked("height", defaults.height, kMaxSide),
                           Checked("dpi", defaults.dpi, kMaxDpi)};
+    if (g_sideways.load())
+        std::swap(screen.width, screen.height);
+    return screen;
+}
+
+void SetScreenSideways(bool sideways)
+{
+    g_sideways.store(sideways);
 }
 
 } // namespace tovix::window

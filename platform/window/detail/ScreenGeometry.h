@@ -13,6 +13,8 @@ struct ScreenGeometry
 };
 
 // The profile's [screen] values now; a value that is missing, not a number or out of range keeps its default.
+// Width and height are swapped while the screen is on its side.
 ScreenGeometry CurrentScreenGeometry();
+void SetScreenSideways(bool sideways);
 
 } // namespace tovix::window

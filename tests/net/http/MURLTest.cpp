@@ -137,6 +137,7 @@ TEST(MURL, ResolveLinkByTheProgramsRules)
         {page, u"https://x.example/", u"https://x.example/"},
         {page, u"HTTP://X.example/", u"HTTP://X.example/"},
         {page, u"abc/http://x", u"http://site.example/dir/abc/http://x"},
+        {page, u"go/wtai://wp/mc;5551234", u"http://site.example/dir/go/wtai://wp/mc;5551234"},
         {page, u"javascript:void(0)", u"javascript:void(0)"},
         // A colon after a "/" or another character that no scheme holds leaves the link relative.
         {page, u"img/a:b.gif", u"http://site.example/dir/img/a:b.gif"},

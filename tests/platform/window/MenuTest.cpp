@@ -21,6 +21,7 @@ namespace
 
 constexpr int kItemWidth = 100;
 constexpr int kItemHeight = 20;
+constexpr int kWideItemWidth = 150;
 
 // The shown popup that opened last (the topmost), once it shows and differs from `other`.
 HWND WaitForPopup(HWND other = nullptr)
@@ -71,7 +72,9 @@ protected:
                                   if (message == WM_MEASUREITEM)
                                   {
                                       auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-                                      measure->itemWidth = kItemWidth;
+                                      // The submenu's items are wide: it opens over its parent.
+                                      const bool inSubmenu = measure->itemID == 21 || measure->itemID == 22;
+                                      measure->itemWidth = inSubmenu ? kWideItemWidth : kItemWidth;
                                       measure->itemHeight = kItemHeight;
                                       measured.push_back(measure->itemID);
                                   }
