@@ -9,7 +9,6 @@
 #include "render/page/MControlRegion.h"
 #include "render/page/MEditControl.h"
 #include "render/page/MHtmlControl.h"
-#include "shell/IShellDialogs.h"
 #include "shell/MQZBaseCmdListener.h"
 #include "ui/interfaces/WindowCommands.h"
 #include "shell/MWinEditCmdListener.h"
@@ -17,6 +16,7 @@
 #include "shell/interfaces/FileChooserRequest.h"
 #include "shell/interfaces/MEditBoxRequest.h"
 #include "shell/interfaces/ShellCommands.h"
+#include "tests/shell/CancelledDialogs.h"
 #include "tests/shell/RouterFixture.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/UIAppView.h"
@@ -400,18 +400,6 @@ TEST_F(BaseCmdListenerTest, SettingsAppliedIsABroadcast)
 }
 
 // The edit listener before the base listener, as in the chain.
-class NoDialogs : public IShellDialogs
-{
-public:
-    bool EnterAddress(CString&) override { return false; }
-    bool EnterText(const CString&, CString&) override { return false; }
-    bool ChooseFromList(const ChoiceListRequest&, std::vector<BYTE>&) override { return false; }
-    bool ChooseUploadFile(int, CString&) override { return false; }
-    bool ChooseSavePath(const CString&, const CString&, CString&) override { return false; }
-    bool PickFromClipboardList(CString&) override { return false; }
-    void ManageClipboardList() override {}
-};
-
 class EditThenBase : public ICmdListener
 {
 public:
@@ -564,7 +552,7 @@ TEST_F(BaseCmdListenerTest, TextTypedIntoTheEditBoxReachesThePageFieldWhenTheBox
     chain.SetPage(page.Get());
 
     UIAppView view; // the box opens over it
-    NoDialogs dialogs;
+    CancelledDialogs dialogs;
     MWinEditCmdListener edit(dialogs);
     EditThenBase both(edit, base);
     chain.listener = &both;

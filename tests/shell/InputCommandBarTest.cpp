@@ -7,11 +7,11 @@
 #include "device/DeviceInfo.h"
 #include "shell/CMainFrame.h"
 #include "shell/CTovixApp.h"
-#include "shell/IShellDialogs.h"
 #include "shell/MCmdEngine.h"
 #include "shell/MWinEditCmdListener.h"
 #include "render/zone/IDisplayZone.h"
 #include "shell/interfaces/MEditBoxRequest.h"
+#include "tests/shell/CancelledDialogs.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/RecordingBrowserUi.h"
 #include "tests/support/ScriptedMessageBoxes.h"
@@ -31,16 +31,6 @@ namespace
 {
 
 constexpr char kSmartphoneProcess[] = "TOVIX_SHELL_SMARTPHONE";
-
-class NoDialogs : public IShellDialogs
-{
-public:
-    bool EnterAddress(CString&) override { return false; }
-    bool EnterText(const CString&, CString&) override { return false; }
-    bool ChooseFromList(const ChoiceListRequest&, std::vector<BYTE>&) override { return false; }
-    bool ChooseUploadFile(const CString&, int, CString&) override { return false; }
-    bool ChooseSavePath(const CString&, const CString&, CString&) override { return false; }
-};
 
 // Runs a step when the chain is offered the soft-key command, once.
 class SoftKeyHook : public ICmdListener
@@ -203,7 +193,7 @@ TEST_F(InputCommandBarOnASmartphone, TheMenuBarsItemsPostTheirCommandsAndPensEnd
 
 TEST_F(InputCommandBarOnASmartphone, AnOpenEditBoxHasASecondBarOnTheFrameUntilItCloses)
 {
-    NoDialogs dialogs;
+    CancelledDialogs dialogs;
     MWinEditCmdListener listener(dialogs);
     listener.OnCommand(EditBoxCommand::kInputBar, 1, nullptr);
     CInputCommandBar* bar = listener.GetInputBar();
