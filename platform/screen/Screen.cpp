@@ -35,8 +35,11 @@ void ShowFrame()
 {
     ScreenState& screen = TheScreen();
     std::lock_guard<std::mutex> guard(screen.lock);
-    if (screen.display)
-        screen.display->Show(Pixels());
+    if (!screen.display)
+        return;
+    const int width = GetSystemMetrics(SM_CXSCREEN); // a turned screen has swapped them
+    const int height = GetSystemMetrics(SM_CYSCREEN);
+    screen.display->Show(window::ComposeScreen(width, height), width, height);
 }
 
 void OnIdle()

@@ -85,6 +85,12 @@ int FittingScale(const SdlLibrary& sdl, int width, int height)
     return scale;
 }
 
+SDL_Texture* NewTexture(const SdlLibrary& sdl, SDL_Renderer* renderer, int width, int height)
+{
+    return sdl.SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width,
+                                 height);
+}
+
 } // namespace
 
 struct SdlDisplay::Sdl
@@ -123,10 +129,12 @@ int SdlDisplay::Scale() const
     return m_scale;
 }
 
-void SdlDisplay::Show(std::vector<std::uint32_t> frame)
+void SdlDisplay::Show(std::vector<std::uint32_t> frame, int width, int height)
 {
     std::lock_guard<std::mutex> guard(m_lock);
     m_frame = std::move(frame);
+    m_frameWidth = width;
+    m_frameHeight = height;
     m_framePending = true;
 }
 
@@ -141,9 +149,9 @@ bool SdlDisplay::ReadShown(std::vector<std::uint32_t>& pixels, int& width, int& 
     if (!m_readBackDone)
         return false;
     pixels = m_readBack;
-    width = m_width * m_scale;
-    height = m_height * m_scale;
-    return true;
+    width = m_readBackWidth;
+    height = m_readBackHeight;
+    return !pixels.empty();
 }
 
 void SdlDisplay::Run(int scale)
@@ -192,8 +200,7 @@ bool SdlDisplay::Create(int scale)
     if (m_sdl->window)
         m_sdl->renderer = sdl->SDL_CreateRenderer(m_sdl->window, -1, SDL_RENDERER_SOFTWARE);
     if (m_sdl->renderer)
-        m_sdl->texture = sdl->SDL_CreateTexture(m_sdl->renderer, SDL_PIXELFORMAT_RGB888,
-                                                SDL_TEXTUREACCESS_STREAMING, m_width, m_height);
+        m_sdl->texture = NewTexture(*sdl, m_sdl->renderer, m_width, m_height);
     if (!m_sdl->texture)
     {
         Destroy();
@@ -220,19 +227,40 @@ void SdlDisplay::Destroy()
 void SdlDisplay::Present()
 {
     std::vector<std::uint32_t> frame;
+    int width = 0;
+    int height = 0;
     {
         std::lock_guard<std::mutex> guard(m_lock);
         if (!m_framePending)
             return;
         frame.swap(m_frame);
+        width = m_frameWidth;
+        height = m_frameHeight;
         m_framePending = false;
     }
-    if (frame.size() != static_cast<std::size_t>(m_width) * m_height)
+    if (width <= 0 || height <= 0 || frame.size() != static_cast<std::size_t>(width) * height)
+        return;
+    if ((width != m_width || height != m_height) && !Resize(width, height))
         return;
     m_sdl->api->SDL_UpdateTexture(m_sdl->texture, nullptr, frame.data(), m_width * 4);
     m_sdl->api->SDL_RenderClear(m_sdl->renderer);
     m_sdl->api->SDL_RenderCopy(m_sdl->renderer, m_sdl->texture, nullptr, nullptr);
     m_sdl->api->SDL_RenderPresent(m_sdl->renderer);
+}
+
+// The screen was turned: the window takes the frame's size at the same scale, with a texture to match.
+bool SdlDisplay::Resize(int width, int height)
+{
+    const SdlLibrary& sdl = *m_sdl->api;
+    SDL_Texture* texture = NewTexture(sdl, m_sdl->renderer, width, height);
+    if (!texture)
+        return false;
+    sdl.SDL_DestroyTexture(m_sdl->texture);
+    m_sdl->texture = texture;
+    sdl.SDL_SetWindowSize(m_sdl->window, width * m_scale, height * m_scale);
+    m_width = width;
+    m_height = height;
+    return true;
 }
 
 void SdlDisplay::ServeReadBack()
@@ -242,15 +270,25 @@ void SdlDisplay::ServeReadBack()
         if (!m_readBackAsked)
             return;
     }
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(m_width * m_scale) * m_height * m_scale);
-    // The renderer draws each frame anew: draw the last one again to read what the window shows.
-    m_sdl->api->SDL_RenderClear(m_sdl->renderer);
-    m_sdl->api->SDL_RenderCopy(m_sdl->renderer, m_sdl->texture, nullptr, nullptr);
-    m_sdl->api->SDL_RenderReadPixels(m_sdl->renderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(),
-                                     m_width * m_scale * 4);
+    Present(); // a frame handed over before the asking is part of what is shown
+    const SdlLibrary& sdl = *m_sdl->api;
+    // The buffer has the size SDL reads, which is the window's as it is, not as it was asked to become.
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+    if (sdl.SDL_GetRendererOutputSize(m_sdl->renderer, &width, &height) == 0 && width > 0 && height > 0)
+    {
+        pixels.resize(static_cast<std::size_t>(width) * height);
+        // The renderer draws each frame anew: draw the last one again to read what the window shows.
+        sdl.SDL_RenderClear(m_sdl->renderer);
+        sdl.SDL_RenderCopy(m_sdl->renderer, m_sdl->texture, nullptr, nullptr);
+        sdl.SDL_RenderReadPixels(m_sdl->renderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), width * 4);
+    }
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_readBack.swap(pixels);
+        m_readBackWidth = width;
+        m_readBackHeight = height;
         m_readBackAsked = false;
         m_readBackDone = true;
     }

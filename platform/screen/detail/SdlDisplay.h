@@ -2,7 +2,7 @@
 
 // The desktop window that shows the phone's screen, scaled up by a whole factor. It runs on a thread of its
 // own, which turns the window's mouse and keyboard into the phone's pen and keys; frames come from the UI
-// thread through Show.
+// thread through Show, and the window takes each frame's size, so it follows the screen when it is turned.
 
 #include "platform/win/WinTypes.h"
 
@@ -29,7 +29,7 @@ public:
     bool Open(int scale);
     int Scale() const;
     // Hands a frame (width x height words 0x00RRGGBB) to the window.
-    void Show(std::vector<std::uint32_t> frame);
+    void Show(std::vector<std::uint32_t> frame, int width, int height);
     // What the window shows now, read back from it (its size in pixels of the desktop); false when closed.
     bool ReadShown(std::vector<std::uint32_t>& pixels, int& width, int& height);
 
@@ -38,12 +38,13 @@ private:
     bool Create(int scale);
     void Destroy();
     void Present();
+    bool Resize(int width, int height);
     // Turns one desktop event into the phone's input.
     void Handle(const void* event);
     void ServeReadBack();
 
-    const int m_width;
-    const int m_height;
+    int m_width; // the texture's, the display thread's alone once open
+    int m_height;
     std::thread m_thread;
     std::mutex m_lock;
     std::condition_variable m_changed;
@@ -52,10 +53,14 @@ private:
     bool m_stop = false;
     int m_scale = 1;
     std::vector<std::uint32_t> m_frame;
+    int m_frameWidth = 0;
+    int m_frameHeight = 0;
     bool m_framePending = false;
     bool m_readBackAsked = false;
     bool m_readBackDone = false;
     std::vector<std::uint32_t> m_readBack;
+    int m_readBackWidth = 0;
+    int m_readBackHeight = 0;
     struct Sdl; // the window, its renderer and texture: the display thread's alone
     std::unique_ptr<Sdl> m_sdl;
 };

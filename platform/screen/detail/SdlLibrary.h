@@ -14,10 +14,12 @@ namespace tovix::screen
     X(SDL_Quit)                                                                                              \
     X(SDL_GetDisplayUsableBounds)                                                                            \
     X(SDL_CreateWindow)                                                                                      \
+    X(SDL_SetWindowSize)                                                                                     \
     X(SDL_DestroyWindow)                                                                                     \
     X(SDL_CreateRenderer)                                                                                    \
     X(SDL_DestroyRenderer)                                                                                   \
     X(SDL_RenderSetIntegerScale)                                                                             \
+    X(SDL_GetRendererOutputSize)                                                                             \
     X(SDL_CreateTexture)                                                                                     \
     X(SDL_DestroyTexture)                                                                                    \
     X(SDL_UpdateTexture)                                                                                     \

@@ -2,6 +2,7 @@
 
 #include "platform/screen/detail/ShownPixels.h"
 #include "platform/window/Messages.h"
+#include "platform/window/ScreenTurn.h"
 #include "platform/window/Window.h"
 #include "tests/support/DeviceFolderTest.h"
 
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -66,6 +68,38 @@ bool AwaitInput(std::size_t count)
     return g_input.size() >= count;
 }
 
+// The desktop window shows the screen of `width` x `height` at scale 2: each of `points` as a block of four.
+// The first point lies on the desktop, the last on a frame, so that a picture cut or shifted is seen.
+void ExpectShownTwiceAsLarge(int width, int height, const std::vector<std::pair<int, int>>& points)
+{
+    std::vector<std::uint32_t> shown;
+    int shownWidth = 0;
+    int shownHeight = 0;
+    ASSERT_TRUE(tovix::screen::ReadShownPixels(shown, shownWidth, shownHeight));
+    ASSERT_EQ(shownWidth, 2 * width);
+    ASSERT_EQ(shownHeight, 2 * height);
+    const std::vector<std::uint32_t> screen = tovix::screen::Pixels();
+    ASSERT_EQ(screen.size(), static_cast<std::size_t>(width) * height);
+    for (const auto& [x, y] : points)
+    {
+        SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+        EXPECT_EQ(shown[(2 * y) * shownWidth + 2 * x] & 0xFFFFFF, screen[y * width + x]);
+        EXPECT_EQ(shown[(2 * y + 1) * shownWidth + 2 * x + 1] & 0xFFFFFF, screen[y * width + x]);
+    }
+    const auto at = [&](std::pair<int, int> point) { return screen[point.second * width + point.first]; };
+    EXPECT_NE(at(points.front()), at(points.back()));
+}
+
+HWND OpenFrame(int left, int width, int height)
+{
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = Procedure;
+    windowClass.lpszClassName = u"DesktopTest";
+    RegisterClassW(&windowClass);
+    return CreateWindowExW(0, u"DesktopTest", u"", WS_POPUP | WS_VISIBLE, left, 0, width, height, nullptr,
+                           nullptr, nullptr, nullptr);
+}
+
 using DesktopWindow = tovix::test::DeviceFolderTest;
 
 TEST_F(DesktopWindow, ShowsTheScreenScaledUpAndTurnsMouseAndKeysIntoPenAndPhoneKeys)
@@ -78,12 +112,7 @@ TEST_F(DesktopWindow, ShowsTheScreenScaledUpAndTurnsMouseAndKeysIntoPenAndPhoneK
     EXPECT_EQ(tovix::screen::Current(), tovix::screen::Display::Window);
     EXPECT_EQ(tovix::screen::Scale(), 2);
 
-    WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = Procedure;
-    windowClass.lpszClassName = u"DesktopTest";
-    RegisterClassW(&windowClass);
-    HWND frame = CreateWindowExW(0, u"DesktopTest", u"", WS_POPUP | WS_VISIBLE, 20, 0, 40, 80, nullptr,
-                                 nullptr, nullptr, nullptr);
+    HWND frame = OpenFrame(20, 40, 80);
     g_input.clear();
     Push(Button(SDL_MOUSEBUTTONDOWN, 50, 30)); // the screen's 25,15: the frame's 5,15
     Push(Button(SDL_MOUSEBUTTONUP, 51, 31));
@@ -100,24 +129,42 @@ TEST_F(DesktopWindow, ShowsTheScreenScaledUpAndTurnsMouseAndKeysIntoPenAndPhoneK
     EXPECT_EQ(g_input, (std::vector<std::string>{"down 5,15", "up 5,15", "keydown 113", "keyup 113",
                                                  "char 1078", "close"}));
 
-    std::vector<std::uint32_t> shown;
-    int width = 0;
-    int height = 0;
-    ASSERT_TRUE(tovix::screen::ReadShownPixels(shown, width, height));
-    ASSERT_EQ(width, 120);
-    ASSERT_EQ(height, 160);
-    const std::vector<std::uint32_t> screen = tovix::screen::Pixels();
-    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{39, 79}, std::pair{40, 0}, std::pair{59, 79}})
-    {
-        SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
-        EXPECT_EQ(shown[(2 * y) * width + 2 * x] & 0xFFFFFF, screen[y * 60 + x]);
-        EXPECT_EQ(shown[(2 * y + 1) * width + 2 * x + 1] & 0xFFFFFF, screen[y * 60 + x]);
-    }
-    EXPECT_NE(screen[0], screen[59]); // the desktop and the frame differ, so the scaling is seen
+    ExpectShownTwiceAsLarge(60, 80, {{0, 0}, {39, 79}, {40, 0}, {59, 79}});
 
     DestroyWindow(frame);
     tovix::screen::Stop();
     EXPECT_EQ(tovix::screen::Current(), tovix::screen::Display::Headless);
+}
+
+// Upright again at the end, whatever the test found: the turn outlives it.
+struct TurnedScreen
+{
+    TurnedScreen() { tovix::window::TurnScreen(true); }
+    ~TurnedScreen() { tovix::window::TurnScreen(false); }
+    TurnedScreen(const TurnedScreen&) = delete;
+    TurnedScreen& operator=(const TurnedScreen&) = delete;
+};
+
+// 60x80 turned is 80x60, as many pixels: only the window's own size keeps the turned rows from being cut
+// at the upright width.
+TEST_F(DesktopWindow, FollowsTheTurnedScreenWithTheTurnedSizeAndItsPixels)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ASSERT_TRUE(tovix::profile::SetString("screen", "width", "60"));
+    ASSERT_TRUE(tovix::profile::SetString("screen", "height", "80"));
+    ASSERT_TRUE(tovix::screen::Start(tovix::screen::Display::Window, 2));
+    HWND frame = OpenFrame(20, 30, 80);
+    tovix::screen::RunUntilIdle();
+    ExpectShownTwiceAsLarge(60, 80, {{0, 0}, {19, 79}, {50, 40}, {20, 0}, {49, 79}});
+    {
+        const TurnedScreen turned;
+        tovix::screen::RunUntilIdle();
+        ExpectShownTwiceAsLarge(80, 60, {{0, 0}, {19, 59}, {50, 30}, {79, 59}, {20, 0}, {49, 59}});
+    }
+    tovix::screen::RunUntilIdle();
+    ExpectShownTwiceAsLarge(60, 80, {{0, 0}, {50, 40}, {59, 79}, {49, 79}});
+    DestroyWindow(frame);
+    tovix::screen::Stop();
 }
 
 } // namespace
