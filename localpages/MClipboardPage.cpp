@@ -188,7 +188,7 @@ bool MClipboardPage::MarkedFull() const
 
 void MClipboardPage::Kick(int row)
 {
-    if (m_field.values[0] == 0)
+    if (m_field.activate == 0)
     {
         ExecuteUrl(u"ext:script:edit");
         return;

@@ -140,11 +140,6 @@ LRESULT MQZLoaclPageLoader::OnCommand(UINT command, UINT_PTR argument, IUINotify
 {
     if (!notify)
         return -1;
-    if (command == ShellCommand::kClipboardList)
-    {
-        notify->SendCommand(ShellCommand::kFieldClipboardList, 0);
-        return 1;
-    }
     if (command == ShellCommand::kFavourites)
         return OpenFavourites(notify);
     if (command == ShellCommand::kShowProperties)

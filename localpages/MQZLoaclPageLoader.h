@@ -50,9 +50,8 @@ public:
     // "ext:page:" texts (CreatePage); "ext:file:" texts: an image opens the image view page, a saved server
     // page ("qzd" or "qzdata", exactly) runs as a "file://" address (1); -1 for everything else.
     LRESULT OnUrl(LPCWSTR text, IUINotify* notify) override;
-    // kClipboardList becomes kFieldClipboardList through the window (1); kFavourites opens the favourites
-    // page offered the current page (1); kShowProperties opens the properties page of its record (1); the
-    // page commands make their pages (1); -1 for everything else.
+    // kFavourites opens the favourites page offered the current page (1); kShowProperties opens the
+    // properties page of its record (1); the page commands make their pages (1); -1 for everything else.
     LRESULT OnCommand(UINT command, UINT_PTR argument, IUINotify* notify) override;
 
     // "ext:page:" NAME [":" ARGUMENT] ["?" QUERY]: the page of the first name that equals NAME exactly, built

@@ -79,6 +79,11 @@ LRESULT MWinEditCmdListener::OnCommand(UINT command, UINT_PTR argument, IUINotif
     case ShellCommand::kFieldClipboardList:
         // without a field the clipboard page answers
         return argument ? PickForField(*reinterpret_cast<const ClipboardFieldRecord*>(argument), notify) : -1;
+    case ShellCommand::kSetFieldText:
+        return argument ? SetFieldText(*reinterpret_cast<SetFieldTextRequest*>(argument), notify) : -1;
+    case EditBoxCommand::kStartEditing:
+        // a bar field named in the argument took it before the chain
+        return ActivateFocusedField(notify) ? 1 : -1;
     case BaseCommand::kPasteFromList:
         return PasteFromList(notify);
     default:
@@ -140,25 +145,44 @@ LRESULT MWinEditCmdListener::PickForField(const ClipboardFieldRecord& field, IUI
     return 1;
 }
 
+LRESULT MWinEditCmdListener::SetFieldText(SetFieldTextRequest& request, IUINotify* notify)
+{
+    // a cancelled list leaves the field alone
+    if (!request.text)
+        return 1;
+    if (request.field.activate)
+        Send(EditBoxCommand::kStartEditing, reinterpret_cast<UINT_PTR>(&request), notify);
+    if (!m_box)
+        return 1;
+    m_box->SetSel(request.field.selectionStart, request.field.selectionEnd);
+    m_box->GetSel(request.field.selectionStart, request.field.selectionEnd);
+    m_box->ReplaceSel(CString(request.text));
+    return 1;
+}
+
 LRESULT MWinEditCmdListener::PasteFromList(IUINotify* notify)
 {
     CString picked;
     if (!m_dialogs.PickFromClipboardList(picked))
         return 1;
-    if (!m_box)
-    {
-        MQZPage* page = notify ? notify->GetPage() : nullptr;
-        MControl* field = page ? page->GetFocusControl() : nullptr;
-        if (!field || field->GetKind() != MControl::kTextInput)
-            return -1;
-        if (!field->IsEditing())
-        {
-            field->Activate(notify);
-            notify->Redraw(1, -1, 0);
-        }
-    }
+    if (!m_box && !ActivateFocusedField(notify))
+        return -1;
     Send(EditBoxCommand::kReplaceSelection, reinterpret_cast<UINT_PTR>(picked.GetString()), notify);
     return 1;
+}
+
+bool MWinEditCmdListener::ActivateFocusedField(IUINotify* notify)
+{
+    MQZPage* page = notify ? notify->GetPage() : nullptr;
+    MControl* field = page ? page->GetFocusControl() : nullptr;
+    if (!field || field->GetKind() != MControl::kTextInput)
+        return false;
+    if (!field->IsEditing())
+    {
+        field->Activate(notify);
+        notify->Redraw(1, -1, 0);
+    }
+    return true;
 }
 
 LRESULT MWinEditCmdListener::CloseFor(UINT_PTR field, IUINotify* notify)

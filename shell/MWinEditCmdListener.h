@@ -13,6 +13,7 @@ class MEditBarBtn;
 class MEditControl;
 struct ClipboardFieldRecord;
 struct MEditBoxRequest;
+struct SetFieldTextRequest;
 
 // The one edit box that floats over the page field or bar field being edited: opened, moved and closed by
 // the fields, filled by paste and read by copy. Every close hands the box's text back to its field (0x170E).
@@ -35,7 +36,12 @@ private:
     LRESULT Open(const MEditBoxRequest& request, IUINotify* notify);
     LRESULT AskInDialog(const MEditBoxRequest& request, IUINotify* notify);
     LRESULT PickForField(const ClipboardFieldRecord& field, IUINotify* notify);
+    // The picked text replaces the record's selection in the box, the focused page field activated first
+    // when the record asks; the selection the box really had is written back.
+    LRESULT SetFieldText(SetFieldTextRequest& request, IUINotify* notify);
     LRESULT PasteFromList(IUINotify* notify);
+    // The page's focused text field, activated (and the page redrawn) unless it is already; false for none.
+    static bool ActivateFocusedField(IUINotify* notify);
     LRESULT CloseFor(UINT_PTR field, IUINotify* notify);
     void Close(IUINotify* notify);
     bool Edits(const void* field) const;

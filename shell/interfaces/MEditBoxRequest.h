@@ -30,8 +30,8 @@ constexpr UINT kSendSelection = 0x1718;
 constexpr UINT kNothing = 0x1719;
 // The text-input command bar shown (argument 1) or hidden (0).
 constexpr UINT kInputBar = 0x171C;
-// To bar fields: start editing the field in the argument; stop editing; a field's text was submitted
-// (argument: the text).
+// Start editing: the bar field in the argument starts; with any other argument the page's focused text field
+// is activated. Bar fields: stop editing; a field's text was submitted (argument: the text).
 constexpr UINT kStartEditing = 0x1715;
 constexpr UINT kStopEditing = 0x171A;
 constexpr UINT kSubmitted = 0x171B;

@@ -36,7 +36,7 @@ constexpr UINT kRightSoftKey = 0xA1B;
 // A command text (the argument) in a new window, or in the current one.
 constexpr UINT kOpenInNewWindow = 0x305;
 constexpr UINT kOpenInCurrentWindow = 0x307;
-// The clipboard list of the current window (the local page loader turns it into kFieldClipboardList).
+// The clipboard list, to browse and edit its entries.
 constexpr UINT kClipboardList = 0x604;
 // The favourites page, offered the current page as a new favourite.
 constexpr UINT kFavourites = 0x628;
@@ -44,9 +44,9 @@ constexpr UINT kFavourites = 0x628;
 constexpr UINT kEditFavourite = 0x1707;
 // The favourite edit page's result, for the page below it; the argument is the favourite edit request.
 constexpr UINT kFavouriteEdited = 0x1708;
-// The clipboard list page for a field; the argument is the field's record, or 0.
+// The clipboard list for a field; the argument is the field's record (0: the clipboard page, to browse).
 constexpr UINT kFieldClipboardList = 0x1713;
-// The text the clipboard list page chose, for the field that asked; the argument is the set-text request.
+// The text the clipboard list chose goes into the field that asked; the argument is the set-text request.
 constexpr UINT kSetFieldText = 0x1714;
 // The text edit page; the argument is the edit record.
 constexpr UINT kTextEdit = 0x171D;

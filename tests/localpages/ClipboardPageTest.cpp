@@ -38,9 +38,9 @@ public:
         if (command == ShellCommand::kSetFieldText)
         {
             const auto& set = *reinterpret_cast<const SetFieldTextRequest*>(argument);
-            requests.push_back("set " + std::to_string(set.field.values[0]) + "," +
-                               std::to_string(set.field.values[1]) + "," +
-                               std::to_string(set.field.values[2]) + " " + Text(set.text));
+            requests.push_back("set " + std::to_string(set.field.activate) + "," +
+                               std::to_string(set.field.selectionStart) + "," +
+                               std::to_string(set.field.selectionEnd) + " " + Text(set.text));
         }
         if (command == ShellCommand::kTextEdit)
         {
@@ -245,7 +245,7 @@ TEST_F(ClipboardPageTest, ASixthPhraseCanBeAddedAndASeventhIsRefused)
 
 TEST_F(ClipboardPageTest, OpenedForAFieldATapReturnsTheEntryAndBackReturnsNone)
 {
-    const ClipboardFieldRecord field{{7, 8, 9}};
+    const ClipboardFieldRecord field{7, 8, 9};
     const struct
     {
         const char16_t* text;
@@ -322,7 +322,7 @@ TEST_F(ClipboardPageTest, AFocusedRowHasItsContextMenu)
 TEST_F(ClipboardPageTest, TheLoaderOpensThePageForTheClipboardListAndForAField)
 {
     MQZLoaclPageLoader loader;
-    const ClipboardFieldRecord field{{1, 2, 3}};
+    const ClipboardFieldRecord field{1, 2, 3};
     EXPECT_EQ(loader.OnCommand(ShellCommand::kFieldClipboardList, 0, &requests), 1);
     EXPECT_EQ(
         loader.OnCommand(ShellCommand::kFieldClipboardList, reinterpret_cast<UINT_PTR>(&field), &requests),

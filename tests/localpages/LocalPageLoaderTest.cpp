@@ -177,12 +177,6 @@ TEST_F(LocalPageLoaderTest, CommandsMakeTheirPagesOrGoOnAlongTheChain)
         {"a page command refusing 0", 0x7101, 0, -1, {}, {}},
         {"a page command taking 0", 0x7102, 0, 1, {"AddPage", "Redraw 0 -1 0"}, {"command [0]"}},
         {"a page command whose page is not built", 0x7103, 5, -1, {}, {}},
-        {"the clipboard list comes back as the field clipboard list",
-         ShellCommand::kClipboardList,
-         9,
-         1,
-         {RecordingUINotify::SendCommandLine(ShellCommand::kFieldClipboardList, 0)},
-         {}},
         {"another command", 0x7104, 1, -1, {}, {}},
     };
     for (const Row& row : rows)

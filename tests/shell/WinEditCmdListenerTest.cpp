@@ -64,14 +64,21 @@ public:
         else if (command == ShellCommand::kSetFieldText)
         {
             const auto* set = reinterpret_cast<const SetFieldTextRequest*>(argument);
-            text += " " + std::to_string(set->field.values[0]) + " " +
+            text += " " + std::to_string(set->field.activate) + " " +
                     (set->text ? Utf8(CString(set->text)) : std::string("<none>"));
         }
+        else if (command == EditBoxCommand::kStartEditing)
+            text += argument == fieldText ? " the record" : " ?";
         else if (command == ShellCommand::kCopyToClipboard || command == EditBoxCommand::kReplaceSelection)
             text += " " + Utf8(CString(reinterpret_cast<const WCHAR*>(argument)));
         else
             text += " " + std::to_string(argument);
         sent.push_back(text);
+        if (command == ShellCommand::kSetFieldText && chain)
+        {
+            fieldText = argument;
+            return chain->OnCommand(command, argument, this);
+        }
         return 1;
     }
     std::string Name(const void* field) const
@@ -82,6 +89,9 @@ public:
 
     std::map<const void*, std::string> names;
     std::vector<std::string> sent;
+    // When set, the picked text comes back to it as it would through the chain.
+    ICmdListener* chain = nullptr;
+    UINT_PTR fieldText = 0;
 };
 
 class WinEditCmdListenerTest : public ::testing::Test
@@ -179,7 +189,7 @@ TEST_F(WinEditCmdListenerTest, TheClipboardListRunsAsTheDialogForAFieldForThePas
     EXPECT_EQ(dialog.asked, std::vector<std::string>{"manage"});
     EXPECT_TRUE(window.sent.empty());
 
-    ClipboardFieldRecord field{{7, 2, 5}};
+    ClipboardFieldRecord field{7, 2, 5};
     dialog.picked = u"выбор";
     EXPECT_EQ(Run(ShellCommand::kFieldClipboardList, reinterpret_cast<UINT_PTR>(&field)), 1);
     dialog.picked = u"";
@@ -198,6 +208,43 @@ TEST_F(WinEditCmdListenerTest, TheClipboardListRunsAsTheDialogForAFieldForThePas
     EXPECT_EQ(Run(BaseCommand::kPasteFromList), 1);
     EXPECT_EQ(window.sent, std::vector<std::string>{"0x1717 фраза"});
     EXPECT_EQ(dialog.asked, (std::vector<std::string>{"pick", "pick", "pick"}));
+}
+
+TEST_F(WinEditCmdListenerTest, TheTextPickedForAFieldReplacesTheSelectionItsRecordNames)
+{
+    ASSERT_EQ(Open(first, u"", 5, 20, 100, 16), 1);
+    window.chain = &listener;
+    struct Row
+    {
+        const char* name;
+        ClipboardFieldRecord field;
+        const char16_t* picked;
+        std::string text;
+        std::vector<std::string> sent;
+    };
+    const Row rows[] = {
+        {"into the selection", {0, 0, 6}, u"пока", "пока мир", {"0x1714 0 пока"}},
+        {"to the end", {1, 7, -1}, u"всем", "привет всем", {"0x1714 1 всем", "0x1715 the record"}},
+        {"cancelled", {1, 0, 6}, u"", "привет мир", {"0x1714 1 <none>"}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        listener.GetEditBox()->SetText(u"привет мир");
+        window.sent.clear();
+        dialog.picked = row.picked;
+        EXPECT_EQ(Run(ShellCommand::kFieldClipboardList, reinterpret_cast<UINT_PTR>(&row.field)), 1);
+        EXPECT_EQ(Utf8(listener.GetEditBox()->GetText()), row.text);
+        EXPECT_EQ(window.sent, row.sent);
+    }
+
+    SetFieldTextRequest beyond{{0, 4, 99}, u"!"};
+    EXPECT_EQ(Run(ShellCommand::kSetFieldText, reinterpret_cast<UINT_PTR>(&beyond)), 1);
+    EXPECT_EQ(Utf8(listener.GetEditBox()->GetText()), "прив!");
+    EXPECT_EQ(beyond.field.selectionEnd, 10) << "the selection the box really had";
+    EXPECT_EQ(Run(ShellCommand::kSetFieldText, 0), -1);
+    EXPECT_EQ(Run(EditBoxCommand::kStartEditing, reinterpret_cast<UINT_PTR>(&beyond)), -1)
+        << "no page with a focused text field";
 }
 
 } // namespace
