@@ -28,6 +28,7 @@
 #include "ui/MWinManager.h"
 #include "userdata/MClipboard.h"
 #include "userdata/MFavoriteStore.h"
+#include "userdata/MAutoFormManUnit.h"
 #include "userdata/MHistoryInfoListUnit.h"
 #include "userdata/MQZRuntimeUnit.h"
 #include "userdata/MShortKeyMap.h"
@@ -133,9 +134,10 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, int show
     ui.chromeSet = &chrome;
     ui.dispatch = &dispatch;
     CTovixApp app(ui, MakeListeners);
-    // the application made the store the download list and the browsing history are loaded from; both go
-    // after the stop broadcast has ended every load
+    // the application made the store the download list, the browsing history and the saved logins are
+    // loaded from; they go after the stop broadcast has ended every load
     MHistoryInfoListUnit history;
+    MAutoFormManUnit savedLogins;
     MDownloadWindows downloadWindows(MDownLoadCenterMT::GetInstance());
     return AfxWinMain(instance, previous, commandLine, show);
 }
