@@ -27,9 +27,10 @@ const char* const kPassword = "s3cretWord";
 
 std::string LoginPage()
 {
-    return MobilePage("Login", R"(<form action="/login" method="get"><p><input type="text" name="user" value="" /></p>)"
-                               R"(<p><input type="password" name="pass" value="" /></p>)"
-                               R"(<p><input type="submit" value="Enter" /></p></form>)");
+    return MobilePage(
+        "Login", R"(<form action="/login" method="get"><p><input type="text" name="user" value="" /></p>)"
+                 R"(<p><input type="password" name="pass" value="" /></p>)"
+                 R"(<p><input type="submit" value="Enter" /></p></form>)");
 }
 
 // The text as UTF-16LE bytes (ASCII only).
@@ -87,8 +88,8 @@ TEST(PersonalData, ALoginSavedOnAFormIsFilledInWhenThePageIsShownAgainAndKeptPro
     ASSERT_EQ(RunProgram(device, filled, device.File("filled.png"), line), 0);
 
     const std::string login = "GET /login?user=alice&pass=" + std::string(kPassword) + " HTTP/1.1";
-    EXPECT_EQ(RequestLines(origin),
-              (std::vector<std::string>{"GET /login.xhtml HTTP/1.1", login, "GET /login.xhtml HTTP/1.1", login}));
+    EXPECT_EQ(RequestLines(origin), (std::vector<std::string>{"GET /login.xhtml HTTP/1.1", login,
+                                                              "GET /login.xhtml HTTP/1.1", login}));
     EXPECT_EQ(FilesHolding(device.File("phone"), kPassword), std::vector<std::string>());
     EXPECT_EQ(FilesHolding(device.File("phone"), Utf16(kPassword)), std::vector<std::string>());
 }
@@ -97,8 +98,8 @@ TEST(PersonalData, ALoginSavedOnAFormIsFilledInWhenThePageIsShownAgainAndKeptPro
 std::string StoredSettings(const TempDir& device)
 {
     int exitCode = -1;
-    std::istringstream hex(
-        tovix::test::RunCommand(std::string(TOVIX_PROBE) + " settings '" + device.File("phone") + "'", exitCode));
+    std::istringstream hex(tovix::test::RunCommand(
+        std::string(TOVIX_PROBE) + " settings '" + device.File("phone") + "'", exitCode));
     EXPECT_TRUE(WIFEXITED(exitCode) && WEXITSTATUS(exitCode) == 0);
     std::string record;
     for (unsigned byte = 0; hex >> std::hex >> byte;)
