@@ -62,15 +62,15 @@ TEST(Download, ALinkToAFileStartsADownloadThatOutlivesAKillAndResumesToTheServed
     // The first ranged answer sends a part and then a byte now and then: the program is killed mid-way.
     const std::string fileUrl = "http://127.0.0.1:" + std::to_string(ranges.Port()) + "/drip/50000/file.bin";
     OriginPeer origin;
-    ASSERT_TRUE(origin.Start(Answers(
-        {Route("/links.xhtml", MobilePage("Files", "<p><a href=\"" + fileUrl + "\">Get the file now</a></p>"))})));
+    ASSERT_TRUE(origin.Start(Answers({Route(
+        "/links.xhtml", MobilePage("Files", "<p><a href=\"" + fileUrl + "\">Get the file now</a></p>"))})));
     const TempDir device;
     const std::string shown = device.File("row.png");
 
     // The link's answer is no page: the program hands it to its downloads, whose window shows the task.
-    const pid_t first = StartProgram(device, "tap 40 30\nwait \"file.bin\"\nwait \"Загрузка(1)\"\nshot " +
-                                                 shown + "\nwait 100000\n",
-                                     device.File("shot.png"), "ext:go:local:" + origin.Url("/links.xhtml"));
+    const pid_t first = StartProgram(
+        device, "tap 40 30\nwait \"file.bin\"\nwait \"Загрузка(1)\"\nshot " + shown + "\nwait 100000\n",
+        device.File("shot.png"), "ext:go:local:" + origin.Url("/links.xhtml"));
     EXPECT_EQ(WaitForChild(first, [&] { return std::ifstream(shown).good(); }), 0) << "the row is shown";
     // Killed once part of the file is on disk and its task's record says so.
     EXPECT_EQ(WaitForChild(first, [&] { return FirstStoredTask(device).bytes > 0; }), 0);
@@ -83,13 +83,26 @@ TEST(Download, ALinkToAFileStartsADownloadThatOutlivesAKillAndResumesToTheServed
     EXPECT_GT(reloaded.bytes, 0);
     EXPECT_LT(reloaded.bytes, static_cast<long>(kFileSize));
 
-    const std::string phone = "'" + device.File("phone") + "'";
-    const std::string resumed = Shell(std::string(TOVIX_PROBE) + " dm resume --device " + phone + " 0");
-    const std::string served = Shell("sha256sum '" + files.File("file.bin") + "'").substr(0, 64);
-    EXPECT_NE(resumed.find("done " + std::to_string(kFileSize) + " " + served), std::string::npos) << resumed;
-    EXPECT_TRUE(ranges.WaitForLine("REQUEST 3 /drip/50000/file.bin bytes=" + std::to_string(reloaded.bytes) + "-"))
+    // Started again, the program lists the task paused; its menu's resume fetches the rest.
+    const std::string script = "wait \"Get the file now\"\n"
+                               "tap 20 306\n" // the menu soft key
+                               "tap \"Действие\"\n"
+                               "tap \"Менеджер загрузок\"\n"
+                               "wait \"Пауза\"\n"
+                               "tap \"file.bin\"\n"
+                               "tap 20 306\n"
+                               "tap \"Продолжить\"\n"
+                               "wait \"Загружено(1)\"\n";
+    EXPECT_EQ(
+        RunProgram(device, script, device.File("shot.png"), "ext:go:local:" + origin.Url("/links.xhtml")), 0);
+
+    EXPECT_TRUE(
+        ranges.WaitForLine("REQUEST 3 /drip/50000/file.bin bytes=" + std::to_string(reloaded.bytes) + "-"))
         << "the resumed task asks for the rest only";
-    EXPECT_TRUE(tovix::test::ReadFileBytes(device.File("phone/root/My Documents/file.bin")) == FileBytes(kFileSize));
+    const std::string saved = device.File("phone/root/My Documents/file.bin");
+    const auto digest = [](const std::string& path)
+    { return Shell("sha256sum '" + path + "'").substr(0, 64); };
+    EXPECT_EQ(digest(saved), digest(files.File("file.bin")));
 }
 
 } // namespace
