@@ -1,6 +1,5 @@
 #include "shell/dialogs/CInputUrlEx.h"
 
-#include "base/ServiceSlot.h"
 #include "platform/gdi/Rects.h"
 #include "platform/gdi/Text.h"
 #include "platform/window/MenuBar.h"
@@ -15,7 +14,6 @@
 #include "shell/dialogs/DialogResources.h"
 #include "shell/dialogs/EditContextMenu.h"
 #include "shell/interfaces/ShellCommands.h"
-#include "userdata/interfaces/IClipboardLists.h"
 
 #include <algorithm>
 
@@ -227,18 +225,6 @@ void CInputUrlEx::OnOpenInNewWindow()
                                       reinterpret_cast<UINT_PTR>(command.GetString()));
     EndDialog(IDCANCEL);
 }
-
-namespace
-{
-
-void CopyToClipboardLists(const CString& text)
-{
-    IClipboardLists* clipboard = ServiceSlot<IClipboardLists>::Get();
-    if (!text.IsEmpty() && clipboard)
-        clipboard->CopyText(text);
-}
-
-} // namespace
 
 void CInputUrlEx::OnCopy()
 {

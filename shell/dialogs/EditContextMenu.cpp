@@ -3,6 +3,9 @@
 #include "platform/gdi/Rects.h"
 #include "platform/mfc/CMenu.h"
 #include "shell/dialogs/DialogResources.h"
+#include "userdata/interfaces/IClipboardLists.h"
+
+#include "base/ServiceSlot.h"
 
 void TrackEditContextMenu(CWnd* owner, const CEdit& edit, POINT point)
 {
@@ -25,4 +28,11 @@ CString SelectedEditText(const CEdit& edit)
     CString text;
     edit.GetWindowText(text);
     return start < end ? text.Mid(start, end - start) : CString();
+}
+
+void CopyToClipboardLists(const CString& text)
+{
+    IClipboardLists* clipboard = ServiceSlot<IClipboardLists>::Get();
+    if (!text.IsEmpty() && clipboard)
+        clipboard->CopyText(text);
 }

@@ -8,3 +8,6 @@ void TrackEditContextMenu(CWnd* owner, const CEdit& edit, POINT point);
 
 // The edit's selected text, empty without a selection.
 CString SelectedEditText(const CEdit& edit);
+
+// Puts a non-empty text into the clipboard lists, when they are there.
+void CopyToClipboardLists(const CString& text);

@@ -1,13 +1,11 @@
 #include "shell/dialogs/MInputBox.h"
 
 #include "shell/dialogs/DialogResources.h"
+#include "shell/dialogs/EditContextMenu.h"
 #include "shell/interfaces/CenteredMessageBox.h"
-#include "userdata/interfaces/IClipboardLists.h"
 
 #include "render/gfx/MFont.h"
 #include "render/gfx/MUIApp.h"
-
-#include "base/ServiceSlot.h"
 
 #include "platform/mfc/CMenu.h"
 
@@ -56,16 +54,10 @@ void MInputBox::OnOK()
 
 void MInputBox::OnCopy()
 {
-    CString text;
-    m_edit.GetWindowText(text);
-    int start = 0;
-    int end = 0;
-    m_edit.GetSel(start, end);
-    if (start != end)
-        text = text.Mid(start, end - start);
-    IClipboardLists* lists = ServiceSlot<IClipboardLists>::Get();
-    if (!text.IsEmpty() && lists)
-        lists->CopyText(text);
+    CString text = SelectedEditText(m_edit);
+    if (text.IsEmpty())
+        m_edit.GetWindowText(text);
+    CopyToClipboardLists(text);
 }
 
 void MInputBox::OnPasteFromList()
