@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 #include <vector>
 
@@ -217,10 +218,24 @@ TEST_F(SchedulerThreads, AFinishIsReportedWithoutHoldingTheCentre)
     ASSERT_TRUE(WaitForWorkers(pump));
     const std::string started = std::to_string(DownloadCommand::kStateChanged);
     const std::string finished = std::to_string(DownloadCommand::kFinished);
-    // Each start, then each finish as the state change and the finished prompt; the second starts as the
-    // first ends.
-    EXPECT_EQ(seen, (std::vector<std::string>{started + " 1.bin", started + " 2.bin", started + " 1.bin",
-                                              finished + " 1.bin", started + " 2.bin", finished + " 2.bin"}));
+    // Each task's start, then its finish as the state change and the finished prompt. The second starts as
+    // the first ends, before its finished prompt; after that the two workers' reports may interleave.
+    const auto of = [&](const std::string& name)
+    {
+        std::vector<std::string> commands;
+        for (const std::string& entry : seen)
+        {
+            if (entry.ends_with(" " + name))
+                commands.push_back(entry.substr(0, entry.find(' ')));
+        }
+        return commands;
+    };
+    const std::vector<std::string> oneTask{started, started, finished};
+    EXPECT_EQ(of("1.bin"), oneTask);
+    EXPECT_EQ(of("2.bin"), oneTask);
+    const auto at = [&](const std::string& entry)
+    { return std::find(seen.begin(), seen.end(), entry) - seen.begin(); };
+    EXPECT_LT(at(started + " 2.bin"), at(finished + " 1.bin"));
     EXPECT_TRUE(tovix::test::ReadFileBytes(Host("My Documents/2.bin")) == m_file);
 }
 
