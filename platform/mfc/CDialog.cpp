@@ -3,6 +3,7 @@
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Shapes.h"
 #include "platform/window/MenuBar.h"
+#include "platform/window/ModalLoop.h"
 #include "platform/window/Paint.h"
 #include "platform/window/SystemMetrics.h"
 
@@ -153,23 +154,11 @@ void CDialog::FocusFirstControl(const DialogTemplate& dialogTemplate)
 
 void CDialog::RunModalLoop()
 {
-    MSG message;
-    while (!m_ended)
-    {
-        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
-        if (got == 0)
-        {
-            PostQuitMessage(static_cast<int>(message.wParam));
-            m_result = IDCANCEL;
-            return;
-        }
-        if (got == -1)
-            return;
-        if (IsInside(m_hWnd, message.hwnd) && WalkPreTranslateTree(nullptr, &message))
-            continue;
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
+    const bool ended = tovix::window::RunModalLoop(
+        [this] { return m_ended; }, [this](MSG& message)
+        { return IsInside(m_hWnd, message.hwnd) && WalkPreTranslateTree(nullptr, &message); });
+    if (!ended && !m_ended)
+        m_result = IDCANCEL;
 }
 
 void CDialog::EndDialog(int result)

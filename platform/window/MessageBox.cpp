@@ -7,6 +7,7 @@
 #include "platform/gdi/Text.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messages.h"
+#include "platform/window/ModalLoop.h"
 #include "platform/window/Paint.h"
 #include "platform/window/SystemMetrics.h"
 #include "platform/window/Window.h"
@@ -136,20 +137,7 @@ bool RegisterBoxClass()
 // Runs the thread's messages until the box is answered or WM_QUIT comes (posted again).
 void RunModal(Box& box)
 {
-    MSG message;
-    while (!box.done)
-    {
-        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
-        if (got == 0)
-        {
-            PostQuitMessage(static_cast<int>(message.wParam));
-            return;
-        }
-        if (got == -1)
-            return;
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
+    tovix::window::RunModalLoop([&box] { return box.done; });
 }
 
 } // namespace

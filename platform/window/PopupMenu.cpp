@@ -7,6 +7,7 @@
 #include "platform/gdi/Text.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messages.h"
+#include "platform/window/ModalLoop.h"
 #include "platform/window/Paint.h"
 #include "platform/window/SystemMetrics.h"
 #include "platform/window/Window.h"
@@ -180,21 +181,8 @@ void Tracker::Run()
     const HWND focus = SetFocus(root);
     SetCapture(root);
     ShowWindow(root, SW_SHOWNOACTIVATE);
-    MSG message;
-    while (!m_done)
-    {
-        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
-        if (got == 0)
-        {
-            PostQuitMessage(static_cast<int>(message.wParam));
-            Finish(0);
-            break;
-        }
-        if (got == -1)
-            break;
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
+    if (!tovix::window::RunModalLoop([this] { return m_done; }))
+        Finish(0);
     if (GetCapture() == root)
         ReleaseCapture();
     if (focus && IsWindow(focus))

@@ -1,0 +1,18 @@
+#pragma once
+
+// The loop every modal window runs (message box, popup menu, dialog): the calling thread's messages until
+// the window is done.
+
+#include "platform/window/Messages.h"
+
+#include <functional>
+
+namespace tovix::window
+{
+
+// Runs the thread's messages until `done` answers true; `preview` may take a message before it is translated
+// and dispatched. A WM_QUIT ends the loop and is posted again, so that every loop around this one ends too:
+// the answer is false then, and when GetMessageW fails.
+bool RunModalLoop(const std::function<bool()>& done, const std::function<bool(MSG&)>& preview = nullptr);
+
+} // namespace tovix::window
