@@ -203,7 +203,15 @@ TEST(Browsing, AVisitStaysInTheHistoryWhenTheProgramIsKilled)
     const std::string visited = "Red card\t" + url + "\t1\n";
     const pid_t child = StartProgram(device, "wait 600000\n", device.File("shot.png"), "ext:go:local:" + url);
 
-    ASSERT_EQ(WaitForChild(child, [&] { return StoredHistory(device) == visited; }), 0);
+    std::string stored;
+    ASSERT_EQ(WaitForChild(child,
+                           [&]
+                           {
+                               stored = StoredHistory(device);
+                               return stored == visited;
+                           }),
+              0)
+        << "the stored history: " << stored;
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
 
