@@ -131,8 +131,9 @@ LONG WalkPath(RegistryDatabase& database, KeyId start, LPCWSTR path, bool create
         LONG result = database.FindSubKey(end, part, next);
         if (result == ERROR_FILE_NOT_FOUND && create)
         {
-            result = database.CreateSubKey(end, part, next);
-            created = created || result == ERROR_SUCCESS;
+            bool made = false;
+            result = database.CreateSubKey(end, part, next, made);
+            created = created || made;
         }
         if (result != ERROR_SUCCESS)
             return result;

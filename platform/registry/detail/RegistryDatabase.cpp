@@ -47,7 +47,10 @@ INSERT OR IGNORE INTO keys(id, parent, name, folded) VALUES
 
 const char* const kKeyExists = "SELECT 1 FROM keys WHERE id = ?1";
 const char* const kFindSubKey = "SELECT id FROM keys WHERE parent = ?1 AND folded = ?2";
-const char* const kInsertKey = "INSERT INTO keys(parent, name, folded) VALUES(?1, ?2, ?3)";
+// Another process may make the same key or value between a look-up and the write: one statement each
+// does both.
+const char* const kInsertKey =
+    "INSERT INTO keys(parent, name, folded) VALUES(?1, ?2, ?3) ON CONFLICT(parent, folded) DO NOTHING";
 const char* const kDeleteTreeValues = "WITH RECURSIVE tree(id) AS (SELECT ?1 UNION ALL SELECT keys.id FROM "
                                       "keys JOIN tree ON keys.parent = tree.id) "
                                       "DELETE FROM vals WHERE key IN tree";
@@ -59,8 +62,9 @@ const char* const kSubKeySummary =
     "SELECT count(*), coalesce(max(length(name)), 0) FROM keys WHERE parent = ?1";
 const char* const kValueSummary = "SELECT count(*), coalesce(max(length(name)), 0), "
                                   "coalesce(max(length(data)), 0) FROM vals WHERE key = ?1";
-const char* const kUpdateValue = "UPDATE vals SET type = ?3, data = ?4 WHERE key = ?1 AND folded = ?2";
-const char* const kInsertValue = "INSERT INTO vals(key, folded, type, data, name) VALUES(?1, ?2, ?3, ?4, ?5)";
+const char* const kSetValue =
+    "INSERT INTO vals(key, folded, type, data, name) VALUES(?1, ?2, ?3, ?4, ?5) "
+    "ON CONFLICT(key, folded) DO UPDATE SET type = excluded.type, data = excluded.data";
 const char* const kGetValue = "SELECT name, type, data FROM vals WHERE key = ?1 AND folded = ?2";
 const char* const kValueAt = "SELECT name, type, data FROM vals WHERE key = ?1 ORDER BY id LIMIT 1 OFFSET ?2";
 const char* const kDeleteValue = "DELETE FROM vals WHERE key = ?1 AND folded = ?2";
@@ -309,14 +313,17 @@ LONG RegistryDatabase::FindSubKey(KeyId parent, std::u16string_view name, KeyId&
     return ERROR_SUCCESS;
 }
 
-LONG RegistryDatabase::CreateSubKey(KeyId parent, std::u16string_view name, KeyId& created)
+LONG RegistryDatabase::CreateSubKey(KeyId parent, std::u16string_view name, KeyId& key, bool& created)
 {
     Query query(m_connection->Prepare(kInsertKey));
     if (!query.Ready() || !query.Bind(1, parent) || !query.Bind(2, name) || !query.Bind(3, Fold(name)))
         return ERROR_CANTWRITE;
     if (query.Step() != SQLITE_DONE)
         return ERROR_CANTWRITE;
-    created = sqlite3_last_insert_rowid(m_connection->db);
+    created = sqlite3_changes(m_connection->db) > 0;
+    if (!created)
+        return FindSubKey(parent, name, key);
+    key = sqlite3_last_insert_rowid(m_connection->db);
     return ERROR_SUCCESS;
 }
 
@@ -369,19 +376,12 @@ LONG RegistryDatabase::Summary(KeyId key, KeySummary& summary)
 
 LONG RegistryDatabase::SetValue(KeyId key, std::u16string_view name, DWORD type, const BYTE* data, DWORD size)
 {
-    std::u16string folded = Fold(name);
     // A rewrite keeps the value's place in the enumeration and the case of its first name.
-    Query update(m_connection->Prepare(kUpdateValue));
-    if (!update.Ready() || !update.Bind(1, key) || !update.Bind(2, folded) ||
-        !update.Bind(3, std::int64_t{type}) || !update.Bind(4, data, size) || update.Step() != SQLITE_DONE)
+    Query query(m_connection->Prepare(kSetValue));
+    if (!query.Ready() || !query.Bind(1, key) || !query.Bind(2, Fold(name)) ||
+        !query.Bind(3, std::int64_t{type}) || !query.Bind(4, data, size) || !query.Bind(5, name))
         return ERROR_CANTWRITE;
-    if (sqlite3_changes(m_connection->db) > 0)
-        return ERROR_SUCCESS;
-    Query insert(m_connection->Prepare(kInsertValue));
-    if (!insert.Ready() || !insert.Bind(1, key) || !insert.Bind(2, folded) ||
-        !insert.Bind(3, std::int64_t{type}) || !insert.Bind(4, data, size) || !insert.Bind(5, name))
-        return ERROR_CANTWRITE;
-    return insert.Step() == SQLITE_DONE ? ERROR_SUCCESS : ERROR_CANTWRITE;
+    return query.Step() == SQLITE_DONE ? ERROR_SUCCESS : ERROR_CANTWRITE;
 }
 
 namespace

@@ -59,7 +59,9 @@ public:
     // ERROR_NO_MORE_ITEMS past the last index, ERROR_CANTREAD / ERROR_CANTWRITE when the file fails).
     LONG KeyExists(KeyId key);
     LONG FindSubKey(KeyId parent, std::u16string_view name, KeyId& found);
-    LONG CreateSubKey(KeyId parent, std::u16string_view name, KeyId& created);
+    // The sub-key of that name, made unless it is there (another process may have made it since a look-up);
+    // created tells whether this call made it.
+    LONG CreateSubKey(KeyId parent, std::u16string_view name, KeyId& key, bool& created);
     LONG DeleteKeyTree(KeyId key);
     LONG SubKeyName(KeyId parent, DWORD index, std::u16string& name);
     LONG Summary(KeyId key, KeySummary& summary);

@@ -1,6 +1,7 @@
 #include "platform/registry/Registry.h"
 
 #include "platform/profile/detail/DeviceProfile.h"
+#include "platform/registry/detail/RegistryDatabase.h"
 #include "platform/registry/detail/RegistryTestHook.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/DeviceFolderTest.h"
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -570,6 +572,37 @@ TEST_F(RegistryTest, ADamagedFileIsMovedAsideAndAFreshOneMade)
         EXPECT_EQ(Text(key, u"After"), u"fresh");
         RegCloseKey(key);
     }
+}
+
+// Two processes starting on one device make the same keys and values: what the other made between a
+// look-up and the write is taken, not failed (a program's store stayed closed for its whole run).
+TEST(RegistryDatabase, AKeyOrValueAnotherConnectionMadeSinceTheLookUpIsTaken)
+{
+    using namespace tovix::registry;
+    const tovix::test::TempDir device;
+    const std::unique_ptr<RegistryDatabase> mine = RegistryDatabase::Open(device.File("registry.db"));
+    const std::unique_ptr<RegistryDatabase> theirs = RegistryDatabase::Open(device.File("registry.db"));
+    ASSERT_TRUE(mine && theirs);
+    KeyId looked = 0;
+    ASSERT_EQ(mine->FindSubKey(kLocalMachineId, u"Software", looked), ERROR_FILE_NOT_FOUND);
+
+    KeyId made = 0;
+    bool theyMadeIt = false;
+    ASSERT_EQ(theirs->CreateSubKey(kLocalMachineId, u"Software", made, theyMadeIt), ERROR_SUCCESS);
+    KeyId taken = 0;
+    bool iMadeIt = true;
+    EXPECT_EQ(mine->CreateSubKey(kLocalMachineId, u"SOFTWARE", taken, iMadeIt), ERROR_SUCCESS);
+    EXPECT_TRUE(theyMadeIt);
+    EXPECT_FALSE(iMadeIt);
+    EXPECT_EQ(taken, made);
+
+    const BYTE theirData[] = {1}, myData[] = {2, 3};
+    ASSERT_EQ(theirs->SetValue(made, u"Last", REG_BINARY, theirData, 1), ERROR_SUCCESS);
+    EXPECT_EQ(mine->SetValue(taken, u"LAST", REG_BINARY, myData, 2), ERROR_SUCCESS);
+    StoredValue value;
+    ASSERT_EQ(theirs->GetValue(made, u"last", value), ERROR_SUCCESS);
+    EXPECT_EQ(value.name, u"Last");
+    EXPECT_EQ(value.data, (std::vector<BYTE>{2, 3}));
 }
 
 } // namespace
