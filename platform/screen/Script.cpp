@@ -312,6 +312,15 @@ void Fail(Player& player, const ScriptStep& step)
     PostQuitMessage(1);
 }
 
+// The step after the last line: nothing, once the program is ready.
+ScriptStep EndOf(const std::vector<ScriptStep>& steps)
+{
+    ScriptStep end;
+    end.kind = ScriptStep::Kind::Idle;
+    end.line = steps.empty() ? 1 : steps.back().line + 1;
+    return end;
+}
+
 // Plays the next step when it can go now.
 void PlayOne(Player& player)
 {
@@ -321,12 +330,15 @@ void PlayOne(Player& player)
         WakeAt(player.waitUntil);
         return;
     }
-    if (player.next == player.steps.size())
-        return Finish(player);
-    const ScriptStep step = player.steps[player.next];
+    // The end waits for rest as a line does, so that the shot shows what the last line started (a page it
+    // opened) and a run of no lines ends at the first moment at rest.
+    const bool atEnd = player.next == player.steps.size();
+    const ScriptStep step = atEnd ? EndOf(player.steps) : player.steps[player.next];
     if (player.lineSince == 0)
         player.lineSince = now;
     const bool ready = step.continues || !player.ready || player.ready();
+    if (ready && atEnd)
+        return Finish(player);
     if (ready && Run(player, step))
     {
         player.next++;

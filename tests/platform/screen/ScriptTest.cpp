@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -134,5 +135,37 @@ TEST_F(PlayedScript, AWaitEndsInALoopThatTakesOnlyOneWindowsMessages)
 
     EXPECT_EQ(g_keys, std::vector<std::string>{"down 13"});
     KillTimer(window, kGiveUp);
+}
+TEST_F(PlayedScript, TheEndWaitsForRestSoThatTheShotShowsWhatTheLastLineStarted)
+{
+    g_keys.clear();
+    const HWND window = MakeWindow();
+    const std::string shot = Host("shot.png");
+    // The key starts something that keeps the program busy until the test says it ended.
+    ASSERT_TRUE(tovix::screen::PlayScript(Read("key RETURN\n"), shot, [] { return g_keys.size() != 1; }));
+    // A thread timer: the window goes at the end.
+    const auto runFor = [](UINT milliseconds)
+    {
+        const UINT_PTR pause = SetTimer(nullptr, 0, milliseconds, nullptr);
+        MSG message{};
+        while (GetMessageW(&message, nullptr, 0, 0) > 0 &&
+               !(message.message == WM_TIMER && !message.hwnd && message.wParam == pause))
+        {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        KillTimer(nullptr, pause);
+    };
+
+    runFor(400);
+    EXPECT_EQ(g_keys, std::vector<std::string>{"down 13"});
+    EXPECT_FALSE(std::filesystem::exists(shot));
+    EXPECT_TRUE(IsWindow(window));
+
+    g_keys.push_back("ended");
+    runFor(400);
+    EXPECT_TRUE(std::filesystem::exists(shot));
+    EXPECT_FALSE(IsWindow(window)) << "the frame is closed at the end";
+    m_window = nullptr;
 }
 } // namespace
