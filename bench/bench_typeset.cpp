@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 namespace
 {
 
@@ -105,9 +107,9 @@ void BM_DumpNestedBlocks(benchmark::State& state)
     PagePtr page = NewPage(240);
     const int levels = static_cast<int>(state.range(0));
     for (int i = 0; i < levels; i++)
-        page->AddRegion(new MDivRegion(false, true));
+        page->AddRegion(std::make_unique<MDivRegion>(false, true));
     for (int i = 0; i < levels; i++)
-        page->AddRegion(new MDivRegion(false, false));
+        page->AddRegion(std::make_unique<MDivRegion>(false, false));
     std::int64_t characters = 0;
     for (auto _ : state)
         characters += page->DumpRegions().GetLength();
