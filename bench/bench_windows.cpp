@@ -42,12 +42,7 @@ void OpenDevice(int width)
     app.SetupFonts();
     app.SetPageFont(MFont::Get(app.GetMenuFont()->GetHeight(), 0));
     app.SetLineSpacing(2);
-    UserSettings& settings = *UserSettings::GetInstance();
-    MLockGuard guard(settings.Lock());
-    settings.switchSpeed = 0;
-    settings.barDisplay = 1;
-    settings.topPanel = 0;
-    settings.preloadOff = 1;
+    tovix::test::BrowserScene::UseSceneSettings();
 }
 
 // The scene's windows, each with a page of a few screens of news.

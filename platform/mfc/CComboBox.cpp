@@ -1,12 +1,16 @@
 #include "platform/mfc/CComboBox.h"
 
 #include "platform/gdi/Gdi.h"
+#include "platform/mfc/detail/ControlPaint.h"
 #include "platform/window/Paint.h"
 
 #include <algorithm>
 
 namespace
 {
+
+using tovix::mfc::Fill;
+using tovix::mfc::Frame;
 
 constexpr COLORREF kFieldColour = RGB(0xFF, 0xFF, 0xFF);
 constexpr COLORREF kTextColour = RGB(0x00, 0x00, 0x00);
@@ -15,24 +19,6 @@ constexpr COLORREF kButtonColour = RGB(0xC0, 0xC0, 0xC0);
 constexpr COLORREF kHighlightColour = RGB(0x00, 0x00, 0x80);
 constexpr COLORREF kHighlightTextColour = RGB(0xFF, 0xFF, 0xFF);
 constexpr UINT kDropKey = 0x73; // F4
-
-void Fill(HDC dc, const RECT& rect, COLORREF colour)
-{
-    const HBRUSH brush = CreateSolidBrush(colour);
-    FillRect(dc, &rect, brush);
-    DeleteObject(brush);
-}
-
-void Frame(HDC dc, const RECT& rect, COLORREF colour)
-{
-    const HPEN pen = CreatePen(PS_SOLID, 1, colour);
-    const HGDIOBJ oldPen = SelectObject(dc, pen);
-    const HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-    Rectangle(dc, rect.left, rect.top, rect.right, rect.bottom);
-    SelectObject(dc, oldBrush);
-    SelectObject(dc, oldPen);
-    DeleteObject(pen);
-}
 
 // A filled triangle pointing down, centred in the rectangle.
 void DownArrow(HDC dc, const RECT& rect, COLORREF colour)

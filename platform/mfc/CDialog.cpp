@@ -1,7 +1,6 @@
 #include "platform/mfc/CDialog.h"
 
-#include "platform/gdi/GdiObjects.h"
-#include "platform/gdi/Shapes.h"
+#include "platform/mfc/detail/ControlPaint.h"
 #include "platform/window/MenuBar.h"
 #include "platform/window/ModalLoop.h"
 #include "platform/window/Paint.h"
@@ -154,10 +153,10 @@ void CDialog::FocusFirstControl(const DialogTemplate& dialogTemplate)
 
 void CDialog::RunModalLoop()
 {
-    const bool ended = tovix::window::RunModalLoop(
-        [this] { return m_ended; }, [this](MSG& message)
-        { return IsInside(m_hWnd, message.hwnd) && WalkPreTranslateTree(nullptr, &message); });
-    if (!ended && !m_ended)
+    // A loop ended by WM_QUIT cancels the dialog.
+    if (!tovix::window::RunModalLoop(
+            [this] { return m_ended; }, [this](MSG& message)
+            { return IsInside(m_hWnd, message.hwnd) && WalkPreTranslateTree(nullptr, &message); }))
         m_result = IDCANCEL;
 }
 
@@ -260,9 +259,7 @@ LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     {
         RECT client = {};
         GetClientRect(&client);
-        const HBRUSH brush = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
-        FillRect(reinterpret_cast<HDC>(wParam), &client, brush);
-        DeleteObject(brush);
+        tovix::mfc::Fill(reinterpret_cast<HDC>(wParam), client, GetSysColor(COLOR_WINDOW));
         return 1;
     }
     default:

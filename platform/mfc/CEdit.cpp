@@ -1,6 +1,7 @@
 #include "platform/mfc/CEdit.h"
 
 #include "platform/gdi/Gdi.h"
+#include "platform/mfc/detail/ControlPaint.h"
 #include "platform/window/Clipboard.h"
 #include "platform/window/Paint.h"
 
@@ -422,10 +423,7 @@ void CEdit::PaintLine(HDC dc, size_t line, int y, const RECT& area, COLORREF tex
         }
         if (selected)
         {
-            const RECT band = {left, y, x, y + m_lineHeight};
-            const HBRUSH brush = CreateSolidBrush(kHighlightColour);
-            FillRect(dc, &band, brush);
-            DeleteObject(brush);
+            tovix::mfc::Fill(dc, RECT{left, y, x, y + m_lineHeight}, kHighlightColour);
         }
         SetTextColor(dc, selected ? kHighlightTextColour : text);
         ExtTextOutW(dc, left, y, ETO_CLIPPED, &area, units.c_str(), static_cast<UINT>(units.size()),
@@ -444,15 +442,7 @@ void CEdit::Paint()
     ::GetClientRect(m_hWnd, &client);
     FillRect(dc, &client, brush);
     if (GetStyle() & WS_BORDER)
-    {
-        const HPEN pen = CreatePen(PS_SOLID, 1, text);
-        const HGDIOBJ oldPen = SelectObject(dc, pen);
-        const HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-        Rectangle(dc, client.left, client.top, client.right, client.bottom);
-        SelectObject(dc, oldBrush);
-        SelectObject(dc, oldPen);
-        DeleteObject(pen);
-    }
+        tovix::mfc::Frame(dc, client, text);
     SetBkMode(dc, TRANSPARENT);
     const RECT area = TextRect();
     const auto& lines = m_layout.Lines();
@@ -465,10 +455,7 @@ void CEdit::Paint()
     {
         const int x = static_cast<int>(area.left) + m_layout.XOf(m_caret) - (Wraps() ? 0 : m_scrollX);
         const int y = static_cast<int>(area.top) + static_cast<int>(caretLine - m_topLine) * m_lineHeight;
-        const RECT caret = {x, y, x + 1, std::min<int>(y + m_lineHeight, area.bottom)};
-        const HBRUSH pen = CreateSolidBrush(text);
-        FillRect(dc, &caret, pen);
-        DeleteObject(pen);
+        tovix::mfc::Fill(dc, RECT{x, y, x + 1, std::min<int>(y + m_lineHeight, area.bottom)}, text);
     }
     SelectObject(dc, oldFont);
     EndPaint(m_hWnd, &paint);

@@ -2,6 +2,7 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/kernel/Kernel.h"
+#include "platform/mfc/detail/ControlPaint.h"
 #include "platform/window/Paint.h"
 #include "platform/window/SystemMetrics.h"
 
@@ -10,29 +11,15 @@
 namespace
 {
 
+using tovix::mfc::Fill;
+using tovix::mfc::Line;
+
 constexpr DWORD kDoubleTapMs = 500;
 constexpr int kCheckBoxSize = 11;
 constexpr int kCellMargin = 3;
 constexpr UINT kChecked = INDEXTOSTATEIMAGEMASK(2);
 constexpr UINT kUnchecked = INDEXTOSTATEIMAGEMASK(1);
 constexpr COLORREF kGridColour = RGB(0xC0, 0xC0, 0xC0);
-
-void Fill(HDC dc, const RECT& rect, COLORREF colour)
-{
-    const HBRUSH brush = CreateSolidBrush(colour);
-    FillRect(dc, &rect, brush);
-    DeleteObject(brush);
-}
-
-void Line(HDC dc, int x1, int y1, int x2, int y2, COLORREF colour)
-{
-    const HPEN pen = CreatePen(PS_SOLID, 1, colour);
-    const HGDIOBJ old = SelectObject(dc, pen);
-    MoveToEx(dc, x1, y1, nullptr);
-    LineTo(dc, x2, y2);
-    SelectObject(dc, old);
-    DeleteObject(pen);
-}
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "platform/mfc/CStatic.h"
 
 #include "platform/gdi/Gdi.h"
+#include "platform/mfc/detail/ControlPaint.h"
 #include "platform/window/Paint.h"
 #include "platform/window/SystemMetrics.h"
 
@@ -15,9 +16,7 @@ void CStatic::Paint()
     const HDC dc = BeginPaint(m_hWnd, &paint);
     RECT client = {};
     GetClientRect(&client);
-    const HBRUSH brush = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
-    FillRect(dc, &client, brush);
-    DeleteObject(brush);
+    tovix::mfc::Fill(dc, client, GetSysColor(COLOR_WINDOW));
     CString text;
     GetWindowText(text);
     const HGDIOBJ oldFont = SelectObject(dc, m_font ? m_font : GetStockObject(SYSTEM_FONT));

@@ -3,6 +3,7 @@
 #include "platform/mfc/CFont.h"
 #include "platform/mfc/CMenu.h"
 #include "platform/window/Paint.h"
+#include "platform/window/detail/PlainClass.h"
 
 #include <mutex>
 #include <string>
@@ -28,13 +29,7 @@ HandleMap& Handles()
 
 bool RegisterLibraryClass(WNDPROC procedure)
 {
-    static const ATOM atom = [procedure]
-    {
-        WNDCLASSW windowClass = {};
-        windowClass.lpfnWndProc = procedure;
-        windowClass.lpszClassName = kClassName;
-        return RegisterClassW(&windowClass);
-    }();
+    static const ATOM atom = tovix::window::RegisterPlainClass(kClassName, procedure);
     return atom != 0;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/window/Paint.h"
 #include "platform/window/SystemMetrics.h"
 #include "platform/window/Window.h"
+#include "platform/window/detail/PlainClass.h"
 
 #include <string>
 #include <vector>
@@ -124,13 +125,7 @@ LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 bool RegisterBoxClass()
 {
-    static const ATOM atom = []
-    {
-        WNDCLASSW windowClass = {};
-        windowClass.lpfnWndProc = &Procedure;
-        windowClass.lpszClassName = kClassName;
-        return RegisterClassW(&windowClass);
-    }();
+    static const ATOM atom = tovix::window::RegisterPlainClass(kClassName, &Procedure);
     return atom != 0;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/window/SystemMetrics.h"
 #include "platform/window/Window.h"
 #include "platform/window/detail/MenuStore.h"
+#include "platform/window/detail/PlainClass.h"
 
 #include <algorithm>
 #include <utility>
@@ -96,13 +97,7 @@ LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 bool RegisterMenuClass()
 {
-    static const ATOM atom = []
-    {
-        WNDCLASSW windowClass = {};
-        windowClass.lpfnWndProc = &Procedure;
-        windowClass.lpszClassName = kClassName;
-        return RegisterClassW(&windowClass);
-    }();
+    static const ATOM atom = tovix::window::RegisterPlainClass(kClassName, &Procedure);
     return atom != 0;
 }
 

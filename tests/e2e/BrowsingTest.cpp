@@ -179,7 +179,7 @@ TEST(Browsing, TextTypedIntoAFieldIsSubmittedWithItsForm)
 TEST(Browsing, AVisitIsKeptInTheHistoryUnlessTheSettingsSwitchItOff)
 {
     OriginPeer origin;
-    ASSERT_TRUE(origin.Start(Answers({Route("/deck.wml", kWmlDeck, "text/vnd.wap.wml")})));
+    ASSERT_TRUE(origin.Start(Answers({Route("/deck.wml", kWmlDeck, kWmlType)})));
     const std::string url = origin.Url("/deck.wml");
     for (const bool off : {false, true})
     {
@@ -197,7 +197,7 @@ TEST(Browsing, AVisitIsKeptInTheHistoryUnlessTheSettingsSwitchItOff)
 TEST(Browsing, AVisitStaysInTheHistoryWhenTheProgramIsKilled)
 {
     OriginPeer origin;
-    ASSERT_TRUE(origin.Start(Answers({Route("/deck.wml", kWmlDeck, "text/vnd.wap.wml")})));
+    ASSERT_TRUE(origin.Start(Answers({Route("/deck.wml", kWmlDeck, kWmlType)})));
     const std::string url = origin.Url("/deck.wml");
     const TempDir device;
     const std::string visited = "Red card\t" + url + "\t1\n";

@@ -18,8 +18,6 @@ using namespace tovix::test::e2e;
 using tovix::test::OriginPeer;
 using tovix::test::TempDir;
 
-const char* const kWmlType = "text/vnd.wap.wml";
-
 std::string Deck(const std::string& cardAttributes, const std::string& inside)
 {
     return R"(<?xml version="1.0"?><wml><card id="c" title="Deck" )" + cardAttributes + "><p>" + inside +

@@ -17,6 +17,7 @@ namespace tovix::test::e2e
 
 constexpr int kDeadlineSeconds = 120;
 inline const char* const kXhtmlType = "application/vnd.wap.xhtml+xml";
+inline const char* const kWmlType = "text/vnd.wap.wml";
 
 // One route of the origin's script: a page of that type.
 std::string Route(const std::string& target, const std::string& body, const std::string& type = kXhtmlType);

@@ -6,6 +6,7 @@
 // view's paint of the current window. Header only: the programs that use it link the ui library.
 
 #include "base/TextConversion.h"
+#include "base/UserSettings.h"
 #include "pageload/interfaces/ILoadBean.h"
 #include "pageload/interfaces/MPageRequest.h"
 #include "platform/kernel/Kernel.h"
@@ -43,6 +44,18 @@ public:
     }
     BrowserScene(const BrowserScene&) = delete;
     BrowserScene& operator=(const BrowserScene&) = delete;
+
+    // The scenes' settings: page transitions off, the tab bar shown, no top panel, the read-ahead off (a
+    // program that ends with its pages must leave no read-ahead job running on the work pool).
+    static void UseSceneSettings()
+    {
+        UserSettings& settings = *UserSettings::GetInstance();
+        MLockGuard guard(settings.Lock());
+        settings.switchSpeed = 0;
+        settings.barDisplay = 1;
+        settings.topPanel = 0;
+        settings.preloadOff = 1;
+    }
 
     // The view at the screen's size, the shared bars in the skin of the index and one empty window; false
     // when the view cannot be made. The device is open and the UI fonts are made.

@@ -126,7 +126,7 @@ public:
         options.device = device;
         if (!m_load.Open(options, error))
             return false;
-        FixSettings();
+        tovix::test::BrowserScene::UseSceneSettings();
         if (!m_owner.CreateEx(0, u"", WS_POPUP, RECT{0, 0, 1, 1}, nullptr, 0) ||
             !m_scene.Open(skin >= 0 ? skin : UserSettings::GetInstance()->GetSkinIndex(MSkin::kSkinCount)))
         {
@@ -164,18 +164,6 @@ public:
     }
 
 private:
-    // The scenes' settings: page transitions off, the tab bar shown, the read-ahead off (the probe ends with
-    // its pages: no read-ahead job may still run on the work pool when it exits).
-    static void FixSettings()
-    {
-        UserSettings& settings = *UserSettings::GetInstance();
-        MLockGuard guard(settings.Lock());
-        settings.switchSpeed = 0;
-        settings.barDisplay = 1;
-        settings.topPanel = 0;
-        settings.preloadOff = 1;
-    }
-
     bool WritePages(std::string& error)
     {
         const std::string folder = tovix::profile::RootFolder() + "/My Documents/chrome";

@@ -33,19 +33,6 @@ protected:
     {
         return [&dialog, command] { PostMessageW(dialog.GetSafeHwnd(), WM_COMMAND, command, 0); };
     }
-
-    static std::vector<std::string> Stored()
-    {
-        std::vector<CString> recent;
-        std::vector<CString> marked;
-        MClipboard::LoadRecentList(recent);
-        MClipboard::LoadMarkedList(marked);
-        std::vector<std::string> stored = Narrowed(recent);
-        stored.push_back("|");
-        for (const std::string& text : Narrowed(marked))
-            stored.push_back(text);
-        return stored;
-    }
 };
 
 TEST_F(CopyListDialog, PickModeEndsWithTheConfirmedRow)
@@ -63,7 +50,7 @@ TEST_F(CopyListDialog, MarkingMovesTheRowDownAndItsCopyReachesTheSystemClipboard
     IdleSteps steps({Menu(dialog, CCopyList::kMark), Menu(dialog, CCopyList::kCopyToSystem),
                      Menu(dialog, CCopyList::kDeleteAll), Key(VK_F2)});
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
-    EXPECT_EQ(Stored(), (std::vector<std::string>{"|", "m0", "m1", "r0"}));
+    EXPECT_EQ(StoredClipboard(), (std::vector<std::string>{"|", "m0", "m1", "r0"}));
     CString system;
     ASSERT_TRUE(GetClipboardText(system, nullptr));
     EXPECT_EQ(Utf8(system), "r0");

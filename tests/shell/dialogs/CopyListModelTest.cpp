@@ -33,20 +33,6 @@ protected:
         return rows;
     }
 
-    // Both lists as stored: recent ones, "|", marked ones.
-    static std::vector<std::string> Stored()
-    {
-        std::vector<CString> recent;
-        std::vector<CString> marked;
-        MClipboard::LoadRecentList(recent);
-        MClipboard::LoadMarkedList(marked);
-        std::vector<std::string> stored = Narrowed(recent);
-        stored.push_back("|");
-        for (const std::string& text : Narrowed(marked))
-            stored.push_back(text);
-        return stored;
-    }
-
     using Texts = std::vector<std::string>;
     MCopyListModel m_list;
 };
@@ -63,7 +49,7 @@ TEST_F(CopyList, EditsAreSavedToTheirList)
     EXPECT_EQ(m_list.Edit(1, u"r1 edited"), 1);
     EXPECT_EQ(m_list.Edit(4, u"m1 edited"), 4);
     EXPECT_EQ(m_list.Edit(5, u"nothing"), -1);
-    EXPECT_EQ(Stored(), (Texts{"r0", "r1 edited", "r2", "|", "m0", "m1 edited"}));
+    EXPECT_EQ(StoredClipboard(), (Texts{"r0", "r1 edited", "r2", "|", "m0", "m1 edited"}));
 }
 
 TEST_F(CopyList, DeleteAsksAndSelectsTheSameIndexOrTheNewLast)
@@ -73,7 +59,7 @@ TEST_F(CopyList, DeleteAsksAndSelectsTheSameIndexOrTheNewLast)
     EXPECT_EQ(m_list.Delete(4), 3) << "the last row went: the new last";
     EXPECT_EQ(boxes.Shown(), (Texts{"Сведения|Удалить?|1", "Сведения|Удалить?|1"}));
     EXPECT_EQ(m_list.Delete(1), 1);
-    EXPECT_EQ(Stored(), (Texts{"r0", "r2", "|", "m0"}));
+    EXPECT_EQ(StoredClipboard(), (Texts{"r0", "r2", "|", "m0"}));
     EXPECT_EQ(m_list.Delete(7), -1);
 }
 
@@ -86,7 +72,7 @@ TEST_F(CopyList, DeleteAllKeepsTheMarkedPhrases)
     ScriptedMessageBoxes boxes({kMessageBoxAnswerOk});
     EXPECT_TRUE(m_list.DeleteAll());
     EXPECT_EQ(Rows(), (Texts{"m0*", "m1*"}));
-    EXPECT_EQ(Stored(), (Texts{"|", "m0", "m1"}));
+    EXPECT_EQ(StoredClipboard(), (Texts{"|", "m0", "m1"}));
     EXPECT_EQ(boxes.Shown(), (Texts{"Сведения|Удалить все?|1"}));
 }
 
@@ -98,7 +84,7 @@ TEST_F(CopyList, MarkMovesToTheEndAndUnmarkToTheEndOfTheRecentOnes)
     EXPECT_EQ(m_list.Unmark(2), 2);
     EXPECT_EQ(Rows(), (Texts{"r0", "r1", "m0", "m1*", "r2*"}));
     EXPECT_EQ(m_list.Unmark(0), -1) << "not marked";
-    EXPECT_EQ(Stored(), (Texts{"r0", "r1", "m0", "|", "m1", "r2"}));
+    EXPECT_EQ(StoredClipboard(), (Texts{"r0", "r1", "m0", "|", "m1", "r2"}));
 }
 
 TEST_F(CopyList, ASeventhMarkedPhraseIsRefused)
@@ -116,7 +102,7 @@ TEST_F(CopyList, ASeventhMarkedPhraseIsRefused)
     EXPECT_EQ(m_list.AddMarked(u"m6"), -1);
     EXPECT_EQ(m_list.Mark(0), -1);
     EXPECT_EQ(boxes.Shown(), (Texts{kMarkedFull, kMarkedFull}));
-    EXPECT_EQ(Stored(), (Texts{"r1", "r2", "|", "m0", "m1", "m2", "m3", "r0", "m5"}));
+    EXPECT_EQ(StoredClipboard(), (Texts{"r1", "r2", "|", "m0", "m1", "m2", "m3", "r0", "m5"}));
 }
 
 } // namespace

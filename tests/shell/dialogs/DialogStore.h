@@ -54,6 +54,20 @@ protected:
         return Narrowed(typed);
     }
 
+    // Both clipboard lists as stored: recent ones, "|", marked ones.
+    static std::vector<std::string> StoredClipboard()
+    {
+        std::vector<CString> recent;
+        std::vector<CString> marked;
+        MClipboard::LoadRecentList(recent);
+        MClipboard::LoadMarkedList(marked);
+        std::vector<std::string> stored = Narrowed(recent);
+        stored.push_back("|");
+        for (const std::string& text : Narrowed(marked))
+            stored.push_back(text);
+        return stored;
+    }
+
     MQZInputHistory m_typed;
     MClipboardLists m_clipboard;
 };
