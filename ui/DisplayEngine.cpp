@@ -173,8 +173,9 @@ void DisplayEngine::BindViewEngine()
 
 CString DisplayEngine::GetTitle()
 {
+    // NOTE: under the page's lock: a loading thread may be setting the title.
     MQZPage* page = GetPage();
-    return page ? page->GetRequest().title : CString();
+    return page ? page->GetTitle() : CString();
 }
 
 CString DisplayEngine::GetName()

@@ -41,7 +41,9 @@
 
 #include <atomic>
 #include <functional>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tovix::test
@@ -1044,6 +1046,26 @@ TEST_F(WindowThreads, AWindowClosedWhileItLoadsLivesUntilItsActionEnds)
     EXPECT_TRUE(aliveWhileLoading);
     EXPECT_TRUE(pageArrived);
     EXPECT_TRUE(deleted);
+}
+
+// The window's title is the shown page's, which its loading thread may be setting meanwhile.
+TEST_F(WindowThreads, TheTitleIsReadWhileTheLoaderSetsIt)
+{
+    MQZPage* page = AddPage(u"first");
+    std::thread loader(
+        [page]
+        {
+            for (int round = 0; round < 200; ++round)
+                page->SetTitle(round % 2 ? u"odd" : u"even");
+            page->SetTitle(u"last");
+        });
+    std::set<std::string> seen;
+    for (int round = 0; round < 200; ++round)
+        seen.insert(Utf8(W().GetTitle()));
+    loader.join();
+    EXPECT_EQ(Utf8(W().GetTitle()), "last");
+    for (const std::string& title : seen)
+        EXPECT_TRUE(title == "first" || title == "odd" || title == "even" || title == "last") << title;
 }
 
 } // namespace
