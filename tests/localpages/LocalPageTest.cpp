@@ -8,6 +8,8 @@
 
 #include "ui/interfaces/WindowCommands.h"
 
+#include <algorithm>
+
 namespace tovix::test
 {
 namespace
@@ -212,28 +214,37 @@ TEST_F(LocalPageTest, ThePageAsksTheViewForItsOwnReload)
 
 TEST_F(LocalPageTest, AButtonThatReloadsThePageHoldingItIsGoneOnlyAfterItRan)
 {
+    // A button that tells the journal when it goes.
+    struct JournalButton : MExtButtonControl
+    {
+        explicit JournalButton(Journal& journal) : m_journal(journal) {}
+        ~JournalButton() override { m_journal.push_back("button gone"); }
+        Journal& m_journal;
+    };
     struct ButtonPage : LinesPage
     {
-        using LinesPage::LinesPage;
+        explicit ButtonPage(Journal& journal) : LinesPage(journal), m_journal(journal) {}
         void BuildPage(MTypeSet* typesetter) override
         {
             LinesPage::BuildPage(typesetter);
-            auto button = std::make_unique<MExtButtonControl>();
+            auto button = std::make_unique<JournalButton>(m_journal);
             button->Init(u"Обновить", u"ext:script:reload:pushview:popview", nullptr, nullptr, nullptr);
             typesetter->AddControl(std::move(button));
         }
+        Journal& m_journal;
     };
     auto made = std::make_unique<ButtonPage>(journal);
     ButtonPage* action = made.get();
     const auto page = Open(std::move(made), u"ext:page:lines:?lines=1");
     MControl* button = page->GetRegion(page->GetRegionCount() - 1)->GetControl();
     ASSERT_NE(button, nullptr);
+    journal.clear();
 
     // Through the view, which hands the text to the page (the page is rebuilt) and then reads it again.
     button->Activate(nullptr);
     EXPECT_EQ(action->GetBuilds(), 2);
     EXPECT_EQ(urls, std::vector<std::string>{"ext:script:reload:pushview:popview"});
-    EXPECT_FALSE(page->HasControl(button));
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "button gone"), 1) << "the old button went";
 }
 
 } // namespace
