@@ -132,6 +132,7 @@ TEST(UserSettings, ReadersAnswerDefaultsForIndexesOutOfRange)
         {"text limit 5", [](UserSettings& s) { s.textLimitIndex = 5; }, &UserSettings::GetTextLimitIndex, 5},
         {"text limit 6", [](UserSettings& s) { s.textLimitIndex = 6; }, &UserSettings::GetTextLimitIndex, 4},
         {"line spacing 6", [](UserSettings& s) { s.lineSpacing = 6; }, &UserSettings::GetLineSpacing, 6},
+        {"line spacing 7", [](UserSettings& s) { s.lineSpacing = 7; }, &UserSettings::GetLineSpacing, 2},
         {"line spacing 9", [](UserSettings& s) { s.lineSpacing = 9; }, &UserSettings::GetLineSpacing, 2},
         {"downloads 0", [](UserSettings& s) { s.concurrentDownloads = 0; },
          &UserSettings::GetConcurrentDownloads, 1},

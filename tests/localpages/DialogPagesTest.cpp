@@ -6,6 +6,7 @@
 #include "localpages/MDlgButton.h"
 #include "localpages/MDlgUINotify.h"
 #include "localpages/MDlgWin.h"
+#include "localpages/MShortKeyDlgPage.h"
 
 #include "platform/imaging/PngReader.h"
 #include "platform/screen/Screen.h"
@@ -14,11 +15,15 @@
 #include "tests/render/page/PageFixture.h"
 #include "tests/support/Golden.h"
 #include "ui/interfaces/WindowCommands.h"
+#include "userdata/MShortKeyMap.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,26 +38,60 @@ namespace
 constexpr UINT kButtonPoint = 0x7101;
 // Runs the fixture's probe on the upper dialog when one is open (answers 1), else -1.
 constexpr UINT kProbe = 0x7102;
+// Closes the upper dialog without a choice: the user gave up waiting for it.
+constexpr UINT kGiveUp = 0x7103;
+
+// How long the user waits for what it expects on the screen before the test fails.
+constexpr auto kUserPatience = std::chrono::seconds(20);
 
 UINT_PTR ButtonOf(int depth, int index)
 {
     return static_cast<UINT_PTR>(depth << 8 | index);
 }
 
-// The user, on a thread of its own: waits for the dialog through cross-thread commands, then acts.
+// The user, on a thread of its own: waits for the dialog through cross-thread commands, then acts. A wait
+// that runs out fails the test and closes the upper dialog, so that the question on the test's thread ends.
 class User
 {
 public:
-    explicit User(std::function<void()> script) : m_thread(std::move(script)) {}
-    ~User() { m_thread.join(); }
-
-    // The button's point, once it is shown (and focused, when asked); its focus.
-    static POINT WaitForButton(int depth, int index, bool focused = false, bool* isFocused = nullptr)
+    explicit User(std::function<void()> script)
+        : m_thread(
+              [this, script = std::move(script)]
+              {
+                  script();
+                  m_done = true;
+              })
     {
-        LRESULT point;
-        while ((point = MUIApp::GetInstance().SendCommand(kButtonPoint, ButtonOf(depth, index))) == -1 ||
-               (focused && !(point >> 32)))
+    }
+    // The test's thread goes on running what the user's thread sends it until the user is done.
+    ~User()
+    {
+        MSG message;
+        while (!m_done)
+        {
+            // a filter nothing passes still runs what other threads send
+            PeekMessageW(&message, nullptr, WM_USER + 900, WM_USER + 900, PM_REMOVE);
             std::this_thread::yield();
+        }
+        m_thread.join();
+    }
+
+    // The button's point, once it is shown (and focused, when asked), and its focus; nothing when it does not
+    // show in time.
+    static std::optional<POINT> WaitForButton(int depth, int index, bool focused = false,
+                                              bool* isFocused = nullptr)
+    {
+        LRESULT point = -1;
+        const bool shown = WaitFor(
+            [&]
+            {
+                point = MUIApp::GetInstance().SendCommand(kButtonPoint, ButtonOf(depth, index));
+                return point != -1 && (!focused || (point >> 32));
+            },
+            "button " + std::to_string(index) + " of dialog " + std::to_string(depth) +
+                (focused ? " focused" : ""));
+        if (!shown)
+            return std::nullopt;
         if (isFocused)
             *isFocused = (point >> 32) != 0;
         return POINT{static_cast<int>(point & 0xFFFF), static_cast<int>(point >> 16 & 0xFFFF)};
@@ -61,21 +100,40 @@ public:
     static void TapButton(int depth, int index)
     {
         bool focused = false;
-        const POINT point = WaitForButton(depth, index, false, &focused);
+        const std::optional<POINT> point = WaitForButton(depth, index, false, &focused);
+        if (!point)
+            return;
         if (!focused)
         {
-            screen::Tap(point.x, point.y);
-            WaitForButton(depth, index, true);
+            screen::Tap(point->x, point->y);
+            if (!WaitForButton(depth, index, true))
+                return;
         }
-        screen::Tap(point.x, point.y);
+        screen::Tap(point->x, point->y);
     }
     static void Probe()
     {
-        while (MUIApp::GetInstance().SendCommand(kProbe, 0) == -1)
-            std::this_thread::yield();
+        WaitFor([] { return MUIApp::GetInstance().SendCommand(kProbe, 0) != -1; }, "a dialog to probe");
     }
 
 private:
+    static bool WaitFor(const std::function<bool()>& done, const std::string& what)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + kUserPatience;
+        while (!done())
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+            {
+                ADD_FAILURE() << "the user waited in vain for " << what;
+                MUIApp::GetInstance().SendCommand(kGiveUp, 0);
+                return false;
+            }
+            std::this_thread::yield();
+        }
+        return true;
+    }
+
+    std::atomic<bool> m_done{false};
     std::thread m_thread;
 };
 
@@ -96,6 +154,8 @@ protected:
         case kButtonPoint:
             return ButtonPoint(static_cast<int>(record.argument >> 8),
                                static_cast<int>(record.argument & 0xFF));
+        case kGiveUp:
+            return listener.OnUrl(u"ext:dlg:close:c", &caller);
         case kProbe:
             if (!listener.GetWindow())
                 return -1;
@@ -218,8 +278,22 @@ TEST_F(DialogPagesThreads, AMessageBoxAnswersTheIndexAndSitsAtTheBottom)
 
 TEST_F(DialogPagesThreads, ABoxWithoutButtonsStillHasOk)
 {
-    User user([] { User::TapButton(1, 0); });
-    EXPECT_EQ(ShowBox(MsgBoxParams{nullptr, u"Готово", nullptr, 0}), 0);
+    const MsgBoxButton buttons[] = {{u"A", 1}};
+    std::string shown;
+    probe = [&](MDlgWin& window) { shown = Dump(*window.GetPage()); };
+    // No buttons, or buttons counted as none.
+    for (const MsgBoxButton* given : {static_cast<const MsgBoxButton*>(nullptr), buttons})
+    {
+        User user(
+            []
+            {
+                User::Probe();
+                User::TapButton(1, 0);
+            });
+        EXPECT_EQ(ShowBox(MsgBoxParams{nullptr, u"Готово", given, 0}), 0);
+        EXPECT_NE(shown.find("\"ОК\""), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("\"A\""), std::string::npos) << shown;
+    }
 }
 
 TEST_F(DialogPagesThreads, NothingShowsWhileAPopupClaimsTheScreenOrWithoutARecord)
@@ -367,6 +441,35 @@ TEST_F(DialogPagesThreads, TheShortKeyHelpListsElevenKeysAndClosesWithDone)
     EXPECT_NE(shown.find("*:"), std::string::npos);
     EXPECT_EQ(shown.find("#:"), std::string::npos);
     EXPECT_TRUE(MatchesGoldenText(shown, "shortkey-help.txt"));
+}
+
+// The short-key help built as a page of its own.
+class ShortKeyHelp : public PageFixture
+{
+};
+
+// Its header names the hot key by its digit when it is "0", "1" or "3", else as "#".
+TEST_F(ShortKeyHelp, TheHeaderNamesTheHotKey)
+{
+    MShortKeyMap& keys = *MShortKeyMap::GetInstance();
+    const int kept = keys.hotKey;
+    const struct
+    {
+        int hotKey;
+        const char* shown;
+    } rows[] = {{0, "0"}, {1, "1"}, {3, "3"}, {2, "#"}, {11, "#"}, {-1, "#"}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.hotKey);
+        keys.hotKey = row.hotKey;
+        const zentlib::RefPtr<MQZPage> page =
+            MLocalPage::CreatePage(std::make_unique<MShortKeyDlgPage>(), u"ext:dlg:shortcuthelp", nullptr);
+        const std::string dump = Dump(*page.Get());
+        EXPECT_NE(dump.find("\"Отдельный\""), std::string::npos);
+        EXPECT_NE(dump.find("\"" + std::string(row.shown) + "\""), std::string::npos) << dump;
+        EXPECT_NE(dump.find("\"Комбинация клавиш" + std::string(row.shown) + "\""), std::string::npos);
+    }
+    keys.hotKey = kept;
 }
 
 TEST_F(DialogPagesThreads, AShownQuestionLooksAsBefore)

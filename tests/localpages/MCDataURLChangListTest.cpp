@@ -3,6 +3,13 @@
 
 #include "localpages/MCDataURLChangList.h"
 
+#include "base/UserSettings.h"
+#include "device/DeviceInfo.h"
+#include "net/services/MCDData.h"
+#include "platform/profile/detail/DeviceProfile.h"
+#include "tests/net/services/ContentStreams.h"
+#include "tests/support/FakeRunTimeHub.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/Utf8Text.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +45,49 @@ TEST(MCDataURLChangList, RulesMatchTheAddressOrItsOtherSpelling)
         EXPECT_EQ(rules.ApplyRules(text), row.answer);
         EXPECT_EQ(Utf8(text), row.after);
     }
+}
+
+// The rules apply to the addresses of mobile sites ("3g.", "wap." and the local network's "192.168."), and
+// only while those go directly (no WAP compression).
+TEST(MCDataURLChangList, OnlyMobileSitesAreReplacedAndOnlyWhileTheyGoDirectly)
+{
+    TempDir device;
+    ASSERT_TRUE(tovix::profile::OpenDevice(device.Path()));
+    MCDData items;
+    items.SetFolder(GetProgramDir() + u"\\CDDATA\\");
+    const std::string rules = NameValueData({{"http://wap.a.example", "http://m.a/"},
+                                             {"http://3g.b.example", "http://m.b/"},
+                                             {"http://192.168.0.1", "http://m.c/"},
+                                             {"http://d.example", "http://m.d/"}});
+    ASSERT_TRUE(MCDData::WriteItemFile(items.GetFolder() + u"ur_url_replace", u"r1",
+                                       reinterpret_cast<const unsigned char*>(rules.data()),
+                                       static_cast<int>(rules.size())));
+    FakeRunTimeHub hub;
+    hub.contentItems = &items;
+    UserSettings& settings = *UserSettings::GetInstance();
+    const std::uint8_t kept = settings.wapCompressionOff;
+    const struct
+    {
+        const char16_t* text;
+        bool direct;
+        int answer;
+        const char* after;
+    } rows[] = {
+        {u"http://wap.a.example/", true, 1, "http://m.a/"},
+        {u"http://3g.b.example/", true, 1, "http://m.b/"},
+        {u"http://192.168.0.1/", true, 1, "http://m.c/"},
+        {u"http://d.example/", true, 0, "http://d.example/"}, // a rule, but no mobile site
+        {u"http://192.168.0.1/", false, 0, "http://192.168.0.1/"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(Utf8(CString(row.text)) + (row.direct ? " direct" : " compressed"));
+        settings.wapCompressionOff = row.direct ? 1 : 0;
+        CString text(row.text);
+        EXPECT_EQ(MCDataURLChangList().ReplaceUrl(text), row.answer);
+        EXPECT_EQ(Utf8(text), row.after);
+    }
+    settings.wapCompressionOff = kept;
 }
 
 TEST(MCDataURLChangList, NothingIsReplacedWithoutContentItems)

@@ -331,12 +331,14 @@ TEST_F(SettingsPagesTest, RestoreAsksAndPutsTheStandardSettingsBack)
     EXPECT_EQ(Field(u"dlp").GetValue(), u"\\My Documents\\");
 }
 
-TEST_F(SettingsPagesTest, ClearAsksAndKeepsTheDownloadFolder)
+TEST_F(SettingsPagesTest, ClearAsksEmptiesThePrivateDataAndKeepsTheDownloadFolder)
 {
     UserSettings& s = *UserSettings::GetInstance();
     s.blockPopups = 1;
     s.Save();
     MDataBase::GetInstance()->WriteString(u"DLP", u"\\Elsewhere\\");
+    MDataBase::GetInstance()->WriteString(u"IUL", u"typed");
+    MDataBase::GetInstance()->WriteString(u"DSN", u"S1");
     OpenSettings();
     ScriptedMessageBoxes boxes({kMessageBoxAnswerYes});
     EXPECT_EQ(Run(u"ext:script:clear"), 1);
@@ -348,6 +350,9 @@ TEST_F(SettingsPagesTest, ClearAsksAndKeepsTheDownloadFolder)
     EXPECT_EQ(StoredText(u"DIALENTRY"), u"System");
     EXPECT_EQ(window.Calls(), (std::vector<std::string>{"SendCommand 0xA07 1", "SendCommand 0xA03 0",
                                                         "SendCommand 0x619 0", "ExecuteUrl ext:logout"}));
+    // The private data: the typed addresses and the session's sn.
+    EXPECT_EQ(Utf8(StoredText(u"IUL")), "");
+    EXPECT_EQ(Utf8(StoredText(u"DSN")), "");
     // The hub the clear made goes before the device does.
     MQZRunTime::DeleteInstance([] {});
 }
@@ -391,6 +396,22 @@ TEST_F(SettingsPagesTest, AKeyBoundOnTheShortKeyPageStaysBound)
     map.Load();
     EXPECT_EQ(map.single[1], 2);
     EXPECT_EQ(map.window, MShortKeyMap::kDefaultWindow);
+}
+
+TEST_F(SettingsPagesTest, EachIntervalChoiceIsSavedAsItsWindow)
+{
+    const int windows[] = {500, 1000, 1500, 2000, 0}; // "ОТКЛ" last: no combinations
+    MShortKeyMap& map = *MShortKeyMap::GetInstance();
+    for (int index = 0; index < 5; ++index)
+    {
+        SCOPED_TRACE(index);
+        OpenShortKeys();
+        Select(u"itime", index);
+        EXPECT_EQ(Run(u"ext:script:ok"), 1);
+        map.SetDefaults();
+        map.Load();
+        EXPECT_EQ(map.window, windows[index]);
+    }
 }
 
 TEST_F(SettingsPagesTest, GoldenShortKeyPage)

@@ -10,6 +10,7 @@
 #include "render/page/MEditControl.h"
 #include "render/page/MHtmlControl.h"
 #include "shell/MQZBaseCmdListener.h"
+#include "ui/interfaces/AppTimers.h"
 #include "ui/interfaces/WindowCommands.h"
 #include "shell/MWinEditCmdListener.h"
 #include "ui/CCEdit.h"
@@ -18,6 +19,7 @@
 #include "shell/interfaces/ShellCommands.h"
 #include "tests/shell/CancelledDialogs.h"
 #include "tests/shell/RouterFixture.h"
+#include "tests/support/RecordingAppTimers.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/UIAppView.h"
 #include "userdata/MClipboard.h"
@@ -141,15 +143,25 @@ protected:
     // A page of a text line and a focused link, shown in the chain window.
     MQZPage* ShowTextPage(const CString& text = u"alpha beta alpha ")
     {
+        MQZPage* page = ShowPage(
+            [&](MTypeSet& typeset)
+            {
+                typeset.AddTextChars(text.GetString());
+                typeset.AddLinkText(u"Новости", u"http://h/news", true, -1);
+            });
+        page->SetFocusIndex(page->NextFocusIndexFrom(1, -1));
+        return page;
+    }
+    // A page of what build adds, shown in the chain window.
+    MQZPage* ShowPage(const std::function<void(MTypeSet&)>& build)
+    {
         auto page = zentlib::MakeRef<MQZPage>();
         page->GetRequest().url = u"http://h/page";
         page->SetTitle(u"Заголовок");
         {
             std::unique_ptr<MTypeSet> typeset = MTypeSet::Create(page.Get());
-            typeset->AddTextChars(text.GetString());
-            typeset->AddLinkText(u"Новости", u"http://h/news", true, -1);
+            build(*typeset);
         }
-        page->SetFocusIndex(page->NextFocusIndexFrom(1, -1));
         chain.SetPage(page.Get());
         m_shown.push_back(page);
         return page.Get();
@@ -276,6 +288,29 @@ TEST_F(BaseCmdListenerTest, FindSelectsTheNextMatchAndRecordsTheText)
     EXPECT_EQ(Run(WindowCommand::kHighlightText, 0), 1);
     EXPECT_FALSE(page->GetSelection().IsValid());
     EXPECT_TRUE(MUIApp::GetInstance().GetFindText().IsEmpty());
+}
+
+TEST_F(BaseCmdListenerTest, AMatchOutOfViewIsScrolledTo20PixelsBelowTheTop)
+{
+    MQZPage* page = ShowPage(
+        [](MTypeSet& typeset)
+        {
+            for (int line = 0; line < 160; ++line)
+            {
+                typeset.AddTextChars(line == 80 ? u"needle" : u"hay");
+                typeset.AddLineBreak();
+            }
+        });
+    page->Layout(RECT{0, 0, 240, 320}, true);
+    ASSERT_EQ(page->GetScrollY(), 0);
+    MFindRequest request;
+    request.text = u"needle";
+    EXPECT_EQ(Run(WindowCommand::kFindInPage, reinterpret_cast<UINT_PTR>(&request)), 1);
+    const MSelectionRange found = page->GetSelection();
+    ASSERT_TRUE(found.IsValid());
+    const int top = page->GetRegion(found.startIndex)->GetY();
+    ASSERT_GT(top, 320);
+    EXPECT_EQ(page->GetScrollY(), top - 20);
 }
 
 TEST_F(BaseCmdListenerTest, WithoutAFindBarTheFindTextIsAskedForAndItsAnswerHighlighted)
@@ -530,6 +565,22 @@ TEST_F(BaseCmdListenerTest, MenuListsNeedARequestToLeaveThemIn)
     EXPECT_EQ(Run(WindowCommand::kWindowsMenu, reinterpret_cast<UINT_PTR>(&request)), 1);
     ASSERT_NE(request.menu, nullptr);
     EXPECT_EQ(Utf8(request.menu->GetItem(0)->text), "Новое окно");
+}
+
+TEST_F(BaseCmdListenerTest, AFrameThatLosesTheFocusStopsThePagesMovingTimers)
+{
+    MUIApp& app = MUIApp::GetInstance();
+    RecordingAppTimers timers(app);
+    const INT_PTR moving[] = {AppTimer::kPageAnimation, AppTimer::kStatusDots, AppTimer::kScrollRepeat,
+                              AppTimer::kPageSlide, AppTimer::kFling};
+    for (INT_PTR id : moving)
+        app.SetTimer(id, 1000, 0);
+    app.SetTimer(AppTimer::kServiceTick, 1000, 0);
+    EXPECT_EQ(Run(ShellCommand::kFrameActivated, 0), 1);
+    for (INT_PTR id : moving)
+        EXPECT_EQ(app.OnTimer(id), 0) << "timer " << id << " still runs";
+    EXPECT_EQ(app.OnTimer(AppTimer::kServiceTick), 1) << "the service tick is no page's";
+    app.KillTimer(AppTimer::kServiceTick);
 }
 
 TEST_F(BaseCmdListenerTest, TextTypedIntoTheEditBoxReachesThePageFieldWhenTheBoxCloses)

@@ -4,13 +4,17 @@
 
 #include "shell/MQZRunTime.h"
 
+#include "base/CoarseTime.h"
 #include "base/MBufInputStream.h"
 #include "device/DeviceInfo.h"
+#include "net/services/MClientUpdataLoader.h"
 #include "tests/net/services/ContentStreams.h"
 #include "tests/shell/HubFixture.h"
+#include "tests/support/FakeRunTimeHub.h"
 #include "userdata/MHistoryInfoListUnit.h"
 
 #include <filesystem>
+#include <chrono>
 #include <functional>
 #include <thread>
 
@@ -141,6 +145,22 @@ TEST_F(MQZRunTimeTest, TheServiceTickWaitsForAnSn)
     const std::unique_ptr<MQZRunTime> hub = MQZRunTime::Create();
     hub->TickServices();
     EXPECT_EQ(settings->lastUpdateDay, 1);
+
+    // The hub's own sn decides, whatever another hub of the process holds.
+    {
+        FakeRunTimeHub published(u"S1");
+        hub->TickServices();
+        EXPECT_EQ(settings->lastUpdateDay, 1);
+    }
+
+    // With an sn the tick's update check takes the day at once.
+    ServiceSlot<IRunTimeHub>::Set(hub.get());
+    hub->SetSn(u"S1");
+    hub->TickServices();
+    EXPECT_EQ(settings->lastUpdateDay, ApproxDayNumber());
+    for (int i = 0; i < 3000 && MClientUpdataLoader::InFlight() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(MClientUpdataLoader::InFlight(), 0);
 }
 
 TEST_F(MQZRunTimeTest, ADialogItemBecomesATimedTaskAndEveryItemIsStored)

@@ -101,6 +101,14 @@ TEST_F(RouterTest, QuitAsksAndExitsOnlyOnYes)
     window.dialogAnswer = DialogAnswer::kYes;
     EXPECT_EQ(Run(u"ext:quit"), 1);
     EXPECT_EQ(window.Take(), (Journal{"SendCommand 0xB0D 0", Ask("Выход?"), "SendCommand 0xA18 0"}));
+
+    // A question closed without a choice (no dialog shown, the help's "Закрыть") is no yes.
+    for (LRESULT answer : {LRESULT{-1}, LRESULT{0}, DialogAnswer::kDone})
+    {
+        window.dialogAnswer = answer;
+        EXPECT_EQ(Run(u"ext:quit"), 1);
+        EXPECT_EQ(window.Take(), (Journal{"SendCommand 0xB0D 0", Ask("Выход?")})) << answer;
+    }
 }
 
 TEST_F(RouterTest, LogoutStartsTheNewWindowAfterTheReset)
@@ -216,6 +224,11 @@ TEST_F(RouterTest, PhoneMarkersCountOnlyAtTheStartAndAskFirst)
          DialogAnswer::kYes,
          {Ask("Сведения", "Отправить сообщение на номер +7912?")},
          {sms, u"-service", u"SMS", u"-body", u"hi", u"-to", u"+7912"}},
+        // The number ends at a second "|".
+        {u"ext:sms/hi|5551234|99",
+         DialogAnswer::kYes,
+         {Ask("Сведения", "Отправить сообщение на номер 5551234?")},
+         {sms, u"-service", u"SMS", u"-body", u"hi", u"-to", u"5551234"}},
         {u"ext:tel/no digits", DialogAnswer::kYes, {}, {}},
     };
     for (const Row& row : rows)
@@ -233,7 +246,7 @@ TEST_F(RouterTest, PhoneMarkersCountOnlyAtTheStartAndAskFirst)
         EXPECT_EQ(handed, row.handOff.empty() ? decltype(handed){} : decltype(handed){row.handOff});
     }
     EXPECT_EQ(hub->GetCallCount(), 2);
-    EXPECT_EQ(hub->GetMessageCount(), 4);
+    EXPECT_EQ(hub->GetMessageCount(), 5);
 }
 
 TEST_F(RouterTest, GoRoadsTable)
@@ -345,6 +358,12 @@ TEST_F(RouterTest, LocalPageFilesAndTheCache)
     // The page shown is the file's: its anchor is looked for in place.
     EXPECT_EQ(Run(u"ext:lp:file://\\My Documents\\saved.qzd#top"), 1);
     EXPECT_EQ(window.Take(), Journal{"Redraw"});
+
+    // A file that holds a page of nothing is shown, and the text counts as not taken.
+    ASSERT_TRUE(WriteFileBytes(ProgramDevice().Path() + "/root/My Documents/empty.qzd",
+                               "@" + std::string(128, '\0') + std::string("\x0F\xA6\0\0\0\0", 6)));
+    EXPECT_EQ(Run(u"ext:lp:file://\\My Documents\\empty.qzd"), -1);
+    EXPECT_EQ(window.Take(), (Journal{"CancelPending", "AddPage", "Redraw"}));
 
     // A page the loaders put under the text is shown without reading a file.
     auto cached = zentlib::MakeRef<MQZPage>();

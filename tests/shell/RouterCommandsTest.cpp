@@ -139,6 +139,33 @@ TEST_F(RouterCommandsTest, WebActionsTable)
     }
 }
 
+TEST_F(RouterCommandsTest, SaveAsTakesTheFocusedImageWithoutItsLastFragment)
+{
+    const struct
+    {
+        const char16_t* image;
+        const char* saved;
+    } rows[] = {
+        {u"http://here/i.png#part", "http://here/i.png"},
+        {u"http://here/i.png", "http://here/i.png"},
+        {u"#part", "#part"}, // a "#" that begins the address stays
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(Utf8(CString(row.image)));
+        MQZPage* page = ShowPage(u"http://here/p", MPageRequest::kModeProxy,
+                                 [&](MTypeSet& t)
+                                 {
+                                     t.AddImage(row.image, 20, 20, false, u"", false);
+                                     t.AddTextChars(u" text");
+                                 });
+        page->SetFocusIndex(0);
+        EXPECT_EQ(Send(0xB04), 1);
+        EXPECT_EQ(window.Take(), (Journal{"Post  mode 0 flags 2 command=download url=" +
+                                          std::string(row.saved) + " ref=http://here/p"}));
+    }
+}
+
 TEST_F(RouterCommandsTest, ImageZoomAsksForTheValueUnlessGiven)
 {
     ShowLinkPage(u"http://here/p", MPageRequest::kModeDirect, u"");

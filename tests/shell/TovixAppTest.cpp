@@ -9,6 +9,7 @@
 #include "ui/CCEdit.h"
 #include "ui/interfaces/MMenuItemList.h"
 #include "ui/interfaces/WindowCommands.h"
+#include "tests/support/FakeRunTimeHub.h"
 #include "tests/support/RecordingBrowserUi.h"
 #include "tests/support/ProgramDevice.h"
 #include "tests/support/TempDir.h"
@@ -25,6 +26,7 @@
 
 #include <filesystem>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <spawn.h>
@@ -135,6 +137,7 @@ protected:
         pid_t child = 0;
         if (posix_spawn(&child, TOVIX_BINARY, nullptr, nullptr, arguments, environ) != 0)
             return -1000;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         for (int status = 0;;)
         {
             MSG message;
@@ -144,6 +147,12 @@ protected:
                 DispatchMessageW(&message);
             if (waitpid(child, &status, WNOHANG) == child)
                 return WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
+            if (std::chrono::steady_clock::now() > deadline)
+            {
+                kill(child, SIGKILL);
+                waitpid(child, &status, 0);
+                return -1001; // the second start never ended
+            }
             Sleep(1);
         }
     }
@@ -191,6 +200,21 @@ TEST_F(TovixApp, TheFirstPaintBuildsTheChainRunsTheStartUpAndTheCommandLine)
                                    "deleted edit"}));
     EXPECT_EQ(MCmdEngine::GetInstance().GetCount(), 0);
     EXPECT_EQ(MUIApp::GetInstance().GetView(), nullptr);
+}
+
+// The shortcut is for a phone not yet registered: a hub that holds an sn writes none.
+TEST_F(TovixApp, TheHomeShortcutIsWrittenOnlyWithoutAnSn)
+{
+    const std::filesystem::path shortcut = m_device.File("root/Windows/Favorites/Домашняя страница.url");
+    std::filesystem::remove(shortcut);
+    tovix::test::FakeRunTimeHub hub(u"S1");
+    RecordingDisplayEngine first("first", m_journal);
+    m_ui.onStartUi = [&] { m_ui.current = &first; };
+    auto app = Start(u"");
+    tovix::screen::RunUntilIdle();
+    EXPECT_EQ(Take("Paint"), CallJournal{"Paint first -1"});
+    EXPECT_FALSE(std::filesystem::exists(shortcut));
+    app->ExitInstance();
 }
 
 TEST_F(TovixApp, PaintsPassMinusOneForTheSameWindowAnd999AfterASwitch)

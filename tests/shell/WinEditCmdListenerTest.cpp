@@ -178,8 +178,13 @@ TEST_F(WinEditCmdListenerTest, ARequestWithoutAPlaceAsksInTheTextDialog)
     EXPECT_EQ(dialog.asked, std::vector<std::string>{"было"});
     EXPECT_EQ(window.sent, std::vector<std::string>{"0x170E ? найти find"});
 
+    // Only the dialog form (x and y 0) asks; a place without a size is no place.
     request.x = 3;
     EXPECT_EQ(Run(EditBoxCommand::kOpen, reinterpret_cast<UINT_PTR>(&request)), -1);
+    request.x = 0;
+    request.y = 3;
+    EXPECT_EQ(Run(EditBoxCommand::kOpen, reinterpret_cast<UINT_PTR>(&request)), -1);
+    EXPECT_EQ(dialog.asked.size(), 1u);
     EXPECT_EQ(Run(EditBoxCommand::kOpen, 0), 0);
 }
 

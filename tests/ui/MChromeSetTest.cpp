@@ -15,6 +15,7 @@
 #include "ui/interfaces/MMenuItemList.h"
 #include "ui/interfaces/WindowCommands.h"
 
+#include "base/MDataBase.h"
 #include "base/ServiceSlot.h"
 #include "base/UserSettings.h"
 #include "device/DeviceInfo.h"
@@ -372,6 +373,8 @@ TEST_F(ChromeSet, PocketPcSoftKeysRunTheirChosenActions)
     Update();
     UserSettings* settings = UserSettings::GetInstance();
     settings->softKeyChoices = 0;
+    MDataBase::GetInstance()->ReopenForTests(); // on this test's device
+    settings->Save();
     settings->leftSoftKey = 5;
     settings->rightSoftKey = 9; // outside the table: the right key's default
     TakePosted();
@@ -380,6 +383,9 @@ TEST_F(ChromeSet, PocketPcSoftKeysRunTheirChosenActions)
     EXPECT_EQ(Bar().OnCommand(IDisplayZone::kKeyUp, 0x35, nullptr), -1);
     EXPECT_EQ(TakePosted(), (std::vector<std::string>{"cmd 625", "cmd a20"}));
     EXPECT_EQ(settings->softKeyChoices, 1);
+    UserSettings stored;
+    ASSERT_TRUE(stored.Load());
+    EXPECT_EQ(stored.softKeyChoices, 1) << "the first use of a soft key is saved at once";
 
     // a two-button set: the keys are its buttons
     MUIApp::GetInstance().GetFindText() = u"текст";

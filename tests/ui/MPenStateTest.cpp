@@ -180,12 +180,11 @@ TEST_F(InputDispatch, SettingsAreCorrectedAndCopiedToTheUiAndTheirChangeIsPosted
         int expectedFontHeight; // 0: the menu font's
     };
     const Row rows[] = {
-        {999, 9, 3, 4, 2, 12},
-        {0, 6, 0, 1, 6, 0},
+        {999, 9, 3, 4, 2, 12}, {0, 6, 0, 1, 6, 0}, {0, 7, 0, 1, 2, 0}, // the first spacing above the largest
     };
     for (const Row& row : rows)
     {
-        SCOPED_TRACE(row.fontSize);
+        SCOPED_TRACE(testing::Message() << "spacing " << row.lineSpacing << " font " << row.fontSize);
         FakeRunTimeHub hub;
         Build("N0*");
         settings.typefaceIndex = row.typeface;

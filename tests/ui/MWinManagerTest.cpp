@@ -5,6 +5,7 @@
 
 #include "base/UserSettings.h"
 #include "render/page/MControlRegion.h"
+#include "render/page/MImageRegion.h"
 #include "render/page/MLinkControl.h"
 #include "render/page/MQZPage.h"
 #include "shell/interfaces/ShellCommands.h"
@@ -234,6 +235,50 @@ TEST_F(WindowManager, ALinkOpensInANewWindowAsACommandTextOrARequestOfThePagesRo
         }
         EXPECT_EQ(reached, row.reached);
         EXPECT_EQ(Layout(), row.after);
+    }
+}
+
+TEST_F(WindowManager, AnImageLinkOpensItsImage)
+{
+    struct Row
+    {
+        UINT command;
+        const char16_t* text;
+        const char* reached;
+    };
+    const Row rows[] = {
+        // the page's focused image link, in front or in the background
+        {ShellCommand::kOpenInNewWindow, nullptr,
+         "chain posted http://127.0.0.1/pic.png mode 2 from unlisted"},
+        {WindowCommand::kOpenInBackgroundWindow, u"",
+         "chain posted http://127.0.0.1/pic.png mode 2 from unlisted"},
+        // a given image text becomes the image in the background only
+        {WindowCommand::kOpenInBackgroundWindow, u"imgsmall",
+         "chain posted http://127.0.0.1/pic.png mode 2 from unlisted"},
+        {ShellCommand::kOpenInNewWindow, u"imgsmall", "chain posted imgsmall mode 0 from unlisted"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.text ? tovix::test::Narrow(row.text) : "no text");
+        Build("N0*");
+        MQZPage* page = Window(0).GetPage();
+        page->GetRequest().mode = MPageRequest::kModeDirect;
+        auto link = std::make_unique<MLinkControl>(CString(u"img:http://127.0.0.1/big"));
+        auto region = std::make_unique<MControlRegion>();
+        region->SetControl(link.get());
+        auto image = std::make_unique<MImageRegion>(u"http://127.0.0.1/pic.png#20,20", 20, 20, u"", false);
+        image->SetControl(link.get());
+        page->AddResource(std::move(link));
+        page->AddRegion(std::move(region));
+        page->AddRegion(std::move(image));
+        page->SetFocusIndex(0);
+        EXPECT_EQ(windows.OnCommand(row.command, reinterpret_cast<UINT_PTR>(row.text), Window(0).GetNotify()),
+                  1);
+        Strings reached;
+        for (const std::string& line : journal.Take())
+            if (line.rfind("chain", 0) == 0)
+                reached.push_back(line);
+        EXPECT_EQ(reached, Strings{row.reached});
     }
 }
 

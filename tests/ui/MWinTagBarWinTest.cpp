@@ -157,6 +157,43 @@ TEST_F(TabBar, ShowsByTheSettingsAndThePlatform)
     }
 }
 
+// On a Smartphone with the window titles off the bar is a strip of one mark per window: 3 pixels apart and
+// from the ends with up to four windows, 2 with more, the row centred.
+TEST_F(TabBar, TheTitleStripSpacesItsMarksByTheWindowCount)
+{
+    using Runs = std::vector<std::pair<int, int>>;
+    const struct
+    {
+        int windows;
+        Runs marks; // [left, right) of each mark
+    } rows[] = {
+        {4, {{3, 59}, {62, 118}, {121, 177}, {180, 236}}},
+        {5, {{3, 48}, {50, 95}, {97, 142}, {144, 189}, {191, 236}}},
+    };
+    UserSettings::GetInstance()->barDisplay = 0;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.windows);
+        roster.Open(row.windows);
+        Make(kSmartphone);
+        ASSERT_TRUE(bar->IsTitleStrip());
+        MDrawContext surface(kWindow);
+        bar->Paint(&surface, nullptr);
+        const std::vector<std::uint32_t> pixels = Pixels(surface);
+        const size_t line = 240; // the strip's second row from the top, above its two bottom lines
+        Runs marks;
+        for (int x = 0; x < 240; ++x)
+        {
+            const bool marked = pixels[line + static_cast<size_t>(x)] != pixels[line];
+            if (marked && (marks.empty() || marks.back().second != x))
+                marks.push_back({x, x + 1});
+            else if (marked)
+                marks.back().second = x + 1;
+        }
+        EXPECT_EQ(marks, row.marks);
+    }
+}
+
 TEST_F(TabBar, PenDownSwitchesAndTheRightEndTogglesThePanel)
 {
     roster.Open(3);

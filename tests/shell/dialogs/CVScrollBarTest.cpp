@@ -71,6 +71,23 @@ TEST_F(VScrollBar, ATapOnTheTrackPagesTowardItAndArrowsStepALine)
     EXPECT_EQ(Top(), 0);
 }
 
+TEST_F(VScrollBar, APenLiftedBesideTheThumbsTopPagesUp)
+{
+    MakeList(40);
+    const int perPage = list.GetCountPerPage();
+    Tap(kHeight / 2);
+    ASSERT_EQ(Top(), perPage);
+    const int thumbTop = list.GetScrollBar().GetThumbTop();
+    // Pressed on the track above the thumb, moved (no hold) and lifted just left of the bar, which holds the
+    // pen, level with the thumb's top: that is no tap on the thumb, and at its top counts as above it.
+    ASSERT_TRUE(tovix::screen::PenDown(kBarX, thumbTop - 2));
+    ASSERT_TRUE(tovix::screen::PenMove(kBarX, thumbTop + 10));
+    Pump();
+    ASSERT_TRUE(tovix::screen::PenUp(ListKit::kWidth - 17, thumbTop));
+    Pump();
+    EXPECT_EQ(Top(), 0);
+}
+
 TEST_F(VScrollBar, DraggingTheThumbScrollsAndAListThatStopsScrollingIsNoFault)
 {
     MakeList(40);
