@@ -3,6 +3,7 @@
 #include "base/MBinData.h"
 #include "platform/profile/detail/DeviceProfile.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -66,8 +67,7 @@ TEST(MDataBase, OneLockedStoreForEveryThread)
             });
     threads[0].join();
     threads[1].join();
-    while (reads == 0)
-        std::this_thread::yield();
+    EXPECT_TRUE(tovix::test::WaitUntil([&] { return reads > 0; }));
     stop = true;
     threads[2].join();
     threads[3].join();

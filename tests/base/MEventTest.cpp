@@ -1,6 +1,7 @@
 #include "base/MEvent.h"
 
 #include "platform/kernel/detail/Clock.h"
+#include "tests/support/TestWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ TEST(MEvent, SetReleasesAWaiterOnAnotherThread)
 {
     zentlib::MEvent event;
     DWORD result = WAIT_FAILED;
-    std::thread waiter([&] { result = event.Wait(INFINITE); });
+    std::thread waiter([&] { result = event.Wait(tovix::test::kWaitLimitMs); });
     event.Set();
     waiter.join();
     EXPECT_EQ(result, WAIT_OBJECT_0);

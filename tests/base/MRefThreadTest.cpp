@@ -2,6 +2,7 @@
 
 #include "platform/kernel/Kernel.h"
 #include "platform/kernel/detail/KernelObject.h"
+#include "tests/support/TestWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,9 @@ public:
     int Run() override
     {
         if (m_waitForGo)
-            WaitForSingleObject(m_signals.go, INFINITE);
+        {
+            EXPECT_EQ(WaitForSingleObject(m_signals.go, tovix::test::kWaitLimitMs), WAIT_OBJECT_0);
+        }
         m_signals.runThread = GetCurrentThreadId();
         m_signals.ran = true;
         return 0;
@@ -65,7 +68,7 @@ TEST(MRefThread, ReleasedRightAfterStartItRunsToTheEndAndDiesOnItsThread)
     ASSERT_NE(job->Start(), nullptr);
     job->Release();
     SetEvent(signals.go);
-    ASSERT_EQ(WaitForSingleObject(signals.destroyed, INFINITE), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(signals.destroyed, tovix::test::kWaitLimitMs), WAIT_OBJECT_0);
     EXPECT_TRUE(signals.ran);
     EXPECT_EQ(signals.destroyThread, signals.runThread);
     EXPECT_NE(signals.destroyThread, GetCurrentThreadId());
@@ -81,7 +84,7 @@ TEST(MRefThread, NoHandleStaysOpenOnceTheThreadHasEnded)
     {
         auto* job = new Job(signals, false);
         ASSERT_NE(job->Start(), nullptr);
-        ASSERT_EQ(WaitForSingleObject(signals.threadLetGo, INFINITE), WAIT_OBJECT_0);
+        ASSERT_EQ(WaitForSingleObject(signals.threadLetGo, tovix::test::kWaitLimitMs), WAIT_OBJECT_0);
         EXPECT_EQ(tovix::kernel::OpenHandleCount(), before); // while the creator still holds the object
         EXPECT_EQ(job->Release(), 0);
     }
@@ -94,14 +97,14 @@ TEST(MRefThread, StartedAgainItKeepsTheNewThreadsHandleWhileThatThreadRuns)
     auto* job = new Job(signals, true);
     SetEvent(signals.go);
     ASSERT_NE(job->Start(), nullptr);
-    ASSERT_EQ(WaitForSingleObject(signals.threadLetGo, INFINITE), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(signals.threadLetGo, tovix::test::kWaitLimitMs), WAIT_OBJECT_0);
 
     ResetEvent(signals.go);
     HANDLE second = job->Start();
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(WaitForSingleObject(second, 0), WAIT_TIMEOUT); // open, and its thread waits for go
     SetEvent(signals.go);
-    ASSERT_EQ(WaitForSingleObject(signals.threadLetGo, INFINITE), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(signals.threadLetGo, tovix::test::kWaitLimitMs), WAIT_OBJECT_0);
     EXPECT_EQ(tovix::kernel::OpenHandleCount(), before);
     EXPECT_EQ(job->Release(), 0);
 }

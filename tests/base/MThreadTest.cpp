@@ -4,6 +4,7 @@
 #include "platform/kernel/detail/Clock.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/kernel/detail/KernelObject.h"
+#include "tests/support/TestWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,7 @@ public:
 
     void Run() override
     {
+        // NOTE: no timed wait, which the test's clock would count and end: the test releases it.
         WaitForSingleObject(m_release, INFINITE);
         m_afterRelease = 1; // still the object's own memory
     }
@@ -134,7 +136,7 @@ public:
     void Run() override
     {
         t_threadEnd.event = m_threadEnded;
-        WaitForSingleObject(m_go, INFINITE);
+        EXPECT_EQ(WaitForSingleObject(m_go, tovix::test::kWaitLimitMs), WAIT_OBJECT_0);
         Release();
     }
     void OnExit() override { m_exits = 1; }
@@ -155,7 +157,7 @@ TEST(MThread, DestroyedByItsOwnRunItIsNotTouchedAfterwards)
     ASSERT_TRUE(thread->Start());
     thread->Release();
     SetEvent(go);
-    ASSERT_EQ(WaitForSingleObject(threadEnded, INFINITE),
+    ASSERT_EQ(WaitForSingleObject(threadEnded, tovix::test::kWaitLimitMs),
               WAIT_OBJECT_0); // AddressSanitizer saw any late touch
     EXPECT_EQ(tovix::kernel::OpenHandleCount(), before);
     CloseHandle(go);

@@ -4,6 +4,7 @@
 
 #include "platform/kernel/detail/Clock.h"
 #include "platform/kernel/Kernel.h"
+#include "tests/support/TestWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,12 @@ public:
                 if (m_entries.size() >= count)
                     return m_entries;
             }
-            WaitForSingleObject(m_recorded, INFINITE);
+            if (WaitForSingleObject(m_recorded, tovix::test::kWaitLimitMs) != WAIT_OBJECT_0)
+            {
+                ADD_FAILURE() << "fewer than " << count << " jobs were recorded";
+                std::lock_guard<std::mutex> guard(m_lock);
+                return m_entries;
+            }
         }
     }
 
@@ -103,10 +109,10 @@ public:
     void Run() override
     {
         SetEvent(m_started);
-        WaitForSingleObject(m_open, INFINITE);
+        EXPECT_EQ(WaitForSingleObject(m_open, tovix::test::kWaitLimitMs), WAIT_OBJECT_0);
         Probe::Run();
     }
-    void AwaitStart() { WaitForSingleObject(m_started, INFINITE); }
+    void AwaitStart() { EXPECT_EQ(WaitForSingleObject(m_started, tovix::test::kWaitLimitMs), WAIT_OBJECT_0); }
     void Open() { SetEvent(m_open); }
 
 private:
@@ -130,10 +136,8 @@ void Add(zentlib::MWorkCompany& pool, zentlib::MWork* work)
 void AwaitAllIdle(zentlib::MWorkCompany& pool)
 {
     for (int index = 0; index < pool.WorkerCount(); ++index)
-    {
-        while (!pool.Worker(index)->IsIdle())
-            Sleep(1);
-    }
+        EXPECT_TRUE(tovix::test::WaitUntil([&] { return pool.Worker(index)->IsIdle(); }, [] { Sleep(1); }))
+            << "worker " << index;
 }
 
 using Entries = std::vector<std::pair<std::string, int>>;
@@ -269,7 +273,7 @@ TEST(MWorkCompany, TheProcessPoolHasSixWorkersAndReleasesJobsItRan)
 
     HANDLE destroyed = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     Add(*pool, new Counted(destroyed));
-    EXPECT_EQ(WaitForSingleObject(destroyed, INFINITE), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(destroyed, tovix::test::kWaitLimitMs), WAIT_OBJECT_0);
     CloseHandle(destroyed);
 }
 
@@ -367,7 +371,7 @@ TEST(MWorkCompanyDeathTest, TheProcessEndsCleanlyWhileItsPoolStillRuns)
         {
             HANDLE destroyed = CreateEventW(nullptr, TRUE, FALSE, nullptr);
             Add(*zentlib::MWorkCompany::GetInstance(), new Counted(destroyed));
-            WaitForSingleObject(destroyed, INFINITE);
+            WaitForSingleObject(destroyed, tovix::test::kWaitLimitMs);
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");

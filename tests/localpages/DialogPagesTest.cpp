@@ -16,12 +16,12 @@
 #include "tests/support/Golden.h"
 #include "ui/interfaces/WindowCommands.h"
 #include "userdata/MShortKeyMap.h"
+#include "tests/support/TestWaits.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -40,9 +40,6 @@ constexpr UINT kButtonPoint = 0x7101;
 constexpr UINT kProbe = 0x7102;
 // Closes the upper dialog without a choice: the user gave up waiting for it.
 constexpr UINT kGiveUp = 0x7103;
-
-// How long the user waits for what it expects on the screen before the test fails.
-constexpr auto kUserPatience = std::chrono::seconds(20);
 
 UINT_PTR ButtonOf(int depth, int index)
 {
@@ -119,18 +116,11 @@ public:
 private:
     static bool WaitFor(const std::function<bool()>& done, const std::string& what)
     {
-        const auto deadline = std::chrono::steady_clock::now() + kUserPatience;
-        while (!done())
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-            {
-                ADD_FAILURE() << "the user waited in vain for " << what;
-                MUIApp::GetInstance().SendCommand(kGiveUp, 0);
-                return false;
-            }
-            std::this_thread::yield();
-        }
-        return true;
+        if (WaitUntil(done))
+            return true;
+        ADD_FAILURE() << "the user waited in vain for " << what;
+        MUIApp::GetInstance().SendCommand(kGiveUp, 0);
+        return false;
     }
 
     std::atomic<bool> m_done{false};

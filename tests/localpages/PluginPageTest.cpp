@@ -20,6 +20,7 @@
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TestPeer.h"
 #include "ui/interfaces/WindowCommands.h"
+#include "tests/support/TestWaits.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -74,7 +75,7 @@ public:
     void WaitForEnd()
     {
         std::unique_lock guard(m_lock);
-        m_changed.wait(guard, [this] { return m_ended; });
+        EXPECT_TRUE(m_changed.wait_for(guard, kWaitLimit, [this] { return m_ended; }));
     }
 
 private:

@@ -6,6 +6,7 @@
 #include "tests/pageload/ServerPageFixture.h"
 
 #include "tests/render/typeset/PageShots.h"
+#include "tests/support/TestWaits.h"
 
 #include <atomic>
 #include <thread>
@@ -32,8 +33,7 @@ TEST_F(ServerPageBuiltWhileRead, PaintedWhileTheReaderAddsToIt)
     std::thread loader(
         [&]
         {
-            while (!painting.load())
-                std::this_thread::yield();
+            EXPECT_TRUE(WaitUntil([&] { return painting.load(); }));
             MTypeSet typeset;
             typeset.Init(page.get(), font, 240, 2);
             MQZ6Parser parser(&typeset, nullptr, nullptr);
@@ -46,7 +46,7 @@ TEST_F(ServerPageBuiltWhileRead, PaintedWhileTheReaderAddsToIt)
         });
     MDrawContext surface(RECT{0, 0, 240, 320});
     int passes = 0;
-    do
+    const auto pass = [&]
     {
         PaintPage(surface, *page, CString());
         painting = true;
@@ -57,7 +57,9 @@ TEST_F(ServerPageBuiltWhileRead, PaintedWhileTheReaderAddsToIt)
         int last = -1;
         page->FindRegionsInBand(page->GetScrollY(), 320, first, last);
         passes++;
-    } while (!built.load());
+    };
+    pass();
+    EXPECT_TRUE(WaitUntil([&] { return built.load(); }, pass));
     loader.join();
     EXPECT_EQ(result, 1);
     EXPECT_GT(passes, 1);

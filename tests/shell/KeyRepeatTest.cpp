@@ -7,6 +7,7 @@
 #include "platform/kernel/detail/Clock.h"
 #include "platform/win/WinMessages.h"
 #include "shell/MKeyRepeat.h"
+#include "tests/support/TestWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -27,12 +28,14 @@ public:
         m_keys.push_back(key);
         m_times.push_back(tovix::kernel::CurrentClock().Ticks());
         m_changed.notify_all();
-        m_changed.wait(lock, [&] { return m_released || m_keys.size() < kHeld; });
+        EXPECT_TRUE(m_changed.wait_for(lock, tovix::test::kWaitLimit,
+                                       [&] { return m_released || m_keys.size() < kHeld; }));
     }
     void AwaitHeld()
     {
         std::unique_lock lock(m_lock);
-        m_changed.wait(lock, [&] { return m_keys.size() >= kHeld; });
+        EXPECT_TRUE(
+            m_changed.wait_for(lock, tovix::test::kWaitLimit, [&] { return m_keys.size() >= kHeld; }));
     }
     void Release()
     {

@@ -12,6 +12,7 @@
 #include "tests/shell/HubFixture.h"
 #include "tests/support/FakeRunTimeHub.h"
 #include "userdata/MHistoryInfoListUnit.h"
+#include "tests/support/TestWaits.h"
 
 #include <filesystem>
 #include <chrono>
@@ -278,8 +279,7 @@ TEST_F(RunTimeThreads, TheStopBroadcastEndsTheLoadsBeforeTheHubGoes)
         hub->SetSn(u"last"); // the load's end still reaches the hub
     };
     std::thread loads[] = {std::thread(load), std::thread(load)};
-    while (started < 2)
-        std::this_thread::yield();
+    EXPECT_TRUE(WaitUntil([&] { return started >= 2; }));
     bool withdrawnFirst = false;
     MQZRunTime::DeleteInstance(
         [&]

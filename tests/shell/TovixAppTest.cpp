@@ -21,6 +21,7 @@
 #include "platform/window/Menus.h"
 #include "platform/window/MessageBox.h"
 #include "platform/window/Paint.h"
+#include "tests/support/TestWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -361,8 +362,8 @@ TEST_F(TovixApp, TheMessageBoxIsOwnedByTheDialogOrTheViewUnderTheScreensMiddle)
             [&]
             {
                 HWND box = nullptr;
-                while (!(box = FindWindowW(u"TovixMessageBox", nullptr)))
-                    Sleep(1);
+                ASSERT_TRUE(tovix::test::WaitUntil(
+                    [&] { return (box = FindWindowW(u"TovixMessageBox", nullptr)); }, [] { Sleep(1); }));
                 owner = GetParent(box);
                 PostMessageW(box, WM_KEYDOWN, VK_RETURN, 0);
             });
@@ -707,8 +708,13 @@ TEST_F(TovixApp, AListShowsAsAPopupMenuOverTheViewAtItsPointAndItsChosenItemRuns
             [&]
             {
                 HWND popup = nullptr;
-                while (!(popup = FindWindowW(u"TovixMenu", nullptr)) || !IsWindowVisible(popup))
-                    Sleep(1);
+                ASSERT_TRUE(tovix::test::WaitUntil(
+                    [&]
+                    {
+                        popup = FindWindowW(u"TovixMenu", nullptr);
+                        return popup && IsWindowVisible(popup);
+                    },
+                    [] { Sleep(1); }));
                 GetWindowRect(popup, &shown);
                 tovix::screen::PressKey(VK_DOWN);
                 tovix::screen::PressKey(VK_RETURN);
@@ -809,11 +815,12 @@ TEST_F(TovixApp, HandOffsFromAnotherThreadRunOnTheUiThreadWithinTheSendersCall)
             answers.offered = OfferCommand(0x124, 0, nullptr); // the chain, reached from another thread
             done = true;
         });
-    while (!done)
-    {
-        tovix::screen::RunUntilIdle();
-        Sleep(1);
-    }
+    EXPECT_TRUE(tovix::test::WaitUntil([&] { return done.load(); },
+                                       []
+                                       {
+                                           tovix::screen::RunUntilIdle();
+                                           Sleep(1);
+                                       }));
     loader.join();
     EXPECT_EQ(answers.command, -1); // no listener took it
     EXPECT_EQ(answers.text, 1);

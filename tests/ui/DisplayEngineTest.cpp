@@ -33,6 +33,7 @@
 #include "shell/interfaces/ShellCommands.h"
 #include "tests/net/services/ContentStreams.h"
 #include "tests/support/FakeRunTimeHub.h"
+#include "tests/support/MessageWaits.h"
 #include "tests/ui/BarKit.h"
 #include "tests/ui/RecordingChrome.h"
 #include "tests/ui/TestBrowserWindow.h"
@@ -1023,7 +1024,7 @@ TEST_F(WindowThreads, AWindowClosedWhileItLoadsLivesUntilItsActionEnds)
         [&](IUINotify& sink, TestLoader&)
         {
             waiting.Set();
-            closed.Wait(INFINITE);
+            EXPECT_EQ(closed.Wait(kWaitLimitMs), WAIT_OBJECT_0);
             aliveWhileLoading = !deleted;
             auto page = zentlib::MakeRef<MQZPage>();
             page->AddRegion(std::make_unique<MRegion>());
@@ -1036,13 +1037,11 @@ TEST_F(WindowThreads, AWindowClosedWhileItLoadsLivesUntilItsActionEnds)
     closing->GetNotify()->SetPendingAction(loader);
     loader->Start(closing->GetNotify(), nullptr);
     loader->Release();
-    waiting.Wait(INFINITE);
+    EXPECT_EQ(waiting.Wait(kWaitLimitMs), WAIT_OBJECT_0);
     closing->Release();
     closed.Set();
 
-    MSG message;
-    while (!deleted && GetMessageW(&message, nullptr, 0, 0) > 0)
-        DispatchMessageW(&message);
+    EXPECT_TRUE(ServeMessagesUntil([&] { return deleted.load(); }));
     EXPECT_TRUE(aliveWhileLoading);
     EXPECT_TRUE(pageArrived);
     EXPECT_TRUE(deleted);

@@ -14,6 +14,7 @@
 #include "shell/interfaces/ShellCommands.h"
 #include "tests/support/FakeRunTimeHub.h"
 #include "tests/support/RecordingAppTimers.h"
+#include "tests/support/MessageWaits.h"
 #include "ui/interfaces/AppTimers.h"
 #include "ui/interfaces/WindowCommands.h"
 
@@ -302,9 +303,7 @@ TEST_F(DispatchThreads, HandOffsFromAnotherThreadReachTheSendingWindow)
             done = true;
             PostMessageW(m_view.Handle(), WM_NULL, 0, 0);
         });
-    MSG message;
-    while (!done && GetMessageW(&message, nullptr, 0, 0) > 0)
-        DispatchMessageW(&message);
+    EXPECT_TRUE(tovix::test::ServeMessagesUntil([&] { return done.load(); }));
     loader.join();
     EXPECT_EQ(taken, 7);
     EXPECT_EQ(journal.Take(), (Strings{"N1 0x7E10", "chain 0x7E10 from N1", "N1 0x7E11", "N1 ext:x:y",

@@ -10,6 +10,7 @@
 #include "tests/support/NarrowText.h"
 #include "tests/support/ReleaseAfterThread.h"
 #include "platform/kernel/detail/Clock.h"
+#include "tests/support/TestWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 namespace
 {
 
+using tovix::test::kWaitLimitMs;
 using tovix::test::Narrow;
 using tovix::test::TestBrowserWindow;
 using tovix::test::TestLoader;
@@ -357,7 +359,7 @@ TEST(SinkThreads, AWindowClosedBeforeItsLoaderRunsLivesUntilTheLoaderHasEndedAnd
             [&](IUINotify&, TestLoader&)
             {
                 waited.Set();
-                closed.Wait(INFINITE);
+                EXPECT_EQ(closed.Wait(kWaitLimitMs), WAIT_OBJECT_0);
             },
             view.Handle());
         loader->AddRef();
@@ -365,7 +367,7 @@ TEST(SinkThreads, AWindowClosedBeforeItsLoaderRunsLivesUntilTheLoaderHasEndedAnd
         if (startedFirst)
         {
             loader->Start(&window->sink, nullptr);
-            waited.Wait(INFINITE);
+            EXPECT_EQ(waited.Wait(kWaitLimitMs), WAIT_OBJECT_0);
         }
         window->sink.CancelPending();
         window->Release(); // the window manager closes it
@@ -373,7 +375,7 @@ TEST(SinkThreads, AWindowClosedBeforeItsLoaderRunsLivesUntilTheLoaderHasEndedAnd
         if (!startedFirst)
             loader->Start(&window->sink, nullptr);
         closed.Set();
-        view.ServeUntilLoadersEnded(1);
+        EXPECT_TRUE(view.ServeUntilLoadersEnded(1));
         EXPECT_TRUE(tovix::test::ReleaseAfterThread(loader));
         TestWindowView::Pump();
         EXPECT_TRUE(deleted);
@@ -424,7 +426,7 @@ TEST(SinkThreads, LoadersReportThroughOneSinkWhileTheUiThreadPaints)
         loader->Start(&browser.sink, nullptr);
         loaders.push_back(loader);
     }
-    view.ServeUntilLoadersEnded(kLoaders);
+    EXPECT_TRUE(view.ServeUntilLoadersEnded(kLoaders));
     EXPECT_EQ(wrongAnswers, 0);
     EXPECT_FALSE(browser.sink.HasPending()) << "the last one ended itself, the others were replaced";
     for (int index = 0; index < kLoaders; ++index)
@@ -456,7 +458,7 @@ TEST(SinkThreads, EndActionAndCancelPendingRaceWithoutDeadlock)
         browser.sink.SetPendingAction(loader);
         loader->Start(&browser.sink, nullptr);
         browser.sink.CancelPending();
-        view.ServeUntilLoadersEnded(round);
+        EXPECT_TRUE(view.ServeUntilLoadersEnded(round));
         EXPECT_TRUE(tovix::test::ReleaseAfterThread(loader));
     }
     EXPECT_FALSE(browser.sink.HasPending());

@@ -11,6 +11,7 @@
 #include "platform/screen/Screen.h"
 #include "tests/ui/BarKit.h"
 #include "tests/support/Golden.h"
+#include "tests/support/TestWaits.h"
 
 #include <atomic>
 #include <thread>
@@ -80,17 +81,18 @@ TEST_F(MenuPicture, AShownMenuDrawsItsOwnItems)
     std::thread user(
         [&]
         {
-            HWND popup = nullptr;
-            while (!(popup = FindWindowW(u"TovixMenu", nullptr)) || !IsWindowVisible(popup))
-                Sleep(1);
-            while (root.drawn < items)
-                Sleep(1);
+            const auto sleep = [] { Sleep(1); };
+            EXPECT_TRUE(WaitUntil(
+                [&]
+                {
+                    const HWND popup = FindWindowW(u"TovixMenu", nullptr);
+                    return popup && IsWindowVisible(popup) && root.drawn >= items;
+                },
+                sleep));
             tovix::screen::PressKey(VK_DOWN); // one change, so one more paint
-            while (root.drawn < 2 * items)
-                Sleep(1);
+            EXPECT_TRUE(WaitUntil([&] { return root.drawn >= 2 * items; }, sleep));
             PostMessageW(owner.GetSafeHwnd(), kShoot, 0, 0);
-            while (!owner.shot)
-                Sleep(1);
+            EXPECT_TRUE(WaitUntil([&] { return owner.shot.load(); }, sleep));
             tovix::screen::PressKey(VK_ESCAPE);
         });
     EXPECT_EQ(root.TrackPopupMenu(TPM_RETURNCMD, 20, 40, &owner), 0);

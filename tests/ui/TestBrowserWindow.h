@@ -15,6 +15,7 @@
 #include "platform/window/Messages.h"
 #include "platform/window/Paint.h"
 #include "platform/window/Window.h"
+#include "tests/support/MessageWaits.h"
 
 #include <atomic>
 #include <functional>
@@ -122,12 +123,11 @@ public:
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
             DispatchMessageW(&message);
     }
-    // Serves the test's thread (sends from other threads included) until `count` loaders have ended.
-    void ServeUntilLoadersEnded(int count)
+    // Serves the test's thread (sends from other threads included) until `count` loaders have ended; false
+    // when they did not within the wait's limit.
+    bool ServeUntilLoadersEnded(int count)
     {
-        MSG message;
-        while (loadersEnded < count && GetMessageW(&message, nullptr, 0, 0) > 0)
-            DispatchMessageW(&message);
+        return ServeMessagesUntil([&] { return loadersEnded >= count; });
     }
 
     // What a paint does besides being counted (the status strip reads the sink).

@@ -1,6 +1,7 @@
 #include "platform/kernel/Kernel.h"
 
 #include "platform/kernel/detail/Clock.h"
+#include "tests/support/TestWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +61,7 @@ TEST(Events, OneSetOfAnAutoResetEventReleasesExactlyOneWaiter)
         waiters.emplace_back(
             [&]
             {
-                WaitForSingleObject(event, INFINITE);
+                WaitForSingleObject(event, INFINITE); // the wait without an end is tested: the test sets it
                 ++released;
                 SetEvent(woke);
             });
@@ -68,7 +69,7 @@ TEST(Events, OneSetOfAnAutoResetEventReleasesExactlyOneWaiter)
     for (int expected = 1; expected <= 3; ++expected)
     {
         SetEvent(event);
-        WaitForSingleObject(woke, INFINITE);
+        EXPECT_EQ(WaitForSingleObject(woke, tovix::test::kWaitLimitMs), WAIT_OBJECT_0);
         EXPECT_EQ(released.load(), expected); // nobody else can pass before the next set
     }
     for (std::thread& waiter : waiters)
@@ -86,7 +87,7 @@ TEST(Events, ManualResetReleasesEveryWaiter)
         waiters.emplace_back(
             [&]
             {
-                if (WaitForSingleObject(event, INFINITE) == WAIT_OBJECT_0)
+                if (WaitForSingleObject(event, INFINITE) == WAIT_OBJECT_0) // set by the test below
                     ++released;
             });
     SetEvent(event);

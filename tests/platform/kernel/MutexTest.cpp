@@ -3,6 +3,7 @@
 #include "platform/profile/detail/DeviceProfile.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +68,7 @@ TEST_F(Mutexes, OwnerTakesItAgainAndOthersWaitUntilItsLastRelease)
     std::thread(
         [&]
         {
-            other = WaitForSingleObject(mutex, INFINITE);
+            other = WaitForSingleObject(mutex, INFINITE); // released above: the wait without an end ends
             ReleaseMutex(mutex);
         })
         .join();
@@ -106,7 +107,7 @@ TEST_F(Mutexes, AnotherProcessOfTheDeviceHoldsItUntilItEnds)
     ::write(go[1], &byte, 1);
     int status = 0;
     ::waitpid(child, &status, 0);
-    EXPECT_EQ(WaitForSingleObject(mutex, INFINITE), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(mutex, tovix::test::kWaitLimitMs), WAIT_OBJECT_0);
 
     int exitCode = 0;
     const std::string flock = "flock -n '" + m_device.File("locks/Shared") + "' true";

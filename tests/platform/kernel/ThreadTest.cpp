@@ -1,5 +1,6 @@
 #include "platform/kernel/Kernel.h"
 #include "platform/kernel/detail/KernelObject.h"
+#include "tests/support/TestWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ DWORD WaitAtGate(LPVOID parameter)
 {
     auto* gate = static_cast<Gate*>(parameter);
     gate->id = GetCurrentThreadId();
-    WaitForSingleObject(gate->release, INFINITE);
+    WaitForSingleObject(gate->release, tovix::test::kWaitLimitMs);
     SetEvent(gate->done);
     return 42;
 }
@@ -42,7 +43,7 @@ TEST(Threads, ExitCodeIsStillActiveUntilTheProcedureReturns)
     EXPECT_EQ(WaitForSingleObject(thread, 0), WAIT_TIMEOUT);
 
     SetEvent(gate.release);
-    EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(thread, tovix::test::kWaitLimitMs), WAIT_OBJECT_0);
     EXPECT_EQ(WaitForSingleObject(thread, 0), WAIT_OBJECT_0); // an ended thread stays signalled
     EXPECT_EQ(GetExitCodeThread(thread, &code), TRUE);
     EXPECT_EQ(code, 42u);
@@ -61,7 +62,7 @@ TEST(Threads, AHandleClosedWhileItsThreadRunsLeavesTheThreadRunning)
     EXPECT_EQ(CloseHandle(thread), TRUE);
     EXPECT_EQ(tovix::kernel::OpenHandleCount(), before); // the thread lives on without its handle
     SetEvent(gate.release);
-    EXPECT_EQ(WaitForSingleObject(gate.done, INFINITE), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(gate.done, tovix::test::kWaitLimitMs), WAIT_OBJECT_0);
 }
 
 struct Finished
@@ -86,14 +87,15 @@ TEST(Threads, ManyShortThreadsLeaveNoHandleBehind)
         ASSERT_NE(thread, nullptr);
         if (round % 2 == 0)
         {
-            EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+            EXPECT_EQ(WaitForSingleObject(thread, tovix::test::kWaitLimitMs), WAIT_OBJECT_0);
             CloseHandle(thread);
         }
         else
         {
             CloseHandle(thread); // closed at once: the thread ends on its own
         }
-        EXPECT_EQ(WaitForSingleObject(finished.done, INFINITE), WAIT_OBJECT_0); // one signal per round
+        EXPECT_EQ(WaitForSingleObject(finished.done, tovix::test::kWaitLimitMs),
+                  WAIT_OBJECT_0); // one signal per round
     }
     EXPECT_EQ(tovix::kernel::OpenHandleCount(), before);
 }
@@ -124,7 +126,7 @@ TEST(Threads, ThreadIdsAreDistinctAndStable)
     }
     for (HANDLE thread : threads)
     {
-        WaitForSingleObject(thread, INFINITE);
+        EXPECT_EQ(WaitForSingleObject(thread, tovix::test::kWaitLimitMs), WAIT_OBJECT_0);
         DWORD code = 9;
         GetExitCodeThread(thread, &code);
         EXPECT_EQ(code, 0u);

@@ -6,6 +6,7 @@
 #include "tests/support/DeviceFolderTest.h"
 #include "tests/support/TestCertificates.h"
 #include "tests/support/TestPeer.h"
+#include "tests/support/TestWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -62,11 +63,12 @@ std::string Get(const std::string& path)
 // Moves the test clock on until done is set: the sliced waits of the sockets see each step.
 void AdvanceUntil(tovix::kernel::TestClock& clock, const std::atomic<bool>& done)
 {
-    while (!done.load())
-    {
-        clock.Advance(100);
-        std::this_thread::yield();
-    }
+    EXPECT_TRUE(tovix::test::WaitUntil([&] { return done.load(); },
+                                       [&]
+                                       {
+                                           clock.Advance(100);
+                                           std::this_thread::yield();
+                                       }));
 }
 
 class WinsockSockets : public tovix::test::DeviceFolderTest

@@ -6,6 +6,7 @@
 #include "tests/support/DeviceFolderTest.h"
 #include "tests/support/TestCertificates.h"
 #include "tests/support/TestPeer.h"
+#include "tests/support/TestWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -391,8 +392,8 @@ TEST_F(WinInetThreads, ACloseFromAnotherThreadEndsABlockedRead)
             error = GetLastError();
         });
     ASSERT_TRUE(peer.Process().WaitForLine("STALLED"));
-    while (received.load() < 50000) // all the peer sent: the next read waits
-        std::this_thread::yield();
+    // all the peer sent: the next read waits
+    EXPECT_TRUE(tovix::test::WaitUntil([&] { return received.load() >= 50000; }));
     EXPECT_TRUE(InternetCloseHandle(request));
     m_request = nullptr;
     reader.join();

@@ -6,6 +6,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/DeviceFolderTest.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -439,8 +440,7 @@ TEST_F(RegistryTest, AnotherThreadsWriteWaitsOutsideTheBatch)
             writing = true;
             otherResult = SetText(key, u"Other", u"kept");
         });
-    while (!writing)
-        std::this_thread::yield();
+    EXPECT_TRUE(tovix::test::WaitUntil([&] { return writing.load(); }));
     // Gives the other thread time to reach the registry; with or without it the outcome must be the same.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(RegEndBatch(key, FALSE), ERROR_SUCCESS);

@@ -1,4 +1,5 @@
 #include "platform/window/Clipboard.h"
+#include "tests/support/TestWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -105,8 +106,9 @@ TEST(Clipboard, ThreadsWritingAndReadingAtOnceSeeWholeTexts)
                 {
                     if (index % 2 == 0)
                     {
-                        while (!WriteClipboardText(nullptr, texts[static_cast<size_t>(index / 2)]))
-                            std::this_thread::yield();
+                        EXPECT_TRUE(tovix::test::WaitUntil(
+                            [&]
+                            { return WriteClipboardText(nullptr, texts[static_cast<size_t>(index / 2)]); }));
                         continue;
                     }
                     std::u16string text;

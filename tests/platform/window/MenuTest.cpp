@@ -7,6 +7,7 @@
 #include "platform/window/Window.h"
 #include "tests/platform/window/Recorder.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -23,12 +24,23 @@ constexpr int kItemWidth = 100;
 constexpr int kItemHeight = 20;
 constexpr int kWideItemWidth = 150;
 
+void Sleep1()
+{
+    Sleep(1);
+}
+
 // The shown popup that opened last (the topmost), once it shows and differs from `other`.
 HWND WaitForPopup(HWND other = nullptr)
 {
     HWND popup = nullptr;
-    while (!(popup = FindWindowW(u"TovixMenu", nullptr)) || popup == other || !IsWindowVisible(popup))
-        Sleep(1);
+    EXPECT_TRUE(tovix::test::WaitUntil(
+        [&]
+        {
+            popup = FindWindowW(u"TovixMenu", nullptr);
+            return popup && popup != other && IsWindowVisible(popup);
+        },
+        Sleep1))
+        << "no new popup showed";
     return popup;
 }
 
@@ -264,12 +276,10 @@ TEST_F(Menus, AskTheOwnerToDrawEachItemWithItsState)
             {
                 const HWND popup = WaitForPopup();
                 // One paint before the pen and one after it: a pen before the first paint would merge both.
-                while (drawCount < 4)
-                    Sleep(1);
+                EXPECT_TRUE(tovix::test::WaitUntil([&] { return drawCount >= 4; }, Sleep1));
                 const POINT point = ItemPoint(popup, 0);
                 tovix::screen::PenDown(point.x, point.y);
-                while (drawCount < 8)
-                    Sleep(1);
+                EXPECT_TRUE(tovix::test::WaitUntil([&] { return drawCount >= 8; }, Sleep1));
                 tovix::screen::PenUp(point.x, point.y);
             });
         EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 20, 30, 0, owner, nullptr), 11);
@@ -309,8 +319,8 @@ TEST_F(Menus, OpenASubmenuByPenOrKey)
              TapItem(popup, 4);
              WaitForPopup(popup);
              tovix::screen::PressKey(VK_ESCAPE);
-             while (FindWindowW(u"TovixMenu", nullptr) != popup)
-                 Sleep(1);
+             EXPECT_TRUE(
+                 tovix::test::WaitUntil([&] { return FindWindowW(u"TovixMenu", nullptr) == popup; }, Sleep1));
              TapItem(popup, 0);
          },
          11},

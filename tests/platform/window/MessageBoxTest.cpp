@@ -6,6 +6,7 @@
 #include "platform/window/Window.h"
 #include "tests/platform/window/Recorder.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +30,14 @@ struct BoxDriver
               {
                   // The box takes input once it shows, its owner disabled by then.
                   HWND box = nullptr;
-                  while (!(box = FindWindowW(u"TovixMessageBox", nullptr)) || !IsWindowVisible(box))
-                      Sleep(1);
+                  const bool shown = tovix::test::WaitUntil(
+                      [&]
+                      {
+                          box = FindWindowW(u"TovixMessageBox", nullptr);
+                          return box && IsWindowVisible(box);
+                      },
+                      [] { Sleep(1); });
+                  ASSERT_TRUE(shown) << "no message box showed";
                   owner = GetParent(box);
                   ownerDisabled = expectedOwner && !IsWindowEnabled(expectedOwner);
                   PostMessageW(box, message, wParam, lParam);

@@ -3,6 +3,8 @@
 #include "platform/kernel/Kernel.h"
 #include "platform/window/detail/Inspect.h"
 #include "tests/platform/window/Recorder.h"
+#include "tests/support/TestWaits.h"
+#include "tests/support/MessageWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -53,9 +55,16 @@ TEST(SendMessage, AnotherThreadsSendIsAnsweredWhileTheOwnerSitsInANestedModalLoo
             answer = SendMessageW(view, WM_USER, 6, 0);
             PostMessageW(dialog, WM_CLOSE, 0, 0); // the answer came: let the dialog end
         });
+    // The dialog's loop, with the wait's limit.
     MSG message{};
-    while (IsWindow(dialog) && GetMessageW(&message, dialog, 0, 0) > 0)
-        DispatchMessageW(&message);
+    EXPECT_TRUE(tovix::test::WaitUntil([&] { return !IsWindow(dialog); },
+                                       [&]
+                                       {
+                                           if (PeekMessageW(&message, dialog, 0, 0, PM_REMOVE))
+                                               DispatchMessageW(&message);
+                                           else
+                                               MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+                                       }));
     worker.join();
     EXPECT_EQ(answer, 7);
     EXPECT_EQ(ranOn.load(), GetCurrentThreadId());
@@ -67,8 +76,7 @@ TEST(SendMessage, AnotherThreadsSendIsAnsweredWhileTheOwnerSitsInANestedModalLoo
 // Blocks until `count` threads wait on a send to the window.
 void AwaitSenders(HWND window, std::size_t count)
 {
-    while (tovix::window::SendsWaitingFor(window) < count)
-        std::this_thread::yield();
+    EXPECT_TRUE(tovix::test::WaitUntil([&] { return tovix::window::SendsWaitingFor(window) >= count; }));
 }
 
 TEST(SendMessage, AModalLoopWhoseWindowGoesWhileItWaitsEnds)
@@ -118,8 +126,7 @@ TEST(SendMessage, TheEndOfTheOwningThreadReleasesItsSenders)
             window = recorder.Make("worker", 0);
             AwaitSenders(window, 1);
         });
-    while (!window.load())
-        std::this_thread::yield();
+    ASSERT_TRUE(tovix::test::WaitUntil([&] { return window.load() != nullptr; }));
     EXPECT_EQ(SendMessageW(window, WM_USER, 1, 0), 0);
     owner.join();
     EXPECT_FALSE(IsWindow(window));
@@ -144,12 +151,9 @@ TEST(SendMessage, ASenderRunsWhatIsSentToItWhileItWaits)
                 return true;
             };
             worker = recorder.Make("worker", 0, nullptr, {0, 0, 1, 1}, askBack);
-            MSG message{};
-            while (!stop.load() && GetMessageW(&message, nullptr, 0, 0) > 0)
-                DispatchMessageW(&message);
+            EXPECT_TRUE(tovix::test::ServeMessagesUntil([&] { return stop.load(); }));
         });
-    while (!worker.load())
-        std::this_thread::yield();
+    EXPECT_TRUE(tovix::test::WaitUntil([&] { return worker.load() != nullptr; }));
     EXPECT_EQ(SendMessageW(worker, WM_USER + 1, 4, 0), 50);
     EXPECT_EQ(ranOn.load(), GetCurrentThreadId());
     stop = true;

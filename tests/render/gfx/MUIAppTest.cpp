@@ -10,6 +10,8 @@
 #include "tests/support/RecordingUINotify.h"
 #include "ui/interfaces/AppTimers.h"
 #include "ui/interfaces/WindowCommands.h"
+#include "tests/support/TestWaits.h"
+#include "tests/support/MessageWaits.h"
 
 #include <atomic>
 #include <functional>
@@ -29,9 +31,19 @@ constexpr UINT kModalDone = WM_USER + 1;
 // A modal loop as a dialog runs it: takes and dispatches the thread's messages until kModalDone comes.
 void RunModalLoop()
 {
-    MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0 && message.message != kModalDone)
-        DispatchMessageW(&message);
+    bool ended = false;
+    EXPECT_TRUE(tovix::test::WaitUntil([&] { return ended; },
+                                       [&]
+                                       {
+                                           MSG message;
+                                           if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+                                               MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+                                           else if (message.message == kModalDone ||
+                                                    message.message == WM_QUIT)
+                                               ended = true;
+                                           else
+                                               DispatchMessageW(&message);
+                                       }));
 }
 
 class MUIAppTest : public ViewFixture
@@ -295,18 +307,20 @@ TEST_F(MUIAppThreads, ConcurrentPostersNeverShareARecord)
             {
                 for (int i = 0; i < kEach; ++i)
                 {
-                    while (app.PostCommand(0x2000 + poster, poster * 1000 + i) == -1)
-                    {
-                        ++refused;
-                        std::this_thread::yield();
-                    }
+                    const bool posted = tovix::test::WaitUntil(
+                        [&]
+                        {
+                            if (app.PostCommand(0x2000 + poster, poster * 1000 + i) != -1)
+                                return true;
+                            ++refused;
+                            return false;
+                        });
+                    ASSERT_TRUE(posted) << "the records never came free";
                 }
             });
     }
-    MSG message;
-    while (received.size() < static_cast<size_t>(kPosters * kEach) &&
-           GetMessageW(&message, nullptr, 0, 0) > 0)
-        DispatchMessageW(&message);
+    EXPECT_TRUE(tovix::test::ServeMessagesUntil(
+        [&] { return received.size() >= static_cast<size_t>(kPosters * kEach); }));
     for (std::thread& poster : posters)
         poster.join();
     EXPECT_TRUE(consistent);

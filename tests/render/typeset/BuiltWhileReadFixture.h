@@ -6,6 +6,7 @@
 
 #include "tests/render/typeset/PageShots.h"
 #include "tests/render/typeset/TypesetFixture.h"
+#include "tests/support/TestWaits.h"
 
 #include <atomic>
 #include <functional>
@@ -49,20 +50,20 @@ protected:
         std::thread loader(
             [&]
             {
-                while (!reading.load())
-                    std::this_thread::yield();
+                EXPECT_TRUE(WaitUntil([&] { return reading.load(); }));
                 MTypeSet typeset;
                 typeset.Init(&page, font, 240, 2);
                 steps(typeset);
                 built = true;
             });
         int passes = 0;
-        do
-        {
-            if (pass(passes))
-                passes++;
-            reading = true;
-        } while (!built.load());
+        EXPECT_TRUE(WaitUntil([&] { return built.load(); },
+                              [&]
+                              {
+                                  if (pass(passes))
+                                      passes++;
+                                  reading = true;
+                              }));
         loader.join();
         return passes;
     }

@@ -1,6 +1,7 @@
 #include "shell/dialogs/ClipboardText.h"
 
 #include "platform/window/Clipboard.h"
+#include "tests/support/TestWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -39,12 +40,10 @@ TEST(ClipboardTextThreads, ASetThatCannotOpenTheClipboardSaysSo)
         [&]
         {
             opened = OpenClipboard(nullptr) != FALSE;
-            while (!release)
-                std::this_thread::yield();
+            EXPECT_TRUE(tovix::test::WaitUntil([&] { return release.load(); }));
             CloseClipboard();
         });
-    while (!opened)
-        std::this_thread::yield();
+    EXPECT_TRUE(tovix::test::WaitUntil([&] { return opened.load(); }));
     EXPECT_FALSE(SetClipboardText(u"after", nullptr));
     release = true;
     holder.join();
