@@ -99,12 +99,18 @@ ScriptStep Continuing(ScriptStep step)
     return step;
 }
 
+// The point a step of the way from one end to the other; any two ints may be the ends.
+int Between(int from, int to, int step)
+{
+    return static_cast<int>(from + (static_cast<long long>(to) - from) * step / kDragSteps);
+}
+
 void AddDrag(int x1, int y1, int x2, int y2, std::vector<ScriptStep>& steps)
 {
     steps.push_back(Pen(ScriptStep::Kind::PenDown, x1, y1));
     for (int index = 1; index <= kDragSteps; index++)
-        steps.push_back(Continuing(Pen(ScriptStep::Kind::PenMove, x1 + (x2 - x1) * index / kDragSteps,
-                                       y1 + (y2 - y1) * index / kDragSteps)));
+        steps.push_back(
+            Continuing(Pen(ScriptStep::Kind::PenMove, Between(x1, x2, index), Between(y1, y2, index))));
     steps.push_back(Continuing(Pen(ScriptStep::Kind::PenUp, x2, y2)));
 }
 

@@ -75,6 +75,19 @@ TEST(ScriptLines, EachFormReadsAsItsStepsAndAnyOtherLineIsNamed)
         EXPECT_EQ(Steps(test.script), test.steps) << test.script;
 }
 
+TEST(ScriptLines, ADragAcrossTheWholeRangeMovesInEvenStepsBetweenItsEnds)
+{
+    const std::vector<tovix::screen::ScriptStep> steps = Read("drag -2147483648 5 2147483647 -7\n");
+    ASSERT_EQ(steps.size(), 10u);
+    EXPECT_EQ(steps.front().x, -2147483647 - 1);
+    EXPECT_EQ(steps.back().x, 2147483647);
+    EXPECT_EQ(steps.back().y, -7);
+    EXPECT_EQ(steps[1].x, -1610612737); // an eighth of the way
+    for (size_t index = 1; index + 1 < steps.size(); index++)
+        EXPECT_GT(steps[index].x, steps[index - 1].x) << index;
+    EXPECT_EQ(steps[8].x, steps.back().x) << "the last move reaches the end";
+}
+
 std::vector<std::string> g_keys;
 
 LRESULT KeyProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
