@@ -509,7 +509,9 @@ void MSysSetPageEx::Save()
             s.switchSpeed = static_cast<std::uint16_t>(ToNumber(speed->GetValue()));
         s.smoothScroll = IsChecked(u"ssc");
         s.hideScrollBar = IsChecked(u"ssb");
-        s.cursorSensitivity = SelectedIndex(u"mouseSpeed", s.cursorSensitivity - 1) + 1;
+        // NOTE: no arithmetic on the stored value, which may be any number; without a choice it stays.
+        if (const int speed = SelectedIndex(u"mouseSpeed", -1); speed >= 0)
+            s.cursorSensitivity = speed + 1;
         s.preloadOff = !IsChecked(u"pd");
         s.preloadImages = IsChecked(u"pp");
         s.imageCache = IsChecked(u"cp");

@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 
 namespace tovix::test
 {
@@ -207,6 +208,7 @@ TEST_F(SettingsPagesTest, BuildingCorrectsValuesOutOfRangeAndShowsTheDefaultFont
     s.typefaceIndex = 99;
     s.rangeSize = 50000;
     s.lineSpacing = 11;
+    s.cursorSensitivity = std::numeric_limits<std::int32_t>::min();
     s.Save();
     OpenSettings();
     const int menuSize = MUIApp::GetInstance().GetMenuFont()->GetHeight();
@@ -220,6 +222,7 @@ TEST_F(SettingsPagesTest, BuildingCorrectsValuesOutOfRangeAndShowsTheDefaultFont
     EXPECT_EQ(Stored().typefaceIndex, 0);
     EXPECT_EQ(Stored().rangeSize, 307200);
     EXPECT_EQ(Stored().lineSpacing, 2);
+    EXPECT_EQ(Stored().cursorSensitivity, 1); // none of the offered ones: the first is shown and saved
 }
 
 TEST_F(SettingsPagesTest, TheSoftKeysAndTheDefaultBrowserAreSavedWhenOffered)
