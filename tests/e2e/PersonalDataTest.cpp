@@ -2,7 +2,6 @@
 // saved on the settings page; each a run of the whole program on a script, then a second on the same device.
 
 #include "tests/e2e/ProgramRun.h"
-#include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPeer.h"
 
@@ -11,9 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace
@@ -92,19 +89,6 @@ TEST(PersonalData, ALoginSavedOnAFormIsFilledInWhenThePageIsShownAgainAndKeptPro
                                                               "GET /login.xhtml HTTP/1.1", login}));
     EXPECT_EQ(FilesHolding(device.File("phone"), kPassword), std::vector<std::string>());
     EXPECT_EQ(FilesHolding(device.File("phone"), Utf16(kPassword)), std::vector<std::string>());
-}
-
-// The settings record the program loads from the device folder.
-std::string StoredSettings(const TempDir& device)
-{
-    int exitCode = -1;
-    std::istringstream hex(tovix::test::RunCommand(
-        std::string(TOVIX_PROBE) + " settings '" + device.File("phone") + "'", exitCode));
-    EXPECT_TRUE(WIFEXITED(exitCode) && WEXITSTATUS(exitCode) == 0);
-    std::string record;
-    for (unsigned byte = 0; hex >> std::hex >> byte;)
-        record += static_cast<char>(byte);
-    return record;
 }
 
 TEST(PersonalData, ASettingSavedOnTheSettingsPageIsLoadedByTheNextRun)

@@ -1,7 +1,12 @@
 #include "tests/e2e/ProgramRun.h"
 
+#include "tests/support/ChildProcess.h"
+
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <spawn.h>
+#include <sstream>
 
 extern char** environ;
 
@@ -60,6 +65,18 @@ int RunProgram(const TempDir& device, const std::string& script, const std::stri
                const std::string& line)
 {
     return WaitForChild(StartProgram(device, script, shot, line), [] { return false; });
+}
+
+std::string StoredSettings(const TempDir& device)
+{
+    int exitCode = -1;
+    std::istringstream hex(
+        RunCommand(std::string(TOVIX_PROBE) + " settings '" + device.File("phone") + "'", exitCode));
+    EXPECT_TRUE(WIFEXITED(exitCode) && WEXITSTATUS(exitCode) == 0);
+    std::string record;
+    for (unsigned byte = 0; hex >> std::hex >> byte;)
+        record += static_cast<char>(byte);
+    return record;
 }
 
 } // namespace tovix::test::e2e

@@ -59,4 +59,7 @@ template <class Done> int WaitForChild(pid_t child, Done done)
 int RunProgram(const TempDir& device, const std::string& script, const std::string& shot,
                const std::string& line);
 
+// The settings record the program loads from the device folder (the defaults when none is stored).
+std::string StoredSettings(const TempDir& device);
+
 } // namespace tovix::test::e2e
