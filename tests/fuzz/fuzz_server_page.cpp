@@ -6,56 +6,20 @@
 #include "net/http/MDataInputStream.h"
 #include "pageload/MQZ6Parser.h"
 #include "pageload/MQZ6Typeset.h"
-#include "render/gfx/MFont.h"
 #include "render/gfx/MUIApp.h"
 #include "render/page/MQZPage.h"
 #include "render/typeset/MTypeSet.h"
-#include "platform/gdi/detail/FontSet.h"
-#include "platform/profile/detail/DeviceProfile.h"
-
-#include <unistd.h>
+#include "tests/fuzz/FuzzPageDevice.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
-#include <string>
-
-namespace
-{
-
-void OpenDeviceOnce()
-{
-    static const bool opened = []
-    {
-        std::filesystem::path base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp";
-        static const std::string folder = (base / ("tovix-fuzz-page-" + std::to_string(::getpid()))).string();
-        if (!tovix::profile::OpenDevice(folder) ||
-            !tovix::profile::SetString("fonts", "files", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"))
-            std::abort();
-        tovix::gdi::ReloadFonts();
-        std::atexit(
-            []
-            {
-                std::error_code ignored;
-                std::filesystem::remove_all(folder, ignored);
-            });
-        MUIApp& app = MUIApp::GetInstance();
-        app.SetupFonts();
-        app.SetPageFont(MFont::Get(14, 0));
-        return true;
-    }();
-    (void)opened;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
-    OpenDeviceOnce();
+    OpenFuzzPageDevice("page");
     const int mode = data[0] % 3;
     std::unique_ptr<unsigned char[]> bytes(new unsigned char[size]);
     std::memcpy(bytes.get(), data + 1, size - 1);
