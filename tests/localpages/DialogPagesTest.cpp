@@ -66,8 +66,8 @@ public:
         MSG message;
         while (!m_done)
         {
-            // a filter nothing passes still runs what other threads send
-            PeekMessageW(&message, nullptr, WM_USER + 900, WM_USER + 900, PM_REMOVE);
+            // runs what other threads send, and leaves a WM_QUIT (which passes every filter) to the test
+            PeekMessageW(&message, nullptr, WM_USER + 900, WM_USER + 900, PM_NOREMOVE);
             std::this_thread::yield();
         }
         m_thread.join();
