@@ -422,7 +422,11 @@ void MWapScriptAction::RunClientAction(MHtmlForm* form, IUINotify* sink)
         MHtmlControl* field = form->GetFieldAt(i);
         const CString& name = field->GetName().IsEmpty() ? field->GetIdString() : field->GetName();
         if (!field->IsDisabled() && field->IsChecked() && !name.IsEmpty())
+        {
             AddSubmittedField(request, name, *field);
+            if (field->GetType() == MHtmlControl::kPassword)
+                request.secretQuery = 1;
+        }
         if (field->HasActivation())
             field->ClearActivation();
     }
@@ -436,10 +440,21 @@ void MWapScriptAction::RunClientAction(MHtmlForm* form, IUINotify* sink)
     request.method = form->GetMethod();
     if (!MayOpen(request.url, sink) || !sink)
         return;
-    if (request.method == u"get")
+    if (request.method != u"get")
+        sink->PostToWindow(&request);
+    else if (!request.secretQuery)
         sink->ExecuteUrl(kGoLocal + AddQuery(request.url, request.params));
     else
+    {
+        // NOTE: posted as the direct road posts a typed address, but marked, so that the password in the
+        // query is never recorded with the address.
+        request.url = AddQuery(request.url, request.params);
+        request.params = NameValueList();
+        request.method.Empty();
+        request.formCharset.Empty();
+        request.encodingType.Empty();
         sink->PostToWindow(&request);
+    }
 }
 
 bool MWapScriptAction::MayOpen(const CString& address, IUINotify* sink)
