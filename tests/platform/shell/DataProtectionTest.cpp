@@ -5,6 +5,7 @@
 #include "platform/shell/detail/DataKey.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPeer.h"
 
 #include <gtest/gtest.h>
 
@@ -213,6 +214,42 @@ TEST_F(DataProtectionTest, WithoutAKeysFolderAndASessionBusTheKeyFileGoesToTheUs
     EXPECT_EQ(stdfs::status(data.File("tovix/keys")).permissions() & stdfs::perms::all,
               stdfs::perms::owner_all);
     EXPECT_EQ(ReadBytes(data.File("stderr")), "");
+}
+
+TEST_F(DataProtectionTest, WithASecretServiceTheKeyIsKeptInTheKeyringAndNoKeyFileIsMade)
+{
+    const tovix::test::TempDir session;
+    tovix::test::TestPeer keyring;
+    ASSERT_TRUE(keyring.Start("keyring.py", {session.Path()}));
+    ASSERT_TRUE(keyring.WaitForLine("BUS "));
+    const std::string bus = keyring.Lines().back().substr(4);
+    const tovix::test::TempDir data;
+    // Each run a process of its own, as the program's runs are: the second finds the key in the keyring.
+    const auto inSession = [&](const std::function<bool()>& body)
+    {
+        return tovix::test::RunInChild(
+            [&]
+            {
+                unsetenv("TOVIX_KEYS");
+                setenv("XDG_DATA_HOME", data.Path().c_str(), 1);
+                setenv("DBUS_SESSION_BUS_ADDRESS", bus.c_str(), 1);
+                return body() ? 0 : 1;
+            });
+    };
+    const std::string sealedFile = data.File("sealed");
+    EXPECT_EQ(inSession(
+                  [&]
+                  {
+                      std::ofstream(sealedFile, std::ios::binary) << Seal("secret", nullptr);
+                      return Open(ReadBytes(sealedFile), nullptr) == "secret";
+                  }),
+              0);
+    EXPECT_EQ(inSession([&] { return Open(ReadBytes(sealedFile), nullptr) == "secret"; }), 0);
+    EXPECT_EQ(DeviceId().size(), 32u);
+    EXPECT_FALSE(stdfs::exists(data.File("tovix/keys/" + DeviceId() + ".key")));
+    EXPECT_FALSE(stdfs::exists(KeyPath()));
+    EXPECT_EQ(std::distance(stdfs::directory_iterator(m_device.File("keys")), stdfs::directory_iterator()),
+              1);
 }
 
 TEST_F(DataProtectionTest, AKeyFileThatIsNotSoundIsRefusedAndKept)
