@@ -115,6 +115,20 @@ CString AddQuery(const CString& address, const NameValueList& parameters)
     return url;
 }
 
+// Whether the text refers to the variable of one of the page's password inputs ("$(name)", "$name", with or
+// without a conversion), which a task sent by GET puts into its address.
+bool RefersToPassword(MQZPage* page, const CString& text)
+{
+    int index = -1;
+    while (MHtmlControl* field = page ? page->NextFieldOfType(index, MHtmlControl::kPassword, true) : nullptr)
+    {
+        const CString& name = field->GetName();
+        if (!name.IsEmpty() && (text.Find(u"$(" + name) >= 0 || text.Find(u"$" + name) >= 0))
+            return true;
+    }
+    return false;
+}
+
 // A field's part of a form's request: each chosen option of a multiple select, a chosen file (as a file
 // part), or the field's value.
 void AddSubmittedField(MPageRequest& request, const CString& name, const MHtmlControl& field)
@@ -302,6 +316,10 @@ void MWapScriptAction::RunGoTask(const MWAPGoTask& task, Trigger trigger, IUINot
     }
     else
     {
+        bool password = RefersToPassword(m_page, href);
+        for (int i = 0; i < task.GetPostFields().GetCount(); i++)
+            password = password || RefersToPassword(m_page, task.GetPostFields().GetAt(i).value);
+        request.secretQuery = password ? 1 : 0;
         // NOTE: each reference left in the address is replaced once, so a field whose value refers to a
         // variable (even to itself) cannot make the replacing go on for ever.
         request.url = SubstituteEachWmlVariable(AddQuery(href, parameters),

@@ -454,6 +454,44 @@ TEST_F(WapScriptActionTest, FormsSubmitTheirFields)
     EXPECT_EQ(forms.Captures(), (std::vector<std::string>{find, find, send, send}));
 }
 
+TEST_F(WapScriptActionTest, AGoTaskSentByGetIsMarkedWhenItCarriesAPasswordInput)
+{
+    page = Build(240,
+                 [](MTypeSet& t)
+                 {
+                     t.AddEditControl(u"name", u"alice", u"", 1, -1, false, -1);
+                     t.AddEditControl(u"pw", u"s3cret", u"", 1, -1, true, -1);
+                 });
+    page->GetRequest().url = kPageUrl;
+    page->GetRequest().mode = MPageRequest::kModeDirect;
+    const struct
+    {
+        const char16_t* method;
+        const char16_t* href;
+        const char16_t* postfield;
+        int marked;
+    } rows[] = {
+        {u"get", u"http://127.0.0.1:8080/in", u"$(pw)", 1},
+        {u"", u"http://127.0.0.1:8080/in", u"$pw:escape", 1},
+        {u"get", u"http://127.0.0.1:8080/in?p=$(pw)", u"$(name)", 1},
+        {u"get", u"http://127.0.0.1:8080/in", u"$(name)", 0},
+        {u"post", u"http://127.0.0.1:8080/in", u"$(pw)", 0}, // the password goes in the body
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(Utf8(CString(row.href)) + " " + Utf8(CString(row.postfield)));
+        MWAPGoTask* task = GoTask(u"ext:script:cardmain:task0", row.href, row.method);
+        task->GetPostFields().Add(u"p", row.postfield);
+        action = std::make_unique<MWapScriptAction>(page.get(), &sink, sessions);
+        action->AddTask(task);
+        Run(u"ext:script:cardmain:task0");
+        ASSERT_EQ(Posted().size(), 1u);
+        EXPECT_EQ(Posted()[0].secretQuery, row.marked);
+        EXPECT_EQ(Utf8(Posted()[0].GetRecordedUrl()),
+                  row.marked ? "http://127.0.0.1:8080/in" : Utf8(Posted()[0].url));
+    }
+}
+
 TEST_F(WapScriptActionTest, AGetFormWithAPasswordGoesMarkedSoThatItsQueryIsNeverRecorded)
 {
     page = Build(240,

@@ -48,7 +48,7 @@ bool Lists(const std::string& dump, const std::string& title)
     return dump.find("button \"" + title + "\"") != std::string::npos;
 }
 
-TEST(PageProbe, RunsTheTextsOnTheOpenedPageAnsweringItsQuestionsInTurnAndDumpsItAfterEach)
+TEST(OwnPageProbe, RunsTheTextsOnTheOpenedPageAnsweringItsQuestionsInTurnAndDumpsItAfterEach)
 {
     const TempDir device;
     ASSERT_TRUE(tovix::profile::OpenDevice(device.Path()));
@@ -77,7 +77,7 @@ TEST(PageProbe, RunsTheTextsOnTheOpenedPageAnsweringItsQuestionsInTurnAndDumpsIt
     EXPECT_EQ(picture.height, 320);
 }
 
-TEST(PageProbe, AFirstTextThatIsNoPageOfTheProgramIsRefused)
+TEST(OwnPageProbe, AFirstTextThatIsNoPageOfTheProgramIsRefused)
 {
     const TempDir device;
     const std::string on = "--device '" + device.Path() + "' ";
