@@ -24,6 +24,14 @@ namespace
 
 namespace stdfs = std::filesystem;
 
+// The keyring's calls start GLib's threads, which ThreadSanitizer cannot follow in a child forked from a
+// program that runs threads of its own: the tests that ask a session bus from such a child skip under it.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kForkedChildrenMayNotStartThreads = true;
+#else
+constexpr bool kForkedChildrenMayNotStartThreads = false;
+#endif
+
 DATA_BLOB Blob(const std::string& bytes)
 {
     return {static_cast<DWORD>(bytes.size()), reinterpret_cast<BYTE*>(const_cast<char*>(bytes.data()))};
@@ -198,6 +206,8 @@ TEST_F(DataProtectionTest, AKeysFolderInsideTheDeviceFolderIsRefused)
 
 TEST_F(DataProtectionTest, WithoutAKeysFolderAndASessionBusTheKeyFileGoesToTheUsersDataFolderSilently)
 {
+    if (kForkedChildrenMayNotStartThreads)
+        GTEST_SKIP() << "the keyring's threads in a forked child";
     const tovix::test::TempDir data;
     const int status = tovix::test::RunInChild(
         [&]
@@ -218,6 +228,8 @@ TEST_F(DataProtectionTest, WithoutAKeysFolderAndASessionBusTheKeyFileGoesToTheUs
 
 TEST_F(DataProtectionTest, WithASecretServiceTheKeyIsKeptInTheKeyringAndNoKeyFileIsMade)
 {
+    if (kForkedChildrenMayNotStartThreads)
+        GTEST_SKIP() << "the keyring's threads in a forked child";
     const tovix::test::TempDir session;
     tovix::test::TestPeer keyring;
     ASSERT_TRUE(keyring.Start("keyring.py", {session.Path()}));
