@@ -14,6 +14,7 @@
 #include "ui/interfaces/WindowCommands.h"
 #include "shell/MWinEditCmdListener.h"
 #include "ui/CCEdit.h"
+#include "shell/interfaces/BaseCommandRecords.h"
 #include "shell/interfaces/FileChooserRequest.h"
 #include "shell/interfaces/MEditBoxRequest.h"
 #include "shell/interfaces/ShellCommands.h"
@@ -23,6 +24,8 @@
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/UIAppView.h"
 #include "userdata/MClipboard.h"
+#include "userdata/MFavoriteList.h"
+#include "userdata/MFavoriteStore.h"
 #include "userdata/MQZRuntimeUnit.h"
 #include "userdata/interfaces/ISystemClipboard.h"
 #include "tests/ui/RecordingChrome.h"
@@ -581,6 +584,32 @@ TEST_F(BaseCmdListenerTest, AFrameThatLosesTheFocusStopsThePagesMovingTimers)
         EXPECT_EQ(app.OnTimer(id), 0) << "timer " << id << " still runs";
     EXPECT_EQ(app.OnTimer(AppTimer::kServiceTick), 1) << "the service tick is no page's";
     app.KillTimer(AppTimer::kServiceTick);
+}
+
+TEST_F(BaseCmdListenerTest, AFavouriteEditedFromAPageIsStoredOnceBesideTheOthers)
+{
+    MFavoriteStore favourites;
+    MFavoriteList stored;
+    stored.AppendCopy({u"Old", u"http://old/", u"", 0});
+    ASSERT_TRUE(SaveFavorites(stored));
+    FavouriteEditRequest request;
+    request.title = u"Новости";
+    request.url = u"http://h/news";
+    request.folder = u"Daily";
+    request.direct = 1;
+    for (int time = 0; time < 2; ++time)
+        EXPECT_EQ(Run(ShellCommand::kFavouriteEdited, reinterpret_cast<UINT_PTR>(&request)), 1);
+
+    MFavoriteList list;
+    ASSERT_EQ(LoadFavorites(list), 1);
+    std::vector<std::string> items;
+    for (int index = 0; index < list.GetCount(); ++index)
+    {
+        const MFavoriteItem& item = *list.GetAt(index);
+        items.push_back(Utf8(item.title + u"|" + item.folder + u"|" + item.url) + "|" +
+                        std::to_string(item.direct));
+    }
+    EXPECT_EQ(items, (std::vector<std::string>{"Old||http://old/|0", "Новости|Daily|http://h/news|1"}));
 }
 
 TEST_F(BaseCmdListenerTest, TextTypedIntoTheEditBoxReachesThePageFieldWhenTheBoxCloses)
