@@ -24,6 +24,14 @@ elseif(NOT tovix_sanitize MATCHES "^(|off|false|no|0)$")
   message(FATAL_ERROR "TOVIX_SANITIZE is address, thread or empty, not '${TOVIX_SANITIZE}'")
 endif()
 
+# An optimised build leaves out the code and data nothing reaches, so that what a start maps and touches is only
+# what it runs.
+if(NOT tovix_sanitize MATCHES "^(address|on|true|yes|1|thread)$")
+  add_compile_options($<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-ffunction-sections>
+                      $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-fdata-sections>)
+  add_link_options($<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:LINKER:--gc-sections>)
+endif()
+
 find_package(Threads REQUIRED)
 
 # Headers are included from the top of the tree: "base/MRefData.h", "platform/kernel/Kernel.h".
