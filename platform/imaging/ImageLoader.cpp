@@ -5,11 +5,12 @@
 
 #include <cstring>
 
-HBITMAP SHLoadImageFile(LPCTSTR fileName)
+namespace
 {
-    tovix::imaging::DecodedImage image;
-    if (!tovix::imaging::LoadPicture(fileName, image))
-        return nullptr;
+
+// The decoded picture as a 32-bpp top-down DIB section.
+HBITMAP ToBitmap(const tovix::imaging::DecodedImage& image)
+{
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = image.width;
@@ -25,4 +26,18 @@ HBITMAP SHLoadImageFile(LPCTSTR fileName)
     for (std::size_t i = 0; i < image.pixels.size(); ++i)
         out[i] = image.pixels[i] & 0x00FFFFFF;
     return bitmap;
+}
+
+} // namespace
+
+HBITMAP SHLoadImageFile(LPCTSTR fileName)
+{
+    tovix::imaging::DecodedImage image;
+    return tovix::imaging::LoadPicture(fileName, image) ? ToBitmap(image) : nullptr;
+}
+
+HBITMAP tovix::imaging::LoadImageBytes(const std::uint8_t* bytes, std::size_t length)
+{
+    DecodedImage image;
+    return TakePicture(bytes, length, image) ? ToBitmap(image) : nullptr;
 }
