@@ -1,14 +1,12 @@
 #include "platform/net/detail/HttpTransfer.h"
 
 #include "platform/kernel/detail/Clock.h"
+#include "platform/kernel/detail/OpenSslLibrary.h"
 #include "platform/net/detail/CurlLibrary.h"
 #include "platform/net/detail/HostResolver.h"
 #include "platform/net/detail/HostsTable.h"
 #include "platform/net/detail/TestCa.h"
 
-#include <openssl/ssl.h>
-#include <openssl/x509.h>
-#include <openssl/x509_vfy.h>
 #include <strings.h>
 #include <sys/socket.h>
 
@@ -168,11 +166,16 @@ struct TransferCallbacks
     static CURLcode SslContext(CURL*, void* context, void*)
     {
         auto* ssl = static_cast<SSL_CTX*>(context);
+        // libcurl brought OpenSSL in already: its calls are found where it loaded them.
+        const kernel::OpenSslLibrary* openSsl = kernel::LoadOpenSsl();
+        if (!openSsl)
+            return CURLE_SSL_CERTPROBLEM;
         const std::string ca = TestCaPath();
         if (!ca.empty())
-            X509_STORE_load_file(SSL_CTX_get_cert_store(ssl), ca.c_str());
-        X509_VERIFY_PARAM_set_time(SSL_CTX_get0_param(ssl),
-                                   std::chrono::system_clock::to_time_t(kernel::CurrentClock().Now()));
+            openSsl->X509_STORE_load_file(openSsl->SSL_CTX_get_cert_store(ssl), ca.c_str());
+        openSsl->X509_VERIFY_PARAM_set_time(
+            openSsl->SSL_CTX_get0_param(ssl),
+            std::chrono::system_clock::to_time_t(kernel::CurrentClock().Now()));
         return CURLE_OK;
     }
 };

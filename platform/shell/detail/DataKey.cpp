@@ -1,15 +1,14 @@
 #include "platform/shell/detail/DataKey.h"
 
+#include "platform/kernel/detail/OpenSslLibrary.h"
 #include "platform/profile/detail/DeviceFile.h"
-
-#include <openssl/crypto.h>
-#include <openssl/rand.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
 
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,9 +52,10 @@ bool MakeKey(int keys, const std::string& keysPath)
     if (file.Get() < 0)
         return false;
     DataKey fresh;
-    const bool written = ::fchmod(file.Get(), 0600) == 0 && RAND_bytes(fresh.bytes, DataKey::kSize) == 1 &&
-                         WriteFully(file.Get(), fresh.bytes, DataKey::kSize).error == 0 &&
-                         ::fsync(file.Get()) == 0;
+    const kernel::OpenSslLibrary* ssl = kernel::LoadOpenSsl();
+    const bool written =
+        ssl && ::fchmod(file.Get(), 0600) == 0 && ssl->RAND_bytes(fresh.bytes, DataKey::kSize) == 1 &&
+        WriteFully(file.Get(), fresh.bytes, DataKey::kSize).error == 0 && ::fsync(file.Get()) == 0;
     if (written)
         if (KeyWrittenHook hook = g_keyWrittenHook.load())
             hook(temporary);
@@ -70,7 +70,7 @@ bool MakeKey(int keys, const std::string& keysPath)
 
 DataKey::~DataKey()
 {
-    OPENSSL_cleanse(bytes, sizeof bytes);
+    explicit_bzero(bytes, sizeof bytes);
 }
 
 bool GetDataKey(const std::string& deviceFolder, bool create, DataKey& key)
