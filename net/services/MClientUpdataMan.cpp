@@ -23,7 +23,8 @@ bool MClientUpdataMan::CheckForUpdate()
     const int today = ApproxDayNumber();
     {
         MLockGuard guard(settings.Lock());
-        if (std::abs(today - settings.lastUpdateDay) < settings.updateInterval)
+        // NOTE: the stored day may be any number: the difference is taken wide enough for any two.
+        if (std::llabs(static_cast<long long>(today) - settings.lastUpdateDay) < settings.updateInterval)
             return false;
     }
     settings.SetLastUpdateDay(today);

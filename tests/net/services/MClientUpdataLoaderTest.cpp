@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -266,9 +267,12 @@ TEST_F(UpdateCheckTest, TheDayRuleOnTheTestClock)
         bool busy;
         bool starts;
     } rows[] = {
-        {"29 days ago", today - 29, u"S1", false, false},     {"30 days ago", today - 30, u"S1", false, true},
-        {"30 days ahead", today + 30, u"S1", false, true},    {"no sn", today - 30, u"", false, false},
+        {"29 days ago", today - 29, u"S1", false, false},
+        {"30 days ago", today - 30, u"S1", false, true},
+        {"30 days ahead", today + 30, u"S1", false, true},
+        {"no sn", today - 30, u"", false, false},
         {"an exchange busy", today - 30, u"S1", true, false},
+        {"a damaged day", std::numeric_limits<int>::min(), u"S1", false, true},
     };
     MCDData items;
     hub.contentItems = &items;
