@@ -9,6 +9,7 @@
 #include "tests/support/TestWaits.h"
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -63,6 +64,8 @@ protected:
                                   if (pass(passes))
                                       passes++;
                                   reading = true;
+                                  // a pause, as between a window's paints: the loader gets the page too
+                                  std::this_thread::sleep_for(std::chrono::milliseconds(1));
                               }));
         loader.join();
         return passes;
