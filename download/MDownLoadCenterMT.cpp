@@ -27,13 +27,25 @@ MDownLoadCenterMT::MDownLoadCenterMT()
 MDownLoadCenterMT::~MDownLoadCenterMT()
 {
     ServiceSlot<IDownLoadCenter>::Set(nullptr);
+    Close();
+    MLockGuard guard(&m_lock);
+    m_tasks.clear();
+}
+
+void MDownLoadCenterMT::Close()
+{
     std::vector<Task> tasks;
     {
         MLockGuard guard(&m_lock);
-        tasks.swap(m_tasks);
+        m_closed = true;
+        tasks = m_tasks;
     }
+    // NOTE: the workers end before the program's state that they read does.
     for (const Task& task : tasks)
-        task->Stop();
+    {
+        if (task->GetState() == MDownTaskMT::kDownloading)
+            task->StopAndWait();
+    }
 }
 
 void MDownLoadCenterMT::Load()
@@ -230,7 +242,7 @@ void MDownLoadCenterMT::Schedule(IDownTaskInfo* finished)
                           [](const Task& task) { return task->GetState() == MDownTaskMT::kDownloading; }));
         for (const Task& task : m_tasks)
         {
-            if (running >= limit)
+            if (running >= limit || m_closed)
                 break;
             if (task->GetState() != MDownTaskMT::kWaiting)
                 continue;

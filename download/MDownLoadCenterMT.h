@@ -19,10 +19,14 @@ public:
     // Loads the list; every unfinished task comes back paused. A centre outlives the workers of its tasks,
     // whose last one calls its scheduler.
     MDownLoadCenterMT();
-    // Stops and releases every task.
+    // Closes, then releases every task.
     ~MDownLoadCenterMT() override;
     MDownLoadCenterMT(const MDownLoadCenterMT&) = delete;
     MDownLoadCenterMT& operator=(const MDownLoadCenterMT&) = delete;
+
+    // The program's exit: every downloading task is paused (and saved) and the threads of its workers have
+    // ended when this returns; no task starts from then on. UI thread.
+    void Close();
 
     bool Add(const DownloadRequest& request) override;
     void Pause(int index) override;
@@ -55,6 +59,7 @@ private:
     static void ReportFinished(MDownTaskMT& task);
 
     bool m_dirty = true;
+    bool m_closed = false;
     zentlib::MLock m_lock;
     std::vector<Task> m_tasks;
 };

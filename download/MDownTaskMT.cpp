@@ -223,11 +223,22 @@ void MDownTaskMT::StartWorkersLocked(int limit)
 
 void MDownTaskMT::Stop()
 {
-    std::vector<zentlib::RefPtr<MDownThreadMT>> workers;
+    StopWorkers();
+}
+
+void MDownTaskMT::StopAndWait()
+{
+    for (const auto& worker : StopWorkers())
+        worker->Join();
+}
+
+MDownTaskMT::Workers MDownTaskMT::StopWorkers()
+{
+    Workers workers;
     {
         MLockGuard guard(&m_lock);
         if (m_state == kFinished || m_state == kPaused)
-            return;
+            return {};
         m_state = kPaused;
         workers = m_workers;
     }
@@ -242,6 +253,7 @@ void MDownTaskMT::Stop()
         m_state = kPaused;
     SaveLocked();
     m_speed.Reset(GetTickCount());
+    return workers;
 }
 
 void MDownTaskMT::SetWaiting()

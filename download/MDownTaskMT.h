@@ -63,6 +63,8 @@ public:
     void SendStarted(Started started);
     // Pauses: every worker stopped, the buffers written, the file closed, the record saved.
     void Stop();
+    // Pauses as Stop does, then waits until the threads of the workers it stopped have ended.
+    void StopAndWait();
     // State 0 unless downloading or finished.
     void SetWaiting();
     // Stops, then deletes the record.
@@ -127,6 +129,10 @@ private:
         bool notify = false; // 0xb0a
     };
 
+    using Workers = std::vector<zentlib::RefPtr<MDownThreadMT>>;
+
+    // Stop's work; answers the workers it stopped.
+    Workers StopWorkers();
     void SaveLocked();
     int TotalSizeLocked() const;
     int DownloadedBytesLocked() const;
@@ -163,7 +169,7 @@ private:
     int m_kind = kOther;
     bool m_rangesEstablished = false;
     SpeedMeter m_speed;
-    std::vector<zentlib::RefPtr<MDownThreadMT>> m_workers;
+    Workers m_workers;
     std::vector<std::unique_ptr<DownloadRange>> m_ranges;
     std::vector<std::unique_ptr<TaskWriteBuffer>> m_buffers;
     CString m_url;

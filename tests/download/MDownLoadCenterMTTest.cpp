@@ -193,6 +193,23 @@ TEST_F(SchedulerThreads, TheConcurrentDownloadsSettingHoldsOverTheWholeList)
     }
 }
 
+TEST_F(SchedulerThreads, TheExitPausesEveryDownloadEndsItsWorkersAndStartsNoOther)
+{
+    StartPeer(100000);
+    UserSettings::GetInstance()->concurrentDownloads = 1;
+    MDownLoadCenterMT center;
+    ASSERT_TRUE(center.Add(Request("/stall/30000/f.bin", u"1.bin")));
+    ASSERT_TRUE(center.Add(Request("/stall/0/f.bin", u"2.bin")));
+    auto& task = *static_cast<MDownTaskMT*>(center.At(0));
+    ASSERT_TRUE(WaitFor([&task] { return task.DownloadedBytes() >= 30000; }));
+    center.Close();
+    EXPECT_EQ(MHttpManageThread::GetInstance()->WatchedCount(), 0); // no worker thread left
+    EXPECT_EQ(States(center), "10");                                // the freed place goes to no one
+    EXPECT_EQ(ExpectClaimedBytesOnDisk(task), 30000);
+    center.Resume(1);
+    EXPECT_EQ(States(center), "10");
+}
+
 TEST_F(SchedulerThreads, AFinishIsReportedWithoutHoldingTheCentre)
 {
     StartPeer(50000);
