@@ -69,13 +69,20 @@ void MDownLoadCenterMT::Load()
     }
 }
 
-CString MDownLoadCenterMT::UniqueTarget(const CString& path)
+CString MDownLoadCenterMT::UniqueTarget(const CString& path, IDownTaskInfo* except)
+{
+    MLockGuard guard(&m_lock);
+    return UniqueTargetLocked(path, except);
+}
+
+CString MDownLoadCenterMT::UniqueTargetLocked(const CString& path, IDownTaskInfo* except)
 {
     CString target = path;
-    const auto listed = [this](const CString& candidate)
+    const auto listed = [this, except](const CString& candidate)
     {
         return std::any_of(m_tasks.begin(), m_tasks.end(),
-                           [&candidate](const Task& task) { return task->GetFilePath() == candidate; });
+                           [&candidate, except](const Task& task)
+                           { return task.Get() != except && task->GetFilePath() == candidate; });
     };
     // NOTE: a target is made unique against the other tasks too, so two tasks never share one file.
     for (int n = 1; FileExists(target) || listed(target); n++)
@@ -97,24 +104,19 @@ bool MDownLoadCenterMT::Add(const DownloadRequest& request)
 {
     if (!IsDownloadUrl(request.url) || request.targetPath.IsEmpty())
         return false;
-    CString target;
-    {
-        MLockGuard guard(&m_lock);
-        target = UniqueTarget(request.targetPath);
-    }
-    bool nameFixed = request.nameFixed != 0;
-    if (FileNamePartOf(target) != request.fileName)
-        nameFixed = true;
     if (!request.cookie.IsEmpty())
     {
         const int question = request.url.Find(u'?');
         StoreCookieList(question > 0 ? request.url.Left(question) : request.url, request.cookie);
     }
-    Task task = Task::Adopt(new MDownTaskMT(this));
-    task->SetNameFixed(nameFixed);
-    task->Init(request.url, request.referrer, target);
     {
+        // The target is chosen and the task listed in one hold of the lock: no other task takes it between.
         MLockGuard guard(&m_lock);
+        const CString target = UniqueTargetLocked(request.targetPath, nullptr);
+        Task task = Task::Adopt(new MDownTaskMT(this));
+        task->SetNameFixed(request.nameFixed != 0 || FileNamePartOf(target) != request.fileName);
+        task->SetFromDescriptor(request.fromDescriptor != 0);
+        task->Init(request.url, request.referrer, target);
         m_tasks.push_back(task);
         WriteListLocked();
         m_dirty = true;
@@ -142,6 +144,21 @@ void MDownLoadCenterMT::Resume(int index)
 {
     if (Task task = TaskAt(index))
         task->SetWaiting();
+    Schedule(nullptr);
+}
+
+void MDownLoadCenterMT::Restart(int index)
+{
+    if (Task task = TaskAt(index))
+        RestartTask(*task.Get());
+}
+
+void MDownLoadCenterMT::RestartTask(MDownTaskMT& task)
+{
+    const CString path = task.GetFilePath();
+    task.Restart();
+    if (FileExists(path))
+        RemoveFile(path);
     Schedule(nullptr);
 }
 
@@ -224,6 +241,13 @@ int MDownLoadCenterMT::IndexOfFirstRunning()
     return -1;
 }
 
+bool MDownLoadCenterMT::HasUrl(const CString& url)
+{
+    MLockGuard guard(&m_lock);
+    return std::any_of(m_tasks.begin(), m_tasks.end(),
+                       [&url](const Task& task) { return task->GetUrl() == url; });
+}
+
 void MDownLoadCenterMT::Schedule(IDownTaskInfo* finished)
 {
     std::vector<std::pair<Task, MDownTaskMT::Started>> started;
@@ -257,7 +281,13 @@ void MDownLoadCenterMT::Schedule(IDownTaskInfo* finished)
     }
     // NOTE: the commands go out once the centre's lock is released: the UI thread may be waiting for it.
     for (const auto& [task, how] : started)
-        task->SendStarted(how);
+    {
+        // NOTE: a task that cannot resume is started again from nothing here, whatever page is current.
+        if (how == MDownTaskMT::Started::kNoResume)
+            RestartTask(*task.Get());
+        else
+            task->SendStarted();
+    }
     if (done && done->GetState() == MDownTaskMT::kFinished)
         ReportFinished(*done.Get());
 }

@@ -37,9 +37,12 @@ public:
     IDownTaskInfo* FindById(int id) override;
     int Count() override;
     int IndexOfFirstRunning() override;
+    bool HasUrl(const CString& url) override;
     void Schedule(IDownTaskInfo* task) override;
     bool TestAndClearDirty() override;
     IDownTaskInfo* AtChecked(int index) override;
+    void Restart(int index) override;
+    CString UniqueTarget(const CString& path, IDownTaskInfo* except) override;
 
     static constexpr const WCHAR* kListKey = u"DLSX";
 
@@ -53,8 +56,9 @@ private:
     void WriteListLocked();
     // The task at index, held, or none.
     Task TaskAt(int index);
-    // A target no listed task has and no file has.
-    CString UniqueTarget(const CString& path);
+    CString UniqueTargetLocked(const CString& path, IDownTaskInfo* except);
+    // From nothing again, then scheduled.
+    void RestartTask(MDownTaskMT& task);
     // What the finished task asks of the UI thread and the command chain.
     static void ReportFinished(MDownTaskMT& task);
 

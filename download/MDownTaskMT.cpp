@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstring>
 
 namespace
@@ -92,11 +93,13 @@ bool MDownTaskMT::LoadFromKey(const CString& key)
     reader.ReadInt(count);
     m_rangesEstablished = established != 0;
     m_ranges.clear();
-    for (int index = 0; index < count; index++)
+    bool whole = count >= 0;
+    for (int index = 0; whole && index < count; index++)
     {
         const unsigned char* payload = nullptr;
         int length = 0;
-        if (!reader.ReadField(payload, length) || length != static_cast<int>(sizeof(DownloadRange)))
+        whole = reader.ReadField(payload, length) && length == static_cast<int>(sizeof(DownloadRange));
+        if (!whole)
             break;
         auto range = std::make_unique<DownloadRange>();
         std::memcpy(range.get(), payload, sizeof(DownloadRange));
@@ -107,7 +110,34 @@ bool MDownTaskMT::LoadFromKey(const CString& key)
     reader.ReadString(m_validator);
     if (m_state != kFinished && m_state != kFailed)
         m_state = kPaused;
+    // NOTE: a damaged record's ranges are not believed: its task starts again from nothing.
+    if (!whole || !RangesHoldTogetherLocked())
+    {
+        ResetRangesLocked();
+        m_state = kPaused;
+    }
     return !m_url.IsEmpty();
+}
+
+bool MDownTaskMT::RangesHoldTogetherLocked() const
+{
+    if (m_ranges.empty())
+        return !m_rangesEstablished;
+    // The file in order from byte 0, each range's bytes within it; only the one range of a file whose size
+    // came from a length may have an end not firm (-1 while not known).
+    int expectedFirst = 0;
+    for (const auto& range : m_ranges)
+    {
+        const bool single = m_ranges.size() == 1 && !m_rangesEstablished;
+        if (range->first != expectedFirst || range->next < range->first || range->end == INT_MAX)
+            return false;
+        if (!range->bounded && !single)
+            return false;
+        if (range->bounded ? range->end < range->first || range->next > range->end + 1 : range->end < -1)
+            return false;
+        expectedFirst = range->end + 1;
+    }
+    return true;
 }
 
 void MDownTaskMT::Save()
@@ -172,14 +202,8 @@ MDownTaskMT::Started MDownTaskMT::Start()
     return started;
 }
 
-void MDownTaskMT::SendStarted(Started started)
+void MDownTaskMT::SendStarted()
 {
-    if (started == Started::kNoResume)
-    {
-        CString text;
-        text.Format(u"ext:script:redown:%d", m_id);
-        MUIApp::GetInstance().OpenUrl(text);
-    }
     MUIApp::GetInstance().SendCommand(DownloadCommand::kStateChanged, reinterpret_cast<UINT_PTR>(this));
 }
 
@@ -283,11 +307,16 @@ void MDownTaskMT::ResetRangesLocked()
 
 bool MDownTaskMT::Rename(const CString& name)
 {
-    CString path;
-    bool moved = true;
+    const CString current = GetFilePath();
+    const CString path = DirectoryPartOf(current) + name;
+    if (path == current)
+        return true;
+    // NOTE: a name in use, by a file or by another task, is refused as the file manager's rename is: the task
+    // would take the other file for its own.
+    bool moved = m_center ? m_center->UniqueTarget(path, this) == path : !FileExists(path);
+    if (moved)
     {
         MLockGuard guard(&m_lock);
-        path = DirectoryPartOf(m_path) + name;
         if (FileExists(m_path))
             moved = RenameFile(m_path, path);
         // NOTE: the old path stays on any failure, so the record always names the file on disk.
@@ -495,6 +524,18 @@ void MDownTaskMT::SetNameFixed(bool fixed)
 {
     MLockGuard guard(&m_lock);
     m_nameFixed = fixed;
+}
+
+void MDownTaskMT::SetFromDescriptor(bool fromDescriptor)
+{
+    MLockGuard guard(&m_lock);
+    m_fromDescriptor = fromDescriptor;
+}
+
+bool MDownTaskMT::IsFromDescriptor()
+{
+    MLockGuard guard(&m_lock);
+    return m_fromDescriptor;
 }
 
 int MDownTaskMT::GetKind()

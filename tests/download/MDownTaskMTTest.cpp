@@ -281,10 +281,10 @@ TEST_F(MDownTaskMTTest, ARenameMovesTheFileAndKeepsTheOldPathOnAnyFailure)
     EXPECT_EQ(boxes.Shown().size(), 1u);
 }
 
-TEST_F(MDownTaskMTTest, AResumeWithoutRangesAsksForARestartByIdAndStartsNoWorker)
+TEST_F(MDownTaskMTTest, AResumeWithoutRangesStartsTheTaskAgainFromNothingWhateverPageIsCurrent)
 {
     StartPeer(100000);
-    tovix::test::UIAppView view;
+    tovix::test::UIAppView view; // a window that takes every text, as a web page does
     std::vector<std::string> texts;
     view.onUrl = [&texts](LPCWSTR text, LPARAM)
     {
@@ -292,19 +292,18 @@ TEST_F(MDownTaskMTTest, AResumeWithoutRangesAsksForARestartByIdAndStartsNoWorker
         return LRESULT{1};
     };
     MDownLoadCenterMT center;
-    DownloadRequest request;
-    request.url = Url("/wholecut/50000/f.bin");
-    request.fileName = u"f.bin";
-    request.targetPath = u"\\My Documents\\f.bin";
-    ASSERT_TRUE(center.Add(request));
+    ASSERT_TRUE(center.Add(Request("/wholecut/50000/f.bin")));
     auto& task = *static_cast<MDownTaskMT*>(center.At(0));
-    ASSERT_TRUE(WaitForEnd(task, [] { tovix::test::ViewWindow::Pump(); }));
+    const auto pump = [] { tovix::test::ViewWindow::Pump(); };
+    ASSERT_TRUE(WaitForEnd(task, pump));
     ASSERT_EQ(task.GetState(), MDownTaskMT::kFailed);
     ASSERT_GT(task.DownloadedBytes(), 0);
-    EXPECT_TRUE(texts.empty());
+    task.SetUrl(Url("/whole/f.bin"));
     center.Resume(0);
-    EXPECT_EQ(texts, std::vector<std::string>{"ext:script:redown:" + std::to_string(task.GetId())});
-    EXPECT_EQ(task.WorkerCount(), 0);
+    ASSERT_TRUE(WaitForEnd(task, pump));
+    EXPECT_EQ(task.GetState(), MDownTaskMT::kFinished);
+    EXPECT_TRUE(Contents(task.GetFilePath()) == m_file);
+    EXPECT_TRUE(texts.empty()) << texts.front();
     center.Delete(0, true);
 }
 
@@ -324,7 +323,8 @@ TEST_F(MDownTaskMTTest, AResumedFileThatIsMissingOrShortStartsAgainFromNothing)
         ASSERT_TRUE(task.LoadFromKey(u"DT1"));
         task.SetUrl(Url("/ranges/f.bin"));
         task.SetWaiting();
-        task.SendStarted(task.Start());
+        task.Start();
+        task.SendStarted();
         ASSERT_TRUE(WaitForEnd(task));
         EXPECT_EQ(task.GetState(), MDownTaskMT::kFinished);
         EXPECT_TRUE(Contents(task.GetFilePath()) == m_file);
@@ -342,7 +342,8 @@ TEST_F(MDownTaskMTTest, AResumedFileThatHoldsEveryClaimedByteFetchesOnlyTheRest)
     ASSERT_TRUE(task.LoadFromKey(u"DT1"));
     task.SetUrl(Url("/ranges/f.bin"));
     task.SetWaiting();
-    task.SendStarted(task.Start());
+    task.Start();
+    task.SendStarted();
     ASSERT_TRUE(WaitForEnd(task));
     EXPECT_EQ(task.GetState(), MDownTaskMT::kFinished);
     EXPECT_TRUE(Contents(task.GetFilePath()) == m_file);
