@@ -81,10 +81,13 @@ CString MDownLoadCenterMT::UniqueTargetLocked(const CString& path, IDownTaskInfo
     const auto listed = [this, except](const CString& candidate)
     {
         return std::any_of(m_tasks.begin(), m_tasks.end(),
-                           [&candidate, except](const Task& task)
-                           { return task.Get() != except && task->GetFilePath() == candidate; });
+                           [&candidate, except](const Task& task) {
+                               return task.Get() != except &&
+                                      task->GetFilePath().CompareNoCase(candidate) == 0;
+                           });
     };
-    // NOTE: a target is made unique against the other tasks too, so two tasks never share one file.
+    // NOTE: a target is made unique against the other tasks too, so two tasks never share one file (the
+    // phone's names are the same in any letter case).
     for (int n = 1; FileExists(target) || listed(target); n++)
     {
         const CString folder = DirectoryPartOf(path);

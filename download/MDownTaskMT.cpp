@@ -312,8 +312,9 @@ bool MDownTaskMT::Rename(const CString& name)
     if (path == current)
         return true;
     // NOTE: a name in use, by a file or by another task, is refused as the file manager's rename is: the task
-    // would take the other file for its own.
-    bool moved = m_center ? m_center->UniqueTarget(path, this) == path : !FileExists(path);
+    // would take the other file for its own. Its own name in other letter case is its own file.
+    bool moved = path.CompareNoCase(current) == 0 ||
+                 (m_center ? m_center->UniqueTarget(path, this) == path : !FileExists(path));
     if (moved)
     {
         MLockGuard guard(&m_lock);

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace
 {
 
@@ -28,6 +31,19 @@ protected:
         EXPECT_TRUE(WaitForEnd(*task));
         return *task;
     }
+
+    // The Range values of the requests for the server path, in order ("-" for none).
+    std::vector<std::string> AskedFor(const std::string& path)
+    {
+        std::vector<std::string> asked;
+        for (const std::string& line : m_peer.Lines())
+        {
+            if (line.rfind("REQUEST ", 0) == 0 && line.find(" " + path + " ") != std::string::npos)
+                asked.push_back(line.substr(line.rfind(' ') + 1));
+        }
+        return asked;
+    }
+    int RequestsFor(const std::string& path) { return static_cast<int>(AskedFor(path).size()); }
 };
 
 constexpr int kFinished = MDownTaskMT::kFinished;
@@ -80,6 +96,8 @@ TEST_F(DownloadTransferTest, EachWayOfAnsweringEndsInItsStateWithTheFileWholeOrN
             ADD_FAILURE() << "a finished task must hold the whole file";
         center.Delete(0, true);
     }
+    // A range gets three tries: a server that answers 404 is asked three times.
+    EXPECT_EQ(RequestsFor("/missing/f.bin"), 3);
 }
 
 // An answer of no known total ("*", or no Content-Range) is one range of its length, of one version.
@@ -121,13 +139,7 @@ TEST_F(DownloadTransferTest, AnAnswerOfNoKnownTotalIsOneRangeOfItsLength)
         const int claimed = reloaded.DownloadedBytes();
         EXPECT_EQ(claimed, row.state == kFinished ? static_cast<int>(row.bytes.size()) : 30000);
         EXPECT_TRUE(Contents(task.GetFilePath()).substr(0, claimed) == row.bytes.substr(0, claimed));
-        std::vector<std::string> asked;
-        for (const std::string& line : m_peer.Lines())
-        {
-            if (line.find(std::string(" ") + row.path + " ") != std::string::npos)
-                asked.push_back(line.substr(line.rfind(' ') + 1));
-        }
-        EXPECT_EQ(asked, row.asked);
+        EXPECT_EQ(AskedFor(row.path), row.asked);
         center.Delete(0, true);
     }
 }
@@ -201,6 +213,39 @@ TEST_F(DownloadTransferTest, NamesFromTheServerStayLeavesInTheTaskFolder)
         EXPECT_TRUE(Contents(task.GetFilePath()) == m_file);
         center.Delete(0, true);
     }
+}
+
+TEST_F(DownloadTransferTest, TheServersNameTakesNoNameOfAnotherTaskNorOneTheUserChose)
+{
+    StartPeer(5000);
+    MDownLoadCenterMT center;
+    // A task paused before its first byte: its target has no file yet.
+    ASSERT_TRUE(center.Add(Request("/stall/0/f.bin", u"b.bin")));
+    center.Pause(0);
+    const std::string named = "/named/f.bin?cd=attachment%3B%20filename%3Db.bin";
+    DownloadRequest chosen = Request(named, u"f.bin");
+    chosen.targetPath = u"\\My Documents\\chosen.bin"; // the user's choice of name
+    const struct
+    {
+        DownloadRequest request;
+        const char16_t* path;
+    } rows[] = {
+        {Request(named, u"f.bin"), u"\\My Documents\\b(1).bin"},
+        {chosen, u"\\My Documents\\chosen.bin"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(Utf8(CString(row.path)));
+        ASSERT_TRUE(center.Add(row.request));
+        auto& task = *static_cast<MDownTaskMT*>(center.At(center.Count() - 1));
+        ASSERT_TRUE(WaitForEnd(task));
+        EXPECT_EQ(task.GetState(), kFinished);
+        EXPECT_EQ(task.GetFilePath(), CString(row.path));
+        EXPECT_TRUE(Contents(row.path) == m_file);
+    }
+    EXPECT_EQ(center.At(0)->GetFilePath(), CString(u"\\My Documents\\b.bin"));
+    while (center.Count() > 0)
+        center.Delete(0, true);
 }
 
 TEST_F(DownloadTransferTest, AFullDiskStopsEachWorkerOnceAndTheRecordClaimsOnlyWhatIsOnDisk)

@@ -120,6 +120,7 @@ TEST_F(MDownLoadCenterMTTest, ATargetIsMadeUniqueAgainstTheDiskAndTheOtherTasks)
         {u"a.txt", u"\\My Documents\\a(2).txt"}, // and a task has the next name
         {u"b", u"\\My Documents\\b"},            // no file, no task
         {u"b", u"\\My Documents\\b(1)"},         // a task with no file yet
+        {u"B", u"\\My Documents\\B(2)"},         // in any letter case
     };
     for (const auto& row : rows)
     {
