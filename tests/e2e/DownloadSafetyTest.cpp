@@ -9,7 +9,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace
@@ -109,6 +111,51 @@ TEST(DownloadSafety, TheExitWithADownloadRunningPausesAndSavesItBeforeTheProgram
     const StoredRecord record = FirstStoredRecord(device);
     EXPECT_EQ(record.state, 1) << "the exit paused the download and saved it";
     EXPECT_EQ(record.path, "\\My Documents\\file.bin");
+}
+
+TEST(DownloadSafety, ATaskThatCannotResumeStartsAgainByItselfWithTheBrowserInFront)
+{
+    const TempDir files;
+    std::ofstream(files.File("b.bin"), std::ios::binary) << FileBytes(100000);
+    std::ofstream(files.File("one.bin"), std::ios::binary) << FileBytes(160000);
+    std::ofstream(files.File("two.bin"), std::ios::binary) << FileBytes(160000);
+    TestPeer ranges;
+    ASSERT_TRUE(ranges.Start("ranges.py", {"--root", files.Path()}));
+    const std::string server = "http://127.0.0.1:" + std::to_string(ranges.Port());
+    // b.bin comes from a server without ranges whose answers break off for the page load and one run of the
+    // task's tries; the others take seconds.
+    const auto link = [](const std::string& url, const std::string& text)
+    { return "<p><a href=\"" + url + "\">" + text + "</a></p>"; };
+    OriginPeer origin;
+    ASSERT_TRUE(origin.Start(Answers(
+        {Route("/links.xhtml", MobilePage("Files", link(server + "/wholecut/50000/b.bin?answers=5", "Get b") +
+                                                       link(server + "/slow/20000/one.bin", "Get one") +
+                                                       link(server + "/slow/20000/two.bin", "Get two")))})));
+    const TempDir device;
+    const std::string waiting = device.File("waiting.png");
+    const std::string browser = device.File("browser.png");
+    const std::string back = std::string(kTapMenu) + "tap \"Выход\"\n";
+    // b.bin fails with part of it there; resumed while two downloads run, it waits, and the browser's page
+    // is in front when a place comes free.
+    const std::string script = "tap \"Get b\"\nwait \"Ошибка\"\n" + back +
+                               "tap \"Get one\"\ntap \"Get one\"\nwait \"Загрузка(2)\"\n" + back +
+                               "tap \"Get two\"\ntap \"Get two\"\nwait \"Загрузка(3)\"\ntap \"b.bin\"\n" +
+                               kTapMenu + "tap \"Продолжить\"\nwait \"Ожидание\"\nshot " + waiting + "\n" +
+                               back + "wait \"Get b\"\nshot " + browser + "\nwait 25000\n";
+
+    EXPECT_EQ(
+        RunProgram(device, script, device.File("shot.png"), "ext:go:local:" + origin.Url("/links.xhtml")), 0);
+
+    EXPECT_TRUE(std::ifstream(waiting).good());
+    int index = -1, id = 0, state = -1;
+    long bytes = 0;
+    std::sscanf(Probe("dm list --device '" + device.File("phone") + "'").c_str(), "%d %d %d %ld", &index, &id,
+                &state, &bytes);
+    EXPECT_EQ(state, 3) << "b.bin started again from nothing and finished";
+    EXPECT_EQ(bytes, 100000);
+    std::ifstream saved(device.File("phone/root/My Documents/b.bin"), std::ios::binary);
+    const std::string content((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(content == FileBytes(100000));
 }
 
 } // namespace

@@ -16,6 +16,7 @@ The path says how a file is served, "/MODE/NAME" or "/MODE/N/NAME":
   /empty/N/NAME      as /ranges for ranges that begin before byte N; from N on, 206 with no body
   /shifted/N/NAME    as /ranges, but each part begins N bytes after the byte asked for
   /wholecut/N/NAME   as /whole, but the connection closes after N bytes of the file
+                     (with "?answers=K", only the path's first K answers; the later ones as /whole)
   /wholestall/N/NAME as /whole, but after N bytes of the file the connection stays open, silent, as /stall
   /nocr/NAME         as /ranges without the Content-Range line
   /unknown/NAME      as /ranges, but the Content-Range total is "*"
@@ -201,8 +202,9 @@ class Handler(RequestHandler):
         asked = None if mode in ("whole", "wholecut", "wholestall") else parse_range(wanted, size)
         with open(file_path, "rb") as source:
             if asked is None:
+                cut = mode == "wholestall" or (mode == "wholecut" and self.cuts(path))
                 send_head(stream, 200, "OK", [("Content-Length", str(size))])
-                send_file_part(stream, source, 0, min(size, count) if mode in ("wholecut", "wholestall") else size)
+                send_file_part(stream, source, 0, min(size, count) if cut else size)
                 return mode == "wholestall"
             start, end = asked
             if mode == "shifted":
@@ -240,6 +242,11 @@ class Handler(RequestHandler):
             cut = mode in ("cut", "stall")
             send_file_part(stream, source, start, min(length, count) if cut else length)
             return mode == "stall"
+
+    def cuts(self, path):
+        """Whether this answer of a /wholecut path is cut ("?answers=K": the path's first K only)."""
+        answers = urllib.parse.parse_qs(urllib.parse.urlsplit(path).query).get("answers")
+        return answers is None or self.hits_before(path) < int(answers[0])
 
     def hits_before(self, path):
         """How many requests of the path came before this one."""
