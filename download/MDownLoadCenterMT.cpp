@@ -61,7 +61,12 @@ void MDownLoadCenterMT::Load()
             cut = list.GetLength();
         const CString key = list.Mid(start, cut - start);
         start = cut + 1;
-        if (key.IsEmpty())
+        // NOTE: only a task record's own key, and once: another key (the list's own among them), or one
+        // record named twice, would have two owners write one value.
+        const bool loaded =
+            std::any_of(m_tasks.begin(), m_tasks.end(),
+                        [&key](const Task& task) { return task->GetRecordKey().CompareNoCase(key) == 0; });
+        if (!MDownTaskMT::IsRecordKey(key) || loaded)
             continue;
         Task task = Task::Adopt(new MDownTaskMT(this));
         if (task->LoadFromKey(key))

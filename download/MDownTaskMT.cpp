@@ -1,5 +1,6 @@
 #include "download/MDownTaskMT.h"
 
+#include "base/CharClasses.h"
 #include "base/FileUtil.h"
 #include "base/MBytesReader.h"
 #include "base/MBytesWriter.h"
@@ -48,6 +49,11 @@ int ThreadsPerDownload()
     const int threads = settings->GetThreadsPerDownload();
     settings->threadsPerDownload = static_cast<std::uint16_t>(threads);
     return threads;
+}
+
+bool MDownTaskMT::IsRecordKey(const CString& key)
+{
+    return key.GetLength() > 2 && key.Left(2) == u"DT" && IsAllDigits(key.GetString() + 2);
 }
 
 MDownTaskMT::MDownTaskMT(IDownLoadCenter* center) : m_center(center), m_id(NextTaskId())

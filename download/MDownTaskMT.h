@@ -53,6 +53,9 @@ public:
     explicit MDownTaskMT(IDownLoadCenter* center = nullptr);
     ~MDownTaskMT() override;
 
+    // Whether the text has the form of a task's record key: "DT" and decimal digits.
+    static bool IsRecordKey(const CString& key);
+
     // A new task: state 0, a fresh record key, saved.
     void Init(const CString& url, const CString& referrer, const CString& path);
     // A task listed in the store; false when the record is missing or has no URL. A stored state other than

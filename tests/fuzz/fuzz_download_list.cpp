@@ -1,5 +1,5 @@
-// The stored download list "DLSX": any text loads only the listed keys whose records hold a URL, in order,
-// and the list written back names exactly the tasks loaded.
+// The stored download list "DLSX": any text loads only task record keys whose records hold a URL, each
+// once, and the list written back names exactly the tasks loaded.
 #include "base/MBytesWriter.h"
 #include "base/MDataBase.h"
 #include "download/MDownLoadCenterMT.h"
@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     static const bool stored = [&store]
     {
         StoreTask(store, u"DT1", u"http://127.0.0.1:9/a");
-        StoreTask(store, u"DT2", u"");
+        StoreTask(store, u"DT2", u"http://127.0.0.1:9/b");
+        StoreTask(store, u"DT3", u"");
         return true;
     }();
     (void)stored;
@@ -49,9 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     CString expected;
     for (int index = 0; index < center.Count(); index++)
     {
-        // The store's keys are the same in any letter case.
+        // Only DT1 and DT2 hold records with a URL, each loaded once (the store's keys are the same in any
+        // letter case).
         auto* task = static_cast<MDownTaskMT*>(center.At(index));
-        if (task->GetUrl().IsEmpty() || task->GetRecordKey().CompareNoCase(u"DT1") != 0)
+        const CString key = task->GetRecordKey();
+        if (task->GetUrl().IsEmpty() || (key != u"DT1" && key != u"DT2") || expected.Find(key) >= 0)
             std::abort();
         expected += task->GetRecordKey() + u"|";
     }
