@@ -5,17 +5,11 @@
 #include "download/MDownLoadCenterMT.h"
 #include "download/MDownTaskMT.h"
 #include "net/http/MHttpResponse.h"
+#include "net/http/MURL.h"
 #include "tests/fuzz/FuzzDevice.h"
 
 #include <cstdint>
 #include <cstdlib>
-
-namespace
-{
-
-constexpr const char16_t* kHost = u"http://127.0.0.1:9/";
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
@@ -29,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     while (center->Count() > 0)
         center->Delete(0, true);
     DownloadRequest request;
-    request.url = CString(kHost) + u"games/x.jad?v=1";
+    request.url = u"http://127.0.0.1:9/games/x.jad?v=1";
     request.fileName = u"x.jad";
     request.targetPath = u"\\My Documents\\x.jad";
     if (!center->Add(request) || !WriteFileData(request.targetPath, data, static_cast<int>(size)))
@@ -43,9 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
         std::abort();
     if (added)
     {
+        // The host and port the program's own URL rules read.
         IDownTaskInfo& archive = *center->At(1);
+        const MURL url(archive.GetUrl());
         const CString path = archive.GetFilePath();
-        if (archive.GetUrl().Left(CString(kHost).GetLength()) != kHost ||
+        if (url.GetHost() != u"127.0.0.1" || url.GetPort() != 9 ||
             DirectoryPartOf(path) != u"\\My Documents\\" || !IsLeafFileName(FileNamePartOf(path)))
             std::abort();
     }
