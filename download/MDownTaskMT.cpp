@@ -53,7 +53,8 @@ int ThreadsPerDownload()
 
 bool MDownTaskMT::IsRecordKey(const CString& key)
 {
-    return key.GetLength() > 2 && key.Left(2) == u"DT" && IsAllDigits(key.GetString() + 2);
+    return key.GetLength() > 2 && key.Left(2) == u"DT" &&
+           IsAllDigits(key.GetString() + 2, key.GetLength() - 2);
 }
 
 MDownTaskMT::MDownTaskMT(IDownLoadCenter* center) : m_center(center), m_id(NextTaskId())

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace
@@ -63,9 +64,10 @@ TEST_F(MDownLoadCenterMTTest, TheStoredListComesBackInOrderWithUnfinishedTasksPa
     StoreTask(u"DT2", u"http://a/2", MDownTaskMT::kFinished);
     StoreTask(u"DT3", u"http://a/3", MDownTaskMT::kWaiting);
     StoreTask(u"DT4", u"", MDownTaskMT::kWaiting);
-    // Only task record keys, each once: the list's own key or a record named again would have two writers.
-    ASSERT_TRUE(MDataBase::GetInstance()->WriteString(MDownLoadCenterMT::kListKey,
-                                                      u"DT1|DT9||DT2|DLSX|dt3|DT4|DT3|DT1|"));
+    // Only task record keys, each once: the list's own key, or a record named again (in other letters, or
+    // with a NUL that ends the store's key), would have two writers.
+    const std::u16string list = u"DT1|DT9||DT2|DLSX|dt3|DT4|" + std::u16string(u"DT3\0x|", 6) + u"DT3|DT1|";
+    ASSERT_TRUE(MDataBase::GetInstance()->WriteString(MDownLoadCenterMT::kListKey, CString(list)));
     MDownLoadCenterMT center;
     EXPECT_EQ(Urls(center), "http://a/1 http://a/2 http://a/3 ");
     EXPECT_EQ(States(center), "131");
