@@ -241,11 +241,16 @@ void MChromeSet::SetActiveBar(MQZPage* page, LPCWSTR which)
 
 void MChromeSet::ApplySkin(int index)
 {
+    SelectSkin(index);
+    m_versionSent = -1;
+}
+
+void MChromeSet::SelectSkin(int index)
+{
     MSkinImageTable::GetInstance().Fill(index);
     MSkin::Select(index);
     MUIApp::GetInstance().SendCommand(WindowCommand::kSkinChanged, 0);
     MWindowView::BumpSkinGeneration();
-    m_versionSent = -1;
 }
 
 void MChromeSet::NotifySettingsChanged()

@@ -66,9 +66,12 @@ public:
     // state has no label, or without a window.
     const WCHAR* GetRightSoftKeyLabel();
     void GetPageRect(RECT* out) override;
-    // The built-in images and the skin of that index (above 3: skin 0), command 0xA17, and every bar
-    // redraws; the next UpdateCommandBar sends its set again.
+    // SelectSkin, and the next UpdateCommandBar sends its set again.
     void ApplySkin(int index);
+    // The built-in images for the screen mode and the skin of that index (above 3: skin 0), command 0xA17,
+    // and every bar redraws. Start-up applies the settings before the bars exist, which are then built with
+    // them.
+    static void SelectSkin(int index);
     // Every bar redraws, then command 0xA0F.
     static void NotifySettingsChanged();
 
