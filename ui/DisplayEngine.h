@@ -136,8 +136,6 @@ private:
 
     int m_lastOverlayCount = 0;
     RECT m_lastPageRect = {};
-    // Whether the last layout had the status strip's room taken.
-    bool m_laidOutLoading = false;
     std::atomic<MQZPage*> m_page{nullptr};
     MPageManager m_history;
     IViewEngine* m_viewEngine = nullptr;

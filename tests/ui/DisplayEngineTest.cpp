@@ -32,6 +32,7 @@
 #include "render/view/IViewEngine.h"
 #include "shell/interfaces/ShellCommands.h"
 #include "tests/net/services/ContentStreams.h"
+#include "tests/render/zone/ZoneKit.h"
 #include "tests/support/FakeRunTimeHub.h"
 #include "tests/ui/BarKit.h"
 #include "tests/ui/RecordingChrome.h"
@@ -919,6 +920,27 @@ TEST_F(BrowserWindow, TheStatusStripGoesWhenTheLoadEnds)
     expected.FillAll(&red);
     EXPECT_NE(strip, Pixels(expected)[0]) << "the strip shows while loading";
     EXPECT_EQ(ViewAt(100, 318), Pixels(expected)[0]) << "the page again where the strip was";
+}
+
+TEST_F(BrowserWindow, ABarShownOrHiddenTakesOrGivesBackItsRoomAtTheNextPaint)
+{
+    auto tabBar = zentlib::MakeRef<TestBar>(u"tabs", MWindowView::kDockTop, 20, 0x000000);
+    RecordingChrome chrome;
+    chrome.tabBar = tabBar.Get();
+    NewWindow();
+    AddPage(u"a");
+    RECT client = {};
+    W().GetClientRect(&client);
+    EXPECT_EQ(client.top, 20);
+
+    for (const bool shown : {false, true})
+    {
+        SCOPED_TRACE(shown ? "shown" : "hidden");
+        tabBar->SetVisible(shown);
+        W().Paint(-1);
+        W().GetClientRect(&client);
+        EXPECT_EQ(client.top, shown ? 20 : 0);
+    }
 }
 
 TEST_F(BrowserWindow, APaintShowsThePageThroughItsEngineOnTheScreen)
