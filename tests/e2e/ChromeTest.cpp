@@ -20,13 +20,14 @@ using namespace tovix::test::e2e;
 using tovix::test::OriginPeer;
 using tovix::test::TempDir;
 
-// The main menu's item at the end of the path: the left soft key opens the menu.
+// The main menu's item at the end of the path: the left soft key opens the menu. The line after the last tap
+// may be played while the menu closes, before the item's command has run: a moment passes first.
 std::string ChooseFromMenu(const std::vector<std::string>& path)
 {
     std::string steps = "key F1\n";
     for (const std::string& item : path)
         steps += "tap \"" + item + "\"\n";
-    return steps;
+    return steps + "wait 100\n";
 }
 
 // The shot's rows from `top` to `bottom` (to its foot when bottom is 0).
@@ -116,6 +117,25 @@ TEST(Chrome, TheTabBarHiddenFromTheMenuGoesAtOnceAndThePageTakesItsRoom)
     const int tabBar = 24, line = 20;
     ASSERT_FALSE(Rows(before, 0).empty());
     EXPECT_TRUE(Rows(hidden, 0, line) == Rows(before, tabBar, tabBar + line));
+}
+
+TEST(Chrome, OnePressOfTheRightSoftKeyOpensTheContextMenuAndGoesNowhere)
+{
+    OriginPeer origin;
+    ASSERT_TRUE(
+        origin.Start(Answers({Route("/a.xhtml", MobilePage("A", R"(<p><a href="b.xhtml">Next page</a></p>)")),
+                              Route("/b.xhtml", MobilePage("B", "<p>This is page b</p>"))})));
+    const TempDir device;
+    const std::string before = device.File("before.png"), after = device.File("after.png");
+    // the right soft key's default row is the context menu
+    const std::string script = "tap \"Next page\"\nwait \"This is page b\"\nshot " + before +
+                               "\nkey F2\nwait \"Выделить все\"\nkey ESCAPE\n";
+
+    ASSERT_EQ(RunProgram(device, script, after, "ext:go:local:" + origin.Url("/a.xhtml")), 0)
+        << ::testing::PrintToString(RequestLines(origin));
+
+    ASSERT_FALSE(Rows(before, 0).empty());
+    EXPECT_TRUE(Rows(after, 0) == Rows(before, 0)) << "page b, as before the key";
 }
 
 } // namespace

@@ -504,6 +504,8 @@ TEST_F(TovixApp, KeysBecomeKeyCommandsAndAHeldArrowTicksFromItsRepeatThread)
     EXPECT_EQ(ticks.front(), "DispatchCommand 0xA11 40");
     EXPECT_FALSE(key(WM_KEYUP, VK_DOWN));
 
+    EXPECT_TRUE(key(WM_KEYDOWN, VK_F2));
+    EXPECT_TRUE(Take("DispatchCommand").empty()) << "a Pocket PC's soft key acts on its way up alone";
     EXPECT_FALSE(key(WM_KEYUP, VK_F2));
     EXPECT_EQ(Take("DispatchCommand"), CallJournal{"DispatchCommand 0xA04 113"});
     EXPECT_TRUE(key(WM_HOTKEY, VK_F1));
