@@ -381,6 +381,31 @@ TEST_F(BrowserWindow, APageMenuItemRunsByItsId)
     EXPECT_EQ(texts, std::vector<std::string>{"ext:page:homepage"});
 }
 
+TEST_F(BrowserWindow, APageItemWhosePostIsRefusedIsNotReportedAsRun)
+{
+    MQZPage* page = AddPage(u"a");
+    auto menu = std::make_unique<MMenuItemList>();
+    menu->AddCommandItem(u"Назад", WindowCommand::kBack, 0);
+    page->SetMenu(std::move(menu));
+    auto item = std::make_unique<MMenuItem>();
+    item->command = kNobodysCommand;
+    page->SetSoftKeyItem(std::move(item));
+    // every post record taken
+    MUIApp& app = MUIApp::GetInstance();
+    size_t taken = 0;
+    while (taken < MUIApp::kPostRecords && app.PostCommand(kNobodysCommand, 0) > 0)
+        ++taken;
+
+    EXPECT_EQ(Command(WindowCommand::kPageMenuItem, 0xF002), 0);
+    EXPECT_EQ(Command(IDisplayZone::kKeyDown, VK_F2), -1) << "the soft-key item ran nothing";
+    Pump();
+    TakeSent();
+    EXPECT_EQ(Command(WindowCommand::kPageMenuItem, 0xF002), 1);
+    EXPECT_EQ(Command(IDisplayZone::kKeyDown, VK_F2), 1);
+    Pump();
+    EXPECT_EQ(TakeSent(), (std::vector<UINT>{WindowCommand::kBack, kNobodysCommand}));
+}
+
 TEST_F(BrowserWindow, EachPageIsShownThroughTheSharedEngineOfItsKind)
 {
     struct Row
