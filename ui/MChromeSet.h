@@ -36,8 +36,9 @@ public:
     LRESULT OfferDoubleTap(POINT viewPoint) override;
 
     // IChromeSet.
-    // The window list is hidden, the page's side bar shows its selection, and of the page's bars only the
-    // first active one keeps the focus (none while the tab bar has it); the page's bar-focus flag follows.
+    // The window list is hidden, the page's side bars select the link of the page (the page's cache name, on
+    // a page with a site bar), and of the page's bars only the first active one keeps the focus (none while
+    // the tab bar has it); the page's bar-focus flag follows.
     void OnPageShown(MQZPage* page) override;
     // Posts command 0xA12 and invalidates the tab bar.
     void RefreshBars() override;
@@ -48,8 +49,9 @@ public:
     MWindowView* GetSearchBar() override { return m_searchBar.Get(); }
     IDisplayZone* GetWindowListZone() override { return m_windowListZone.Get(); }
     LRESULT OnWindowListCommand(UINT command, UINT_PTR argument, IUINotify* notify) override;
-    // The page's first side bar takes the key focus when which is "SideBar", every other one loses it; the
-    // tab bar loses it too. The page's bar-focus flag tells whether a side bar has it.
+    // The page's side bars select the page's link as above; the first takes the key focus when which is
+    // "SideBar", every other one loses it; the tab bar loses it too. The page's bar-focus flag tells whether
+    // a side bar has it.
     void SetActiveBar(MQZPage* page, LPCWSTR which) override;
 
     // Chooses the set for the window's state, the first that applies: the Smartphone's edit set while the
