@@ -7,6 +7,9 @@
 #include "shell/MCmdEngine.h"
 #include "shell/interfaces/CenteredMessageBox.h"
 #include "shell/interfaces/ShellCommands.h"
+#include "platform/mfc/CComboBox.h"
+#include "platform/mfc/CEdit.h"
+#include "platform/shell/BackKey.h"
 #include "platform/shell/FullScreen.h"
 #include "platform/shell/SystemInfo.h"
 #include "platform/window/Paint.h"
@@ -82,13 +85,27 @@ int CMainFrame::OnCreate(CREATESTRUCTW* create)
 
 BOOL CMainFrame::PreTranslateMessage(MSG* message)
 {
-    // FIXME: the Back key's hand-back to a focused native edit or combo box comes with the keys.
     if (message->message == WM_HELP)
     {
         MUIApp::GetInstance().OpenUrl(u"ext:page:help");
         return TRUE;
     }
+    if (message->message == WM_HOTKEY && HIWORD(message->lParam) == VK_ESCAPE && TakesBackKey(*message))
+        return TRUE;
     return CFrameWnd::PreTranslateMessage(message);
+}
+
+bool CMainFrame::TakesBackKey(const MSG& message)
+{
+    const HWND focus = ::GetFocus();
+    CWnd* control = focus && focus != m_wndView.GetSafeHwnd() ? CWnd::FromHandlePermanent(focus) : nullptr;
+    // a text box deletes behind its caret, a combo box keeps its choice; neither goes back
+    if (dynamic_cast<CEdit*>(control))
+    {
+        SHSendBackToFocusWindow(message.message, message.wParam, message.lParam);
+        return true;
+    }
+    return dynamic_cast<CComboBox*>(control) != nullptr;
 }
 
 void CMainFrame::ApplyScreenMode()
