@@ -30,7 +30,9 @@ public:
     // or combo box's (swallowed); everything else is the base's.
     BOOL PreTranslateMessage(MSG* message) override;
 
-    // Shows or hides the shell's bars as the device and the settings say and places the frame between them.
+    // Shows or hides the shell's bars as the device and the settings say and places the frame between them;
+    // on a Smartphone the menu bar takes no room, and while the input panel is open without the top panel
+    // the shared tab bar gives its room to the task bar.
     void SetScreenMode(bool showMenuBar, bool showTaskBar, bool showInputButton);
     // SetScreenMode from the settings' screen-layout flags (bytes 0x84 and 0x85 on a Pocket PC).
     void ApplyScreenMode();
