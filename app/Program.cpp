@@ -52,6 +52,8 @@ public:
     {
         if (m_set)
             m_set->ApplySkin(index);
+        else
+            MChromeSet::SelectSkin(index);
     }
     void UpdateForWindow(IDisplayEngine* window) override
     {
