@@ -5,6 +5,7 @@
 #include "platform/window/detail/Surfaces.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace tovix::window
 {
@@ -156,6 +157,31 @@ WindowPtr Foreground(State& state)
             return window;
     }
     return nullptr;
+}
+
+void LiftOwnedWindows(State& state, HWND owner)
+{
+    std::vector<HWND>& order = state.topLevel;
+    // The owner, then what it owns, then what those own in turn.
+    std::vector<HWND> family{owner};
+    const auto inFamily = [&](HWND handle)
+    { return std::find(family.begin(), family.end(), handle) != family.end(); };
+    for (std::size_t index = 0; index < family.size(); ++index)
+    {
+        for (HWND handle : order)
+        {
+            const WindowPtr window = Find(state, handle);
+            const WindowPtr ownedBy = window ? TopLevelOf(state, Find(state, window->parent)) : nullptr;
+            if (ownedBy && ownedBy->handle == family[index] && !inFamily(handle))
+                family.push_back(handle);
+        }
+    }
+    const auto lifts = [&](HWND handle) { return handle != owner && inFamily(handle); };
+    std::vector<HWND> lifted;
+    std::copy_if(order.begin(), order.end(), std::back_inserter(lifted), lifts);
+    std::erase_if(order, lifts);
+    const auto place = std::find(order.begin(), order.end(), owner);
+    order.insert(place == order.end() ? place : place + 1, lifted.begin(), lifted.end());
 }
 
 void Complete(SentMessage& sent, LRESULT result)

@@ -160,6 +160,10 @@ bool IsDescendant(State& state, HWND ancestor, HWND window);
 WindowPtr TopLevelOf(State& state, WindowPtr window);
 // The topmost shown top-level window, or null.
 WindowPtr Foreground(State& state);
+// Moves the top-level windows the window owns (through itself or a child of its, and those they own in turn)
+// to just above it, in their order: a window brought forward never covers a pop-up of its own (a modal
+// dialog).
+void LiftOwnedWindows(State& state, HWND owner);
 // Answers a waiting sender (and wakes it).
 void Complete(SentMessage& sent, LRESULT result);
 
