@@ -1,6 +1,7 @@
 #include "localpages/MDlgWin.h"
 
 #include "localpages/interfaces/IScriptAction.h"
+#include "platform/window/ModalLoop.h"
 #include "platform/window/Paint.h"
 #include "render/gfx/MBrush.h"
 #include "render/gfx/MDrawContext.h"
@@ -78,34 +79,22 @@ void MDlgWin::RunModal()
     Reposition();
     LayoutPage();
     Invalidate(TRUE);
-    MSG message;
-    std::optional<int> quit;
-    while (m_hWnd && !quit)
-    {
-        const BOOL got = GetMessageW(&message, m_hWnd, 0, 0);
-        if (got == 0)
-            quit = static_cast<int>(message.wParam);
-        else if (got == -1)
-            break;
-        else
-        {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-    }
+    // Only this window's messages: the view's timers, posts and paints wait until the dialog has ended.
+    tovix::window::RunModalLoop([this] { return !m_hWnd; }, nullptr, m_hWnd);
     DestroyWindow();
-    FlushPenMessages(quit);
-    if (quit)
+    if (const std::optional<int> quit = FlushPenMessages())
         PostQuitMessage(*quit);
 }
 
-void MDlgWin::FlushPenMessages(std::optional<int>& quit)
+std::optional<int> MDlgWin::FlushPenMessages()
 {
-    // WM_QUIT passes every filter: one taken here is kept for the program's own loop.
+    // WM_QUIT passes every filter: one taken here is kept for the loops around this one.
+    std::optional<int> quit;
     MSG message;
     while (PeekMessageW(&message, nullptr, kFirstPenMessage, kLastPenMessage, PM_REMOVE))
         if (message.message == WM_QUIT)
             quit = static_cast<int>(message.wParam);
+    return quit;
 }
 
 void MDlgWin::Close()

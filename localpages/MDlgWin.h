@@ -46,7 +46,8 @@ private:
     void OnPen(UINT message, LPARAM lParam);
     void OnKey(WPARAM key);
     void OnTimer();
-    static void FlushPenMessages(std::optional<int>& quit);
+    // Drops the pen messages still queued; a WM_QUIT met among them.
+    static std::optional<int> FlushPenMessages();
 
     BYTE m_firstPaint = 1;
     bool m_fillsWindow;

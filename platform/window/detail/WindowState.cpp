@@ -94,6 +94,13 @@ void Notify(Queue& queue)
     queue.wake.notify_all();
 }
 
+void Quit(Queue& queue, int exitCode)
+{
+    queue.quit = true;
+    queue.quitCode = exitCode;
+    Notify(queue);
+}
+
 POINT ClientOrigin(State& state, const Window& window)
 {
     POINT origin{window.rect.left, window.rect.top};

@@ -149,6 +149,8 @@ WindowPtr Find(State& state, HWND handle);
 WindowPtr FindOrFail(State& state, HWND handle);
 // Wakes a thread waiting on the queue.
 void Notify(Queue& queue);
+// The queue's WM_QUIT comes next (PostQuitMessage), and its thread is woken.
+void Quit(Queue& queue, int exitCode);
 // The window's client origin in screen coordinates.
 POINT ClientOrigin(State& state, const Window& window);
 int Width(const Window& window);
