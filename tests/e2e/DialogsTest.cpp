@@ -1,6 +1,7 @@
 // Questions the program asks, end to end: they stay in front and answerable whatever comes from outside (a
 // second start, the script's end, SIGTERM), a script answers one that a load waits for, and a Smartphone
-// profile's start-up warning is answered as the others are.
+// profile's start-up warning is answered as the others are. And a load that fails says so: it ends on the
+// error page, on either road.
 
 #include "platform/imaging/PngReader.h"
 #include "tests/e2e/ProgramRun.h"
@@ -22,8 +23,9 @@ using namespace tovix::test::e2e;
 using tovix::test::OriginPeer;
 using tovix::test::TempDir;
 
-// The bar's menu button on a 240x320 screen.
+// The bar's menu and Back buttons on a 240x320 screen.
 const char* const kTapMenu = "tap 18 303\n";
+const char* const kTapBack = "tap 98 307\n";
 const char* const kFileType = "application/octet-stream";
 // A tap on a dialog page's button that is not chosen chooses it, the next presses it.
 const char* const kCancelQuestion = "tap \"Отмена\"\ntap \"Отмена\"\n";
@@ -56,6 +58,10 @@ struct Site
         return origin.Start(Answers(
             {Route("/a.xhtml", MobilePage("A", R"(<p><img src="/i.gif" alt="i"/>This is page a</p>)")),
              Route("/t.wml", TimerDeck(), kWmlType), Route("/f.bin", std::string(3000, 'x'), kFileType),
+             Route("/links.xhtml",
+                   MobilePage("Links", R"(<p><a href="/broken">Broken link</a></p>)"
+                                       R"(<p><a href="http://127.0.0.1:1/x">Down link</a></p>)")),
+             R"("/broken": [{"status": 500, "headers": [["Content-Type", "text/html"]], "body": "boom"}])",
              picture}));
     }
     std::string Line(const std::string& target) const { return "ext:go:local:" + origin.Url(target); }
@@ -199,6 +205,42 @@ TEST(Dialogs, ASmartphoneProfileIsDrivenFromItsStartUpWarning)
     EXPECT_EQ(RunProgram(device, script, shot, site.Line("/a.xhtml")), 0);
 
     EXPECT_TRUE(std::filesystem::exists(warned));
+    EXPECT_TRUE(std::filesystem::exists(shot));
+}
+
+// A link whose server answers 500, and one whose server is down: each ends on the error page, which says
+// what failed.
+TEST(LoadFailures, ADirectLoadThatFailsEndsOnTheErrorPage)
+{
+    Site site;
+    ASSERT_TRUE(site.Start());
+    const TempDir device;
+    const std::string broken = device.File("broken.png"), down = device.File("down.png");
+    // The first link has the focus when the page opens: one tap follows it; the second needs two.
+    const std::string script = "tap \"Broken link\"\nwait \"Внутренняя ошибка\"\nshot " + broken + "\n" +
+                               kTapBack + "tap \"Down link\"\ntap \"Down link\"\nwait \"-9002\"\n" +
+                               "wait \"ErrorMsg: Не удалось\"\nshot " + down + "\n";
+
+    EXPECT_EQ(RunProgram(device, script, device.File("shot.png"), site.Line("/links.xhtml")), 0);
+
+    EXPECT_TRUE(std::filesystem::exists(broken));
+    EXPECT_TRUE(std::filesystem::exists(down));
+}
+
+// Without its servers (none listens where the profile names them) a page of the proxy road ends on the error
+// page too, once the dispatch servers and the proxy server of last resort have failed.
+TEST(LoadFailures, AProxyLoadWithoutItsServersEndsOnTheErrorPage)
+{
+    const TempDir device;
+    std::filesystem::create_directories(device.File("phone"));
+    std::ofstream(device.File("phone/profile.ini"))
+        << "[servers]\nproxy=127.0.0.1:1\ndispatch=127.0.0.1:1\nportal=127.0.0.1:1\n";
+    const std::string shot = device.File("shot.png");
+
+    EXPECT_EQ(RunProgram(device, "wait \"-9008\"\nwait \"ErrorMsg: Сервер не ответил\"\n", shot,
+                         "http://127.0.0.1:1/page"),
+              0);
+
     EXPECT_TRUE(std::filesystem::exists(shot));
 }
 
