@@ -1,5 +1,7 @@
 #include "localpages/MDlgWin.h"
 
+#include "base/UserSettings.h"
+#include "device/DeviceInfo.h"
 #include "localpages/interfaces/IScriptAction.h"
 #include "platform/window/ModalLoop.h"
 #include "platform/window/Paint.h"
@@ -7,6 +9,9 @@
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MUIApp.h"
 #include "render/page/MQZPage.h"
+#include "render/skin/MSkin.h"
+#include "shell/ShellWindows.h"
+#include "platform/gdi/DeviceContext.h"
 
 #include <algorithm>
 #include <optional>
@@ -22,6 +27,16 @@ constexpr int kBottomPadding = 12;
 constexpr DWORD kDimColour = 0x888888;
 constexpr int kDimAlpha = 136;
 constexpr UINT kFirstPenMessage = 0x200;
+constexpr int kWipeUp = 1;
+constexpr int kLaterPocketPc = 2; // GetPlatformKind's
+
+// Milliseconds a page switch takes, as the settings say.
+int SwitchSpeed()
+{
+    UserSettings& settings = *UserSettings::GetInstance();
+    MLockGuard guard(settings.Lock());
+    return settings.switchSpeed;
+}
 constexpr UINT kLastPenMessage = 0x209;
 
 int Width(const RECT& rect)
@@ -72,6 +87,8 @@ void MDlgWin::RunModal()
 {
     if (!GetSafeHwnd())
         return;
+    if (GetPlatformKind() == kLaterPocketPc)
+        HideInputPanel();
     SetFocus();
     ::SetTimer(m_hWnd, kEventTimer, kEventInterval, nullptr);
     ShowWindow(SW_SHOW);
@@ -179,27 +196,61 @@ void MDlgWin::OnPaint()
     HDC dc = BeginPaint(m_hWnd, &paint);
     RECT client;
     GetClientRect(&client);
-    MDrawContext surface(client);
-    Compose(surface, client);
-    surface.CopyTo(dc, nullptr);
+    if (m_firstPaint && !m_fillsWindow)
+        WipeIn(dc, client);
+    else
+        Compose(dc, client);
     EndPaint(m_hWnd, &paint);
     m_firstPaint = 0;
 }
 
-void MDlgWin::Compose(MDrawContext& surface, const RECT& client)
+void MDlgWin::WipeIn(HDC dc, const RECT& client)
+{
+    MDrawContext screen(client);
+    DimView(screen, client, 0, -kTopStrip);
+    screen.CopyTo(dc, nullptr);
+    const std::unique_ptr<MDrawContext> page = PaintPage();
+    if (!page)
+        return;
+    POINT origin = {};
+    SetViewportOrgEx(dc, m_pageArea.left, Height(client) - Height(m_pageArea), &origin);
+    page->PlayWipeTransition(dc, kWipeUp, SwitchSpeed(), nullptr);
+    SetViewportOrgEx(dc, origin.x, origin.y, nullptr);
+}
+
+void MDlgWin::Compose(HDC dc, const RECT& client)
+{
+    MDrawContext surface(client);
+    DimView(surface, client, 1, -1);
+    if (const std::unique_ptr<MDrawContext> page = PaintPage())
+        surface.Blit(*page, m_pageArea.left, Height(client) - Height(m_pageArea), Width(m_pageArea),
+                     Height(m_pageArea), 0, 0);
+    surface.CopyTo(dc, nullptr);
+}
+
+void MDlgWin::DimView(MDrawContext& surface, const RECT& client, int x, int y)
 {
     if (MDrawContext* view = MUIApp::GetInstance().GetScreenSurface())
-        surface.Blit(*view, 1, -1, -1, -1, 0, 0);
+        surface.Blit(*view, x, y, -1, -1, 0, 0);
     MBrush dim;
     dim.SetColorAlpha(kDimColour, kDimAlpha);
     surface.FillRect(client, &dim);
+}
+
+std::unique_ptr<MDrawContext> MDlgWin::PaintPage()
+{
     const int width = Width(m_pageArea);
     const int height = Height(m_pageArea);
     if (width <= 0 || height <= 0)
-        return;
-    MDrawContext page(RECT{0, 0, width, height});
-    m_engine->PaintView(&page);
-    surface.Blit(page, m_pageArea.left, Height(client) - height, width, height, 0, 0);
+        return nullptr;
+    auto page = std::make_unique<MDrawContext>(RECT{0, 0, width, height});
+    // The dialog page keeps its own text colours whatever the skin does to pages.
+    MSkin* skin = MSkin::GetCurrent();
+    const bool overrides = skin->OverridesPageTextColors();
+    skin->SetPageTextColorOverride(false);
+    m_engine->PaintView(page.get());
+    skin->SetPageTextColorOverride(overrides);
+    return page;
 }
 
 void MDlgWin::OnPen(UINT message, LPARAM lParam)
