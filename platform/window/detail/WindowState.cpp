@@ -178,7 +178,8 @@ void LiftOwnedWindows(State& state, HWND owner)
         for (HWND handle : order)
         {
             const WindowPtr window = Find(state, handle);
-            const WindowPtr ownedBy = window ? TopLevelOf(state, Find(state, window->parent)) : nullptr;
+            const WindowPtr ownedBy =
+                window && !window->shownInactive ? TopLevelOf(state, Find(state, window->parent)) : nullptr;
             if (ownedBy && ownedBy->handle == family[index] && !inFamily(handle))
                 family.push_back(handle);
         }

@@ -97,6 +97,7 @@ struct Window
     LONG_PTR userData = 0;
     int id = 0;
     bool visible = false;
+    bool shownInactive = false; // shown with SW_SHOWNA or SW_SHOWNOACTIVATE (a menu, a menu bar)
     bool enabled = true;
     bool destroying = false;
     RECT invalid{}; // empty: valid
@@ -164,7 +165,7 @@ WindowPtr TopLevelOf(State& state, WindowPtr window);
 WindowPtr Foreground(State& state);
 // Moves the top-level windows the window owns (through itself or a child of its, and those they own in turn)
 // to just above it, in their order: a window brought forward never covers a pop-up of its own (a modal
-// dialog).
+// dialog). Pop-ups shown without activation (menus, menu bars) stay where they are.
 void LiftOwnedWindows(State& state, HWND owner);
 // Answers a waiting sender (and wakes it).
 void Complete(SentMessage& sent, LRESULT result);

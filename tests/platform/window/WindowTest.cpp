@@ -213,6 +213,9 @@ TEST(Windows, AWindowBroughtForwardKeepsThePopUpsItOwnsAboveIt)
     const HWND view = recorder.Make("view", WS_CHILD | WS_VISIBLE, frame);
     const HWND dialog = recorder.Make("dialog", WS_POPUP | WS_VISIBLE, view, {0, 100, 240, 320});
     const HWND question = recorder.Make("question", WS_POPUP | WS_VISIBLE, dialog, {0, 200, 240, 320});
+    // a menu bar of the frame, shown without activation, keeps its place
+    const HWND bar = recorder.Make("bar", WS_POPUP, frame, {0, 50, 240, 70});
+    ShowWindow(bar, SW_SHOWNA);
     const HWND other = recorder.Make("other", WS_POPUP | WS_VISIBLE);
     recorder.Take();
 
@@ -223,6 +226,7 @@ TEST(Windows, AWindowBroughtForwardKeepsThePopUpsItOwnsAboveIt)
         EXPECT_EQ(GetForegroundWindow(), question);
         EXPECT_EQ(WindowFromPoint(POINT{10, 150}), dialog);
         EXPECT_EQ(WindowFromPoint(POINT{10, 250}), question);
+        EXPECT_EQ(WindowFromPoint(POINT{10, 60}), view);
     }
     EXPECT_EQ(recorder.Take({WM_ACTIVATE}), (Strings{"other WM_ACTIVATE", "question WM_ACTIVATE"}))
         << "the pop-up in front stays the active window";
