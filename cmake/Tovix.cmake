@@ -43,13 +43,14 @@ endfunction()
 # tovix_test(NAME SOURCES... LINKS libs... [THREADS suites...]): one GoogleTest program per library, run by CTest.
 # The suites named after THREADS run threads against each other: their tests carry the CTest label `threads`,
 # which the ThreadSanitizer run takes (scripts/test --tsan -L threads). A test folder with a golden/ folder
-# gets its path as TOVIX_GOLDEN_DIR (tests/support/Golden.h).
+# gets its path as TOVIX_GOLDEN_DIR (tests/support/Golden.h). Every program keeps the keys its tests make in a
+# temporary folder of its own (tests/support/process/TestKeys.cpp).
 function(tovix_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;THREADS" ${ARGN})
   if(NOT ARG_SOURCES)
     return()
   endif()
-  add_executable(${name} ${ARG_SOURCES})
+  add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/process/TestKeys.cpp)
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} tovix_test_support GTest::gtest GTest::gtest_main Threads::Threads)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
   if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/golden)

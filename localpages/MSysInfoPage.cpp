@@ -10,8 +10,10 @@
 #include "net/http/MNetStatistics.h"
 #include "net/http/UserAgentProfile.h"
 #include "net/services/MQZDispatcher.h"
+#include "net/services/MRunEnv.h"
 #include "pageload/interfaces/MPageRequest.h"
 #include "render/page/MQZPage.h"
+#include "render/skin/MSkin.h"
 #include "render/typeset/MTypeSet.h"
 #include "shell/interfaces/IRunTimeHub.h"
 #include "ui/interfaces/WindowCommands.h"
@@ -22,6 +24,8 @@ namespace
 constexpr const WCHAR* kDispatchServerKey = u"SEU";
 constexpr const WCHAR* kMidServerKey = u"MID";
 constexpr int kServerBlockColour = 0x808080;
+constexpr int kNameColour = 0xFF0000;
+constexpr int kValueColour = 0x0000FF;
 
 void SetHubMidServer(const CString& server)
 {
@@ -59,6 +63,7 @@ void MSysInfoPage::BuildPage(MTypeSet* typesetter)
     page->GetRequest().flags[MPageRequest::kFlagInternalRequest] = 1;
     page->GetRequest().url = u"ext:page:sysinfo";
     typesetter->SetTitle(u"Системная информация");
+    typesetter->SetBackgroundColor(static_cast<int>(MSkin::GetCurrent()->GetPageBackgroundColor()));
     const WapProxySetting& gateway = WapProxySetting::GetInstance();
     typesetter->AddText(gateway.GetUse() && !gateway.GetWlan() ? u"SYSY" : u"SYSN");
     typesetter->AddLineBreak();
@@ -78,8 +83,13 @@ void MSysInfoPage::BuildPage(MTypeSet* typesetter)
     typesetter->AddText(u"Текущий:" + (hub ? hub->GetMidServer() : CString()));
     typesetter->AddLineBreak();
     typesetter->EndColorBlock();
+    typesetter->AddText(u"Системная информация");
+    typesetter->AddHorizontalRule(static_cast<int>(MSkin::GetCurrent()->localPage.rule), 0);
+    typesetter->AddText(u"Информация");
+    typesetter->AddLineBreak();
     typesetter->AddText(u"SYS UA: " + BuildDefaultUserAgent());
     typesetter->AddLineBreak();
+    AddClientIdentity(*typesetter);
     typesetter->BeginMenu();
     typesetter->AddMenuItemText(u"Очистить статистику", u"ext:script:clearsyn");
     typesetter->AddMenuItemText(u"Обновить", u"ext:script:reload");
@@ -87,6 +97,24 @@ void MSysInfoPage::BuildPage(MTypeSet* typesetter)
                                 u"ext:script:testdis");
     typesetter->AddMenuCommand(u"Назад", WindowCommand::kBack);
     typesetter->EndMenu();
+}
+
+void MSysInfoPage::AddClientIdentity(MTypeSet& typesetter)
+{
+    const NameValueList identity = MRunEnv::GetInstance().GetEntries();
+    for (int index = 0; index < identity.GetCount(); ++index)
+    {
+        typesetter.BeginBold();
+        typesetter.PushColor(kNameColour);
+        typesetter.AddText(identity.NameAt(index));
+        typesetter.AddText(u":");
+        typesetter.PopColor(false);
+        typesetter.PopFont();
+        typesetter.PushColor(kValueColour);
+        typesetter.AddText(identity.ValueAt(index));
+        typesetter.PopColor(false);
+        typesetter.AddLineBreak();
+    }
 }
 
 int MSysInfoPage::DoUrl(LPCWSTR text, IUINotify*)

@@ -33,6 +33,8 @@ private:
     void RunVerb(const CString& verb);
     void StopTest();
     CString FieldText(const WCHAR* name);
+    // Every client identity value: its name and ":" in bold red, the value in blue, a line each.
+    static void AddClientIdentity(MTypeSet& typesetter);
 
     MQZDispatcher* m_dispatcher;
     std::shared_ptr<MInitLink> m_link;

@@ -45,6 +45,8 @@ void MURLInputPage::BuildPage(MTypeSet* typesetter)
 {
     MQZPage* page = typesetter->GetPage();
     page->GetRequest().flags[MPageRequest::kFlagInternalRequest] = 1;
+    // The page's own scroll bar below stands in for the window's.
+    page->SetNoTiling(true);
     typesetter->SetTitle(u"Введите адрес");
     auto bar = zentlib::MakeRef<MInputBarWin>(u"GO", -1);
     bar->SetDockSide(kDockTop);

@@ -1,6 +1,7 @@
 #include "markup/DecodeEntities.h"
 
 #include "base/CharClasses.h"
+#include "markup/HtmlEntities.h"
 
 #include <cstdint>
 
@@ -13,7 +14,8 @@ struct NamedReference
     WCHAR ch;
 };
 
-// Searched in this order; the names are case-sensitive and end with ";" (except "&&").
+// Searched in this order, before HTML's other names; the names are case-sensitive and end with ";" (except
+// "&&").
 constexpr NamedReference kNamedReferences[] = {
     {u"&amp;", u'&'},   {u"&apos;", u'\''},  {u"&gt;", u'>'},      {u"&lt;", u'<'},      {u"&quot;", u'"'},
     {u"&shy;", u'-'},   {u"&nbsp;", 0x3000}, {u"&raquo;", 0x00BB}, {u"&laquo;", 0x00AB}, {u"&copy;", 0x00A9},
@@ -59,6 +61,18 @@ bool DecodeNumericReference(std::u16string_view text, int position, WCHAR& out, 
     return false;
 }
 
+// A name of HTML's own ("&rsquo;") at position; false when none ends with ";" there.
+bool DecodeHtmlName(std::u16string_view text, int position, WCHAR& out, int& next)
+{
+    const std::u16string_view rest =
+        text.substr(static_cast<size_t>(position) + 1, kLongestHtmlEntityName + 1);
+    const size_t end = rest.find(u';');
+    if (end == std::u16string_view::npos || !FindHtmlEntity(rest.substr(0, end), out))
+        return false;
+    next = position + static_cast<int>(end) + 2;
+    return true;
+}
+
 } // namespace
 
 int DecodeEntityAt(std::u16string_view text, int position, WCHAR& out)
@@ -88,6 +102,9 @@ int DecodeEntityAt(std::u16string_view text, int position, WCHAR& out)
             return position + static_cast<int>(reference.text.size());
         }
     }
+    int next = 0;
+    if (DecodeHtmlName(text, position, out, next))
+        return next;
     return position + 1;
 }
 

@@ -6,6 +6,7 @@
 #include "markup/DecodeEntities.h"
 #include "markup/MNVParser.h"
 
+#include <algorithm>
 #include <new>
 
 namespace
@@ -153,6 +154,12 @@ const CString& MTag::GetAttribute(const WCHAR* name) const
             return attribute->value;
     }
     return EmptyText();
+}
+
+bool MTag::HasAttribute(const WCHAR* name) const
+{
+    return std::any_of(m_attributes.begin(), m_attributes.end(),
+                       [name](const auto& attribute) { return attribute->name.CompareNoCase(name) == 0; });
 }
 
 int MTag::GetIntAttribute(const WCHAR* name) const

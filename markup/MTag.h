@@ -82,6 +82,8 @@ public:
     // The accessors compare names without case and look at every entry, the element name included.
     // The value of the first match; an empty text when there is none.
     const CString& GetAttribute(const WCHAR* name) const;
+    // Whether the tag has the attribute, with a value or without.
+    bool HasAttribute(const WCHAR* name) const;
     const CString& GetStyle() const { return GetAttribute(u"style"); }
     const CString& GetClass() const { return GetAttribute(u"class"); }
     const CString& GetId() const { return GetAttribute(u"id"); }

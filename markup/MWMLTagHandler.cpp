@@ -12,6 +12,7 @@
 
 #include "render/typeset/MCSSBoxStyle.h"
 #include "render/typeset/MTypeSet.h"
+#include "render/typeset/MTypesetRegion.h"
 
 #include "base/CharClasses.h"
 #include "base/MLock.h"
@@ -111,6 +112,54 @@ bool IsInline(int elementId)
     }
 }
 
+// The elements of text whose id a fragment link may name: those inside a line and the blocks of text. (A
+// table's rows and cells and the form fields have none, nor do WML's cards, which the deck finds by id.)
+bool TargetsItsId(int elementId)
+{
+    switch (elementId)
+    {
+    case kElementP:
+    case kElementDiv:
+    case kElementH1:
+    case kElementH2:
+    case kElementH3:
+    case kElementH4:
+    case kElementH5:
+    case kElementH6:
+    case kElementUl:
+    case kElementOl:
+    case kElementLi:
+    case kElementForm:
+        return true;
+    default:
+        return IsInline(elementId);
+    }
+}
+
+// Whether the region only marks a place on the line: the mark a styled element's background ends with, its
+// margin change, a fragment target.
+bool IsPlaceMark(const MRegion& region)
+{
+    if (region.GetKind() == MRegion::kAnchor)
+        return true;
+    if (region.GetKind() != MRegion::kTypesetCommand)
+        return false;
+    const int command = static_cast<const MTypesetRegion&>(region).GetCommand();
+    return command == MTypeSet::kMark || command == MTypeSet::kMarginPadding;
+}
+
+// The page's last region that is not a place mark; null when there is none.
+const MRegion* LastShownRegion(MQZPage& page)
+{
+    for (int i = page.GetRegionCount() - 1; i >= 0; --i)
+    {
+        const MRegion* region = page.GetRegion(i);
+        if (region && !IsPlaceMark(*region))
+            return region;
+    }
+    return nullptr;
+}
+
 // The pixel size of a style's font, percentages of the base size; -1 keeps the current size. NOTE: at most
 // kMaxFontSize, so that a page cannot ask for glyphs larger than the screen.
 int FontPixels(const MCSSTextStyle& text)
@@ -156,6 +205,7 @@ void MWMLTagHandler::EndTypeset()
     m_page = nullptr;
     m_sheet = nullptr;
     m_scriptAction = nullptr;
+    m_inCard = 0;
     m_styleTokens.clear();
     m_elements = MCSSElementChain();
 }
@@ -203,7 +253,7 @@ void MWMLTagHandler::KeepSpace()
     }
     if (m_inTitle || m_inField)
         return;
-    const MRegion* last = m_typeset->GetLastRegion();
+    const MRegion* last = m_typeset->GetPage() ? LastShownRegion(*m_typeset->GetPage()) : nullptr;
     if (last && last->GetKind() == MRegion::kText && !EndsWith(last->GetText(), u" "))
         m_typeset->AddText(u" ");
 }
@@ -337,7 +387,11 @@ const MWMLTagHandler::ElementSteps* MWMLTagHandler::FindElementSteps(int element
          },
          endLink},
         {kElementCard, [](H& h, const MTag& tag) { h.StartCard(tag); },
-         [](H& h, const MTag&) { FillSavedPage(h.m_page); }},
+         [](H& h, const MTag&)
+         {
+             FillSavedPage(h.m_page);
+             h.m_inCard = 0;
+         }},
         {kElementOnEvent,
          [](H& h, const MTag& tag)
          {
@@ -366,6 +420,10 @@ void MWMLTagHandler::OnElementTag(const MTag& tag, bool start)
     const TagStep step = steps ? (start ? steps->start : steps->end) : nullptr;
     if (step)
         step(*this, tag);
+    // NOTE: an element's id is a target of fragment links as an anchor's name is ("#sec2" for a heading with
+    // that id); it marks the place where the element's content begins.
+    if (start && TargetsItsId(tag.GetElementId()) && !tag.GetId().IsEmpty())
+        m_typeset->AddAnchor(tag.GetId());
 }
 
 void MWMLTagHandler::StartLink(const MTag& tag)
@@ -374,12 +432,9 @@ void MWMLTagHandler::StartLink(const MTag& tag)
     const CString& href = tag.GetAttribute(u"href");
     if (!href.IsEmpty())
         m_typeset->BeginLink(LinkFromHref(href), 0, false);
-    for (const WCHAR* name : {u"name", u"id"})
-    {
-        const CString& anchor = tag.GetAttribute(name);
-        if (!anchor.IsEmpty())
-            m_typeset->AddAnchor(anchor);
-    }
+    const CString& name = tag.GetName();
+    if (!name.IsEmpty())
+        m_typeset->AddAnchor(name);
 }
 
 void MWMLTagHandler::AddImage(const MTag& tag)
@@ -548,8 +603,11 @@ void MWMLTagHandler::EndSelect()
 void MWMLTagHandler::StartOption(const MTag& tag)
 {
     const CString& onPick = tag.GetAttribute(u"onpick");
+    // NOTE: an HTML option without a value stands for its label, as every browser submits it; a WML card's
+    // keeps an empty value, which its postfields turn into the option's index.
     m_typeset->BeginOption(tag.GetAttribute(u"value"), IsFlagSet(tag, u"selected", true),
-                           onPick.IsEmpty() ? onPick : Resolve(onPick));
+                           onPick.IsEmpty() ? onPick : Resolve(onPick),
+                           !m_inCard && !tag.HasAttribute(u"value"));
 }
 
 void MWMLTagHandler::StartTable(const MTag& tag)
@@ -565,6 +623,7 @@ void MWMLTagHandler::StartCell(const MTag& tag)
 
 void MWMLTagHandler::StartCard(const MTag& tag)
 {
+    m_inCard = 1;
     if (!m_scriptAction)
         return;
     for (const WCHAR* name : {u"onenterforward", u"ontimer", u"onenterbackward"})

@@ -131,6 +131,8 @@ private:
     BYTE m_inStyle = 0;
     // A select or text area is open: its texts are labels and values, not running text.
     BYTE m_inField = 0;
+    // Set while a WML card is typeset.
+    BYTE m_inCard = 0;
     CString m_styleText;
     CString m_selectInitialValue;
     std::deque<MStyleToken> m_styleTokens;

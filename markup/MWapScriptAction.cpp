@@ -115,6 +115,20 @@ CString AddQuery(const CString& address, const NameValueList& parameters)
     return url;
 }
 
+// Whether the text refers to the variable of one of the page's password inputs ("$(name)", "$name", with or
+// without a conversion), which a task sent by GET puts into its address.
+bool RefersToPassword(MQZPage* page, const CString& text)
+{
+    int index = -1;
+    while (MHtmlControl* field = page ? page->NextFieldOfType(index, MHtmlControl::kPassword, true) : nullptr)
+    {
+        const CString& name = field->GetName();
+        if (!name.IsEmpty() && (text.Find(u"$(" + name) >= 0 || text.Find(u"$" + name) >= 0))
+            return true;
+    }
+    return false;
+}
+
 // A field's part of a form's request: each chosen option of a multiple select, a chosen file (as a file
 // part), or the field's value.
 void AddSubmittedField(MPageRequest& request, const CString& name, const MHtmlControl& field)
@@ -302,6 +316,10 @@ void MWapScriptAction::RunGoTask(const MWAPGoTask& task, Trigger trigger, IUINot
     }
     else
     {
+        bool password = RefersToPassword(m_page, href);
+        for (int i = 0; i < task.GetPostFields().GetCount(); i++)
+            password = password || RefersToPassword(m_page, task.GetPostFields().GetAt(i).value);
+        request.secretQuery = password ? 1 : 0;
         // NOTE: each reference left in the address is replaced once, so a field whose value refers to a
         // variable (even to itself) cannot make the replacing go on for ever.
         request.url = SubstituteEachWmlVariable(AddQuery(href, parameters),
@@ -422,7 +440,11 @@ void MWapScriptAction::RunClientAction(MHtmlForm* form, IUINotify* sink)
         MHtmlControl* field = form->GetFieldAt(i);
         const CString& name = field->GetName().IsEmpty() ? field->GetIdString() : field->GetName();
         if (!field->IsDisabled() && field->IsChecked() && !name.IsEmpty())
+        {
             AddSubmittedField(request, name, *field);
+            if (field->GetType() == MHtmlControl::kPassword)
+                request.secretQuery = 1;
+        }
         if (field->HasActivation())
             field->ClearActivation();
     }
@@ -436,10 +458,21 @@ void MWapScriptAction::RunClientAction(MHtmlForm* form, IUINotify* sink)
     request.method = form->GetMethod();
     if (!MayOpen(request.url, sink) || !sink)
         return;
-    if (request.method == u"get")
+    if (request.method != u"get")
+        sink->PostToWindow(&request);
+    else if (!request.secretQuery)
         sink->ExecuteUrl(kGoLocal + AddQuery(request.url, request.params));
     else
+    {
+        // NOTE: posted as the direct road posts a typed address, but marked, so that the password in the
+        // query is never recorded with the address.
+        request.url = AddQuery(request.url, request.params);
+        request.params = NameValueList();
+        request.method.Empty();
+        request.formCharset.Empty();
+        request.encodingType.Empty();
         sink->PostToWindow(&request);
+    }
 }
 
 bool MWapScriptAction::MayOpen(const CString& address, IUINotify* sink)

@@ -216,6 +216,19 @@ void MQZScriptAction::RunWmlForm(MHtmlForm& form, IUINotify* notify)
     CString url = form.GetAction();
     for (int index = 0; index < request.params.GetCount(); ++index)
         AddUrlParam(url, request.params.GetAt(index).name, request.params.GetAt(index).value);
+    if (passwordFills > 0)
+    {
+        // NOTE: posted as the direct road posts an address, but marked, so that the password in the query
+        // is never recorded with the address.
+        MPageRequest marked;
+        marked.url = url;
+        marked.mode = MPageRequest::kModeDirect;
+        marked.flags[MPageRequest::kFlagFirst] = 0;
+        marked.flags[MPageRequest::kFlagExpiry] = 1;
+        marked.secretQuery = 1;
+        Post(marked, notify);
+        return;
+    }
     const CString text = u"ext:a:" + url;
     if (!notify)
         notify = MUIApp::GetInstance().GetCurrentNotify();

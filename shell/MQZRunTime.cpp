@@ -1,11 +1,11 @@
 #include "shell/MQZRunTime.h"
 
-#include "base/MBytesWriter.h"
 #include "base/MDataBase.h"
 #include "base/MRegEditer.h"
 #include "device/DeviceInfo.h"
 #include "localpages/interfaces/MHistoryInfoList.h"
 #include "net/services/MRunEnv.h"
+#include "userdata/interfaces/IFavoriteStore.h"
 
 namespace
 {
@@ -190,7 +190,11 @@ CString MQZRunTime::GetFontInfo()
     return MFontSubmitInfo::GetFontInfo();
 }
 
-void MQZRunTime::AddFavorite(const MFavoriteItem&) {}
+void MQZRunTime::AddFavorite(const MFavoriteItem& item)
+{
+    if (IFavoriteStore* favorites = ServiceSlot<IFavoriteStore>::Get())
+        favorites->AddFavorite(item);
+}
 
 void MQZRunTime::TickServices()
 {
@@ -214,12 +218,9 @@ void MQZRunTime::ClearPrivateData()
     SetSd(CString());
     SetDn(CString());
     IDB& store = *MDataBase::GetInstance();
+    // NOTE: only the legacy text is blanked: the favourites under "FAVX" are the user's own list, not traces
+    // of browsing.
     store.WriteString(kLegacyFavoritesKey, CString());
-    // NOTE: the favourites live under "FAVX" since their conversion; an empty list (count 0) is stored there
-    // too, so that clearing the data clears them.
-    zentlib::MBytesWriter noFavorites;
-    noFavorites.WriteInt(0);
-    store.WriteBuffer(kFavoritesKey, noFavorites);
     store.WriteString(kTypedAddressesKey, CString());
     if (MHistoryInfoList* history = ServiceSlot<MHistoryInfoList>::Get())
         history->Clear();

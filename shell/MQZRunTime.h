@@ -41,7 +41,6 @@ public:
     static constexpr const WCHAR* kSnKey = u"DSN";
     static constexpr const WCHAR* kDnKey = u"DDN";
     static constexpr const WCHAR* kSdKey = u"DSD";
-    static constexpr const WCHAR* kFavoritesKey = u"FAVX";
     static constexpr const WCHAR* kLegacyFavoritesKey = u"FAV";
     static constexpr const WCHAR* kTypedAddressesKey = u"IUL";
     // Registry values.
@@ -79,7 +78,7 @@ public:
     void SetUploadAddress(const CString& value) override;
     CString GetFontInfo() override;
     void BuildFontInfo(const MFont& pageFont) override { MFontSubmitInfo::BuildFontInfo(pageFont); }
-    // FIXME: favourites are kept once their store exists.
+    // Through the favourites store of the personal data; nothing without one.
     void AddFavorite(const MFavoriteItem& item) override;
     MQZDispatcher* GetDispatcher() override { return this; }
     MCDData* GetContentItems() override { return this; }
@@ -91,8 +90,8 @@ public:
     void TickServices() override;
     // sd, sn and dn emptied through their setters.
     void ClearSessionIds();
-    // The settings page's clear: the extension value, sn, sd and dn; the favourites and the typed addresses
-    // emptied in the store; the browsing history cleared.
+    // The settings page's clear: the extension value, sn, sd and dn; the legacy favourites text and the typed
+    // addresses emptied in the store (the favourites stay); the browsing history cleared.
     void ClearPrivateData();
     // "ext:logout": the extension value only.
     void ClearExtValue() { SetExtValue(CString()); }

@@ -112,7 +112,7 @@ LRESULT MWinEditCmdListener::Open(const MEditBoxRequest& request, IUINotify* not
     auto box = std::make_unique<CCEdit>();
     if (!box->Open(PlaceOf(request), CCEdit::FontOf(request.fontHeight),
                    request.text ? CString(request.text) : CString(), MUIApp::GetInstance().GetView(),
-                   request.style == kPasswordMode, -1))
+                   request.style == kPasswordMode, -1, request.multiLine == 0))
         return -1;
     box->SetField(request.control, request.field);
     m_box = std::move(box);

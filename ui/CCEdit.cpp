@@ -37,9 +37,10 @@ std::unique_ptr<CFont> CCEdit::FontOf(int pixels)
 }
 
 BOOL CCEdit::Open(const RECT& rect, std::unique_ptr<CFont> font, const CString& text, HWND parent,
-                  bool password, int limit)
+                  bool password, int limit, bool oneLine)
 {
     m_limit = limit < 0 ? kDefaultLimit : limit;
+    m_oneLine = oneLine;
     if (!CreateEx(0, u"", password ? kPasswordStyle : kTextStyle, rect, parent, kBoxId))
         return FALSE;
     if (password)
@@ -99,8 +100,15 @@ bool CCEdit::Limit(CString& text) const
     return true;
 }
 
-void CCEdit::ReplaceSel(const CString& text)
+bool CCEdit::DropLineBreaks(CString& text) const
 {
+    return m_oneLine && text.Remove(u'\r') + text.Remove(u'\n') > 0;
+}
+
+void CCEdit::ReplaceSel(const CString& inserted)
+{
+    CString text = inserted;
+    DropLineBreaks(text);
     int start = 0;
     int end = 0;
     GetSel(start, end);
@@ -128,6 +136,17 @@ CString CCEdit::GetSelText()
 void CCEdit::OnChange()
 {
     CString text = GetText();
+    int start = 0;
+    int end = 0;
+    GetSel(start, end);
+    CString beforeCaret = text.Left(end);
+    if (DropLineBreaks(text))
+    {
+        // Pasted lines are joined, with the caret still after what was pasted.
+        DropLineBreaks(beforeCaret);
+        SetWindowText(text);
+        CEdit::SetSel(beforeCaret.GetLength(), beforeCaret.GetLength());
+    }
     if (Limit(text))
     {
         SetWindowText(text);
@@ -198,6 +217,10 @@ LRESULT CCEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case WM_MOVE:
         OnMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        break;
+    case WM_CHAR:
+        if (m_oneLine && (wParam == u'\r' || wParam == u'\n'))
+            return 0;
         break;
     default:
         break;

@@ -27,9 +27,10 @@ public:
 
     // Makes the box over `rect` (in the parent's client coordinates) with the font (null: the system font),
     // the text, all of it selected, and the focus; a negative limit is kDefaultLimit. A password box shows
-    // "*". FALSE when the window cannot be made.
+    // "*". A one-line box (for a field of one row) takes no line break: Return types nothing and pasted line
+    // breaks are dropped. FALSE when the window cannot be made.
     BOOL Open(const RECT& rect, std::unique_ptr<CFont> font, const CString& text, HWND parent, bool password,
-              int limit);
+              int limit, bool oneLine = false);
     // Moves the box over the rectangle, shows it and gives it the focus.
     void MoveTo(const RECT& rect);
     // The field the box stands for (both null: none, and no report is made).
@@ -56,6 +57,8 @@ private:
     HBRUSH CtlColor(HDC dc);
     // Cuts the text to the limit; true when it was longer.
     bool Limit(CString& text) const;
+    // Drops the line breaks of a one-line box's text; true when there were any.
+    bool DropLineBreaks(CString& text) const;
     void Report(const CString& text);
 
     std::unique_ptr<CFont> m_font;
@@ -65,6 +68,7 @@ private:
     POINT m_lastPosition = {0, 0};
     bool m_moved = true;
     int m_limit = kDefaultLimit;
+    bool m_oneLine = false;
     // Set only while the box reads its own text.
     bool m_ownRead = false;
 };

@@ -132,6 +132,11 @@ void DisplayEngine::SetPage(MQZPage* page)
         BindViewEngine();
 }
 
+zentlib::RefPtr<MQZPage> DisplayEngine::HoldPage()
+{
+    return zentlib::RefPtr<MQZPage>::AddRef(GetPage());
+}
+
 IViewEngine* DisplayEngine::Engine()
 {
     if (m_viewEngine->GetNotify() != m_notify.get() || m_viewEngine->GetPage() != GetPage())
@@ -236,6 +241,7 @@ LRESULT DisplayEngine::OnPosted(MPageRequest* request)
 
 int DisplayEngine::OnTimer(INT_PTR id, UINT interval, INT_PTR parameter, IUINotify* notify)
 {
+    const zentlib::RefPtr<MQZPage> held = HoldPage();
     switch (id)
     {
     case AppTimer::kStatusDots:
@@ -261,6 +267,7 @@ int DisplayEngine::OnTimer(INT_PTR id, UINT interval, INT_PTR parameter, IUINoti
 
 int DisplayEngine::TickAutoRefresh(int amount)
 {
+    const zentlib::RefPtr<MQZPage> held = HoldPage();
     MQZPage* page = GetPage();
     if (!page || page->GetRequest().autoRefreshInterval <= 0 || m_notify->HasPending())
         return 1;
@@ -296,6 +303,7 @@ int DisplayEngine::GetSoftKeyState()
 
 int DisplayEngine::OnPenDown(POINT point, bool preview)
 {
+    const zentlib::RefPtr<MQZPage> held = HoldPage();
     if (MZoneView::OnPenDown(point, m_notify.get()))
     {
         MUIApp::GetInstance().SetSlideState(1);
@@ -312,6 +320,7 @@ int DisplayEngine::OnPenDown(POINT point, bool preview)
 
 int DisplayEngine::OnPenUp(POINT point)
 {
+    const zentlib::RefPtr<MQZPage> held = HoldPage();
     if (MZoneView::OnPenUp(point, m_notify.get()))
     {
         MUIApp::GetInstance().SetSlideState(1);
@@ -322,6 +331,7 @@ int DisplayEngine::OnPenUp(POINT point)
 
 int DisplayEngine::OnPenMove(POINT point)
 {
+    const zentlib::RefPtr<MQZPage> held = HoldPage();
     if (MZoneView::OnPenMove(point, m_notify.get()))
     {
         MUIApp::GetInstance().SetSlideState(1);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/RefPtr.h"
 #include "render/zone/MZoneView.h"
 #include "ui/IBrowserWindow.h"
 #include "ui/MPageManager.h"
@@ -108,6 +109,9 @@ private:
 
     // The zones of the shared bars the chrome set has, then the status strip.
     void AddWindowZones();
+    // The current page with a reference of the caller's: a call into the page may close it (a command that
+    // goes back, a tick that ends the page's work), and the page lives until that call has returned.
+    zentlib::RefPtr<MQZPage> HoldPage();
     // The window's engine, bound again first when it shows another window or page now.
     IViewEngine* Engine();
     // The sink's Redraw(0, -1, 0).

@@ -87,6 +87,7 @@ int ToPage(int value, int reduction, int denominator)
 
 LRESULT DisplayEngine::OnCommand(UINT command, UINT_PTR argument, IUINotify* notify)
 {
+    const zentlib::RefPtr<MQZPage> held = HoldPage();
     if (IChromeSet* chrome = ServiceSlot<IChromeSet>::Get())
     {
         if (const LRESULT answer = chrome->OnWindowListCommand(command, argument, notify); answer != -1)
@@ -319,6 +320,7 @@ void DisplayEngine::AnchoredStepAt(const AnchoredStep& step)
 
 int DisplayEngine::OnKeyDown(UINT virtualKey, IUINotify* notify)
 {
+    const zentlib::RefPtr<MQZPage> held = HoldPage();
     if (virtualKey == VK_F2)
         return OnRightSoftKey(notify) ? 1 : 0;
     CString& findText = MUIApp::GetInstance().GetFindText();
@@ -360,6 +362,7 @@ LRESULT DisplayEngine::OnRightSoftKey(IUINotify* notify)
 
 LRESULT DisplayEngine::OnUrl(LPCWSTR text, IUINotify* notify)
 {
+    const zentlib::RefPtr<MQZPage> held = HoldPage();
     if (!text)
         return -1;
     const CString url(text);
@@ -371,8 +374,6 @@ LRESULT DisplayEngine::OnUrl(LPCWSTR text, IUINotify* notify)
         IScriptAction* action = page ? page->GetScriptAction() : nullptr;
         if (!action)
             return -1;
-        // The script may close the page; it lives until the script returns.
-        auto held = zentlib::RefPtr<MQZPage>::AddRef(page);
         action->SetNotify(notify);
         return action->Execute(text, notify);
     }

@@ -55,6 +55,7 @@ RECT PageRect(MQZPage* page)
 
 void DisplayEngine::Paint(int mode)
 {
+    const zentlib::RefPtr<MQZPage> held = HoldPage();
     MUIApp& app = MUIApp::GetInstance();
     MDrawContext* surface = app.GetScreenSurface();
     if (!surface)

@@ -31,3 +31,11 @@ void MFavoriteStore::LoadFavoriteUrls(std::vector<CString>& out)
         if (!list.GetAt(index)->url.IsEmpty())
             out.push_back(list.GetAt(index)->url);
 }
+
+void MFavoriteStore::AddFavorite(const MFavoriteItem& item)
+{
+    MFavoriteList list;
+    LoadFavorites(list);
+    if (list.AddCopy(item))
+        SaveFavorites(list);
+}

@@ -15,4 +15,5 @@ public:
 
     CString FormatStoredFavorites() override;
     void LoadFavoriteUrls(std::vector<CString>& out) override;
+    void AddFavorite(const MFavoriteItem& item) override;
 };

@@ -101,7 +101,7 @@ void MHistoryInfoListUnit::AddFromRequest(const MPageRequest& request)
     if (!request.flags[MPageRequest::kFlagRecordInHistory] || StartsWith(request.url, u"javascript") ||
         request.IsInternal() || request.GetSourceUrl().IsEmpty())
         return;
-    Add({request.title, request.GetSourceUrl(), request.mode == MPageRequest::kModeDirect});
+    Add({request.title, request.GetRecordedUrl(), request.mode == MPageRequest::kModeDirect});
 }
 
 void MHistoryInfoListUnit::Add(const MHistoryInfo& entry)

@@ -50,6 +50,12 @@ bool MRunEnv::GetCopy(const CString& name, CString& value) const
     return GetValue(name, value);
 }
 
+NameValueList MRunEnv::GetEntries() const
+{
+    MLockGuard guard(&m_lock);
+    return NameValueList(*this);
+}
+
 const CString* MRunEnv::Find(const CString& name) const
 {
     MLockGuard guard(&m_lock);

@@ -27,6 +27,8 @@ public:
     void Set(const CString& name, const CString& value);
     // Under the lock: a copy of the value; false when absent.
     bool GetCopy(const CString& name, CString& value) const;
+    // Under the lock: a copy of every entry, in order.
+    NameValueList GetEntries() const;
     const CString* Find(const CString& name) const override;
     const CString* FindValue(const CString& name) const override;
 

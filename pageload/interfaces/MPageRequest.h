@@ -63,6 +63,16 @@ public:
     // The source URL when there is one, else the URL: the effective address that is shown, compared with the
     // history and used for the cookies of server pages.
     const CString& GetSourceUrl() const { return sourceUrl.IsEmpty() ? url : sourceUrl; }
+    // The effective address as it is kept for later (the browsing history): without its query when that holds
+    // a form's password.
+    CString GetRecordedUrl() const
+    {
+        if (!secretQuery)
+            return GetSourceUrl();
+        CString bare;
+        StripUrlQuery(GetSourceUrl(), bare);
+        return bare;
+    }
     // The effective address is an "ext:" text, or the internal-request or server-command flag is set.
     // NOTE: an empty address is no page of the program's own: a page that lost its address stays a
     // stranger's.
@@ -127,6 +137,8 @@ public:
     // 1 when no user action started the load (a refresh, a timer or enter-forward task, or a redirect of
     // one): an answer that is no page is offered to the user as a question, never fetched by itself.
     BYTE automatic = 0;
+    // 1 when the query of the address carries a form's password field (a form sent by GET).
+    BYTE secretQuery = 0;
     NameValueList params;
     NameValueList fileParts;
     NameValueList numberedValues; // server-page form fields by numeric field id

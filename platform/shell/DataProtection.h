@@ -1,10 +1,10 @@
 #pragma once
 
 // The phone's per-user data protection: a value sealed with AES-256-GCM under the device's own random 32-byte
-// key, keys/data.key of the device folder, made on the first call (a whole file or none: written to a
-// temporary file and linked in, never replacing one another process made meanwhile). A key file that is not
-// a plain file of 32 bytes, mode 0600 and the process's owner is refused: the calls then fail; they never
-// hand data through unsealed.
+// key, made on the first call and kept outside the device folder, in the session's keyring or as a key file
+// of the user's (detail/DataKey.h), so that a copy of the folder opens nothing. A key file that is not a
+// plain file of 32 bytes, mode 0600 and the process's owner is refused: the calls then fail; they never hand
+// data through unsealed.
 
 #include "platform/win/WinTypes.h"
 

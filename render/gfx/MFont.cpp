@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <string>
 
 namespace
@@ -16,12 +17,29 @@ constexpr WCHAR kCjkSample = 0x4ED6; // 他
 
 std::atomic<int> faceIndex{0};
 
+struct LetterRange
+{
+    WCHAR first;
+    WCHAR last;
+};
+
+// The letters and combining marks of the alphabetic scripts past ASCII (Latin, Greek, Cyrillic, Armenian,
+// Hebrew, Arabic, Georgian), without the signs among them (multiplication, division, the Hebrew hyphen):
+// their words keep together as ASCII's do, where ideographs may part anywhere.
+constexpr LetterRange kAlphabeticLetters[] = {
+    {0x00C0, 0x00D6}, {0x00D8, 0x00F6}, {0x00F8, 0x0588}, {0x0591, 0x05BD}, {0x05BF, 0x05F2},
+    {0x0610, 0x061A}, {0x0620, 0x06D3}, {0x06D5, 0x06FF}, {0x10A0, 0x10FF}, {0x1E00, 0x1FFF},
+};
+
 } // namespace
 
 bool MFont::IsWordCharacter(WCHAR ch)
 {
-    return (ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z') || (ch >= u'0' && ch <= u'9') ||
-           ch == u'.' || ch == u'/' || ch == u':';
+    if ((ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z') || (ch >= u'0' && ch <= u'9') ||
+        ch == u'.' || ch == u'/' || ch == u':')
+        return true;
+    return std::any_of(std::begin(kAlphabeticLetters), std::end(kAlphabeticLetters),
+                       [ch](const LetterRange& range) { return ch >= range.first && ch <= range.last; });
 }
 
 MFont* MFont::Get(int size, DWORD style)

@@ -50,14 +50,15 @@ public:
     int GetCjkStringWidth(const CString& text) const;
     // How many characters from the start make the next line within `width`, which becomes the width of those
     // characters. A CR (with the LF after it) or an LF ends the line and is counted. With word wrap, a line
-    // that would end inside a run of word characters (ASCII letters and digits, ".", "/", ":") ends after
-    // the last other character before that run instead, unless the run reaches back to the second
-    // character. Never reads past `count` (-1: up to the terminating NUL). NOTE: when at least one character
-    // is asked for, at least one is answered, even if it is wider than `width`, so that breaking text into
-    // lines always moves on; and the width answered is that of the characters answered.
+    // that would end inside a run of word characters (IsWordCharacter) ends after the last other character
+    // before that run instead, unless the run reaches back to the second character. Never reads past `count`
+    // (-1: up to the terminating NUL). NOTE: when at least one character is asked for, at least one is
+    // answered, even if it is wider than `width`, so that breaking text into lines always moves on; and the
+    // width answered is that of the characters answered.
     int FitText(int& width, LPCWSTR text, int count, bool wordWrap) const;
     // Whether word wrapping keeps the character with its neighbours of the kind (ASCII letters, digits and
-    // ". / :"); a line may break before or after any other character.
+    // ". / :", and the letters of the alphabetic scripts, Cyrillic among them); a line may break before or
+    // after any other character: a blank, a hyphen, an ideograph.
     static bool IsWordCharacter(WCHAR ch);
     // The rectangle GDI's word-wrapping layout needs for the text (count -1: up to the terminating NUL),
     // grown by 2 pixels on every side. NOTE: the bottom grows by 2 only; the top is not added twice.

@@ -201,7 +201,9 @@ public:
                        bool password);
     void EndTextArea();
     void BeginSelect(const CString& name, bool multiple, const CString& id, bool clientAction);
-    void BeginOption(const CString& value, bool selected, const CString& actionUrl);
+    // valueIsLabel: the option's value is the label that follows (an HTML option without a value).
+    void BeginOption(const CString& value, bool selected, const CString& actionUrl,
+                     bool valueIsLabel = false);
     void EndOption();
     void AddSelectOption(const CString& text, const CString& value, const CString& actionUrl, bool selected);
     void SelectOption(int index);
@@ -313,6 +315,7 @@ private:
     std::unique_ptr<MButtonControl> m_openButton; // a button element never ended was never shown
     std::unique_ptr<MLinkControl> m_openLink;
     std::unique_ptr<MHtmlOption> m_pendingOption;
+    bool m_pendingValueIsLabel = false;
     MHtmlControl* m_textSink = nullptr;
     // Whether the open link pushed an underline font (script links push none, so their end pops none).
     BYTE m_linkUnderlined = 0;

@@ -137,16 +137,19 @@ void MTypeSet::BeginSelect(const CString& name, bool multiple, const CString& id
         m_currentSelect->AddFlags(MHtmlControl::kClientAction);
 }
 
-void MTypeSet::BeginOption(const CString& value, bool selected, const CString& actionUrl)
+void MTypeSet::BeginOption(const CString& value, bool selected, const CString& actionUrl, bool valueIsLabel)
 {
     m_pendingOption = std::make_unique<MHtmlOption>(CString(), value, selected);
     m_pendingOption->actionUrl = actionUrl;
+    m_pendingValueIsLabel = valueIsLabel;
 }
 
 void MTypeSet::EndOption()
 {
     if (!m_pendingOption || !m_currentSelect)
         return;
+    if (m_pendingValueIsLabel)
+        m_pendingOption->value = m_pendingOption->text;
     m_currentSelect->AddOptionCopy(*m_pendingOption);
     m_pendingOption.reset();
 }

@@ -3,12 +3,17 @@
 // (rows by the road an address was fetched on, the clear question answered either way).
 
 #include "localpages/MQZLoaclPageLoader.h"
+#include "localpages/MSysInfoPage.h"
 
 #include "base/MDataBase.h"
 #include "base/UserSettings.h"
+#include "net/services/MQZDispatcher.h"
+#include "net/services/MRunEnv.h"
 #include "pageload/interfaces/MPageRequest.h"
 #include "platform/profile/detail/DeviceProfile.h"
+#include "render/gfx/MBrush.h"
 #include "render/page/MControl.h"
+#include "render/skin/MSkin.h"
 #include "render/zone/MBtnBar.h"
 #include "shell/interfaces/PageProperties.h"
 #include "shell/interfaces/ShellCommands.h"
@@ -138,6 +143,29 @@ TEST_F(InfoPagesTest, TheHelpPageIsBuiltWhenTheServerOffersNoneAndTakesEveryText
     for (const char16_t* text : {u"ext:script:reload", u"ext:script:other"})
         EXPECT_EQ(page.GetScriptAction()->Execute(text, &shown), 1);
     EXPECT_EQ(page.GetRevision(), revision);
+}
+
+TEST_F(InfoPagesTest, TheSystemInformationPageEndsWithTheClientIdentityUnderItsHeadings)
+{
+    MRunEnv::GetInstance().Set(u"zztest", u"значение");
+    MQZDispatcher dispatcher;
+    zentlib::RefPtr<MQZPage> page =
+        MLocalPage::CreatePage(std::make_unique<MSysInfoPage>(&dispatcher), u"ext:page:sysinfo", &shown);
+    // The regions without their places, which the entries before the test's own move.
+    std::string dump = Dump(*page);
+    for (size_t open = dump.find(" ["); open != std::string::npos; open = dump.find(" [", open))
+        dump.erase(open, dump.find(']', open) - open + 1);
+    EXPECT_THAT(dump, ::testing::HasSubstr("  MStringRegion \"Системная информация\" 14px\n"
+                                           "  MLineRegion #8A8A8A flags 0\n"
+                                           "  MStringRegion \"Информация\" 14px\n"
+                                           "  MTypesetRegion break\n"
+                                           "  MStringRegion \"SYS UA: "));
+    EXPECT_THAT(dump, ::testing::HasSubstr("  MStringRegion \"zztest\" 14px bold #FF0000\n"
+                                           "  MStringRegion \":\" 14px bold #FF0000\n"
+                                           "  MStringRegion \"значение\" 14px #0000FF\n"
+                                           "  MTypesetRegion break\n"));
+    ASSERT_NE(page->GetBrush(), nullptr);
+    EXPECT_EQ(page->GetBrush()->GetColor(), MSkin::GetCurrent()->GetPageBackgroundColor());
 }
 
 class HistoryPageTest : public InfoPagesTest

@@ -19,6 +19,8 @@
 #include "tests/support/ProgramDevice.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TestPeer.h"
+#include "ui/DisplayEngine.h"
+#include "ui/interfaces/AppTimers.h"
 #include "ui/interfaces/WindowCommands.h"
 
 #include <algorithm>
@@ -187,6 +189,42 @@ TEST_F(PluginPageThreads, TheWholePackageIsStoredAndOpenedOnlyAfterTheQuestionAn
         EXPECT_TRUE(ReadFileBytes(TempFolder() + "/" + row.stored) == ReadFileBytes(m_root.File(row.file)));
         m_page = nullptr;
     }
+}
+
+TEST_F(PluginPageThreads, InABrowserWindowThePageRunsToItsEndAndGoesBackWhileItsOwnTickRuns)
+{
+    // The window's commands come back to it through the view, as in the program, so that the page's "back"
+    // frees it while its tick is still running on it.
+    auto browser = zentlib::MakeRef<DisplayEngine>();
+    onCommand = [&browser](MCommandRecord& record, LPARAM)
+    { return browser->OnCommand(record.command, record.argument, browser->GetNotify()); };
+    MUINotify& sink = *browser->GetNotify();
+    auto below = zentlib::MakeRef<MQZPage>();
+    below->AddRegion(std::make_unique<MRegion>());
+    below->GetRequest().url = u"http://127.0.0.1/below";
+    below->GetRequest().title = u"below";
+    sink.AddPage(std::move(below));
+    CString text = u"ext:page:downplugin:";
+    AppendUrlParam(text, u"name", u"qzlive", true);
+    AppendUrlParam(text, u"URL1", Url("/ranges/QZPlayer.cab"), false);
+    ScriptedMessageBoxes boxes({kMessageBoxAnswerNo});
+    zentlib::RefPtr<MQZPage> plugin =
+        MLocalPage::CreatePage(std::make_unique<MDownPluginDlgPage>(), text, &sink);
+    const MQZPage* shown = plugin.Get();
+    sink.AddPage(std::move(plugin));
+    ASSERT_EQ(browser->GetPage(), shown);
+
+    const DWORD start = GetTickCount();
+    while (browser->GetPage() == shown && GetTickCount() - start < 20000)
+    {
+        browser->OnTimer(AppTimer::kScriptTick, 1000, 0, &sink);
+        Sleep(5);
+    }
+    EXPECT_EQ(Utf8(browser->GetTitle()), "below");
+    EXPECT_EQ(boxes.Shown(),
+              std::vector<std::string>{"<default>|temp.cab загрузка завершена, установить?|4"});
+    EXPECT_TRUE(ReadFileBytes(TempFolder() + "/temp.cab") == ReadFileBytes(m_root.File("QZPlayer.cab")));
+    browser = nullptr;
 }
 
 TEST_F(PluginPageThreads, OnlyHttpAndHttpsAddressesAreFetched)

@@ -104,6 +104,7 @@ TEST_F(TextEntryPagesTest, TheAddressPageListsTypedAddressesNewestFirstAndARowOn
     MQZPage& page = OpenPage(u"ext:page:urlinput");
     EXPECT_TRUE(MatchesGoldenText(DumpWithButtons(page), "urlinput.txt"));
     EXPECT_TRUE(page.GetRequest().IsInternal());
+    EXPECT_TRUE(page.IsNoTiling()) << "its own scroll bar, and none of the window's";
 
     const std::size_t before = shown.Calls().size();
     EXPECT_EQ(Run(page, u"ext:script:set:http://127.0.0.1/old"), 1);

@@ -23,6 +23,10 @@ TEST(DecodeEntities, NamedAndNumericReferences)
         {u"&&", u"&"},
         {u"a&&&b", u"a&&b"},
         {u"&AMP; &amp &foo;", u"&AMP; &amp &foo;"}, // case-sensitive, ";" required, unknown names stay
+        // HTML's other names, after the table above
+        {u"it&rsquo;s &ndash; &para;&hellip;&euro;", u"it\u2019s \u2013 \u00B6\u2026\u20AC"},
+        {u"&Aacute;&aacute;&thetasym;&zwnj;&AElig;&yuml;", u"\u00C1\u00E1\u03D1\u200C\u00C6\u00FF"},
+        {u"&Rsquo; &ndash &thetasymx; &rsquo ;&", u"&Rsquo; &ndash &thetasymx; &rsquo ;&"},
         {u"&#65;&#x4E2D;&#X4e2d;", u"A\u4E2D\u4E2D"},
         {u"&#65601;", u"A"},              // held in 16 bits
         {u"&#1234567;", u"\xD687"},       // seven digits still decode

@@ -5,6 +5,7 @@
 
 #include "markup/IScriptTask.h"
 #include "markup/MWAPScriptTag.h"
+#include "render/page/MHtmlSelect.h"
 #include "platform/kernel/Kernel.h"
 #include "tests/support/Golden.h"
 #include "tests/support/TempDir.h"
@@ -236,6 +237,92 @@ TEST_F(TagHandler, AStyleClosesOnlyAtAnEndTagOfItsOwnElement)
     EXPECT_TRUE(Contains(dump, "\"red\" 14px #FF0000")) << dump;
     EXPECT_TRUE(Contains(dump, "\"still red\" 14px #FF0000")) << dump;
     EXPECT_TRUE(Contains(dump, "\"plain\" 14px\n")) << dump;
+}
+
+// The page's visible texts in order, joined by "|".
+std::string ShownTexts(MQZPage& page)
+{
+    std::string texts;
+    for (const MRegion* region : page.GetRegions())
+        if (region->GetKind() == MRegion::kText && !region->IsHidden())
+            texts += (texts.empty() ? "" : "|") + Utf8(region->GetText());
+    return texts;
+}
+
+TEST_F(TagHandler, TheBlankAfterAStyledElementStaysBetweenTheWords)
+{
+    const char* const cases[] = {
+        "<p>they <b>contain</b> are</p>",
+        "<p>they <span style=\"color: #ff0000; background-color: #ffffff\">contain</span> are</p>",
+        "<p>they <span style=\"padding: 2px\">contain</span> are</p>",
+        "<p>they <a id=\"x\" href=\"x.html\" style=\"background: #ff0\">contain</a> are</p>",
+    };
+    for (const char* markup : cases)
+    {
+        SCOPED_TRACE(markup);
+        PagePtr page = TypesetDocument(markup);
+        EXPECT_EQ(ShownTexts(*page), "they| |contain| |are") << Dump(*page);
+    }
+}
+
+TEST_F(TagHandler, AnElementsIdIsAFragmentTargetAtItsContent)
+{
+    const std::string lines = "<p>one</p><p>two</p><p>three</p><p>four</p>";
+    const char* const targets[] = {
+        "<h2 id=\"sec2\">Target</h2>",
+        "<h5 id=\"sec2\">Target</h5>",
+        "<p id=\"sec2\">Target</p>",
+        "<div id=\"sec2\">Target</div>",
+        "<ul><li id=\"sec2\">Target</li></ul>",
+        "<p><span id=\"sec2\">Target</span></p>",
+        "<p><b id=\"sec2\">Target</b></p>",
+        "<p><a id=\"sec2\">Target</a></p>",
+        "<p><a name=\"sec2\">Target</a></p>",
+    };
+    for (const char* target : targets)
+    {
+        SCOPED_TRACE(target);
+        PagePtr page = TypesetDocument(lines + target + lines);
+        const MRegion* text = nullptr;
+        for (const MRegion* region : page->GetRegions())
+            if (region->GetText() == u"Target")
+                text = region;
+        ASSERT_NE(text, nullptr) << Dump(*page);
+        ASSERT_TRUE(page->GoToAnchor(CString(), u"sec2")) << Dump(*page);
+        EXPECT_EQ(page->GetScrollY(), text->GetY()) << Dump(*page);
+    }
+    PagePtr cells = TypesetDocument("<table><tr><td id=\"sec2\">cell</td></tr></table>");
+    EXPECT_FALSE(cells->GoToAnchor(CString(), u"sec2")) << "a cell's id marks nothing";
+}
+
+TEST_F(TagHandler, AnHtmlOptionWithoutAValueStandsForItsLabel)
+{
+    const struct
+    {
+        const char* markup;
+        const char* values; // the options' values, joined by "|"
+    } cases[] = {
+        {"<form><select name=\"s\"><option>Один</option><option value=\"\">none</option>"
+         "<option value=\"v\">x</option><option VALUE>bare</option></select></form>",
+         "Один||v|"},
+        // A WML card's postfields name an option without a value by its index.
+        {"<wml><card id=\"c\"><p><select name=\"s\"><option>a</option><option value=\"v\">b</option>"
+         "</select></p></card></wml>",
+         "|v"},
+    };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.markup);
+        PagePtr page = TypesetDocument(row.markup);
+        const MHtmlControl* field = page->FindFieldByName(u"s", false, nullptr);
+        ASSERT_NE(field, nullptr) << Dump(*page);
+        ASSERT_EQ(field->GetType(), MHtmlControl::kSelect);
+        const auto& select = static_cast<const MHtmlSelect&>(*field);
+        std::string values;
+        for (int i = 0; i < select.GetOptionCount(); i++)
+            values += (i ? "|" : "") + Utf8(select.GetOptionValue(i));
+        EXPECT_EQ(values, row.values);
+    }
 }
 
 TEST_F(TagHandler, AListKeepsItsOwnMarkersAcrossANestedListAndAGapBeforeItsText)

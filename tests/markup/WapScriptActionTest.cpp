@@ -448,9 +448,74 @@ TEST_F(WapScriptActionTest, FormsSubmitTheirFields)
     EXPECT_EQ(Utf8(post.encodingType), "multipart/form-data");
     EXPECT_EQ(Utf8(post.formCharset), "utf-8");
     EXPECT_EQ(post.flags[MPageRequest::kFlagExpiry], 1);
+
     const std::string find = "form http://127.0.0.1:8080/find on \"http://127.0.0.1:8080/wml/deck.wml\"";
     const std::string send = "form http://127.0.0.1:8080/send on \"http://127.0.0.1:8080/wml/deck.wml\"";
     EXPECT_EQ(forms.Captures(), (std::vector<std::string>{find, find, send, send}));
+}
+
+TEST_F(WapScriptActionTest, AGoTaskSentByGetIsMarkedWhenItCarriesAPasswordInput)
+{
+    page = Build(240,
+                 [](MTypeSet& t)
+                 {
+                     t.AddEditControl(u"name", u"alice", u"", 1, -1, false, -1);
+                     t.AddEditControl(u"pw", u"s3cret", u"", 1, -1, true, -1);
+                 });
+    page->GetRequest().url = kPageUrl;
+    page->GetRequest().mode = MPageRequest::kModeDirect;
+    const struct
+    {
+        const char16_t* method;
+        const char16_t* href;
+        const char16_t* postfield;
+        int marked;
+    } rows[] = {
+        {u"get", u"http://127.0.0.1:8080/in", u"$(pw)", 1},
+        {u"", u"http://127.0.0.1:8080/in", u"$pw:escape", 1},
+        {u"get", u"http://127.0.0.1:8080/in?p=$(pw)", u"$(name)", 1},
+        {u"get", u"http://127.0.0.1:8080/in", u"$(name)", 0},
+        {u"post", u"http://127.0.0.1:8080/in", u"$(pw)", 0}, // the password goes in the body
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(Utf8(CString(row.href)) + " " + Utf8(CString(row.postfield)));
+        MWAPGoTask* task = GoTask(u"ext:script:cardmain:task0", row.href, row.method);
+        task->GetPostFields().Add(u"p", row.postfield);
+        action = std::make_unique<MWapScriptAction>(page.get(), &sink, sessions);
+        action->AddTask(task);
+        Run(u"ext:script:cardmain:task0");
+        ASSERT_EQ(Posted().size(), 1u);
+        EXPECT_EQ(Posted()[0].secretQuery, row.marked);
+        EXPECT_EQ(Utf8(Posted()[0].GetRecordedUrl()),
+                  row.marked ? "http://127.0.0.1:8080/in" : Utf8(Posted()[0].url));
+    }
+}
+
+TEST_F(WapScriptActionTest, AGetFormWithAPasswordGoesMarkedSoThatItsQueryIsNeverRecorded)
+{
+    page = Build(240,
+                 [](MTypeSet& t)
+                 {
+                     t.BeginForm(u"http://127.0.0.1:8080/login", false, u"", u"");
+                     t.AddEditControl(u"user", u"alice", u"", 1, -1, false, -1);
+                     t.AddEditControl(u"pass", u"s3 cret", u"", 1, -1, true, -1);
+                     t.EndForm();
+                 });
+    page->GetRequest().url = kPageUrl;
+    page->GetRequest().mode = MPageRequest::kModeDirect;
+    action = std::make_unique<MWapScriptAction>(page.get(), &sink, sessions);
+    const std::string address = "http://127.0.0.1:8080/login?user=alice&pass=s3%20cret";
+    EXPECT_EQ(Run(ClientAction(u"pass")), std::vector<std::string>{"PostToWindow " + address});
+    ASSERT_EQ(Posted().size(), 1u);
+    const MPageRequest marked = Posted()[0];
+    EXPECT_EQ(marked.secretQuery, 1);
+    EXPECT_EQ(Utf8(marked.GetRecordedUrl()), "http://127.0.0.1:8080/login");
+    EXPECT_EQ(marked.mode, MPageRequest::kModeDirect);
+    EXPECT_EQ(marked.params.GetCount(), 0);
+    EXPECT_EQ(Utf8(marked.method), "");
+    EXPECT_EQ(marked.flags[MPageRequest::kFlagRecordInHistory], 1);
+    EXPECT_EQ(marked.flags[MPageRequest::kFlagExpiry], 1);
 }
 
 } // namespace

@@ -280,12 +280,18 @@ TEST_F(ScriptActionTest, WmlFormsPostOrOpenTheirAddress)
          {"mode 2 post http://127.0.0.1/w expiry 0 | login=bob key=secret"},
          {},
          {"page 2 params"}},
+        {"a direct page posts the address of a form that does not post and sends a password, marked",
+         2,
+         false,
+         {"mode 2 http://127.0.0.1/w?login=bob&key=secret expiry 1 secret query"},
+         {},
+         {"page 2 params"}},
         {"a direct page opens the address of a form that does not post",
          2,
          false,
          {},
-         {"ExecuteUrl ext:a:http://127.0.0.1/w?login=bob&key=secret"},
-         {"page 2 params"}},
+         {"ExecuteUrl ext:a:http://127.0.0.1/w?login=bob"},
+         {}},
     };
     for (const Row& row : rows)
     {
@@ -293,8 +299,12 @@ TEST_F(ScriptActionTest, WmlFormsPostOrOpenTheirAddress)
         RecordingUINotify window;
         RecordingAutoFormMan store;
         PagePtr page = BuildPage(
-            [&](MTypeSet& t) {
-                WmlPage(t, {{u"login", u"$(user)"}, {u"key", u"$(pw)"}}, row.post);
+            [&](MTypeSet& t)
+            {
+                if (row.captured.empty())
+                    WmlPage(t, {{u"login", u"$(user)"}}, row.post);
+                else
+                    WmlPage(t, {{u"login", u"$(user)"}, {u"key", u"$(pw)"}}, row.post);
             },
             row.pageMode);
         CString handle;

@@ -32,6 +32,8 @@ inline std::string DescribeRequest(const MPageRequest& request)
     if (!request.encodingType.IsEmpty() || !request.formCharset.IsEmpty())
         out += " [" + Utf8(request.encodingType) + " " + Utf8(request.formCharset) + "]";
     out += " expiry " + std::to_string(request.flags[MPageRequest::kFlagExpiry]);
+    if (request.secretQuery)
+        out += " secret query";
     auto list = [&out](const char* label, const NameValueList& pairs)
     {
         if (pairs.GetCount() == 0)

@@ -13,6 +13,7 @@
 #include "ui/interfaces/WindowCommands.h"
 #include "shell/MWinEditCmdListener.h"
 #include "ui/CCEdit.h"
+#include "shell/interfaces/BaseCommandRecords.h"
 #include "shell/interfaces/FileChooserRequest.h"
 #include "shell/interfaces/MEditBoxRequest.h"
 #include "shell/interfaces/ShellCommands.h"
@@ -21,6 +22,8 @@
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/UIAppView.h"
 #include "userdata/MClipboard.h"
+#include "userdata/MFavoriteList.h"
+#include "userdata/MFavoriteStore.h"
 #include "userdata/MQZRuntimeUnit.h"
 #include "userdata/interfaces/ISystemClipboard.h"
 #include "tests/ui/RecordingChrome.h"
@@ -530,6 +533,32 @@ TEST_F(BaseCmdListenerTest, MenuListsNeedARequestToLeaveThemIn)
     EXPECT_EQ(Run(WindowCommand::kWindowsMenu, reinterpret_cast<UINT_PTR>(&request)), 1);
     ASSERT_NE(request.menu, nullptr);
     EXPECT_EQ(Utf8(request.menu->GetItem(0)->text), "Новое окно");
+}
+
+TEST_F(BaseCmdListenerTest, AFavouriteEditedFromAPageIsStoredOnceBesideTheOthers)
+{
+    MFavoriteStore favourites;
+    MFavoriteList stored;
+    stored.AppendCopy({u"Old", u"http://old/", u"", 0});
+    ASSERT_TRUE(SaveFavorites(stored));
+    FavouriteEditRequest request;
+    request.title = u"Новости";
+    request.url = u"http://h/news";
+    request.folder = u"Daily";
+    request.direct = 1;
+    for (int time = 0; time < 2; ++time)
+        EXPECT_EQ(Run(ShellCommand::kFavouriteEdited, reinterpret_cast<UINT_PTR>(&request)), 1);
+
+    MFavoriteList list;
+    ASSERT_EQ(LoadFavorites(list), 1);
+    std::vector<std::string> items;
+    for (int index = 0; index < list.GetCount(); ++index)
+    {
+        const MFavoriteItem& item = *list.GetAt(index);
+        items.push_back(Utf8(item.title + u"|" + item.folder + u"|" + item.url) + "|" +
+                        std::to_string(item.direct));
+    }
+    EXPECT_EQ(items, (std::vector<std::string>{"Old||http://old/|0", "Новости|Daily|http://h/news|1"}));
 }
 
 TEST_F(BaseCmdListenerTest, TextTypedIntoTheEditBoxReachesThePageFieldWhenTheBoxCloses)

@@ -117,7 +117,7 @@ TEST_F(MQZRunTimeTest, TheExtensionValueAndUploadAddressLiveForTheRunOnly)
     EXPECT_EQ(Utf8(next->GetUploadAddress()), "");
 }
 
-TEST_F(MQZRunTimeTest, ClearingPrivateDataEmptiesTheFavouritesTypedAddressesAndHistory)
+TEST_F(MQZRunTimeTest, ClearingPrivateDataEmptiesTheTypedAddressesAndHistoryAndKeepsTheFavourites)
 {
     MDataBase::GetInstance()->WriteString(u"FAV", u"t|f|u|true`");
     MDataBase::GetInstance()->WriteString(u"FAVX", u"stored list");
@@ -127,7 +127,7 @@ TEST_F(MQZRunTimeTest, ClearingPrivateDataEmptiesTheFavouritesTypedAddressesAndH
     const std::unique_ptr<MQZRunTime> hub = MQZRunTime::Create();
     hub->ClearPrivateData();
     EXPECT_EQ(Stored(u"FAV"), "");
-    EXPECT_EQ(StoredBytes(u"FAVX"), std::string("\x04\0\0\0\0\0\0\0", 8)); // a list of no items
+    EXPECT_EQ(Stored(u"FAVX"), "stored list");
     EXPECT_EQ(Stored(u"IUL"), "");
     EXPECT_EQ(history.GetCount(), 0);
     EXPECT_EQ(StoredBytes(u"his2"), std::string("\x04\0\0\0\0\0\0\0", 8)); // a count of 0

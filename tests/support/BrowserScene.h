@@ -98,6 +98,12 @@ public:
         return !notify->HasPending() && notify->GetPage();
     }
 
+    // The listener that hears what the window leaves before the window manager does (null: none).
+    void SetListener(ICmdListener* listener) { m_chain.first = listener; }
+
+    // A text as the view hands it to the dispatch, for the current window.
+    LRESULT Url(LPCWSTR text) { return m_dispatch.RunUrlCommand(text, 0); }
+
     // A command as the view hands it to the dispatch, for the current window.
     LRESULT Command(UINT command, UINT_PTR argument)
     {
@@ -158,14 +164,26 @@ private:
         }
     };
 
-    // After the window, the window manager answers, as in the program.
+    // After the window, the scene's listener (when it has one), then the window manager, as in the program.
     class WindowsChain : public ICmdListener
     {
     public:
+        LRESULT OnUrl(LPCWSTR text, IUINotify* notify) override
+        {
+            return first ? first->OnUrl(text, notify) : -1;
+        }
         LRESULT OnCommand(UINT command, UINT_PTR argument, IUINotify* notify) override
         {
+            if (const LRESULT answer = first ? first->OnCommand(command, argument, notify) : -1; answer != -1)
+                return answer;
             return MWinManager::GetInstance().OnCommand(command, argument, notify);
         }
+        LRESULT OnPosted(MPageRequest* request, IUINotify* notify) override
+        {
+            return first ? first->OnPosted(request, notify) : -1;
+        }
+
+        ICmdListener* first = nullptr;
     };
 
     int m_width = 0;

@@ -24,8 +24,10 @@ public:
         return m_text;
     }
     void LoadFavoriteUrls(std::vector<CString>& out) override { out.clear(); }
+    void AddFavorite(const MFavoriteItem&) override { ++added; }
 
     std::atomic<int> asked{0};
+    std::atomic<int> added{0};
 
 private:
     CString m_text;

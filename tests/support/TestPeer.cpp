@@ -87,7 +87,8 @@ bool TestPeer::Start(const std::string& script, const std::vector<std::string>& 
         return false;
     m_port = std::atoi(m_lines[0].c_str() + 5);
     m_nextLine = 1;
-    return m_port > 0;
+    // "PORT 0": a peer that serves no port of its own (a daemon it starts is reached otherwise).
+    return m_port > 0 || m_lines[0] == "PORT 0";
 }
 
 bool TestPeer::DrainOutputLocked()

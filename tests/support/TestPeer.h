@@ -2,7 +2,8 @@
 
 // A test server of tests/peers/ as a child process: started by the test, stopped when the object goes (and,
 // should the test die, ended by the peer itself when its standard input closes), so that nothing is left
-// running. The peer prints "PORT n" first and then one line per event.
+// running. The peer prints "PORT n" first ("PORT 0" when it serves no port itself) and then one line per
+// event.
 
 #include "tests/support/TempDir.h"
 

@@ -39,9 +39,9 @@ protected:
         };
     }
 
-    void Open(const CString& text, bool password = false, int limit = -1)
+    void Open(const CString& text, bool password = false, int limit = -1, bool oneLine = false)
     {
-        ASSERT_TRUE(box.Open(kField, nullptr, text, m_view, password, limit));
+        ASSERT_TRUE(box.Open(kField, nullptr, text, m_view, password, limit, oneLine));
         box.SetField(control, nullptr);
         Pump();
     }
@@ -140,6 +140,37 @@ TEST_F(OverlayEdit, APasteOverTheLimitKeepsTheFirstCharactersWithTheCaretAtTheEn
     box.SetSel(0, 0);
     box.Paste();
     EXPECT_EQ(Utf8(box.GetText()), "XYZ1ab");
+}
+
+TEST_F(OverlayEdit, AOneLineBoxTakesNoLineBreakFromReturnOrAPaste)
+{
+    for (const bool oneLine : {true, false})
+    {
+        SCOPED_TRACE(oneLine ? "one line" : "several lines");
+        CCEdit edit;
+        ASSERT_TRUE(edit.Open(kField, nullptr, u"ab", m_view, false, -1, oneLine));
+        edit.SetField(control, nullptr);
+        edit.SetSel(2, 2);
+        Type(u"\rc"); // Return's character, as the loop makes it of the key
+        EXPECT_EQ(Utf8(edit.GetText()), oneLine ? "abc" : "ab\r\nc");
+        EXPECT_EQ(TakeReports().back(), oneLine ? "control abc" : "control ab\r\nc");
+
+        ASSERT_TRUE(tovix::window::WriteClipboardText(nullptr, u"x\r\ny\nz"));
+        edit.SetSel(1, 1);
+        edit.Paste();
+        Pump();
+        EXPECT_EQ(Utf8(edit.GetText()), oneLine ? "axyzbc" : "ax\r\ny\nzb\r\nc");
+        int start = -1;
+        int end = -1;
+        edit.GetSel(start, end);
+        EXPECT_EQ(start, oneLine ? 4 : 7) << "the caret after what was pasted";
+        EXPECT_EQ(TakeReports().back(), "control " + Utf8(edit.GetText()));
+
+        edit.SetSel(0, 0);
+        edit.ReplaceSel(u"1\r\n2");
+        EXPECT_EQ(Utf8(edit.GetText()).substr(0, oneLine ? 2 : 4), oneLine ? "12" : "1\r\n2");
+        TakeReports();
+    }
 }
 
 TEST_F(OverlayEdit, WithoutALimitItTakesAHundredThousandCharacters)

@@ -519,6 +519,61 @@ TEST_F(BrowserWindow, ScriptTextsGoToThePagesActionWithTheSink)
     EXPECT_EQ(journal, std::vector<std::string>{"execute ext:script:reload with sink"});
 }
 
+// A page's script that goes back, which closes its page, and then goes on working on itself: with the page
+// freed meanwhile the sanitizer stops the test at the write.
+class BackingScript : public IScriptAction
+{
+public:
+    BackingScript(std::vector<std::string>& journal, bool& gone) : m_journal(journal), m_gone(gone) {}
+    ~BackingScript() override { m_gone = true; }
+    int Execute(LPCWSTR, IUINotify* notify) override { return GoBack("text", notify); }
+    int OnCommand(UINT command, UINT_PTR, IUINotify* notify) override
+    {
+        return command == kNobodysCommand ? GoBack("command", notify) : -1;
+    }
+    int OnEvent(int, IUINotify* notify) override { return GoBack("tick", notify); }
+    void SetNotify(IUINotify*) override {}
+
+private:
+    int GoBack(const char* call, IUINotify* notify)
+    {
+        notify->SendCommand(WindowCommand::kBack, 0);
+        m_last = std::string(call) + (m_gone ? " after the page went" : " with the page alive");
+        m_journal.push_back(m_last);
+        return 1;
+    }
+
+    std::vector<std::string>& m_journal;
+    bool& m_gone;
+    std::string m_last;
+};
+
+TEST_F(BrowserWindow, APageThatClosesItselfInItsOwnCallLivesUntilTheCallReturns)
+{
+    const struct
+    {
+        const char* call;
+        std::function<void(BrowserWindow&)> run;
+    } rows[] = {
+        {"tick", [](BrowserWindow& t) { t.W().OnTimer(AppTimer::kScriptTick, 1000, 0, &t.Sink()); }},
+        {"command", [](BrowserWindow& t) { t.Command(kNobodysCommand); }},
+        {"text", [](BrowserWindow& t) { t.Url(u"ext:script:downok"); }},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.call);
+        NewWindow();
+        AddPage(u"below");
+        std::vector<std::string> journal;
+        bool gone = false;
+        AddPage(u"own", true)->SetScriptAction(std::make_unique<BackingScript>(journal, gone));
+        row.run(*this);
+        EXPECT_EQ(journal, std::vector<std::string>{std::string(row.call) + " with the page alive"});
+        EXPECT_TRUE(gone) << "the page goes once its call has returned";
+        EXPECT_EQ(Utf8(W().GetTitle()), "below");
+    }
+}
+
 // Three reusable pages; the window shows the third.
 class PostedRequests : public BrowserWindow
 {

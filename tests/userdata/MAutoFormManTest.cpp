@@ -7,6 +7,7 @@
 #include "render/page/MControl.h"
 #include "render/page/MHtmlControl.h"
 #include "render/page/MHtmlForm.h"
+#include "platform/shell/detail/DataKey.h"
 #include "render/page/MQZPage.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/Utf8Text.h"
@@ -91,7 +92,14 @@ protected:
     {
         UserSettings::GetInstance()->passwordMode = static_cast<std::uint16_t>(mode);
     }
-    static std::string KeyPath() { return tovix::profile::DeviceFolder() + "/keys/data.key"; }
+    // The device's key file in the test program's keys folder.
+    static std::string KeyPath()
+    {
+        std::ifstream file(tovix::profile::DeviceFolder() + "/keys/device.id");
+        std::string id;
+        file >> id;
+        return tovix::shell::KeysFolder() + "/" + id + ".key";
+    }
 
     // Captures the login form with the values on the page, then fills an empty one there: its values.
     static std::string SaveThenFill(MAutoFormManUnit& forms, const CString& savedOn, const CString& filledOn)

@@ -136,10 +136,13 @@ TEST_F(MHistoryInfoListTest, OnlyRecordedPagesOfTheWebEnter)
     {
         const char* url;
         const char* source;
-        int flagOff; // a flag index set (-1 none), the record flag cleared with -2
+        int flagOff; // a flag index set (-1 none), the record flag cleared with -2, the query's password -3
         const char* expected;
     } rows[] = {
         {"http://a/", "", -1, "http://a/"},
+        {"http://a/find?q=1", "", -1, "http://a/find?q=1"},
+        {"http://a/login?user=u&pass=p#top", "", -3, "http://a/login"},
+        {"http://a/", "http://src/login?pass=p", -3, "http://src/login"},
         {"http://a/", "http://src/", -1, "http://src/"},
         {"javascript:x()", "", -1, ""},
         {"http://a/", "ext:page:home", -1, ""},
@@ -161,6 +164,8 @@ TEST_F(MHistoryInfoListTest, OnlyRecordedPagesOfTheWebEnter)
         request.mode = MPageRequest::kModeDirect;
         if (row.flagOff == -2)
             request.flags[MPageRequest::kFlagRecordInHistory] = 0;
+        else if (row.flagOff == -3)
+            request.secretQuery = 1;
         else if (row.flagOff >= 0)
             request.flags[row.flagOff] = 1;
         ServiceSlot<MHistoryInfoList>::Get()->AddFromRequest(request);

@@ -5,7 +5,9 @@
 
 #include <vector>
 
-// The stored favourites as the shell's command router reads them; the personal data registers the one store
+struct MFavoriteItem;
+
+// The stored favourites as the shell reads and adds to them; the personal data registers the one store
 // in ServiceSlot<IFavoriteStore>.
 class IFavoriteStore
 {
@@ -16,4 +18,6 @@ public:
     virtual CString FormatStoredFavorites() = 0;
     // The address of every stored favourite link, in order (folders have none).
     virtual void LoadFavoriteUrls(std::vector<CString>& out) = 0;
+    // Loads the favourites, adds the item unless an equal one is there, and saves them.
+    virtual void AddFavorite(const MFavoriteItem& item) = 0;
 };

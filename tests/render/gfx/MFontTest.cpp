@@ -109,6 +109,12 @@ TEST_F(MFontTest, FitTextBreaksLinesAtLineEndsAndWordRuns)
         {"no width at all", u"Wide", 4, 0, false, 1, u"W"},
         {"nothing asked", u"abc", 0, 1000, true, 0, u""},
         {"ideographs", u"中文字体", 4, 2 * font->GetCjkCharWidth() + 1, true, 2, u"中文"},
+        {"a word after ideographs moves whole", u"中文abcd", 6, widthOf(u"中文ab") + 1, true, 2, u"中文"},
+        {"Cyrillic breaks after the blank", u"Домашняя страница", 17, widthOf(u"Домашняя страниц") + 1, true,
+         9, u"Домашняя "},
+        {"after a hyphen", u"сине-зелёный", 12, widthOf(u"сине-зел") + 1, true, 5, u"сине-"},
+        {"Greek and accented Latin", u"αβγ déjà", 8, widthOf(u"αβγ dé") + 1, true, 4, u"αβγ "},
+        {"one long Cyrillic word keeps what fits", u"абвгдеж", 7, widthOf(u"абв") + 1, true, 3, u"абв"},
     };
     for (const Row& row : rows)
     {
