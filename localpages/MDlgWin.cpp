@@ -3,6 +3,7 @@
 #include "base/UserSettings.h"
 #include "device/DeviceInfo.h"
 #include "localpages/interfaces/IScriptAction.h"
+#include "platform/gdi/DeviceContext.h"
 #include "platform/window/ModalLoop.h"
 #include "platform/window/Paint.h"
 #include "render/gfx/MBrush.h"
@@ -11,7 +12,6 @@
 #include "render/page/MQZPage.h"
 #include "render/skin/MSkin.h"
 #include "shell/ShellWindows.h"
-#include "platform/gdi/DeviceContext.h"
 
 #include <algorithm>
 #include <optional>
@@ -27,6 +27,7 @@ constexpr int kBottomPadding = 12;
 constexpr DWORD kDimColour = 0x888888;
 constexpr int kDimAlpha = 136;
 constexpr UINT kFirstPenMessage = 0x200;
+constexpr UINT kLastPenMessage = 0x209;
 constexpr int kWipeUp = 1;
 constexpr int kLaterPocketPc = 2; // GetPlatformKind's
 
@@ -37,7 +38,6 @@ int SwitchSpeed()
     MLockGuard guard(settings.Lock());
     return settings.switchSpeed;
 }
-constexpr UINT kLastPenMessage = 0x209;
 
 int Width(const RECT& rect)
 {
