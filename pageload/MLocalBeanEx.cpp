@@ -233,11 +233,11 @@ void MLocalBeanEx::Fetch()
     if (!answered)
     {
         // NOTE: a fetch that failed by itself (not by a cancel) ends on the error page, which names the
-        // failure: its transport status, or the HTTP status its last attempt got; the phone showed nothing.
+        // failure: its transport status, or the HTTP status of its last try; the phone showed nothing.
         SetBodyReader(nullptr);
         m_answer.url = http.url;
-        m_answer.status = response.status;
-        m_answer.errorText = TransportStatusText(response.status);
+        m_answer.status = MHttpResponse::GetFailureStatus(response);
+        m_answer.errorText = TransportStatusText(m_answer.status);
         return;
     }
     OnAnswer(http, response);

@@ -318,7 +318,7 @@ void MQZ6Bean::FetchFromServer()
     if (!IsCancelled() && m_response.status != 200)
     {
         ShowFailure(proxyServer.IsEmpty() ? CString(u"Прокси-сервер не назначен")
-                                          : TransportStatusText(m_response.status));
+                                          : TransportStatusText(MHttpResponse::GetFailureStatus(m_response)));
         Cancel();
         if (m_notify && dispatcher)
             dispatcher->NoteFailure();
@@ -333,7 +333,7 @@ void MQZ6Bean::ShowFailure(const CString& what)
         return;
     PageAnswer answer;
     answer.url = m_request->url;
-    answer.status = m_response.status;
+    answer.status = MHttpResponse::GetFailureStatus(m_response);
     answer.errorText = what;
     CreateErrorPageLoader()->Load(&answer, nullptr, m_notify, m_request.get());
 }

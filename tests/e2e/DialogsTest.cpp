@@ -237,7 +237,7 @@ TEST(LoadFailures, AProxyLoadWithoutItsServersEndsOnTheErrorPage)
         << "[servers]\nproxy=127.0.0.1:1\ndispatch=127.0.0.1:1\nportal=127.0.0.1:1\n";
     const std::string shot = device.File("shot.png");
 
-    EXPECT_EQ(RunProgram(device, "wait \"-9008\"\nwait \"ErrorMsg: Сервер не ответил\"\n", shot,
+    EXPECT_EQ(RunProgram(device, "wait \"-9002\"\nwait \"ErrorMsg: Не удалось\"\n", shot,
                          "http://127.0.0.1:1/page"),
               0);
 

@@ -173,8 +173,8 @@ TEST_F(DirectLoaderTest, ARedirectToAnotherSchemeEndsWithTheErrorPage)
     }
 }
 
-// A fetch that fails by itself ends on the error page, with the code and what failed; the own client's tries
-// end in its "gave up" status, WinInet's in the status of its last one.
+// A fetch that fails by itself ends on the error page, with the code and what failed: the status of the last
+// try, through either client.
 TEST_F(DirectLoaderTest, AFetchThatFailsEndsOnTheErrorPageThatSaysWhatFailed)
 {
     const struct
@@ -185,10 +185,11 @@ TEST_F(DirectLoaderTest, AFetchThatFailsEndsOnTheErrorPageThatSaysWhatFailed)
         const char* code;
         const char* what;
     } rows[] = {
-        {"a server that is down", "http://127.0.0.1:1/page", false, "\"-9008\"",
-         "ErrorMsg: Сервер не ответил после нескольких попыток"},
+        {"a server that is down", "http://127.0.0.1:1/page", false, "\"-9002\"",
+         "ErrorMsg: Не удалось подключиться к серверу"},
         {"a server that is down, through WinInet", "http://127.0.0.1:1/page", true, "\"-9002\"",
          "ErrorMsg: Не удалось подключиться к серверу"},
+        {"a 500", origin.Url("/broken"), false, "\"500\"", "Внутренняя ошибка сервера"},
         {"a 500 through WinInet", origin.Url("/broken"), true, "\"500\"", "Внутренняя ошибка сервера"},
     };
     for (const auto& row : rows)
