@@ -2,6 +2,7 @@
 // 240 x 320: a 200 KB XHTML page and a 1 MB HTML page, timed from the start of the load to the end of the
 // first full paint, with the process's peak memory and how much the loads added to what the process held
 // before its first load (goal for the XHTML page: under 0.3 s and 20 MB).
+#include "bench/BenchDocument.h"
 #include "bench/BenchPage.h"
 #include "bench/FrameSink.h"
 
@@ -25,37 +26,6 @@ namespace
 
 constexpr int kWidth = 240;
 constexpr int kHeight = 320;
-
-// A document of about `bytes`: sections of a heading, paragraphs with links and inline styles, a list and a
-// small table; XHTML with its declaration, or plain HTML.
-std::string BuildDocument(size_t bytes, bool xhtml)
-{
-    std::string text =
-        xhtml ? "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE html PUBLIC \"-//WAPFORUM//"
-                "DTD XHTML Mobile 1.0//EN\" \"http://www.wapforum.org/DTD/xhtml-mobile10.dtd\">\n"
-                "<html xmlns=\"http://www.w3.org/1999/xhtml\">"
-              : "<!DOCTYPE html>\n<html>";
-    text +=
-        "<head><title>Новости</title><style>h2 { color: #990000 } .note { font-style: italic }</style></head>"
-        "<body>\n";
-    for (int section = 0; text.size() < bytes; ++section)
-    {
-        const std::string n = std::to_string(section);
-        text += "<h2>Раздел " + n + ": новости дня</h2>\n";
-        for (int paragraph = 0; paragraph < 4; ++paragraph)
-            text +=
-                "<p>The quick brown fox jumps over the lazy dog while the city wakes up, <a href=\"/news/" +
-                n +
-                "\">read the whole story</a> or go on to the next one, <b>which speaks</b> of the weather in "
-                "Moscow и о рынках.</p>\n";
-        text += "<p class=\"note\">Примечание к разделу " + n +
-                ".</p>\n<ul><li>Первый пункт</li><li><a href=\"/"
-                "item/" +
-                n + "\">Второй пункт</a></li></ul>\n<table><tr><td>Курс</td><td>" + n +
-                "</td></tr><tr><td>Погода</td><td>+21</td></tr></table>\n";
-    }
-    return text + "</body></html>\n";
-}
 
 // The window: it keeps the page the loader hands over and tells when the load has ended.
 class LoadSink : public tovix::bench::FrameSink
@@ -148,13 +118,13 @@ void LoadAndPaint(benchmark::State& state, const std::string& document, const CS
 
 void BM_LoadXhtmlPage200K(benchmark::State& state)
 {
-    LoadAndPaint(state, BuildDocument(200 * 1024, true), u"\\My Documents\\bench.xhtml");
+    LoadAndPaint(state, tovix::bench::BuildDocument(200 * 1024, true), u"\\My Documents\\bench.xhtml");
 }
 BENCHMARK(BM_LoadXhtmlPage200K)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LoadHtmlPage1M(benchmark::State& state)
 {
-    LoadAndPaint(state, BuildDocument(1024 * 1024, false), u"\\My Documents\\bench.html");
+    LoadAndPaint(state, tovix::bench::BuildDocument(1024 * 1024, false), u"\\My Documents\\bench.html");
 }
 BENCHMARK(BM_LoadHtmlPage1M)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -1,7 +1,8 @@
 // The browser windows under their shared bars at 240 x 320 and 480 x 640 (the small and the VGA images):
 // switching to the next of 2 and of 8 windows, from the command to the end of the repaint, page transitions
-// off; and opening the main menu, from building it to its popup painted (and closed again). Each must stay
-// well inside a 16 ms frame.
+// off; opening a new window beside 2, 25 and 50 open ones and closing it again, which costs the same whatever
+// is open; and opening the main menu, from building it to its popup painted (and closed again). Each must
+// stay well inside a 16 ms frame.
 #include "base/UserSettings.h"
 #include "platform/mfc/CWnd.h"
 #include "platform/profile/detail/DeviceProfile.h"
@@ -89,6 +90,29 @@ BENCHMARK(BM_SwitchWindow)
     ->Args({480, 2})
     ->Args({480, 8})
     ->Unit(benchmark::kMicrosecond);
+
+void BM_OpenWindow(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    OpenDevice(240);
+    tovix::test::BrowserScene scene;
+    if (!scene.Open(UserSettings::GetInstance()->GetSkinIndex(4)))
+        std::abort();
+    OpenWindows(scene, count);
+    for (auto _ : state)
+    {
+        scene.Command(WindowCommand::kNewWindow, 0);
+        scene.Repaint();
+        state.PauseTiming();
+        scene.Command(WindowCommand::kCloseWindow, 0);
+        scene.Repaint();
+        state.ResumeTiming();
+    }
+    if (scene.Windows().GetCount() != count)
+        state.SkipWithError("the new windows were not closed again");
+    state.SetLabel("beside " + std::to_string(count) + " windows");
+}
+BENCHMARK(BM_OpenWindow)->Arg(2)->Arg(25)->Arg(50)->Unit(benchmark::kMicrosecond);
 
 // The menus' owner: once the menu shows, its popup is painted at once and closed.
 class MenuOwner : public CWnd

@@ -24,6 +24,15 @@ elseif(NOT tovix_sanitize MATCHES "^(|off|false|no|0)$")
   message(FATAL_ERROR "TOVIX_SANITIZE is address, thread or empty, not '${TOVIX_SANITIZE}'")
 endif()
 
+# An optimised build leaves out the code and data nothing reaches, so that what a start maps and touches is only
+# what it runs: the C++ library is linked in, only the parts the program uses, instead of mapped whole.
+if(NOT tovix_sanitize MATCHES "^(address|on|true|yes|1|thread)$")
+  set(tovix_optimised $<CONFIG:Release,RelWithDebInfo,MinSizeRel>)
+  add_compile_options($<${tovix_optimised}:-ffunction-sections> $<${tovix_optimised}:-fdata-sections>)
+  add_link_options($<${tovix_optimised}:LINKER:--gc-sections> $<${tovix_optimised}:-static-libstdc++>
+                   $<${tovix_optimised}:-static-libgcc>)
+endif()
+
 find_package(Threads REQUIRED)
 
 # Headers are included from the top of the tree: "base/MRefData.h", "platform/kernel/Kernel.h".

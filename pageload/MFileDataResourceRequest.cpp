@@ -5,6 +5,7 @@
 #include "net/cache/MCacheInfo.h"
 #include "net/http/IHttpSession.h"
 #include "net/http/MURL.h"
+#include "pageload/ArrivalSignal.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/mfc/CFile.h"
 
@@ -86,6 +87,11 @@ void MFileDataResourceRequest::SetUrl(const CString& url, const CString& referre
     m_referrer = referrer;
 }
 
+void MFileDataResourceRequest::SignalEndTo(zentlib::RefPtr<ArrivalSignal> signal)
+{
+    m_endSignal = std::move(signal);
+}
+
 void MFileDataResourceRequest::Cancel()
 {
     m_cancelled.store(true, std::memory_order_release);
@@ -112,6 +118,8 @@ void MFileDataResourceRequest::Run()
     if (!IsCancelled() && !m_filePath.IsEmpty())
         OnDone();
     m_state.store(kDone, std::memory_order_release);
+    if (m_endSignal)
+        m_endSignal->Set();
 }
 
 bool MFileDataResourceRequest::IsUsable(const MCacheInfo& entry)

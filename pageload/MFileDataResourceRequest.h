@@ -1,12 +1,14 @@
 #pragma once
 
 #include "base/MWork.h"
+#include "base/RefPtr.h"
 #include "platform/mfc/CString.h"
 #include "platform/win/WinTypes.h"
 
 #include <atomic>
 #include <memory>
 
+class ArrivalSignal;
 class IHttpSession;
 class MCacheInfo;
 class MHttpResponse;
@@ -16,8 +18,9 @@ class MHttpResponse;
 // is in the cache, marked as being fetched, before the download starts, so that a second request for it waits
 // for the first. Then the subclass takes the file (OnDone). An address "file://..." is a local file, taken as
 // it is, without the cache, for a page that may name local files (AllowLocalFiles). Any other address than
-// these, or a local file of a page from the network, gives nothing at once. The creator queues the job, polls
-// GetState and reads the results once it is kDone.
+// these, or a local file of a page from the network, gives nothing at once. The creator queues the job, looks
+// at GetState when the request's end signal wakes it (or at its own interval) and reads the results once it
+// is kDone.
 //
 // Threads: Run on a pool worker; Cancel and GetState from any thread. The results are written before the
 // state kDone (release order), so a reader that sees kDone sees them.
@@ -45,10 +48,12 @@ public:
     // Before the job is queued: the page is a local file or the program's own, so a "file://" address is
     // read. NOTE: a page from the network reaches only http and https addresses, never the phone's files.
     void AllowLocalFiles() { m_localFiles = true; }
+    // Before the job is queued: the signal is set once the state is kDone.
+    void SignalEndTo(zentlib::RefPtr<ArrivalSignal> signal);
     // Steps that have not started are skipped, and a wait for a pending entry ends; any thread.
     virtual void Cancel();
     // State kRunning, the cache, the download when the cache gave nothing, OnDone when there is a file; then
-    // kDone, whatever happened.
+    // kDone, whatever happened, and the end signal.
     void Run() override;
     int GetState() const { return m_state.load(std::memory_order_acquire); }
 
@@ -102,4 +107,5 @@ private:
     std::atomic<int> m_state{kCreated};
     // Set by Cancel, so that a wait for a pending entry ends at once.
     HANDLE m_cancelEvent;
+    zentlib::RefPtr<ArrivalSignal> m_endSignal;
 };

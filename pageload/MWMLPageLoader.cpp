@@ -16,6 +16,7 @@
 #include "markup/MWapSession.h"
 #include "net/conn/ConnectionController.h"
 #include "net/http/MURL.h"
+#include "pageload/ArrivalSignal.h"
 #include "pageload/MCSSLinkRequest.h"
 #include "pageload/MImgRequest.h"
 #include "pageload/PreRead.h"
@@ -33,6 +34,7 @@
 namespace
 {
 
+// The longest wait for a request's end before the loader walks its requests anyway.
 constexpr DWORD kPollInterval = 200;
 constexpr DWORD kSheetTimeLimit = 30000;
 constexpr int kVgaScreenMode = 1;
@@ -51,14 +53,15 @@ int PictureQuality()
 }
 
 // Waits until the request is done or the time has passed; true when it is done.
-bool WaitUntilDone(const MFileDataResourceRequest& request, DWORD limit, const IPageLoader& loader)
+bool WaitUntilDone(const MFileDataResourceRequest& request, DWORD limit, const IPageLoader& loader,
+                   ArrivalSignal& arrival)
 {
     const DWORD start = GetTickCount();
     while (request.GetState() != MFileDataResourceRequest::kDone)
     {
         if (loader.IsCancelled() || GetTickCount() - start > limit)
             return false;
-        Sleep(kPollInterval);
+        arrival.Wait(kPollInterval);
     }
     return true;
 }
@@ -76,7 +79,7 @@ void MWMLPageLoader::Release::operator()(MFileDataResourceRequest* request) cons
     request->Release();
 }
 
-MWMLPageLoader::MWMLPageLoader() = default;
+MWMLPageLoader::MWMLPageLoader() : m_arrival(zentlib::AdoptRef(new ArrivalSignal())) {}
 
 MWMLPageLoader::~MWMLPageLoader()
 {
@@ -172,7 +175,7 @@ void MWMLPageLoader::LoadStyleSheets()
         }
         if (!pending || IsCancelled() || GetTickCount() - start > kSheetTimeLimit)
             return;
-        Sleep(kPollInterval);
+        m_arrival->Wait(kPollInterval);
     }
 }
 
@@ -187,6 +190,7 @@ template <class Request> Request* MWMLPageLoader::Queue(const CString& url, std:
     request->SetUrl(url, CString());
     if (IsFileUrl(m_answer->url) || m_request->IsInternal())
         request->AllowLocalFiles();
+    request->SignalEndTo(m_arrival);
     list.emplace_back(request);
     if (zentlib::MWorkCompany* pool = zentlib::MWorkCompany::GetInstance())
         pool->AddWork(request);
@@ -207,7 +211,7 @@ void MWMLPageLoader::OnImport(const CString& href)
         return;
     std::vector<Held<MCSSLinkRequest>> imported;
     MCSSLinkRequest* request = Queue(GetBaseUrl().ResolveLink(href), imported);
-    if (WaitUntilDone(*request, kSheetTimeLimit, *this))
+    if (WaitUntilDone(*request, kSheetTimeLimit, *this, *m_arrival))
         ParseSheet(request->GetText(), nullptr);
 }
 
@@ -311,7 +315,7 @@ void MWMLPageLoader::LoadImages()
             --pending;
         }
         if (pending > 0)
-            Sleep(kPollInterval);
+            m_arrival->Wait(kPollInterval);
     }
     m_typeset->RelayoutPage();
 }

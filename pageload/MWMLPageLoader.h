@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+class ArrivalSignal;
 class IReader;
 class MCSSLinkRequest;
 class MFileDataResourceRequest;
@@ -22,7 +23,8 @@ class MWapScriptAction;
 // The markup loader: reads a WML deck, an XHTML or an HTML page into a deck, fetches its linked style sheets
 // (30 s at most), puts the site's WML variables into the current card, builds the page for the window while
 // the tag handler typesets the meta tags, the template card and the current card, places the images as they
-// arrive (for the connection timeout at most) and starts the read-ahead of the page's next-page links.
+// arrive (for the connection timeout at most) and starts the read-ahead of the page's next-page links. Its
+// waits for sheets and images end when one of its requests ends, or at an interval.
 class MWMLPageLoader : public IPageLoader, public MWMLTagHandler
 {
 public:
@@ -70,4 +72,5 @@ private:
     std::vector<Held<MCSSLinkRequest>> m_sheets;
     MWapScriptAction* m_scriptAction = nullptr; // the page's once the page has it
     zentlib::RefPtr<MQZPage> m_page;            // the loader's reference
+    zentlib::RefPtr<ArrivalSignal> m_arrival;   // set by each request it queued at its end
 };

@@ -31,6 +31,12 @@ void CopyOut(const Surface& surface, std::vector<std::uint32_t>& pixels, int& wi
 
 } // namespace
 
+HBITMAP CreateBitmapOverPixels(std::vector<std::uint32_t> pixels, int width, int height)
+{
+    std::shared_ptr<Bitmap> bitmap = Bitmap::Adopt(std::move(pixels), width, height);
+    return bitmap ? static_cast<HBITMAP>(RegisterObject(std::move(bitmap))) : nullptr;
+}
+
 HDC CreateDCOverPixels(std::uint32_t* pixels, int width, int height, int strideInPixels)
 {
     if (!ValidPixels(pixels, width, height, strideInPixels))

@@ -6,6 +6,7 @@
 
 #include "platform/gdi/GdiTypes.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace tovix::imaging
@@ -26,3 +27,12 @@ constexpr std::int64_t kMaxImageFileBytes = 64 * 1024 * 1024;
 // kMaxImageFileBytes or the picture larger than kMaxDecodedPixels (ERROR_NOT_ENOUGH_MEMORY), or is no picture
 // of these formats or has a broken header (ERROR_INVALID_DATA).
 HBITMAP SHLoadImageFile(LPCTSTR fileName);
+
+namespace tovix::imaging
+{
+
+// As SHLoadImageFile, for picture bytes in memory: the pictures the program carries in its own data, which no
+// file needs to hold. NULL with ERROR_NOT_ENOUGH_MEMORY for more than kMaxImageFileBytes bytes.
+HBITMAP LoadImageBytes(const std::uint8_t* bytes, std::size_t length);
+
+} // namespace tovix::imaging

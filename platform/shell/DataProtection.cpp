@@ -1,15 +1,13 @@
 #include "platform/shell/DataProtection.h"
 
 #include "platform/kernel/Kernel.h"
+#include "platform/kernel/detail/OpenSslLibrary.h"
 #include "platform/profile/detail/DeviceProfile.h"
 #include "platform/shell/detail/DataKey.h"
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/rand.h>
-
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <memory>
 
 namespace
@@ -20,7 +18,10 @@ constexpr int kTagSize = 16;
 
 struct CipherFree
 {
-    void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
+    void operator()(EVP_CIPHER_CTX* context) const
+    {
+        tovix::kernel::LoadOpenSsl()->EVP_CIPHER_CTX_free(context);
+    }
 };
 using Cipher = std::unique_ptr<EVP_CIPHER_CTX, CipherFree>;
 
@@ -46,14 +47,15 @@ bool Blank(const DATA_BLOB* blob)
 }
 
 // Starts the cipher with the key and nonce and feeds the entropy as associated data.
-Cipher Begin(bool seal, const tovix::shell::DataKey& key, const BYTE* nonce, const DATA_BLOB* entropy)
+Cipher Begin(const tovix::kernel::OpenSslLibrary& ssl, bool seal, const tovix::shell::DataKey& key,
+             const BYTE* nonce, const DATA_BLOB* entropy)
 {
-    Cipher context(EVP_CIPHER_CTX_new());
+    Cipher context(ssl.EVP_CIPHER_CTX_new());
     int ignored = 0;
-    const auto init = seal ? EVP_EncryptInit_ex : EVP_DecryptInit_ex;
-    const auto update = seal ? EVP_EncryptUpdate : EVP_DecryptUpdate;
-    if (!context || init(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
-        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) != 1 ||
+    const auto init = seal ? ssl.EVP_EncryptInit_ex : ssl.EVP_DecryptInit_ex;
+    const auto update = seal ? ssl.EVP_EncryptUpdate : ssl.EVP_DecryptUpdate;
+    if (!context || init(context.get(), ssl.EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
+        ssl.EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) != 1 ||
         init(context.get(), nullptr, nullptr, key.bytes, nonce) != 1)
         return nullptr;
     if (entropy && entropy->cbData &&
@@ -69,8 +71,9 @@ BOOL CryptProtectData(const DATA_BLOB* dataIn, LPCWSTR, const DATA_BLOB* entropy
 {
     if (Blank(dataIn) || !dataOut || (entropy && Blank(entropy)) || flags != 0 || dataIn->cbData > 0x7FFF0000)
         return Fail(ERROR_INVALID_PARAMETER);
+    const tovix::kernel::OpenSslLibrary* ssl = tovix::kernel::LoadOpenSsl();
     tovix::shell::DataKey key;
-    if (!tovix::shell::GetDataKey(tovix::profile::DeviceFolder(), true, key))
+    if (!ssl || !tovix::shell::GetDataKey(tovix::profile::DeviceFolder(), true, key))
         return Fail(ERROR_ACCESS_DENIED);
     const size_t size = dataIn->cbData + kNonceSize + kTagSize;
     BYTE* out = Allocate(size);
@@ -79,12 +82,13 @@ BOOL CryptProtectData(const DATA_BLOB* dataIn, LPCWSTR, const DATA_BLOB* entropy
     int written = 0;
     int last = 0;
     Cipher context;
-    const bool sealed = RAND_bytes(out, kNonceSize) == 1 && (context = Begin(true, key, out, entropy)) &&
-                        EVP_EncryptUpdate(context.get(), out + kNonceSize, &written, dataIn->pbData,
-                                          static_cast<int>(dataIn->cbData)) == 1 &&
-                        EVP_EncryptFinal_ex(context.get(), out + kNonceSize + written, &last) == 1 &&
-                        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, kTagSize,
-                                            out + kNonceSize + dataIn->cbData) == 1;
+    const bool sealed = ssl->RAND_bytes(out, kNonceSize) == 1 &&
+                        (context = Begin(*ssl, true, key, out, entropy)) &&
+                        ssl->EVP_EncryptUpdate(context.get(), out + kNonceSize, &written, dataIn->pbData,
+                                               static_cast<int>(dataIn->cbData)) == 1 &&
+                        ssl->EVP_EncryptFinal_ex(context.get(), out + kNonceSize + written, &last) == 1 &&
+                        ssl->EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, kTagSize,
+                                                 out + kNonceSize + dataIn->cbData) == 1;
     if (!sealed)
     {
         LocalFree(out);
@@ -104,8 +108,9 @@ BOOL CryptUnprotectData(const DATA_BLOB* dataIn, LPWSTR* description, const DATA
         *description = nullptr;
     if (dataIn->cbData < kNonceSize + kTagSize)
         return Fail(ERROR_INVALID_DATA);
+    const tovix::kernel::OpenSslLibrary* ssl = tovix::kernel::LoadOpenSsl();
     tovix::shell::DataKey key;
-    if (!tovix::shell::GetDataKey(tovix::profile::DeviceFolder(), false, key))
+    if (!ssl || !tovix::shell::GetDataKey(tovix::profile::DeviceFolder(), false, key))
         return Fail(ERROR_ACCESS_DENIED);
     const size_t size = dataIn->cbData - kNonceSize - kTagSize;
     BYTE* out = Allocate(size);
@@ -116,12 +121,12 @@ BOOL CryptUnprotectData(const DATA_BLOB* dataIn, LPWSTR* description, const DATA
     std::memcpy(tag, dataIn->pbData + kNonceSize + size, kTagSize);
     int written = 0;
     int last = 0;
-    Cipher context = Begin(false, key, nonce, entropy);
+    Cipher context = Begin(*ssl, false, key, nonce, entropy);
     const bool opened = context &&
-                        EVP_DecryptUpdate(context.get(), out, &written, dataIn->pbData + kNonceSize,
-                                          static_cast<int>(size)) == 1 &&
-                        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, kTagSize, tag) == 1 &&
-                        EVP_DecryptFinal_ex(context.get(), out + written, &last) == 1;
+                        ssl->EVP_DecryptUpdate(context.get(), out, &written, dataIn->pbData + kNonceSize,
+                                               static_cast<int>(size)) == 1 &&
+                        ssl->EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, kTagSize, tag) == 1 &&
+                        ssl->EVP_DecryptFinal_ex(context.get(), out + written, &last) == 1;
     if (!opened)
     {
         LocalFree(out);
@@ -137,7 +142,7 @@ HLOCAL LocalFree(HLOCAL memory)
     if (!memory)
         return nullptr;
     size_t* block = static_cast<size_t*>(memory) - 1;
-    OPENSSL_cleanse(memory, *block);
+    explicit_bzero(memory, *block);
     std::free(block);
     return nullptr;
 }

@@ -39,7 +39,11 @@ std::unique_ptr<IImageObject> CreateImageFromEntry(const MRsBuf& entry, int perc
     std::unique_ptr<unsigned char[]> copy = entry.CopyData();
     if (!copy)
         return nullptr;
-    std::unique_ptr<IImageObject> image = CreateImageObject(std::move(copy), entry.m_length);
+    std::unique_ptr<IImageObject> image =
+        IsGifData(copy.get(), entry.m_length)
+            ? CreateGifImageObject(std::move(copy), entry.m_length)
+            : std::unique_ptr<IImageObject>(new (std::nothrow)
+                                                MImageObject2003Ex(std::move(copy), entry.m_length, true));
     if (!image)
         return nullptr;
     image->SetScale(percent);

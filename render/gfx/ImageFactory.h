@@ -16,8 +16,9 @@ bool IsGifData(const unsigned char* bytes, int length);
 std::unique_ptr<IImageObject> CreateImageObject(std::unique_ptr<unsigned char[]> bytes, int length);
 // Null for an empty buffer; otherwise an image of a copy of its bytes.
 std::unique_ptr<IImageObject> CreateImageFromBuffer(const Ibuf& buffer);
-// An image of a copy of an image-data record's bytes (a built-in image or an MRsBuf view) at the percent,
-// with the record's transparent colour (a COLORREF; -1 for none). Null when the record has no bytes.
+// An image of a copy of a built-in image record's bytes (the skin's pictures, which the program carries) at
+// the percent, with the record's transparent colour (a COLORREF; -1 for none), decoded from memory. Null when
+// the record has no bytes.
 std::unique_ptr<IImageObject> CreateImageFromEntry(const MRsBuf& entry, int percent);
 
 // Made by the GIF decoder's image object (MGifImageObject.cpp), which takes over the bytes.

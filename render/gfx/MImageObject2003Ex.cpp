@@ -4,8 +4,8 @@
 #include "render/gfx/JpegSize.h"
 #include "render/gfx/ShellImage.h"
 
-MImageObject2003Ex::MImageObject2003Ex(std::unique_ptr<unsigned char[]> bytes, int length)
-    : IResetAbleImageObject(std::move(bytes), length)
+MImageObject2003Ex::MImageObject2003Ex(std::unique_ptr<unsigned char[]> bytes, int length, bool carried)
+    : IResetAbleImageObject(std::move(bytes), length), m_carried(carried)
 {
     JoinImageList();
 }
@@ -98,7 +98,8 @@ void MImageObject2003Ex::Reset()
 
 void MImageObject2003Ex::DecodeBitmap()
 {
-    HBITMAP bitmap = DecodeImageViaShell(m_bytes.get(), m_length, m_scale);
+    HBITMAP bitmap = m_carried ? DecodeCarriedImage(m_bytes.get(), m_length, m_scale)
+                               : DecodeImageViaShell(m_bytes.get(), m_length, m_scale);
     if (!bitmap)
         return;
     if (ImageMemory::IsOverBudget())

@@ -3,12 +3,13 @@
 #include "render/gfx/IImageObject.h"
 
 // A JPEG, PNG or BMP picture: kept encoded until its first size query or draw, then decoded through the
-// shell's image loader at the image's scale and counted in the image memory account.
+// shell's image loader at the image's scale (from memory for a picture the program carries) and counted in
+// the image memory account.
 class MImageObject2003Ex : public IResetAbleImageObject
 {
 public:
     // Takes over the bytes.
-    MImageObject2003Ex(std::unique_ptr<unsigned char[]> bytes, int length);
+    MImageObject2003Ex(std::unique_ptr<unsigned char[]> bytes, int length, bool carried = false);
     ~MImageObject2003Ex() override;
 
     // Drops the decoded form and forgets the size, then takes the percent.
@@ -28,6 +29,7 @@ private:
     // Decodes and counts the bitmap, purging first when the account is over budget.
     void DecodeBitmap();
 
+    const bool m_carried;
     HBITMAP m_bitmap = nullptr;
     COLORREF m_transparentColor = kNoTransparentColor;
     int m_width = -1;

@@ -30,6 +30,28 @@ bool WriteWhole(const WCHAR* path, const unsigned char* bytes, int length)
 
 } // namespace
 
+namespace
+{
+
+// The bitmap at the percent: itself at 100, else a scaled copy (the bitmap goes).
+HBITMAP AtPercent(HBITMAP bitmap, int percent)
+{
+    if (!bitmap || percent == 100)
+        return bitmap;
+    HBITMAP scaled = ScaleBitmap(bitmap, percent);
+    DeleteObject(bitmap);
+    return scaled;
+}
+
+} // namespace
+
+HBITMAP DecodeCarriedImage(const unsigned char* bytes, int length, int percent)
+{
+    if (!bytes || length < 0)
+        return nullptr;
+    return AtPercent(tovix::imaging::LoadImageBytes(bytes, static_cast<std::size_t>(length)), percent);
+}
+
 HBITMAP DecodeImageViaShell(const unsigned char* bytes, int length, int percent)
 {
     MLockGuard guard(&TemporaryFileLock());
@@ -44,12 +66,7 @@ HBITMAP DecodeImageViaShell(const unsigned char* bytes, int length, int percent)
     }
     if (!written)
         return nullptr;
-    HBITMAP bitmap = SHLoadImageFile(written);
-    if (!bitmap || percent == 100)
-        return bitmap;
-    HBITMAP scaled = ScaleBitmap(bitmap, percent);
-    DeleteObject(bitmap);
-    return scaled;
+    return AtPercent(SHLoadImageFile(written), percent);
 }
 
 HBITMAP ScaleBitmap(HBITMAP bitmap, int percent)

@@ -1,6 +1,5 @@
 #include "render/page/MADControl.h"
 
-#include "base/MRsBuf.h"
 #include "base/TextEscapes.h"
 #include "platform/kernel/Kernel.h"
 #include "render/gfx/IImageObject.h"
@@ -58,7 +57,7 @@ void MADControl::NextAd()
         m_index = 0;
     const CDAdEntry& entry = m_ads[static_cast<size_t>(m_index)];
     m_caption = entry.thirdText;
-    m_image = CreateImageFromEntry(MRsBuf(entry.image.GetBuffer(), entry.image.GetSize()), 100);
+    m_image = CreateImageFromBuffer(entry.image);
 }
 
 int MADControl::PaintAnimation(MDrawContext* surface, const RECT& rect, bool focused)

@@ -48,12 +48,7 @@ void MPageTileCache::Rebuild(int width, int height, int columns, int rows, int w
     const int count = columns > 0 && rows > 0 ? columns * rows : 0;
     m_tiles.resize(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
-    {
-        MPageTile& tile = m_tiles[static_cast<size_t>(i)];
-        tile.index = i;
-        if (m_tileWidth > 0 && m_tileHeight > 0)
-            tile.surface = std::make_unique<MDrawContext>(RECT{0, 0, m_tileWidth, m_tileHeight});
-    }
+        m_tiles[static_cast<size_t>(i)].index = i;
 }
 
 MPageTile* MPageTileCache::TileAt(int column, int row)
@@ -109,6 +104,9 @@ bool MPageTileCache::Paint(const MTilePass& pass)
         for (int row = FloorDivide(pass.area.top, m_tileHeight); row <= lastRow; ++row)
         {
             MPageTile* tile = TileFor(column, row, pass.byColumn);
+            // NOTE: a tile's surface is made when it is first painted: a screen shows a few of the tiles
+            if (tile && !tile->surface)
+                tile->surface = std::make_unique<MDrawContext>(RECT{0, 0, m_tileWidth, m_tileHeight});
             if (!tile || !tile->surface)
                 return false;
             const RECT tileRect = {column * m_tileWidth, row * m_tileHeight, (column + 1) * m_tileWidth,

@@ -26,7 +26,7 @@ struct MPageTile
     int row = 0;
     // The tile's zoom in percent (100: unzoomed).
     int zoom = 100;
-    // Of the tile's size; null when it could not be made.
+    // Of the tile's size, made when the tile is first painted; null until then or when it could not be made.
     std::unique_ptr<MDrawContext> surface;
     // The tile's place in the cache's list.
     int index = 0;
@@ -77,8 +77,8 @@ public:
     // its size (2 columns, 20 rows, the full width, a tenth of the height).
     void EnsureForRect(const RECT& rect);
     // Tiles of width x widthPercent / 100 by height x heightPercent / 100 (toward zero): the old ones go,
-    // columns x rows new ones come, stale and blank, each at its place in the list. A tile of no area has no
-    // surface.
+    // columns x rows new ones come, stale and blank, each at its place in the list, its surface made when it
+    // is first painted. A tile of no area never has a surface.
     void Rebuild(int width, int height, int columns, int rows, int widthPercent, int heightPercent);
     // The tile at (row + rows x column) modulo the tile count, taken unsigned; null without tiles.
     MPageTile* TileAt(int column, int row);
@@ -90,13 +90,13 @@ public:
     void InvalidateRect(const RECT& rect, bool byColumn);
     void DestroyTiles();
 
-    // Copies onto the pass's surface (its viewport origin at 0, 0) the tiles covering its area, each after
-    // rendering it when it is stale for the pass's page revision, page, engine, column, row and zoom, and
-    // clipped to the pass's clip. False (nothing more copied) when a tile is missing or has no surface. The
-    // caller holds the page lock, so that the revision stays the one the tiles are rendered at.
-    // NOTE: a tile keeps no animating flag: the tiled painters ask the regions in view whether they animate
-    // once a paint, after the copies, as the direct painter asks each region it painted, so that a picture
-    // across two tiles rendered in one paint never shows two frames.
+    // Copies onto the pass's surface (its viewport origin at 0, 0) the tiles covering its area (making their
+    // surfaces first), each after rendering it when it is stale for the pass's page revision, page, engine,
+    // column, row and zoom, and clipped to the pass's clip. False (nothing more copied) when a tile is
+    // missing or has no surface. The caller holds the page lock, so that the revision stays the one the tiles
+    // are rendered at. NOTE: a tile keeps no animating flag: the tiled painters ask the regions in view
+    // whether they animate once a paint, after the copies, as the direct painter asks each region it painted,
+    // so that a picture across two tiles rendered in one paint never shows two frames.
     bool Paint(const MTilePass& pass);
     // Whether the tile shows anything other than that revision of the page at that column, row and zoom as
     // that engine painted it.

@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <thread>
@@ -94,6 +98,38 @@ protected:
         EXPECT_EQ(last, "done " + std::to_string(size) + " " + digest);
     }
 
+    // The peak memory in KB of dm get of the url, run to its end with its output dropped; -1 when it failed.
+    // NOTE: AddressSanitizer keeps no freed memory back, so that the peak is what the probe holds at once.
+    static long PeakOfGet(const std::string& device, const std::string& url)
+    {
+        std::vector<std::string> words = {TOVIX_PROBE, "dm", "get", "--device", device, url};
+        std::vector<char*> argv;
+        for (std::string& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        std::string quarantine = std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":quarantine_size_mb=0";
+        std::vector<char*> environment;
+        for (char** entry = environ; *entry; ++entry)
+            if (std::string(*entry).rfind("ASAN_OPTIONS=", 0) != 0)
+                environment.push_back(*entry);
+        environment.push_back(quarantine.data());
+        environment.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        pid_t child = 0;
+        const bool spawned =
+            posix_spawn(&child, TOVIX_PROBE, &actions, nullptr, argv.data(), environment.data()) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+        int status = 0;
+        rusage usage = {};
+        if (!spawned || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
+            WEXITSTATUS(status) != 0)
+            return -1;
+        return usage.ru_maxrss;
+    }
+
     static std::string Probe(const std::string& args, int& exitCode)
     {
         const std::string output = tovix::test::RunCommand(std::string(TOVIX_PROBE) + " " + args, exitCode);
@@ -139,6 +175,22 @@ TEST_F(DownloadManagerProbeTest, GetPrintsTheTaskItsRangesAndTheFilesDigest)
             summary.replace(5, space - 5, "*");
         EXPECT_EQ(summary, row.summary);
     }
+}
+
+// The probe hashes the finished file as it reads it, once: a file of 64 MB adds next to nothing to its peak
+// memory beside one of 64 KB.
+TEST_F(DownloadManagerProbeTest, TheDigestOfALargeFileTakesNoMemoryOfItsSize)
+{
+    tovix::test::TempDir device;
+    StartPeer(0);
+    ASSERT_TRUE(tovix::test::WriteFileBytes(m_root.File("small.bin"), tovix::test::FileBytes(64 << 10, 1)));
+    ASSERT_TRUE(tovix::test::WriteFileBytes(m_root.File("large.bin"), tovix::test::FileBytes(64 << 20, 2)));
+    const std::string server = "http://127.0.0.1:" + std::to_string(m_peer.Port()) + "/ranges/";
+    const long small = PeakOfGet(device.Path(), server + "small.bin");
+    const long large = PeakOfGet(device.Path(), server + "large.bin");
+    ASSERT_GT(small, 0);
+    ASSERT_GT(large, 0);
+    EXPECT_LT(large - small, 48L << 10) << "KB: " << small << " and " << large;
 }
 
 TEST_F(DownloadManagerProbeTest, ListShowsTheStoredTasksAndResumeRunsOneToItsEnd)

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -519,6 +520,18 @@ TEST_F(DirectLoaderTest, AnEntryStillBeingFetchedIsWaitedOnThenFetchedAnew)
     GetCacheEngine()->PurgeAll();
 }
 
+// The loader takes a style sheet, the sheet it imports and an image as each request ends: on a clock that
+// moves only when slept on, the page is whole without the loader having waited out an interval.
+TEST_F(DirectLoaderTest, SheetsAndImagesAreTakenAsTheirRequestsEnd)
+{
+    tovix::kernel::TestClock clock;
+    tovix::kernel::ScopedClock scoped(clock);
+    const std::string dump = DumpPage(LoadDirect(Direct("/imports.xhtml")));
+    EXPECT_EQ(clock.Ticks(), 0u);
+    EXPECT_NE(dump.find("\"top\" 16px bold #CC0000"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("logo.png#0,0\" loaded"), std::string::npos) << dump;
+}
+
 // The error page's links run as the user activates them: back, again (its address kept as text), the start
 // page, and the search, which the window hands to the page's action and which looks up what the field holds
 // at the search service; the action's other script texts are taken and do nothing.
@@ -596,7 +609,20 @@ TEST_F(DirectLoaderThreads, AnImageThatDoesNotComeIsGivenUpAfterTheConnectionTim
     tovix::kernel::ScopedClock scoped(clock);
     auto loader = StartDirect(Direct("/held-image.xhtml"));
     ASSERT_TRUE(origin.Process().WaitForLine("STALLED /stall.png"));
+    // The loader waits for the image on the clock, which moves on in small steps until the load has ended.
+    std::atomic<bool> ended{false};
+    std::thread time(
+        [&]
+        {
+            while (!ended.load())
+            {
+                clock.Advance(25);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
     FinishLoad(std::move(loader));
+    ended = true;
+    time.join();
     ASSERT_EQ(window.Pages().size(), 1u);
     EXPECT_GE(clock.Ticks(), ConnectionController::kConnectTimeout);
     EXPECT_LT(clock.Ticks(), static_cast<ULONGLONG>(MHttpRequest().timeout))

@@ -7,10 +7,13 @@
 #include "download/MHttpManageThread.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/profile/detail/DeviceProfile.h"
+#include "tests/support/ViewWindow.h"
 #include "tests/tools/Probe.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -20,37 +23,72 @@
 namespace
 {
 
-// FIPS 180-4 6.2: the SHA-256 digest of the bytes, as 64 hex digits.
-std::string Sha256Hex(const std::string& bytes)
+// FIPS 180-4 6.2: a SHA-256 digest of bytes given a piece at a time, so that a file of any size is hashed
+// as it is read.
+class Sha256
 {
-    static constexpr std::uint32_t k[64] = {
-        0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
-        0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
-        0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da,
-        0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7, 0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967,
-        0x27b70a85, 0x2e1b2138, 0x4d2c6dfc, 0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85,
-        0xa2bfe8a1, 0xa81a664b, 0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070,
-        0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
-        0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2};
-    std::array<std::uint32_t, 8> h = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
-                                      0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
-    // 5.1.1: a 1 bit, zeros, then the length in bits, to a multiple of 64 bytes.
-    std::string message = bytes + '\x80';
-    while (message.size() % 64 != 56)
-        message += '\0';
-    const std::uint64_t bits = static_cast<std::uint64_t>(bytes.size()) * 8;
-    for (int shift = 56; shift >= 0; shift -= 8)
-        message += static_cast<char>((bits >> shift) & 0xff);
-    const auto rotate = [](std::uint32_t value, int count)
-    { return (value >> count) | (value << (32 - count)); };
-    for (size_t block = 0; block < message.size(); block += 64)
+public:
+    void Update(const char* bytes, size_t length)
     {
+        m_length += length;
+        while (length > 0)
+        {
+            const size_t taken = std::min(length, m_block.size() - m_used);
+            std::memcpy(m_block.data() + m_used, bytes, taken);
+            m_used += taken;
+            bytes += taken;
+            length -= taken;
+            if (m_used == m_block.size())
+                Compress();
+        }
+    }
+    // The digest as 64 hex digits; the object is used up.
+    std::string Hex()
+    {
+        // 5.1.1: a 1 bit, zeros, then the length in bits, to a multiple of 64 bytes.
+        const std::uint64_t bits = m_length * 8;
+        const char one = '\x80';
+        Update(&one, 1);
+        while (m_used != 56)
+        {
+            const char zero = '\0';
+            Update(&zero, 1);
+        }
+        for (int shift = 56; shift >= 0; shift -= 8)
+        {
+            const char byte = static_cast<char>((bits >> shift) & 0xff);
+            Update(&byte, 1);
+        }
+        std::string hex;
+        char digits[9];
+        for (std::uint32_t word : m_h)
+        {
+            std::snprintf(digits, sizeof(digits), "%08x", word);
+            hex += digits;
+        }
+        return hex;
+    }
+
+private:
+    void Compress()
+    {
+        static constexpr std::uint32_t k[64] = {
+            0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
+            0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
+            0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da,
+            0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7, 0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967,
+            0x27b70a85, 0x2e1b2138, 0x4d2c6dfc, 0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85,
+            0xa2bfe8a1, 0xa81a664b, 0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070,
+            0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
+            0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2};
+        const auto rotate = [](std::uint32_t value, int count)
+        { return (value >> count) | (value << (32 - count)); };
         std::uint32_t w[64];
         for (int t = 0; t < 16; t++)
         {
             w[t] = 0;
             for (int byte = 0; byte < 4; byte++)
-                w[t] = (w[t] << 8) | static_cast<unsigned char>(message[block + 4 * t + byte]);
+                w[t] = (w[t] << 8) | m_block[4 * t + byte];
         }
         for (int t = 16; t < 64; t++)
         {
@@ -58,7 +96,7 @@ std::string Sha256Hex(const std::string& bytes)
             const std::uint32_t s1 = rotate(w[t - 2], 17) ^ rotate(w[t - 2], 19) ^ (w[t - 2] >> 10);
             w[t] = w[t - 16] + s0 + w[t - 7] + s1;
         }
-        std::array<std::uint32_t, 8> v = h;
+        std::array<std::uint32_t, 8> v = m_h;
         for (int t = 0; t < 64; t++)
         {
             const std::uint32_t s1 = rotate(v[4], 6) ^ rotate(v[4], 11) ^ rotate(v[4], 25);
@@ -69,17 +107,16 @@ std::string Sha256Hex(const std::string& bytes)
             v = {first + s0 + majority, v[0], v[1], v[2], v[3] + first, v[4], v[5], v[6]};
         }
         for (int i = 0; i < 8; i++)
-            h[i] += v[i];
+            m_h[i] += v[i];
+        m_used = 0;
     }
-    std::string hex;
-    char digits[9];
-    for (std::uint32_t word : h)
-    {
-        std::snprintf(digits, sizeof(digits), "%08x", word);
-        hex += digits;
-    }
-    return hex;
-}
+
+    std::array<std::uint32_t, 8> m_h = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
+                                        0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+    std::array<unsigned char, 64> m_block = {};
+    size_t m_used = 0;
+    std::uint64_t m_length = 0;
+};
 
 // The ranges of the task once they are cut, each "first end"; empty before.
 std::vector<std::string> CutRanges(MDownTaskMT& task)
@@ -100,10 +137,32 @@ std::vector<std::string> CutRanges(MDownTaskMT& task)
     return ranges;
 }
 
-// Follows the task to its end, printing its ranges once cut and its progress at most every 200 ms.
+// The view of the UI application object that the centre sends its commands to: each one ends the follow's
+// wait at once.
+class CentreView : public tovix::test::ViewWindow
+{
+public:
+    CentreView()
+    {
+        if (!Create())
+            return;
+        onCommand = [this](MCommandRecord&, LPARAM)
+        {
+            PostMessageW(Handle(), WM_NULL, 0, 0);
+            return LRESULT{1};
+        };
+        MUIApp::GetInstance().SetView(Handle());
+    }
+    ~CentreView() { MUIApp::GetInstance().SetView(nullptr); }
+};
+
+// Follows the task to its end, printing its ranges once cut and its progress every 200 ms and whenever the
+// centre says a task changed.
 int FollowTask(MDownTaskMT& task)
 {
     using namespace tovix::probe;
+    constexpr DWORD kProgressInterval = 200;
+    const CentreView view;
     bool rangesShown = false;
     for (;;)
     {
@@ -121,7 +180,8 @@ int FollowTask(MDownTaskMT& task)
                     std::to_string(task.TotalSize() + 1) + " " + std::to_string(task.Speed()) + "\n");
         if (ended)
             return state;
-        Sleep(200);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, kProgressInterval, QS_ALLINPUT);
+        tovix::test::ViewWindow::Pump();
     }
 }
 
@@ -184,10 +244,17 @@ int RunToEnd(MDownTaskMT& task)
     std::string host;
     if (!tovix::fs::MapPhonePath(task.GetFilePath().Str(), host))
         return Fail("the file cannot be found");
+    // NOTE: the file is read once, a block at a time, whatever its size
     std::ifstream file(host, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    WriteStdout("done " + std::to_string(bytes.str().size()) + " " + Sha256Hex(bytes.str()) + "\n");
+    std::vector<char> block(1 << 20);
+    Sha256 digest;
+    size_t size = 0;
+    while (file.read(block.data(), static_cast<std::streamsize>(block.size())) || file.gcount() > 0)
+    {
+        digest.Update(block.data(), static_cast<size_t>(file.gcount()));
+        size += static_cast<size_t>(file.gcount());
+    }
+    WriteStdout("done " + std::to_string(size) + " " + digest.Hex() + "\n");
     return 0;
 }
 

@@ -33,13 +33,21 @@ public:
     static std::shared_ptr<Bitmap> Make(int width, int height, Rows rows = Rows::TopDown,
                                         Access access = Access::Private, bool stock = false);
 
+    // A top-down DIB section whose pixels are `storage` (width x height words), taken over without a copy;
+    // nullptr as Make answers it, or for storage of another size.
+    static std::shared_ptr<Bitmap> Adopt(std::vector<std::uint32_t> storage, int width, int height);
+
     Bitmap(int width, int height, Rows rows, Access access, bool stock);
+    Bitmap(std::vector<std::uint32_t> storage, int width, int height);
 
     const Surface& Pixels() const { return m_surface; }
     // The start of the pixel memory for a DIB section, else nullptr.
     void* DibBits() { return m_access == Access::DibSection ? m_storage.data() : nullptr; }
 
 private:
+    // The surface over the storage's rows.
+    void Frame(int width, int height, Rows rows);
+
     std::vector<std::uint32_t> m_storage;
     Surface m_surface;
     Access m_access;

@@ -1,6 +1,5 @@
 #include "platform/gdi/detail/FontCatalog.h"
 
-#include "platform/gdi/detail/FaceFileCache.h"
 #include "platform/gdi/detail/FontFace.h"
 #include "platform/gdi/detail/FontObject.h"
 #include "platform/gdi/detail/FontSet.h"
@@ -10,8 +9,10 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <mutex>
+#include <set>
 
 namespace tovix::gdi
 {
@@ -36,17 +37,41 @@ std::u16string Folded(std::u16string_view name)
     return folded;
 }
 
-struct FileIndex
+using FileIndex = std::pair<std::string, int>;
+
+// The folders fontconfig reads, and every folder below them: a font added, removed or replaced in any of them
+// changes that folder's modification time.
+std::vector<std::string> FontFolders(FcConfig* config)
 {
-    std::string path;
-    int index;
-};
+    std::set<std::string> folders;
+    FcStrList* list = FcConfigGetFontDirs(config);
+    while (FcChar8* folder = list ? FcStrListNext(list) : nullptr)
+    {
+        std::error_code error;
+        const std::filesystem::path top(reinterpret_cast<const char*>(folder));
+        if (!std::filesystem::is_directory(top, error))
+            continue;
+        folders.insert(top.string());
+        for (std::filesystem::recursive_directory_iterator below(top, error), end; !error && below != end;
+             below.increment(error))
+        {
+            if (below->is_directory(error))
+                folders.insert(below->path().string());
+        }
+    }
+    if (list)
+        FcStrListDone(list);
+    return {folders.begin(), folders.end()};
+}
 
 // Every scalable TrueType or OpenType face fontconfig knows, sorted by path so that the same machine always
-// gives the same set.
-std::vector<FileIndex> InstalledFaces()
+// gives the same set. fontconfig's configuration is read only when no list is cached or a font folder has
+// changed since.
+std::vector<FileIndex> InstalledFaces(FaceFileCache& cache)
 {
     std::vector<FileIndex> faces;
+    if (cache.InstalledFaces(faces))
+        return faces;
     FcConfig* config = FcInitLoadConfigAndFonts();
     if (!config)
         return faces;
@@ -65,16 +90,15 @@ std::vector<FileIndex> InstalledFaces()
         FcPatternGetString(set->fonts[i], FC_FONTFORMAT, 0, &format);
         const std::string kind = format ? reinterpret_cast<const char*>(format) : "";
         if ((kind == "TrueType" || kind == "CFF") && index >= 0 && index < 0x10000) // not named instances
-            faces.push_back(FileIndex{reinterpret_cast<const char*>(file), index});
+            faces.emplace_back(reinterpret_cast<const char*>(file), index);
     }
     if (set)
         FcFontSetDestroy(set);
     FcObjectSetDestroy(objects);
     FcPatternDestroy(pattern);
+    std::sort(faces.begin(), faces.end());
+    cache.SetInstalledFaces(faces, FontFolders(config));
     FcConfigDestroy(config);
-    std::sort(faces.begin(), faces.end(),
-              [](const FileIndex& a, const FileIndex& b)
-              { return a.path != b.path ? a.path < b.path : a.index < b.index; });
     return faces;
 }
 
@@ -86,13 +110,25 @@ std::vector<FileIndex> NamedFaces(const std::vector<std::string>& paths, FaceFil
     {
         const int count = cache.CountFaces(path);
         for (int index = 0; index < count; ++index)
-            faces.push_back(FileIndex{path, index});
+            faces.emplace_back(path, index);
     }
     return faces;
 }
 
 std::mutex g_currentLock;
 std::shared_ptr<const FontCatalog> g_current;
+
+// At the end of the run, what the catalog in force learnt is kept, even while fonts that never go still use
+// it.
+struct SaveAtExit
+{
+    ~SaveAtExit()
+    {
+        std::lock_guard lock(g_currentLock);
+        if (g_current)
+            g_current->SaveKnown();
+    }
+} g_saveAtExit;
 
 } // namespace
 
@@ -123,27 +159,43 @@ std::shared_ptr<const FontCatalog> FontCatalog::Current()
 
 void FontCatalog::Reload()
 {
+    std::shared_ptr<const FontCatalog> current;
+    {
+        std::lock_guard lock(g_currentLock);
+        current = g_current;
+    }
+    if (current) // what it learnt is read by the new one
+        current->SaveKnown();
     std::shared_ptr<const FontCatalog> fresh = Load();
     std::lock_guard lock(g_currentLock);
     g_current = std::move(fresh);
 }
 
+FontCatalog::FontCatalog(std::string cacheFile) : m_cache(std::move(cacheFile)) {}
+
+FontCatalog::~FontCatalog()
+{
+    SaveKnown();
+}
+
+void FontCatalog::SaveKnown() const
+{
+    std::lock_guard lock(m_cacheLock);
+    m_cache.Save();
+}
+
 std::shared_ptr<const FontCatalog> FontCatalog::Load()
 {
-    auto catalog = std::make_shared<FontCatalog>();
     const std::string device = profile::DeviceFolder();
-    FaceFileCache cache(device.empty() ? std::string() : device + kCacheFile);
+    auto catalog = std::make_shared<FontCatalog>(device.empty() ? std::string() : device + kCacheFile);
+    FaceFileCache& cache = catalog->m_cache;
     const std::vector<std::string> named = profile::GetList("fonts", "files");
-    for (const FileIndex& face : named.empty() ? InstalledFaces() : NamedFaces(named, cache))
+    for (const auto& [path, index] : named.empty() ? InstalledFaces(cache) : NamedFaces(named, cache))
     {
-        FaceFile file;
-        if (cache.Describe(face.path, face.index, file.family, file.bold, file.italic) &&
-            !file.family.empty())
-        {
-            file.path = face.path;
-            file.index = face.index;
-            catalog->m_files.push_back(std::move(file));
-        }
+        FaceDescription description;
+        if (cache.Describe(path, index, description) && !description.family.empty())
+            catalog->m_files.push_back(FaceFile{path, index, description.family, description.bold,
+                                                description.italic, description.metrics});
     }
     cache.Save();
 
@@ -192,6 +244,30 @@ std::shared_ptr<FontFace> FontCatalog::Open(const FaceFile& file) const
     if (!face)
         face = FontFace::Open(file.path, file.index);
     return face;
+}
+
+bool FontCatalog::KnownGlyph(const FaceFile& file, char32_t codePoint, bool& has) const
+{
+    std::lock_guard lock(m_cacheLock);
+    return m_cache.HasGlyph(file.path, file.index, codePoint, has);
+}
+
+bool FontCatalog::KnownAdvance(const FaceFile& file, char32_t codePoint, int height, int& advance) const
+{
+    std::lock_guard lock(m_cacheLock);
+    return m_cache.Advance(file.path, file.index, codePoint, height, advance);
+}
+
+void FontCatalog::LearnGlyph(const FaceFile& file, char32_t codePoint, bool has) const
+{
+    std::lock_guard lock(m_cacheLock);
+    m_cache.LearnGlyph(file.path, file.index, codePoint, has);
+}
+
+void FontCatalog::LearnAdvance(const FaceFile& file, char32_t codePoint, int height, int advance) const
+{
+    std::lock_guard lock(m_cacheLock);
+    m_cache.LearnAdvance(file.path, file.index, codePoint, height, advance);
 }
 
 const FontFamily* FontCatalog::Find(std::u16string_view name) const

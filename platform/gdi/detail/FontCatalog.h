@@ -1,7 +1,11 @@
 #pragma once
 
 // The phone's fonts: the face files of the set the profile's [fonts] names (see Text.h), grouped into
-// families of up to four styles, sorted by family name.
+// families of up to four styles, sorted by family name. What the files told when they were last opened comes
+// from the device folder's cache (FaceFileCache.h), so that a face is opened only when a glyph of it is drawn
+// or measured for the first time.
+
+#include "platform/gdi/detail/FaceFileCache.h"
 
 #include <map>
 #include <memory>
@@ -22,6 +26,7 @@ struct FaceFile
     std::u16string family;
     bool bold = false;
     bool italic = false;
+    FaceMetrics metrics;
 };
 
 struct FontFamily
@@ -37,7 +42,9 @@ struct FontFamily
 class FontCatalog
 {
 public:
-    FontCatalog() = default;
+    explicit FontCatalog(std::string cacheFile);
+    // Keeps what was learnt of the faces' glyphs in the cache file.
+    ~FontCatalog();
     FontCatalog(const FontCatalog&) = delete; // families point into its own files
     FontCatalog& operator=(const FontCatalog&) = delete;
 
@@ -57,6 +64,14 @@ public:
     // take milliseconds); other faces close with the last font that uses them.
     std::shared_ptr<FontFace> Open(const FaceFile& file) const;
 
+    // Glyph facts of a face, kept from an earlier opening (FaceFileCache); false when not known. Any thread.
+    bool KnownGlyph(const FaceFile& file, char32_t codePoint, bool& has) const;
+    bool KnownAdvance(const FaceFile& file, char32_t codePoint, int height, int& advance) const;
+    void LearnGlyph(const FaceFile& file, char32_t codePoint, bool has) const;
+    void LearnAdvance(const FaceFile& file, char32_t codePoint, int height, int advance) const;
+    // Writes what was learnt to the cache file.
+    void SaveKnown() const;
+
 private:
     static std::shared_ptr<const FontCatalog> Load();
 
@@ -66,6 +81,8 @@ private:
     std::vector<const FontFamily*> m_fallbacks;
     mutable std::mutex m_keptLock;
     mutable std::map<const FaceFile*, std::shared_ptr<FontFace>> m_kept;
+    mutable std::mutex m_cacheLock;
+    mutable FaceFileCache m_cache;
 };
 
 } // namespace tovix::gdi

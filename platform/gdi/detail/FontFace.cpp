@@ -152,7 +152,7 @@ int CountFacesInFile(const std::string& path)
     return count;
 }
 
-bool DescribeFace(const std::string& path, int index, std::u16string& family, bool& bold, bool& italic)
+bool DescribeFace(const std::string& path, int index, FaceDescription& description)
 {
     FT_Face face = TheLibrary().Open(path, index);
     if (!face)
@@ -160,9 +160,10 @@ bool DescribeFace(const std::string& path, int index, std::u16string& family, bo
     const bool usable = FT_IS_SCALABLE(face) && FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0;
     if (usable)
     {
-        family = WindowsFamilyName(face);
-        bold = (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
-        italic = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
+        description.family = WindowsFamilyName(face);
+        description.bold = (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
+        description.italic = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
+        description.metrics = MeasureFace(face);
     }
     TheLibrary().Close(face);
     return usable;

@@ -22,6 +22,11 @@ HDC CreateDCOverPixels(std::uint32_t* pixels, int width, int height, int strideI
 bool RetargetDCOverPixels(HDC dc, std::uint32_t* pixels, int width, int height, int strideInPixels);
 void ReleaseDCOverPixels(HDC dc);
 
+// A top-down 32-bpp DIB section, as CreateDIBSection makes one, whose pixels are `pixels` (width x height
+// words, 0x00RRGGBB), taken over rather than copied. NULL as CreateDIBSection fails, or for pixels of another
+// size (ERROR_INVALID_PARAMETER).
+HBITMAP CreateBitmapOverPixels(std::vector<std::uint32_t> pixels, int width, int height);
+
 // A copy of the pixels that `dc` draws on (top-down, width x height words); false for an unknown DC.
 bool ReadPixels(HDC dc, std::vector<std::uint32_t>& pixels, int& width, int& height);
 // A copy of a bitmap's pixels; false for an unknown bitmap.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace tovix::gdi
 {
@@ -141,22 +142,21 @@ RealizedFont::RealizedFont(const LOGFONTW& logFont, int defaultHeight,
     }
     m_faces.resize(m_families.size());
     m_faceTried.resize(m_families.size(), false);
+    m_slots.resize(m_families.size());
+    for (std::size_t slot = 0; slot < m_families.size(); ++slot)
+    {
+        Slot& face = m_slots[slot];
+        face.file = m_families[slot]->Closest(m_bold, m_italic, face.makeBold, face.makeItalic);
+    }
 
     // The cell height first, from the chosen face's own proportions when the height is of the em.
     FaceMetrics metrics;
     metrics.ascent = 4;
     metrics.descent = 1;
     metrics.unitsPerEm = 5;
-    std::shared_ptr<FontFace> primary;
-    bool makeBold = false;
-    bool makeItalic = false;
-    if (chosen)
-    {
-        if (const FaceFile* file = chosen->Closest(m_bold, m_italic, makeBold, makeItalic))
-            primary = m_catalog->Open(*file);
-    }
-    if (primary)
-        metrics = primary->Metrics();
+    const bool makeBold = chosen && m_slots[0].file && m_slots[0].makeBold;
+    if (chosen && m_slots[0].file)
+        metrics = m_slots[0].file->metrics;
     long long height = logFont.lfHeight;
     if (height < 0)
         height = std::llround(static_cast<double>(-height) * CellUnits(metrics) / metrics.unitsPerEm);
@@ -177,11 +177,6 @@ RealizedFont::RealizedFont(const LOGFONTW& logFont, int defaultHeight,
     m_strikeOutBand = {std::clamp(m_ascent - RoundToInt(metrics.strikeoutPosition * scale), 0,
                                   std::max(0, m_height - strikeThickness)),
                        strikeThickness};
-    if (primary)
-    {
-        m_faces[0] = std::make_unique<SizedFace>(std::move(primary), m_height, makeBold, makeItalic);
-        m_faceTried[0] = true;
-    }
 }
 
 RealizedFont::~RealizedFont() = default;
@@ -191,16 +186,55 @@ SizedFace* RealizedFont::FaceAt(std::size_t slot)
     if (!m_faceTried[slot])
     {
         m_faceTried[slot] = true;
-        bool makeBold = false;
-        bool makeItalic = false;
-        if (const FaceFile* file = m_families[slot]->Closest(m_bold, m_italic, makeBold, makeItalic))
-        {
-            if (std::shared_ptr<FontFace> face = m_catalog->Open(*file))
-                m_faces[slot] = std::make_unique<SizedFace>(std::move(face), m_height, makeBold, makeItalic);
-        }
+        const Slot& file = m_slots[slot];
+        if (std::shared_ptr<FontFace> face = file.file ? m_catalog->Open(*file.file) : nullptr)
+            m_faces[slot] =
+                std::make_unique<SizedFace>(std::move(face), m_height, file.makeBold, file.makeItalic);
     }
     SizedFace* face = m_faces[slot].get();
     return face && face->Usable() ? face : nullptr;
+}
+
+bool RealizedFont::HasGlyph(std::size_t slot, char32_t codePoint)
+{
+    bool has = false;
+    if (m_catalog->KnownGlyph(*m_slots[slot].file, codePoint, has))
+        return has;
+    SizedFace* face = FaceAt(slot);
+    has = face && face->GlyphIndex(codePoint) != 0;
+    if (face)
+        m_catalog->LearnGlyph(*m_slots[slot].file, codePoint, has);
+    return has;
+}
+
+RealizedFont::Entry RealizedFont::SizedEntry(std::size_t slot, char32_t codePoint, bool missing)
+{
+    Entry entry;
+    entry.slot = static_cast<int>(slot);
+    entry.missing = missing;
+    const Slot& file = m_slots[slot];
+    int advance = 0;
+    if (m_catalog->KnownAdvance(*file.file, codePoint, m_height, advance))
+    {
+        entry.advance = advance + (file.makeBold ? 1 : 0);
+        return entry;
+    }
+    Render(codePoint, entry);
+    if (entry.rendered)
+        m_catalog->LearnAdvance(*file.file, codePoint, m_height, entry.advance - (file.makeBold ? 1 : 0));
+    return entry;
+}
+
+void RealizedFont::Render(char32_t codePoint, Entry& entry)
+{
+    SizedFace* face = FaceAt(static_cast<std::size_t>(entry.slot));
+    if (!face)
+        return;
+    const FT_UInt index = entry.missing ? 0 : face->GlyphIndex(codePoint);
+    int advance = 0;
+    entry.rendered = face->Render(index, advance, entry.image);
+    if (entry.rendered && entry.advance == 0)
+        entry.advance = advance;
 }
 
 RealizedFont::Entry RealizedFont::MakeEntry(char32_t codePoint)
@@ -208,32 +242,41 @@ RealizedFont::Entry RealizedFont::MakeEntry(char32_t codePoint)
     Entry entry;
     if (codePoint < 0x20)
         return entry; // control characters take no room and draw nothing
-    SizedFace* missingGlyphFace = nullptr;
+    std::optional<std::size_t> missingGlyphSlot;
     for (std::size_t slot = 0; slot < m_families.size(); ++slot)
     {
-        SizedFace* face = FaceAt(slot);
-        if (!face)
+        if (!m_slots[slot].file)
             continue;
-        if (!missingGlyphFace)
-            missingGlyphFace = face;
-        if (const FT_UInt index = face->GlyphIndex(codePoint))
-        {
-            face->Render(index, entry.advance, entry.image);
-            return entry;
-        }
+        if (!missingGlyphSlot)
+            missingGlyphSlot = slot;
+        if (HasGlyph(slot, codePoint))
+            return SizedEntry(slot, codePoint, false);
     }
-    if (missingGlyphFace)
-        missingGlyphFace->Render(0, entry.advance, entry.image);
+    if (missingGlyphSlot)
+        return SizedEntry(*missingGlyphSlot, codePoint, true);
     return entry;
+}
+
+RealizedFont::Entry& RealizedFont::EntryOf(char32_t codePoint)
+{
+    auto found = m_glyphs.find(codePoint);
+    if (found == m_glyphs.end())
+        found = m_glyphs.emplace(codePoint, std::make_unique<Entry>(MakeEntry(codePoint))).first;
+    return *found->second;
+}
+
+int RealizedFont::Advance(char32_t codePoint)
+{
+    std::lock_guard lock(m_lock);
+    return EntryOf(codePoint).advance;
 }
 
 Glyph RealizedFont::GlyphOf(char32_t codePoint)
 {
     std::lock_guard lock(m_lock);
-    auto found = m_glyphs.find(codePoint);
-    if (found == m_glyphs.end())
-        found = m_glyphs.emplace(codePoint, std::make_unique<Entry>(MakeEntry(codePoint))).first;
-    const Entry& entry = *found->second;
+    Entry& entry = EntryOf(codePoint);
+    if (!entry.rendered && entry.slot >= 0)
+        Render(codePoint, entry);
     return Glyph{entry.advance, entry.image.coverage.empty() ? nullptr : &entry.image};
 }
 

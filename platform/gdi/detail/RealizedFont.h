@@ -2,7 +2,8 @@
 
 // A font made real: a face of the catalog at one cell height and style, the fallback faces asked for the
 // characters it lacks, and a cache of every glyph measured or drawn. Measuring and drawing read the same
-// cache entry, so a measured advance is always the drawn one.
+// cache entry, so a measured advance is always the drawn one. A face is opened only when a glyph of it is
+// drawn or measured without the catalog knowing it from an earlier opening.
 
 #include "platform/gdi/GdiTypes.h"
 #include "platform/gdi/detail/FontCatalog.h"
@@ -57,20 +58,39 @@ public:
 
     // The glyph of a code point; the image pointer stays valid for the font's life. Any thread.
     Glyph GlyphOf(char32_t codePoint);
-    int Advance(char32_t codePoint) { return GlyphOf(codePoint).advance; }
+    // The glyph's advance alone: nothing is drawn, and no face opened that the catalog knows it of.
+    int Advance(char32_t codePoint);
 
 private:
     struct Entry
     {
         int advance = 0;
         GlyphImage image;
+        int slot = -1;         // the face that draws it; -1: nothing to draw
+        bool missing = false;  // drawn as that face's missing-glyph box
+        bool rendered = false; // the image is made
+    };
+    // A face of the font: the catalog's file for the font's style, and what has to be made up of it.
+    struct Slot
+    {
+        const FaceFile* file = nullptr;
+        bool makeBold = false;
+        bool makeItalic = false;
     };
 
     SizedFace* FaceAt(std::size_t slot);
     Entry MakeEntry(char32_t codePoint);
+    // Whether the slot's face has the glyph, from the catalog or else from the face.
+    bool HasGlyph(std::size_t slot, char32_t codePoint);
+    // The entry of a glyph of the slot's face (its missing-glyph box when `missing`): its advance from the
+    // catalog, or else rendered.
+    Entry SizedEntry(std::size_t slot, char32_t codePoint, bool missing);
+    void Render(char32_t codePoint, Entry& entry);
+    Entry& EntryOf(char32_t codePoint);
 
     std::shared_ptr<const FontCatalog> m_catalog;
     std::vector<const FontFamily*> m_families; // the chosen face first, then the fallbacks
+    std::vector<Slot> m_slots;                 // by slot of m_families
     bool m_bold;
     bool m_italic;
     int m_height = 0;

@@ -65,12 +65,14 @@ DecodeResult DecodePicture(const std::uint8_t* data, std::size_t size, DecodedIm
     return DecodeResult::Invalid;
 }
 
-bool LoadPicture(LPCTSTR fileName, DecodedImage& image)
+bool TakePicture(const std::uint8_t* data, std::size_t size, DecodedImage& image)
 {
-    std::vector<std::uint8_t> bytes;
-    if (!ReadWholeFile(fileName, bytes))
+    if (size > static_cast<std::size_t>(kMaxImageFileBytes))
+    {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return false;
-    switch (DecodePicture(bytes.data(), bytes.size(), image))
+    }
+    switch (DecodePicture(data, size, image))
     {
     case DecodeResult::Complete:
     case DecodeResult::Partial:
@@ -83,6 +85,12 @@ bool LoadPicture(LPCTSTR fileName, DecodedImage& image)
     }
     SetLastError(ERROR_INVALID_DATA);
     return false;
+}
+
+bool LoadPicture(LPCTSTR fileName, DecodedImage& image)
+{
+    std::vector<std::uint8_t> bytes;
+    return ReadWholeFile(fileName, bytes) && TakePicture(bytes.data(), bytes.size(), image);
 }
 
 } // namespace tovix::imaging

@@ -1,14 +1,12 @@
 #include "platform/net/detail/HttpTransfer.h"
 
 #include "platform/kernel/detail/Clock.h"
+#include "platform/kernel/detail/OpenSslLibrary.h"
+#include "platform/net/detail/CurlLibrary.h"
 #include "platform/net/detail/HostResolver.h"
 #include "platform/net/detail/HostsTable.h"
 #include "platform/net/detail/TestCa.h"
 
-#include <curl/curl.h>
-#include <openssl/ssl.h>
-#include <openssl/x509.h>
-#include <openssl/x509_vfy.h>
 #include <strings.h>
 #include <sys/socket.h>
 
@@ -16,7 +14,6 @@
 #include <cctype>
 #include <chrono>
 #include <cstring>
-#include <mutex>
 
 namespace tovix::net
 {
@@ -29,25 +26,19 @@ constexpr size_t kPauseBytes = 256 * 1024;
 constexpr int kWaitSliceMs = 50;
 constexpr long kReceiveBuffer = 100 * 1024;
 
-void InitialiseOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 unsigned long long Now()
 {
     return kernel::CurrentClock().Ticks();
 }
 
 // "host:port:address" when the hosts table maps the host.
-void AddResolve(curl_slist*& list, const std::string& host, int port)
+void AddResolve(const CurlLibrary& curl, curl_slist*& list, const std::string& host, int port)
 {
     std::uint32_t address = 0;
     if (host.empty() || !LookUpHostsTable(host, address))
         return;
     const std::string entry = host + ":" + std::to_string(port) + ":" + FormatDottedQuad(address);
-    list = curl_slist_append(list, entry.c_str());
+    list = curl.curl_slist_append(list, entry.c_str());
 }
 
 bool IsStatusLine(const std::string& line)
@@ -175,39 +166,47 @@ struct TransferCallbacks
     static CURLcode SslContext(CURL*, void* context, void*)
     {
         auto* ssl = static_cast<SSL_CTX*>(context);
+        // libcurl brought OpenSSL in already: its calls are found where it loaded them.
+        const kernel::OpenSslLibrary* openSsl = kernel::LoadOpenSsl();
+        if (!openSsl)
+            return CURLE_SSL_CERTPROBLEM;
         const std::string ca = TestCaPath();
         if (!ca.empty())
-            X509_STORE_load_file(SSL_CTX_get_cert_store(ssl), ca.c_str());
-        X509_VERIFY_PARAM_set_time(SSL_CTX_get0_param(ssl),
-                                   std::chrono::system_clock::to_time_t(kernel::CurrentClock().Now()));
+            openSsl->X509_STORE_load_file(openSsl->SSL_CTX_get_cert_store(ssl), ca.c_str());
+        openSsl->X509_VERIFY_PARAM_set_time(
+            openSsl->SSL_CTX_get0_param(ssl),
+            std::chrono::system_clock::to_time_t(kernel::CurrentClock().Now()));
         return CURLE_OK;
     }
 };
 
 HttpTransfer::HttpTransfer(TransferEvents& events, const std::atomic<bool>& cancelled)
-    : m_events(events), m_cancelled(cancelled)
+    : m_events(events), m_cancelled(cancelled), m_curl(LoadCurl())
 {
-    InitialiseOnce();
-    m_multi = curl_multi_init();
-    m_easy = curl_easy_init();
+    if (!m_curl)
+        return;
+    m_multi = m_curl->curl_multi_init();
+    m_easy = m_curl->curl_easy_init();
 }
 
 HttpTransfer::~HttpTransfer()
 {
+    if (!m_curl)
+        return;
     if (m_multi && m_easy)
-        curl_multi_remove_handle(m_multi, m_easy);
+        m_curl->curl_multi_remove_handle(m_multi, m_easy);
     if (m_easy)
-        curl_easy_cleanup(m_easy);
+        m_curl->curl_easy_cleanup(m_easy);
     if (m_multi)
-        curl_multi_cleanup(m_multi);
-    curl_slist_free_all(m_headers);
-    curl_slist_free_all(m_resolve);
+        m_curl->curl_multi_cleanup(m_multi);
+    m_curl->curl_slist_free_all(m_headers);
+    m_curl->curl_slist_free_all(m_resolve);
 }
 
 void HttpTransfer::Wake()
 {
     if (m_multi)
-        curl_multi_wakeup(m_multi);
+        m_curl->curl_multi_wakeup(m_multi);
 }
 
 bool HttpTransfer::Start(const TransferSetup& setup, TransferError& error)
@@ -217,62 +216,63 @@ bool HttpTransfer::Start(const TransferSetup& setup, TransferError& error)
         error = TransferError::Internal;
         return false;
     }
+    const CurlLibrary& curl = *m_curl;
     for (const std::string& line : setup.headers)
-        m_headers = curl_slist_append(m_headers, line.c_str());
+        m_headers = curl.curl_slist_append(m_headers, line.c_str());
     // No "Expect: 100-continue" before a body: the phone's servers answer at once.
-    m_headers = curl_slist_append(m_headers, "Expect:");
-    AddResolve(m_resolve, setup.host, setup.port);
-    AddResolve(m_resolve, setup.proxyHost, setup.proxyPort);
+    m_headers = curl.curl_slist_append(m_headers, "Expect:");
+    AddResolve(curl, m_resolve, setup.host, setup.port);
+    AddResolve(curl, m_resolve, setup.proxyHost, setup.proxyPort);
     m_body = setup.body;
 
     CURL* easy = m_easy;
-    curl_easy_setopt(easy, CURLOPT_URL, setup.url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
-    curl_easy_setopt(easy, CURLOPT_HTTP_TRANSFER_DECODING, 1L);
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, m_headers);
-    curl_easy_setopt(easy, CURLOPT_RESOLVE, m_resolve);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, setup.limits.connectMs);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, setup.limits.totalMs);
+    curl.curl_easy_setopt(easy, CURLOPT_URL, setup.url.c_str());
+    curl.curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl.curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    curl.curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl.curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl.curl_easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+    curl.curl_easy_setopt(easy, CURLOPT_HTTP_TRANSFER_DECODING, 1L);
+    curl.curl_easy_setopt(easy, CURLOPT_HTTPHEADER, m_headers);
+    curl.curl_easy_setopt(easy, CURLOPT_RESOLVE, m_resolve);
+    curl.curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, setup.limits.connectMs);
+    curl.curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, setup.limits.totalMs);
     if (setup.limits.stallMs > 0)
     {
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, kStallBytesPerSecond);
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(setup.limits.stallMs / 1000, 1L));
+        curl.curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, kStallBytesPerSecond);
+        curl.curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(setup.limits.stallMs / 1000, 1L));
     }
-    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBuffer);
+    curl.curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBuffer);
     if (!setup.userAgent.empty())
-        curl_easy_setopt(easy, CURLOPT_USERAGENT, setup.userAgent.c_str());
+        curl.curl_easy_setopt(easy, CURLOPT_USERAGENT, setup.userAgent.c_str());
     // Only the proxy the session names, never one from the environment.
     const std::string proxy = setup.proxyHost.empty()
                                   ? std::string()
                                   : "http://" + setup.proxyHost + ":" + std::to_string(setup.proxyPort);
-    curl_easy_setopt(easy, CURLOPT_PROXY, proxy.c_str());
-    curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    curl.curl_easy_setopt(easy, CURLOPT_PROXY, proxy.c_str());
+    curl.curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     if (setup.post)
     {
-        curl_easy_setopt(easy, CURLOPT_POST, 1L);
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(m_body.size()));
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, m_body.data());
+        curl.curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl.curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(m_body.size()));
+        curl.curl_easy_setopt(easy, CURLOPT_POSTFIELDS, m_body.data());
     }
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(easy, CURLOPT_CA_CACHE_TIMEOUT, 0L);
-    curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, TransferCallbacks::SslContext);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, TransferCallbacks::Header);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, TransferCallbacks::Body);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, TransferCallbacks::Progress);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
-    curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, TransferCallbacks::OpenSocket);
-    curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, this);
-    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, TransferCallbacks::Prerequest);
-    curl_easy_setopt(easy, CURLOPT_PREREQDATA, this);
-    if (curl_multi_add_handle(m_multi, easy) != CURLM_OK)
+    curl.curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl.curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl.curl_easy_setopt(easy, CURLOPT_CA_CACHE_TIMEOUT, 0L);
+    curl.curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, TransferCallbacks::SslContext);
+    curl.curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, TransferCallbacks::Header);
+    curl.curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+    curl.curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, TransferCallbacks::Body);
+    curl.curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    curl.curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl.curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, TransferCallbacks::Progress);
+    curl.curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+    curl.curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, TransferCallbacks::OpenSocket);
+    curl.curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, this);
+    curl.curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, TransferCallbacks::Prerequest);
+    curl.curl_easy_setopt(easy, CURLOPT_PREREQDATA, this);
+    if (curl.curl_multi_add_handle(m_multi, easy) != CURLM_OK)
     {
         error = TransferError::Internal;
         return false;
@@ -296,9 +296,9 @@ template <typename Done> bool HttpTransfer::Drive(Done done, TransferError& erro
     for (;;)
     {
         int running = 0;
-        curl_multi_perform(m_multi, &running);
+        m_curl->curl_multi_perform(m_multi, &running);
         int left = 0;
-        while (CURLMsg* message = curl_multi_info_read(m_multi, &left))
+        while (CURLMsg* message = m_curl->curl_multi_info_read(m_multi, &left))
         {
             if (message->msg == CURLMSG_DONE)
             {
@@ -318,7 +318,7 @@ template <typename Done> bool HttpTransfer::Drive(Done done, TransferError& erro
             error = TransferError::TimedOut;
             return false;
         }
-        curl_multi_poll(m_multi, nullptr, 0, kWaitSliceMs, nullptr);
+        m_curl->curl_multi_poll(m_multi, nullptr, 0, kWaitSliceMs, nullptr);
     }
 }
 
@@ -331,7 +331,7 @@ long HttpTransfer::Read(char* buffer, size_t n, TransferError& error)
     if (waiting() == 0 && m_paused)
     {
         m_paused = false;
-        curl_easy_pause(m_easy, CURLPAUSE_CONT);
+        m_curl->curl_easy_pause(m_easy, CURLPAUSE_CONT);
     }
     if (waiting() == 0 && !Drive([&] { return waiting() > 0; }, error))
         return -1;
@@ -355,29 +355,29 @@ long HttpTransfer::Read(char* buffer, size_t n, TransferError& error)
 
 bool ParseHttpUrl(const std::string& url, HttpUrlParts& parts)
 {
-    InitialiseOnce();
-    CURLU* handle = curl_url();
+    const CurlLibrary* curl = LoadCurl();
+    CURLU* handle = curl ? curl->curl_url() : nullptr;
     if (!handle)
         return false;
     const auto part = [&](CURLUPart which, unsigned flags, std::string& out)
     {
         char* text = nullptr;
-        if (curl_url_get(handle, which, &text, flags) != CURLUE_OK || !text)
+        if (curl->curl_url_get(handle, which, &text, flags) != CURLUE_OK || !text)
             return false;
         out = text;
-        curl_free(text);
+        curl->curl_free(text);
         return true;
     };
     std::string scheme;
     std::string port;
     std::string path;
     std::string query;
-    const bool parsed = curl_url_set(handle, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+    const bool parsed = curl->curl_url_set(handle, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
                         part(CURLUPART_SCHEME, 0, scheme) && part(CURLUPART_HOST, 0, parts.host) &&
                         part(CURLUPART_PORT, CURLU_DEFAULT_PORT, port) && part(CURLUPART_PATH, 0, path);
     if (parsed && !part(CURLUPART_QUERY, 0, query))
         query.clear();
-    curl_url_cleanup(handle);
+    curl->curl_url_cleanup(handle);
     if (!parsed || (scheme != "http" && scheme != "https"))
         return false;
     parts.secure = scheme == "https";
@@ -389,7 +389,7 @@ bool ParseHttpUrl(const std::string& url, HttpUrlParts& parts)
 std::string HttpTransfer::RedirectUrl() const
 {
     char* url = nullptr;
-    if (curl_easy_getinfo(m_easy, CURLINFO_REDIRECT_URL, &url) != CURLE_OK || !url)
+    if (!m_easy || m_curl->curl_easy_getinfo(m_easy, CURLINFO_REDIRECT_URL, &url) != CURLE_OK || !url)
         return {};
     return url;
 }
@@ -411,7 +411,7 @@ TransferError HttpTransfer::ErrorOfResult() const
     case CURLE_PEER_FAILED_VERIFICATION:
     {
         long verify = X509_V_OK;
-        curl_easy_getinfo(m_easy, CURLINFO_SSL_VERIFYRESULT, &verify);
+        m_curl->curl_easy_getinfo(m_easy, CURLINFO_SSL_VERIFYRESULT, &verify);
         if (verify == X509_V_ERR_CERT_HAS_EXPIRED || verify == X509_V_ERR_CERT_NOT_YET_VALID)
             return TransferError::CertificateDate;
         // A sound chain with the wrong name: libcurl checks the name itself after the chain and then leaves

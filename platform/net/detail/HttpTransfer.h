@@ -2,7 +2,8 @@
 
 // One HTTP exchange over libcurl, driven by the thread that asks for it: Start runs until the head of the
 // answer has arrived, Read pulls the body (libcurl is paused while enough is waiting). Redirects are not
-// followed and bodies are never decompressed; chunked bodies come de-chunked.
+// followed and bodies are never decompressed; chunked bodies come de-chunked. The first transfer loads
+// libcurl (CurlLibrary.h); without it every transfer fails as Internal.
 
 #include <atomic>
 #include <cstddef>
@@ -15,6 +16,8 @@ struct curl_slist;
 
 namespace tovix::net
 {
+
+struct CurlLibrary;
 
 // What the transfer reports while it runs, on the thread that drives it.
 class TransferEvents
@@ -116,6 +119,7 @@ private:
 
     TransferEvents& m_events;
     const std::atomic<bool>& m_cancelled;
+    const CurlLibrary* m_curl; // null when libcurl cannot be loaded
     CURLM* m_multi = nullptr;
     CURL* m_easy = nullptr;
     curl_slist* m_headers = nullptr;

@@ -1,15 +1,10 @@
 #include "platform/net/detail/TlsStream.h"
 
 #include "platform/kernel/detail/Clock.h"
+#include "platform/kernel/detail/OpenSslLibrary.h"
 #include "platform/net/detail/TestCa.h"
 
 #include <arpa/inet.h>
-#include <openssl/bio.h>
-#include <openssl/err.h>
-#include <openssl/ssl.h>
-#include <openssl/x509.h>
-#include <openssl/x509_vfy.h>
-#include <openssl/x509v3.h>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -27,15 +22,21 @@ namespace
 // sender may have taken in a record meanwhile.
 constexpr int kReadRecheckMs = 100;
 
+// The library once a handshake has found it loaded: everything after the handshake's start runs with it.
+const kernel::OpenSslLibrary& OpenSsl()
+{
+    return *kernel::LoadOpenSsl();
+}
+
 int DescriptorOf(BIO* bio)
 {
-    return static_cast<int>(reinterpret_cast<std::intptr_t>(BIO_get_data(bio)));
+    return static_cast<int>(reinterpret_cast<std::intptr_t>(OpenSsl().BIO_get_data(bio)));
 }
 
 // The socket BIO, with MSG_NOSIGNAL on every send so that a peer that has gone never raises SIGPIPE.
 int BioWrite(BIO* bio, const char* bytes, size_t length, size_t* written)
 {
-    BIO_clear_retry_flags(bio);
+    OpenSsl().BIO_clear_flags(bio, BIO_FLAGS_RWS | BIO_FLAGS_SHOULD_RETRY);
     const ssize_t count = ::send(DescriptorOf(bio), bytes, length, MSG_NOSIGNAL);
     if (count >= 0)
     {
@@ -43,13 +44,13 @@ int BioWrite(BIO* bio, const char* bytes, size_t length, size_t* written)
         return 1;
     }
     if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
-        BIO_set_retry_write(bio);
+        OpenSsl().BIO_set_flags(bio, BIO_FLAGS_WRITE | BIO_FLAGS_SHOULD_RETRY);
     return 0;
 }
 
 int BioRead(BIO* bio, char* buffer, size_t length, size_t* got)
 {
-    BIO_clear_retry_flags(bio);
+    OpenSsl().BIO_clear_flags(bio, BIO_FLAGS_RWS | BIO_FLAGS_SHOULD_RETRY);
     const ssize_t count = ::recv(DescriptorOf(bio), buffer, length, 0);
     if (count > 0)
     {
@@ -57,22 +58,23 @@ int BioRead(BIO* bio, char* buffer, size_t length, size_t* got)
         return 1;
     }
     if (count == 0)
-        BIO_set_flags(bio, BIO_FLAGS_IN_EOF);
+        OpenSsl().BIO_set_flags(bio, BIO_FLAGS_IN_EOF);
     else if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
-        BIO_set_retry_read(bio);
+        OpenSsl().BIO_set_flags(bio, BIO_FLAGS_READ | BIO_FLAGS_SHOULD_RETRY);
     return 0;
 }
 
 long BioControl(BIO* bio, int command, long, void*)
 {
     if (command == BIO_CTRL_EOF)
-        return BIO_test_flags(bio, BIO_FLAGS_IN_EOF) != 0; // the peer's close, for the unexpected-EOF rule
+        return OpenSsl().BIO_test_flags(bio, BIO_FLAGS_IN_EOF) !=
+               0; // the peer's close, for the unexpected-EOF rule
     return command == BIO_CTRL_FLUSH ? 1 : 0;
 }
 
 int BioCreate(BIO* bio)
 {
-    BIO_set_init(bio, 1);
+    OpenSsl().BIO_set_init(bio, 1);
     return 1;
 }
 
@@ -80,13 +82,14 @@ BIO_METHOD* SocketBioMethod()
 {
     static BIO_METHOD* method = []
     {
-        BIO_METHOD* made = BIO_meth_new(BIO_get_new_index() | BIO_TYPE_SOURCE_SINK, "phone socket");
+        BIO_METHOD* made =
+            OpenSsl().BIO_meth_new(OpenSsl().BIO_get_new_index() | BIO_TYPE_SOURCE_SINK, "phone socket");
         if (made)
         {
-            BIO_meth_set_write_ex(made, BioWrite);
-            BIO_meth_set_read_ex(made, BioRead);
-            BIO_meth_set_ctrl(made, BioControl);
-            BIO_meth_set_create(made, BioCreate);
+            OpenSsl().BIO_meth_set_write_ex(made, BioWrite);
+            OpenSsl().BIO_meth_set_read_ex(made, BioRead);
+            OpenSsl().BIO_meth_set_ctrl(made, BioControl);
+            OpenSsl().BIO_meth_set_create(made, BioCreate);
         }
         return made;
     }();
@@ -95,7 +98,8 @@ BIO_METHOD* SocketBioMethod()
 
 int FailedChecksIndex()
 {
-    static const int index = SSL_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr);
+    static const int index =
+        OpenSsl().CRYPTO_get_ex_new_index(CRYPTO_EX_INDEX_SSL, 0, nullptr, nullptr, nullptr, nullptr);
     return index;
 }
 
@@ -121,10 +125,12 @@ int RecordCheck(int passed, X509_STORE_CTX* store)
 {
     if (passed)
         return 1;
-    auto* ssl = static_cast<SSL*>(X509_STORE_CTX_get_ex_data(store, SSL_get_ex_data_X509_STORE_CTX_idx()));
-    auto* failed = ssl ? static_cast<unsigned*>(SSL_get_ex_data(ssl, FailedChecksIndex())) : nullptr;
+    auto* ssl = static_cast<SSL*>(
+        OpenSsl().X509_STORE_CTX_get_ex_data(store, OpenSsl().SSL_get_ex_data_X509_STORE_CTX_idx()));
+    auto* failed =
+        ssl ? static_cast<unsigned*>(OpenSsl().SSL_get_ex_data(ssl, FailedChecksIndex())) : nullptr;
     if (failed)
-        *failed |= CheckOf(X509_STORE_CTX_get_error(store));
+        *failed |= CheckOf(OpenSsl().X509_STORE_CTX_get_error(store));
     return 1;
 }
 
@@ -137,15 +143,16 @@ SSL_CTX* ContextFor(const std::string& caPath)
     const auto found = contexts->find(caPath);
     if (found != contexts->end())
         return found->second;
-    SSL_CTX* context = SSL_CTX_new(TLS_client_method());
+    SSL_CTX* context = OpenSsl().SSL_CTX_new(OpenSsl().TLS_client_method());
     if (!context)
         return nullptr;
-    SSL_CTX_set_default_verify_paths(context);
+    OpenSsl().SSL_CTX_set_default_verify_paths(context);
     if (!caPath.empty())
-        SSL_CTX_load_verify_locations(context, caPath.c_str(), nullptr); // a missing file trusts nothing more
-    SSL_CTX_set_verify(context, SSL_VERIFY_PEER, RecordCheck);
+        OpenSsl().SSL_CTX_load_verify_locations(context, caPath.c_str(),
+                                                nullptr); // a missing file trusts nothing more
+    OpenSsl().SSL_CTX_set_verify(context, SSL_VERIFY_PEER, RecordCheck);
     // Servers that close without a close_notify end the body as a close does.
-    SSL_CTX_set_options(context, SSL_OP_IGNORE_UNEXPECTED_EOF);
+    OpenSsl().SSL_CTX_set_options(context, SSL_OP_IGNORE_UNEXPECTED_EOF);
     contexts->emplace(caPath, context);
     return context;
 }
@@ -163,7 +170,7 @@ TlsStream::TlsStream(Socket& socket) : m_socket(socket) {}
 TlsStream::~TlsStream()
 {
     if (m_ssl)
-        SSL_free(m_ssl);
+        OpenSsl().SSL_free(m_ssl);
 }
 
 template <typename Call> int TlsStream::Drive(Call call, bool isRead, SocketError& error)
@@ -174,10 +181,10 @@ template <typename Call> int TlsStream::Drive(Call call, bool isRead, SocketErro
         int code = SSL_ERROR_NONE;
         {
             std::lock_guard guard(m_lock);
-            ERR_clear_error();
+            OpenSsl().ERR_clear_error();
             result = call();
             if (result <= 0)
-                code = SSL_get_error(m_ssl, result);
+                code = OpenSsl().SSL_get_error(m_ssl, result);
         }
         Socket::Wait wait = Socket::Wait::Ready;
         switch (code)
@@ -207,53 +214,59 @@ template <typename Call> int TlsStream::Drive(Call call, bool isRead, SocketErro
 bool TlsStream::Handshake(const std::string& peerName, const CertificateHook& hook, SocketError& error)
 {
     error = SocketError::HandshakeFailed;
-    SSL_CTX* context = ContextFor(TestCaPath());
-    BIO* bio = SocketBioMethod() ? BIO_new(SocketBioMethod()) : nullptr;
-    m_ssl = context ? SSL_new(context) : nullptr;
-    if (!m_ssl || !bio)
+    if (!kernel::LoadOpenSsl())
     {
-        BIO_free(bio);
         error = SocketError::NoResources;
         return false;
     }
-    BIO_set_data(bio, reinterpret_cast<void*>(static_cast<std::intptr_t>(m_socket.Descriptor())));
-    SSL_set_bio(m_ssl, bio, bio);
+    SSL_CTX* context = ContextFor(TestCaPath());
+    BIO* bio = SocketBioMethod() ? OpenSsl().BIO_new(SocketBioMethod()) : nullptr;
+    m_ssl = context ? OpenSsl().SSL_new(context) : nullptr;
+    if (!m_ssl || !bio)
+    {
+        OpenSsl().BIO_free(bio);
+        error = SocketError::NoResources;
+        return false;
+    }
+    OpenSsl().BIO_set_data(bio, reinterpret_cast<void*>(static_cast<std::intptr_t>(m_socket.Descriptor())));
+    OpenSsl().SSL_set_bio(m_ssl, bio, bio);
     unsigned failedChecks = 0;
-    SSL_set_ex_data(m_ssl, FailedChecksIndex(), &failedChecks);
-    X509_VERIFY_PARAM* checks = SSL_get0_param(m_ssl);
+    OpenSsl().SSL_set_ex_data(m_ssl, FailedChecksIndex(), &failedChecks);
+    X509_VERIFY_PARAM* checks = OpenSsl().SSL_get0_param(m_ssl);
     const auto now = kernel::CurrentClock().Now();
-    X509_VERIFY_PARAM_set_time(checks, std::chrono::system_clock::to_time_t(now));
+    OpenSsl().X509_VERIFY_PARAM_set_time(checks, std::chrono::system_clock::to_time_t(now));
     if (IsAddressText(peerName))
     {
-        X509_VERIFY_PARAM_set1_ip_asc(checks, peerName.c_str());
+        OpenSsl().X509_VERIFY_PARAM_set1_ip_asc(checks, peerName.c_str());
     }
     else
     {
         if (!peerName.empty())
-            SSL_set_tlsext_host_name(m_ssl, peerName.c_str());
-        X509_VERIFY_PARAM_set_hostflags(checks, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
-        X509_VERIFY_PARAM_set1_host(checks, peerName.c_str(), peerName.size());
+            OpenSsl().SSL_ctrl(m_ssl, SSL_CTRL_SET_TLSEXT_HOSTNAME, TLSEXT_NAMETYPE_host_name,
+                               const_cast<char*>(peerName.c_str()));
+        OpenSsl().X509_VERIFY_PARAM_set_hostflags(checks, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
+        OpenSsl().X509_VERIFY_PARAM_set1_host(checks, peerName.c_str(), peerName.size());
     }
-    SSL_set_connect_state(m_ssl);
+    OpenSsl().SSL_set_connect_state(m_ssl);
     SocketError driveError = SocketError::None;
-    const int result = Drive([this] { return SSL_connect(m_ssl); }, false, driveError);
-    SSL_set_ex_data(m_ssl, FailedChecksIndex(), nullptr);
+    const int result = Drive([this] { return OpenSsl().SSL_connect(m_ssl); }, false, driveError);
+    OpenSsl().SSL_set_ex_data(m_ssl, FailedChecksIndex(), nullptr);
     if (result != 1)
     {
         error = driveError == SocketError::Closed ? SocketError::Closed : SocketError::HandshakeFailed;
         return false;
     }
     std::string der;
-    if (X509* certificate = SSL_get1_peer_certificate(m_ssl))
+    if (X509* certificate = OpenSsl().SSL_get1_peer_certificate(m_ssl))
     {
         unsigned char* bytes = nullptr;
-        const int length = i2d_X509(certificate, &bytes);
+        const int length = OpenSsl().i2d_X509(certificate, &bytes);
         if (length > 0)
             der.assign(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length));
-        OPENSSL_free(bytes);
-        X509_free(certificate);
+        OpenSsl().CRYPTO_free(bytes, OPENSSL_FILE, OPENSSL_LINE);
+        OpenSsl().X509_free(certificate);
     }
-    if (der.empty() || SSL_get_verify_result(m_ssl) != X509_V_OK)
+    if (der.empty() || OpenSsl().SSL_get_verify_result(m_ssl) != X509_V_OK)
         failedChecks |= failedChecks == 0 ? kCertIssuerUnknown : 0;
     if (peerName.empty())
         failedChecks |= kCertNameInvalid;
@@ -266,8 +279,12 @@ bool TlsStream::Handshake(const std::string& peerName, const CertificateHook& ho
 
 int TlsStream::Read(char* buffer, int length, bool peek, SocketError& error)
 {
-    return Drive([&] { return peek ? SSL_peek(m_ssl, buffer, length) : SSL_read(m_ssl, buffer, length); },
-                 true, error);
+    return Drive(
+        [&] {
+            return peek ? OpenSsl().SSL_peek(m_ssl, buffer, length)
+                        : OpenSsl().SSL_read(m_ssl, buffer, length);
+        },
+        true, error);
 }
 
 int TlsStream::Write(const char* bytes, int length, SocketError& error)
@@ -275,7 +292,8 @@ int TlsStream::Write(const char* bytes, int length, SocketError& error)
     int sent = 0;
     while (sent < length)
     {
-        const int count = Drive([&] { return SSL_write(m_ssl, bytes + sent, length - sent); }, false, error);
+        const int count =
+            Drive([&] { return OpenSsl().SSL_write(m_ssl, bytes + sent, length - sent); }, false, error);
         if (count <= 0)
             break;
         sent += count;
@@ -286,7 +304,7 @@ int TlsStream::Write(const char* bytes, int length, SocketError& error)
 bool TlsStream::HasPending()
 {
     std::lock_guard guard(m_lock);
-    return SSL_pending(m_ssl) > 0;
+    return OpenSsl().SSL_pending(m_ssl) > 0;
 }
 
 } // namespace tovix::net

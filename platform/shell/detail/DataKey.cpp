@@ -1,10 +1,8 @@
 #include "platform/shell/detail/DataKey.h"
 
+#include "platform/kernel/detail/OpenSslLibrary.h"
 #include "platform/profile/detail/DeviceFile.h"
 #include "platform/shell/detail/SecretKeyring.h"
-
-#include <openssl/crypto.h>
-#include <openssl/rand.h>
 
 #include <array>
 #include <atomic>
@@ -16,6 +14,7 @@
 #include <mutex>
 
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,6 +23,13 @@ namespace tovix::shell
 {
 namespace
 {
+
+// Bytes of OpenSSL's random generator, which is loaded for it; false when it cannot be.
+bool RandomBytes(unsigned char* bytes, int count)
+{
+    const kernel::OpenSslLibrary* ssl = kernel::LoadOpenSsl();
+    return ssl && ssl->RAND_bytes(bytes, count) == 1;
+}
 
 // In keys/ of the device folder: the old place of the key, and the name the key is kept under now.
 constexpr const char* kOldKeyName = "data.key";
@@ -120,7 +126,7 @@ bool DeviceId(int keys, const std::string& keysPath, bool make, std::string& id)
     if (!ReadSoundFile(keys, kIdName, text, kIdSize))
     {
         unsigned char fresh[kIdBytes];
-        if (errno != ENOENT || !make || RAND_bytes(fresh, kIdBytes) != 1)
+        if (errno != ENOENT || !make || !RandomBytes(fresh, kIdBytes))
             return false;
         const std::string made = Hex(fresh, kIdBytes);
         if (!LinkNewFile(keys, keysPath, kIdName, reinterpret_cast<const unsigned char*>(made.data()),
@@ -236,7 +242,7 @@ private:
         }
         std::string secret;
         const bool found = LookupKeyringSecret(m_id, secret) && FromHex(secret, key.bytes, DataKey::kSize);
-        OPENSSL_cleanse(secret.data(), secret.size());
+        explicit_bzero(secret.data(), secret.size());
         if (found)
             Remember(key);
         return found;
@@ -260,7 +266,7 @@ private:
 
 DataKey::~DataKey()
 {
-    OPENSSL_cleanse(bytes, sizeof bytes);
+    explicit_bzero(bytes, sizeof bytes);
 }
 
 std::string KeysFolder()
@@ -310,7 +316,7 @@ bool GetDataKey(const std::string& deviceFolder, bool create, DataKey& key)
     if (!create)
         return false;
     DataKey fresh;
-    return RAND_bytes(fresh.bytes, DataKey::kSize) == 1 && place.Keep(fresh) && place.Find(key);
+    return RandomBytes(fresh.bytes, DataKey::kSize) && place.Keep(fresh) && place.Find(key);
 }
 
 void SetKeyWrittenHook(KeyWrittenHook hook)

@@ -258,6 +258,24 @@ TEST_F(ImageObjectTest, ATemporaryFileThatCannotBeWrittenGivesWayToTheNext)
     EXPECT_TRUE(std::filesystem::is_directory(windows + "/img.x"));
 }
 
+// A picture the program carries (a skin's image record) is decoded from memory: no temporary file is
+// written, as it is for a page's picture.
+TEST_F(ImageObjectTest, ACarriedPictureIsDecodedWithoutATemporaryFile)
+{
+    const std::string windows = m_device.File("root/Windows");
+    const std::string png = Png(Picture(3, 2), 3, 2);
+    const MRsBuf entry(reinterpret_cast<const unsigned char*>(png.data()), static_cast<int>(png.size()));
+    std::unique_ptr<IImageObject> carried(CreateImageFromEntry(entry, 100));
+    ASSERT_NE(carried, nullptr);
+    SIZE size = {};
+    carried->GetSize(size);
+    EXPECT_EQ(size.cx, 3);
+    EXPECT_EQ(size.cy, 2);
+    EXPECT_FALSE(std::filesystem::exists(windows + "/img.x"));
+    MakeImage(png)->GetSize(size);
+    EXPECT_EQ(ReadFileBytes(windows + "/img.x"), png);
+}
+
 TEST_F(ImageObjectTest, TheBudgetIsFourViewsOfPixelsOrFortyBitmaps)
 {
     ASSERT_EQ(ImageMemory::GetBitmapCount(), 0);

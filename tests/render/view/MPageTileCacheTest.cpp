@@ -5,6 +5,8 @@
 
 #include "tests/render/view/EngineFixture.h"
 
+#include <vector>
+
 namespace tovix::test
 {
 namespace
@@ -35,9 +37,7 @@ TEST_F(TileCache, MadeForTheViewAndLookedUpModuloTheirCount)
         const MPageTile& tile = *cache.TileByIndex(i);
         EXPECT_EQ(tile.index, i);
         EXPECT_EQ(tile.revision, -1);
-        ASSERT_NE(tile.surface, nullptr);
-        EXPECT_EQ(tile.surface->GetBounds().right, 240);
-        EXPECT_EQ(tile.surface->GetBounds().bottom, 30);
+        EXPECT_EQ(tile.surface, nullptr); // made when first painted
     }
 
     struct Row
@@ -59,10 +59,8 @@ TEST_F(TileCache, MadeForTheViewAndLookedUpModuloTheirCount)
     EXPECT_EQ(cache.TileByIndex(81)->index, 1);
 
     // The same rectangle keeps the tiles; another one makes them again.
-    const MDrawContext* kept = cache.TileByIndex(3)->surface.get();
     cache.TileByIndex(3)->revision = 5;
     cache.EnsureForRect(RECT{0, 20, 240, 320});
-    EXPECT_EQ(cache.TileByIndex(3)->surface.get(), kept);
     EXPECT_EQ(cache.TileByIndex(3)->revision, 5);
     cache.EnsureForRect(RECT{0, 0, 480, 640});
     EXPECT_EQ(cache.GetTileWidth(), 480);
@@ -73,6 +71,31 @@ TEST_F(TileCache, MadeForTheViewAndLookedUpModuloTheirCount)
     cache.EnsureForRect(RECT{0, 0, 240, 5});
     EXPECT_EQ(cache.GetTileHeight(), 0);
     EXPECT_EQ(cache.TileByIndex(0)->surface, nullptr);
+}
+
+// A paint makes the surfaces of the tiles it shows, each rendered once, and no others.
+TEST_F(TileCache, APaintMakesTheSurfacesOfTheTilesItShowsOnly)
+{
+    PagePtr page = NewPage();
+    cache.EnsureForRect(RECT{0, 0, 240, 300});
+    MDrawContext screen(RECT{0, 0, 240, 300});
+    std::vector<int> rendered;
+    MTilePass pass;
+    pass.surface = &screen;
+    pass.area = RECT{0, 0, 240, 90};
+    pass.clip = RECT{0, 0, 240, 300};
+    pass.page = page.get();
+    pass.render = [&](MDrawContext& tile, const RECT& rect)
+    {
+        EXPECT_EQ(tile.GetBounds().right, 240);
+        EXPECT_EQ(tile.GetBounds().bottom, 30);
+        rendered.push_back(rect.top / 30);
+    };
+    ASSERT_TRUE(cache.Paint(pass));
+    ASSERT_TRUE(cache.Paint(pass));
+    EXPECT_EQ(rendered, (std::vector<int>{0, 1, 2}));
+    for (int i = 0; i < cache.GetTileCount(); ++i)
+        EXPECT_EQ(cache.TileByIndex(i)->surface != nullptr, i < 3) << "tile " << i;
 }
 
 TEST_F(TileCache, ATileIsStaleUnlessAllItShowsIsTheSame)
