@@ -7,6 +7,7 @@
 #include "render/zone/MWindowView.h"
 #include "shell/CommandLine.h"
 #include "shell/MCmdEngine.h"
+#include "shell/ShellWindows.h"
 #include "shell/interfaces/CenteredMessageBox.h"
 #include "shell/interfaces/ShellCommands.h"
 #include "ui/IChromeSet.h"
@@ -32,15 +33,6 @@ constexpr int kMaxCommandLine = 64 * 1024;
 bool IsPocketPcKind(int kind)
 {
     return kind == 1 || kind == 2;
-}
-
-void ShowClassWindow(LPCWSTR className, int command)
-{
-    if (HWND window = FindWindowW(className, nullptr))
-    {
-        ShowWindow(window, command);
-        UpdateWindow(window);
-    }
 }
 
 // The shared tab bar, once the bars are built.
@@ -142,10 +134,7 @@ void CMainFrame::SetScreenMode(bool showMenuBar, bool showTaskBar, bool showInpu
     const UserSettings* settings = UserSettings::GetInstance();
     const bool pocketPc = IsPocketPcKind(GetPlatformKind());
     if (pocketPc && settings->inputPanelButton == 0)
-    {
-        SipShowIM(SIPF_OFF);
-        ShowClassWindow(u"MS_SIPBUTTON", SW_HIDE);
-    }
+        HideInputPanel();
     else if (pocketPc)
         showInputButton = true;
     else

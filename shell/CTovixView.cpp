@@ -344,6 +344,12 @@ void RemovePending(HWND window, UINT message)
     MSG pending;
     while (window && PeekMessageW(&pending, window, message, message, PM_REMOVE))
     {
+        // WM_QUIT passes every filter: the program's end is kept for its loops, not dropped with the keys
+        if (pending.message == WM_QUIT)
+        {
+            PostQuitMessage(static_cast<int>(pending.wParam));
+            return;
+        }
     }
 }
 

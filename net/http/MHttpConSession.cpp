@@ -275,6 +275,7 @@ bool MHttpConSession::DoRequest(INotify* listener, MHttpRequest* request, MHttpR
         }
         if (IsRetriedStatus(status))
         {
+            m_response->lastTryStatus = status;
             m_response->headers.clear();
             CString detail;
             detail.Format(u"%d", status);

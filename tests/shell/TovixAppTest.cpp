@@ -761,12 +761,15 @@ TEST_F(TovixApp, FlushingInputRemovesTheKindAndEveryKeyDownAndHotKeyOfTheView)
     const HWND view = app->GetFrame()->GetView().GetSafeHwnd();
     for (UINT message : {WM_LBUTTONDOWN, WM_CHAR, WM_KEYDOWN, WM_HOTKEY, WM_LBUTTONDOWN, WM_KEYUP})
         PostMessageW(view, message, 0, 0);
+    PostQuitMessage(3); // the program's end, which passes every filter, is no input to drop
     FlushInputMessages(WM_LBUTTONDOWN);
     std::vector<UINT> left;
     MSG message;
-    while (PeekMessageW(&message, view, 0, 0, PM_REMOVE))
+    while (PeekMessageW(&message, view, 0, 0, PM_REMOVE) && message.message != WM_QUIT)
         left.push_back(message.message);
     EXPECT_EQ(left, (std::vector<UINT>{WM_CHAR, WM_KEYUP}));
+    EXPECT_EQ(message.message, UINT{WM_QUIT});
+    EXPECT_EQ(message.wParam, 3u);
     app->ExitInstance();
 }
 
