@@ -1,6 +1,7 @@
 #include "platform/screen/detail/SdlDisplay.h"
 
 #include "platform/kernel/CodePage.h"
+#include "platform/kernel/Kernel.h"
 #include "platform/screen/detail/SdlLibrary.h"
 #include "platform/win/WinMessages.h"
 #include "platform/window/detail/ScreenSeam.h"
@@ -102,7 +103,7 @@ struct SdlDisplay::Sdl
 };
 
 SdlDisplay::SdlDisplay(int width, int height)
-    : m_width(width), m_height(height), m_sdl(std::make_unique<Sdl>())
+    : m_uiThread(GetCurrentThreadId()), m_width(width), m_height(height), m_sdl(std::make_unique<Sdl>())
 {
 }
 
@@ -298,7 +299,13 @@ void SdlDisplay::ServeReadBack()
 void SdlDisplay::Handle(const void* raw)
 {
     const SDL_Event& event = *static_cast<const SDL_Event*>(raw);
-    const auto onScreen = [this](int x, int y) { return POINT{x / m_scale, y / m_scale}; };
+    // The mouse is captured while a button is held, so a drag can leave the window; a touch screen has no
+    // points beyond its edges, so the pen stays on the edge and its stroke still ends where it began.
+    const auto onScreen = [this](int x, int y)
+    {
+        return POINT{std::clamp(x / m_scale, 0, std::max(m_width - 1, 0)),
+                     std::clamp(y / m_scale, 0, std::max(m_height - 1, 0))};
+    };
     switch (event.type)
     {
     case SDL_MOUSEBUTTONDOWN:
@@ -321,8 +328,8 @@ void SdlDisplay::Handle(const void* raw)
     case SDL_TEXTINPUT:
         DeliverText(event.text.text);
         break;
-    case SDL_QUIT:
-        window::CloseFrame();
+    case SDL_QUIT: // the window closed, or SIGINT: the program ends as its own exit does, from any loop
+        window::QuitThread(m_uiThread, 0);
         break;
     default:
         break;
