@@ -394,8 +394,8 @@ bool MHttpConSession::ConnectSocket(bool proxyMode, bool tls)
 
 bool MHttpConSession::ReadTunnelHead()
 {
-    // NOTE: the head is read to its empty line, byte by byte, so that nothing of it is taken for TLS, and only
-    // its status line decides: a "200" elsewhere in the head opens no tunnel.
+    // NOTE: the head is read to its empty line, byte by byte, so that nothing of it is taken for TLS, and
+    // only its status line decides: a "200" elsewhere in the head opens no tunnel.
     std::string head;
     unsigned char byte = 0;
     while (head.size() < kTunnelHeadBytes && head.find("\r\n\r\n") == std::string::npos)
