@@ -52,6 +52,8 @@ public:
     {
         if (m_set)
             m_set->ApplySkin(index);
+        else
+            MChromeSet::SelectSkin(index);
     }
     void UpdateForWindow(IDisplayEngine* window) override
     {
@@ -70,13 +72,14 @@ ChromeOnceBuilt& TheChrome()
     return chrome;
 }
 
-// Every window's load is cancelled, and the work pool's jobs (read-ahead among them) end, before the runtime
-// hub and the state they use go.
+// Every window's load is cancelled, every download paused with its workers ended, and the work pool's jobs
+// (read-ahead among them) end, before the runtime hub and the state they use go.
 void StopLoads()
 {
     MWinManager& windows = MWinManager::GetInstance();
     for (int index = 0; index < windows.GetCount(); index++)
         windows.GetWindowAt(index)->GetNotify()->CancelPending();
+    MDownLoadCenterMT::GetInstance()->Close();
     if (zentlib::MWorkCompany* pool = zentlib::MWorkCompany::GetInstance())
         pool->EndWork();
 }

@@ -112,6 +112,24 @@ bool HasNonAscii(const CString& text)
     return false;
 }
 
+bool IsFormatControl(WCHAR ch)
+{
+    // Unicode 15, DerivedGeneralCategory.txt: the Cf ranges below U+10000.
+    static constexpr struct
+    {
+        WCHAR first;
+        WCHAR last;
+    } kRanges[] = {{0x00AD, 0x00AD}, {0x0600, 0x0605}, {0x061C, 0x061C}, {0x06DD, 0x06DD}, {0x070F, 0x070F},
+                   {0x0890, 0x0891}, {0x08E2, 0x08E2}, {0x180E, 0x180E}, {0x200B, 0x200F}, {0x202A, 0x202E},
+                   {0x2060, 0x2064}, {0x2066, 0x206F}, {0xFEFF, 0xFEFF}, {0xFFF9, 0xFFFB}};
+    for (const auto& range : kRanges)
+    {
+        if (ch >= range.first && ch <= range.last)
+            return true;
+    }
+    return false;
+}
+
 int ParseDecimal(const WCHAR* text)
 {
     if (!text)

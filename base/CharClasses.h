@@ -27,6 +27,10 @@ bool IsAllHexDigits(const WCHAR* text, int count = -1);
 // More than eight digits keep the low 32 bits.
 int ParseHex(const WCHAR* text, int count = -1);
 bool HasNonAscii(const CString& text);
+// A format control of the Basic Multilingual Plane (Unicode's category Cf): the bidirectional marks,
+// embeddings, overrides and isolates, the zero-width characters, the soft hyphen, the byte order mark and the
+// like; invisible, they change how the text around them shows.
+bool IsFormatControl(WCHAR ch);
 // Value of the leading decimal number: an optional sign, then digits up to the first other character (a
 // blank before them included); 0 when there are none. Wraps at 32 bits rather than overflowing.
 int ParseDecimal(const WCHAR* text);

@@ -10,7 +10,6 @@ public:
     // answer, which names no range).
     static constexpr int kUnknown = -1;
 
-    void Clear() { first = last = total = 0; }
     // True when the text has the form; a missing total is the last value again, "*" is kUnknown. False, with
     // the record partly filled, for an empty text, when nothing follows the first number, or for "*/*".
     static bool Parse(ContentRange& range, const CString& text);

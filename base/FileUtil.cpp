@@ -1,5 +1,6 @@
 #include "base/FileUtil.h"
 
+#include "base/CharClasses.h"
 #include "platform/fs/FileSystem.h"
 
 #include <atomic>
@@ -314,8 +315,9 @@ CString MakeLeafFileName(const CString& name)
     const std::u16string& text = name.Str();
     const size_t cut = text.find_last_of(u"\\/");
     CString leaf;
+    // NOTE: format controls go too: U+202E before "gpj.exe" would show it as "exe.jpg".
     for (WCHAR ch : cut == std::u16string::npos ? text : text.substr(cut + 1))
-        if (!IsReservedInName(ch))
+        if (!IsReservedInName(ch) && !IsFormatControl(ch))
             leaf += ch;
     leaf.Trim(u" .\t");
     constexpr int kMaxLeaf = MAX_PATH / 2;

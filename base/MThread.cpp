@@ -1,6 +1,7 @@
 #include "base/MThread.h"
 
 #include "platform/kernel/Kernel.h"
+#include "platform/window/Messages.h"
 
 namespace zentlib
 {
@@ -11,6 +12,7 @@ constexpr int kRunning = 1;
 constexpr int kFinished = 2;
 constexpr int kPolls = 50;
 constexpr DWORD kPollMilliseconds = 100;
+constexpr DWORD kServePollMilliseconds = 10;
 
 // Set on a thread whose own MThread was destroyed there, from Run: nothing of the object may be touched
 // after.
@@ -70,6 +72,17 @@ void MThread::WaitForExit()
         WaitForSingleObject(m_thread, INFINITE);
     CloseHandle(m_thread);
     m_thread = nullptr;
+}
+
+void MThread::WaitForExitServingSent()
+{
+    while (m_thread && GetCurrentThreadId() != m_threadId &&
+           WaitForSingleObject(m_thread, kServePollMilliseconds) == WAIT_TIMEOUT)
+    {
+        MSG message;
+        PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
+    }
+    WaitForExit();
 }
 
 DWORD MThread::ThreadProc(LPVOID parameter)

@@ -37,6 +37,9 @@ protected:
     // object's own thread: that is a destruction from Run or OnExit, so nothing of the object is touched
     // after Run returns.
     void WaitForExit();
+    // Waits as WaitForExit does, and meanwhile runs what other threads send to the calling one: for a UI
+    // thread that waits for a thread which may be waiting for it.
+    void WaitForExitServingSent();
 
 private:
     static DWORD ThreadProc(LPVOID parameter);

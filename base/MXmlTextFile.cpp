@@ -76,5 +76,6 @@ int MXmlTextFile::GetSize() const
     if (size.IsEmpty())
         return -1;
     size.Trim(); // a descriptor may put the number on a line of its own
-    return ParseDecimal(size);
+    // NOTE: a size past 31 bits is read as the largest one, never wrapped.
+    return ParseLeadingDigits(size);
 }

@@ -22,7 +22,7 @@ public:
     CString GetInstallNotifyUri() const;
     CString GetVendor() const;
     CString GetName() const;
-    // The "<size>" text as a decimal number; -1 when it is empty.
+    // The "<size>" text's leading digits as a number (saturating at INT_MAX); -1 when it is empty.
     int GetSize() const;
 
 private:

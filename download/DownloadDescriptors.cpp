@@ -69,25 +69,27 @@ CString ObjectFileName(const CString& name, const CString& objectUri)
     return leaf;
 }
 
-// As the manager page restarts a task: from nothing, its old file gone, queued again.
-void RestartById(MDownTaskMT& task, IDownLoadCenter& center)
+// With a scheme, or scheme-relative ("//host/x"): it names its own host.
+bool IsAbsoluteAddress(const CString& value)
 {
-    const CString path = task.GetFilePath();
-    task.Restart();
-    if (FileExists(path))
-        RemoveFile(path);
-    center.Resume(center.IndexOfId(task.GetId()));
+    return value.Find(u"://") >= 0 || value.Left(2) == u"//";
+}
+
+// NOTE: a descriptor that a descriptor led to starts nothing, so that no server leads on without end.
+bool LeadsOn(MDownTaskMT& task, int kind)
+{
+    return task.GetKind() == kind && !task.IsFromDescriptor() && IsReadableDescriptor(task.GetFilePath());
 }
 
 } // namespace
 
 bool FetchJavaArchive(MDownTaskMT& task, IDownLoadCenter& center)
 {
-    if (task.GetKind() != MDownTaskMT::kJavaDescriptor || !IsReadableDescriptor(task.GetFilePath()))
+    if (!LeadsOn(task, MDownTaskMT::kJavaDescriptor))
         return false;
     const CString value = JarUrlValue(task.GetFilePath());
     // An absolute archive address starts nothing: the archive lies beside its descriptor.
-    if (value.IsEmpty() || value.Find(u"://") >= 0)
+    if (value.IsEmpty() || IsAbsoluteAddress(value))
         return false;
     // NOTE: the folder is that of the path: a "/" in the query is no folder.
     CString descriptorUrl;
@@ -98,15 +100,17 @@ bool FetchJavaArchive(MDownTaskMT& task, IDownLoadCenter& center)
     DownloadRequest request;
     request.referrer = task.GetReferrer();
     request.url = MURL(descriptorUrl.Left(slash + 1)).ResolveLink(value);
-    if (!IsDownloadUrl(request.url))
+    // An archive is fetched once.
+    if (!IsDownloadUrl(request.url) || center.HasUrl(request.url))
         return false;
     request.targetPath = DirectoryPartOf(task.GetFilePath()) + request.GetFileName();
+    request.fromDescriptor = 1;
     return center.Add(request);
 }
 
 bool ConfirmOmaObject(MDownTaskMT& task, IDownLoadCenter& center)
 {
-    if (task.GetKind() != MDownTaskMT::kOmaDescriptor || !IsReadableDescriptor(task.GetFilePath()))
+    if (!LeadsOn(task, MDownTaskMT::kOmaDescriptor))
         return false;
     MXmlTextFile descriptor;
     if (!descriptor.Load(task.GetFilePath()))
@@ -119,9 +123,10 @@ bool ConfirmOmaObject(MDownTaskMT& task, IDownLoadCenter& center)
     }
     CString objectUri = descriptor.GetObjectUri();
     objectUri.Trim();
-    if (objectUri.Find(u'/') < 0 || !IsDownloadUrl(objectUri))
+    if (objectUri.Find(u'/') < 0 || !IsDownloadUrl(objectUri) || center.HasUrl(objectUri))
         return false;
     task.SetUrl(objectUri);
+    task.SetFromDescriptor(true);
     CString notifyUri = descriptor.GetInstallNotifyUri();
     notifyUri.Trim();
     if (IsDownloadUrl(notifyUri))
@@ -129,6 +134,6 @@ bool ConfirmOmaObject(MDownTaskMT& task, IDownLoadCenter& center)
     // The file takes its name before the object is fetched into it.
     if (!descriptor.GetName().IsEmpty())
         task.Rename(ObjectFileName(descriptor.GetName(), objectUri));
-    RestartById(task, center);
+    center.Restart(center.IndexOfId(task.GetId()));
     return true;
 }

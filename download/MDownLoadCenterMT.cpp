@@ -27,13 +27,25 @@ MDownLoadCenterMT::MDownLoadCenterMT()
 MDownLoadCenterMT::~MDownLoadCenterMT()
 {
     ServiceSlot<IDownLoadCenter>::Set(nullptr);
+    Close();
+    MLockGuard guard(&m_lock);
+    m_tasks.clear();
+}
+
+void MDownLoadCenterMT::Close()
+{
     std::vector<Task> tasks;
     {
         MLockGuard guard(&m_lock);
-        tasks.swap(m_tasks);
+        m_closed = true;
+        tasks = m_tasks;
     }
+    // NOTE: the workers end before the program's state that they read does.
     for (const Task& task : tasks)
-        task->Stop();
+    {
+        if (task->GetState() == MDownTaskMT::kDownloading)
+            task->StopAndWait();
+    }
 }
 
 void MDownLoadCenterMT::Load()
@@ -49,7 +61,12 @@ void MDownLoadCenterMT::Load()
             cut = list.GetLength();
         const CString key = list.Mid(start, cut - start);
         start = cut + 1;
-        if (key.IsEmpty())
+        // NOTE: only a task record's own key, and once: another key (the list's own among them), or one
+        // record named twice, would have two owners write one value.
+        const bool loaded =
+            std::any_of(m_tasks.begin(), m_tasks.end(),
+                        [&key](const Task& task) { return task->GetRecordKey().CompareNoCase(key) == 0; });
+        if (!MDownTaskMT::IsRecordKey(key) || loaded)
             continue;
         Task task = Task::Adopt(new MDownTaskMT(this));
         if (task->LoadFromKey(key))
@@ -57,15 +74,25 @@ void MDownLoadCenterMT::Load()
     }
 }
 
-CString MDownLoadCenterMT::UniqueTarget(const CString& path)
+CString MDownLoadCenterMT::UniqueTarget(const CString& path, IDownTaskInfo* except)
+{
+    MLockGuard guard(&m_lock);
+    return UniqueTargetLocked(path, except);
+}
+
+CString MDownLoadCenterMT::UniqueTargetLocked(const CString& path, IDownTaskInfo* except)
 {
     CString target = path;
-    const auto listed = [this](const CString& candidate)
+    const auto listed = [this, except](const CString& candidate)
     {
         return std::any_of(m_tasks.begin(), m_tasks.end(),
-                           [&candidate](const Task& task) { return task->GetFilePath() == candidate; });
+                           [&candidate, except](const Task& task) {
+                               return task.Get() != except &&
+                                      task->GetFilePath().CompareNoCase(candidate) == 0;
+                           });
     };
-    // NOTE: a target is made unique against the other tasks too, so two tasks never share one file.
+    // NOTE: a target is made unique against the other tasks too, so two tasks never share one file (the
+    // phone's names are the same in any letter case).
     for (int n = 1; FileExists(target) || listed(target); n++)
     {
         const CString folder = DirectoryPartOf(path);
@@ -85,24 +112,19 @@ bool MDownLoadCenterMT::Add(const DownloadRequest& request)
 {
     if (!IsDownloadUrl(request.url) || request.targetPath.IsEmpty())
         return false;
-    CString target;
-    {
-        MLockGuard guard(&m_lock);
-        target = UniqueTarget(request.targetPath);
-    }
-    bool nameFixed = request.nameFixed != 0;
-    if (FileNamePartOf(target) != request.fileName)
-        nameFixed = true;
     if (!request.cookie.IsEmpty())
     {
         const int question = request.url.Find(u'?');
         StoreCookieList(question > 0 ? request.url.Left(question) : request.url, request.cookie);
     }
-    Task task = Task::Adopt(new MDownTaskMT(this));
-    task->SetNameFixed(nameFixed);
-    task->Init(request.url, request.referrer, target);
     {
+        // The target is chosen and the task listed in one hold of the lock: no other task takes it between.
         MLockGuard guard(&m_lock);
+        const CString target = UniqueTargetLocked(request.targetPath, nullptr);
+        Task task = Task::Adopt(new MDownTaskMT(this));
+        task->SetNameFixed(request.nameFixed != 0 || FileNamePartOf(target) != request.fileName);
+        task->SetFromDescriptor(request.fromDescriptor != 0);
+        task->Init(request.url, request.referrer, target);
         m_tasks.push_back(task);
         WriteListLocked();
         m_dirty = true;
@@ -130,6 +152,21 @@ void MDownLoadCenterMT::Resume(int index)
 {
     if (Task task = TaskAt(index))
         task->SetWaiting();
+    Schedule(nullptr);
+}
+
+void MDownLoadCenterMT::Restart(int index)
+{
+    if (Task task = TaskAt(index))
+        RestartTask(*task.Get());
+}
+
+void MDownLoadCenterMT::RestartTask(MDownTaskMT& task)
+{
+    const CString path = task.GetFilePath();
+    task.Restart();
+    if (FileExists(path))
+        RemoveFile(path);
     Schedule(nullptr);
 }
 
@@ -212,6 +249,13 @@ int MDownLoadCenterMT::IndexOfFirstRunning()
     return -1;
 }
 
+bool MDownLoadCenterMT::HasUrl(const CString& url)
+{
+    MLockGuard guard(&m_lock);
+    return std::any_of(m_tasks.begin(), m_tasks.end(),
+                       [&url](const Task& task) { return task->GetUrl() == url; });
+}
+
 void MDownLoadCenterMT::Schedule(IDownTaskInfo* finished)
 {
     std::vector<std::pair<Task, MDownTaskMT::Started>> started;
@@ -230,7 +274,7 @@ void MDownLoadCenterMT::Schedule(IDownTaskInfo* finished)
                           [](const Task& task) { return task->GetState() == MDownTaskMT::kDownloading; }));
         for (const Task& task : m_tasks)
         {
-            if (running >= limit)
+            if (running >= limit || m_closed)
                 break;
             if (task->GetState() != MDownTaskMT::kWaiting)
                 continue;
@@ -245,7 +289,13 @@ void MDownLoadCenterMT::Schedule(IDownTaskInfo* finished)
     }
     // NOTE: the commands go out once the centre's lock is released: the UI thread may be waiting for it.
     for (const auto& [task, how] : started)
-        task->SendStarted(how);
+    {
+        // NOTE: a task that cannot resume is started again from nothing here, whatever page is current.
+        if (how == MDownTaskMT::Started::kNoResume)
+            RestartTask(*task.Get());
+        else
+            task->SendStarted();
+    }
     if (done && done->GetState() == MDownTaskMT::kFinished)
         ReportFinished(*done.Get());
 }

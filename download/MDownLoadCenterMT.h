@@ -19,10 +19,14 @@ public:
     // Loads the list; every unfinished task comes back paused. A centre outlives the workers of its tasks,
     // whose last one calls its scheduler.
     MDownLoadCenterMT();
-    // Stops and releases every task.
+    // Closes, then releases every task.
     ~MDownLoadCenterMT() override;
     MDownLoadCenterMT(const MDownLoadCenterMT&) = delete;
     MDownLoadCenterMT& operator=(const MDownLoadCenterMT&) = delete;
+
+    // The program's exit: every downloading task is paused (and saved) and the threads of its workers have
+    // ended when this returns; no task starts from then on. UI thread.
+    void Close();
 
     bool Add(const DownloadRequest& request) override;
     void Pause(int index) override;
@@ -33,9 +37,12 @@ public:
     IDownTaskInfo* FindById(int id) override;
     int Count() override;
     int IndexOfFirstRunning() override;
+    bool HasUrl(const CString& url) override;
     void Schedule(IDownTaskInfo* task) override;
     bool TestAndClearDirty() override;
     IDownTaskInfo* AtChecked(int index) override;
+    void Restart(int index) override;
+    CString UniqueTarget(const CString& path, IDownTaskInfo* except) override;
 
     static constexpr const WCHAR* kListKey = u"DLSX";
 
@@ -49,12 +56,14 @@ private:
     void WriteListLocked();
     // The task at index, held, or none.
     Task TaskAt(int index);
-    // A target no listed task has and no file has.
-    CString UniqueTarget(const CString& path);
+    CString UniqueTargetLocked(const CString& path, IDownTaskInfo* except);
+    // From nothing again, then scheduled.
+    void RestartTask(MDownTaskMT& task);
     // What the finished task asks of the UI thread and the command chain.
     static void ReportFinished(MDownTaskMT& task);
 
     bool m_dirty = true;
+    bool m_closed = false;
     zentlib::MLock m_lock;
     std::vector<Task> m_tasks;
 };

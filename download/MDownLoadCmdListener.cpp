@@ -254,23 +254,12 @@ void MDownLoadCmdListener::HandToPlayer(DownloadRequest& request, IUINotify* not
         sink->ExecuteUrl(kPlayerPrefix + path);
 }
 
-bool MDownLoadCmdListener::IsDuplicate(IDownLoadCenter& center, const CString& url)
-{
-    for (int index = 0; index < center.Count(); index++)
-    {
-        IDownTaskInfo* task = center.At(index);
-        if (task && task->GetUrl() == url)
-            return true;
-    }
-    return false;
-}
-
 LRESULT MDownLoadCmdListener::AddDownload(DownloadRequest& request, IUINotify* notify)
 {
     if (!IsDownloadUrl(request.url) || !ConfirmAutomatic(request))
         return 1;
     IDownLoadCenter& center = Center();
-    if (IsDuplicate(center, request.url))
+    if (center.HasUrl(request.url))
     {
         CenteredMessageBox(kDuplicateText, nullptr, kMessageBoxOk);
         return 0;

@@ -64,7 +64,6 @@ private:
     void ReloadList();
     LRESULT AddFromText(const CString& argument, IUINotify* notify);
     static bool AnyDownloading(IDownLoadCenter& center);
-    static bool IsDuplicate(IDownLoadCenter& center, const CString& url);
 
     // Copies waiting for the file chooser's answer, each under its own number.
     std::vector<std::unique_ptr<Pending>> m_pending;

@@ -111,6 +111,7 @@ void MDownTaskMT::OnBodyEnd(DownloadRange* range, bool clean, MDownThreadMT*)
 
 bool MDownTaskMT::OnResponse(const MHttpResponse& response, MDownThreadMT* worker)
 {
+    Accepted accepted;
     {
         MLockGuard guard(&m_lock);
         DownloadRange* range = worker ? worker->GetRange() : nullptr;
@@ -124,24 +125,28 @@ bool MDownTaskMT::OnResponse(const MHttpResponse& response, MDownThreadMT* worke
             return false;
         }
         ContentRange part;
-        if (!ContentRange::Parse(part, response.contentRange))
-            part.Clear();
-        if (!AcceptFirstLocked(response, status, part, range))
+        const bool hasPart = ContentRange::Parse(part, response.contentRange) && part.first >= 0;
+        if (!AcceptLocked(response, hasPart ? &part : nullptr, range, accepted))
             return false;
+    }
+    // NOTE: the name is taken, and further workers start, once the lock is released: the centre is asked
+    // which names the other tasks hold.
+    if (!accepted.name.IsEmpty())
+        TakeServerName(accepted.name);
+    if (accepted.split)
+    {
+        MLockGuard guard(&m_lock);
+        StartWorkersLocked();
     }
     SetKindFromResponse(response);
     return true;
 }
 
-bool MDownTaskMT::AcceptFirstLocked(const MHttpResponse& response, int status, const ContentRange& part,
-                                    DownloadRange* range)
+bool MDownTaskMT::AcceptLocked(const MHttpResponse& response, const ContentRange* part, DownloadRange* range,
+                               Accepted& accepted)
 {
-    const int first = part.first;
-    const int last = part.last;
-    const int total = part.total;
     const CString validator = ValidatorOf(response);
-    const int size = TotalSizeLocked();
-    if (status == 200)
+    if (response.status == 200)
     {
         // NOTE: a whole answer to a range is a new version, or a server without ranges: the file starts again
         // from nothing.
@@ -150,37 +155,77 @@ bool MDownTaskMT::AcceptFirstLocked(const MHttpResponse& response, int status, c
             m_restartPending = true;
             return false;
         }
-        range->first = 0;
-        range->next = 0;
-        range->end = response.contentLength > 0 ? response.contentLength - 1 : -1;
-        range->bounded = 0;
-        m_validator = validator;
-        ApplyNameRuleLocked(response);
-        SaveLocked();
+        TakeWholeLocked(response, response.contentLength, validator, range, accepted);
         return true;
     }
-    // NOTE: a part of another version, a part without a known total, or one that does not start at the byte
-    // asked for would splice wrong bytes into the file: refused.
+    // NOTE: a part of another version, or one that does not start at the byte asked for, would splice wrong
+    // bytes into the file: refused.
     if (!m_validator.IsEmpty() && !validator.IsEmpty() && validator != m_validator)
     {
         m_restartPending = m_rangesEstablished;
         return false;
     }
-    if (total <= 0 || first != range->next || last < first || last >= total)
+    if (part && (part->first != range->next || part->last < part->first ||
+                 (part->total > 0 && part->last >= part->total)))
         return false;
+    if (!part || part->total <= 0)
+        return AcceptUnknownTotalLocked(response, part, validator, range, accepted);
+    const int total = part->total;
+    const int size = TotalSizeLocked();
     if (size >= 0 && total - 1 != size)
     {
         m_failPending = true; // the file's size changed under the download
         return false;
     }
-    if (m_rangesEstablished || first != 0)
+    if (m_rangesEstablished || part->first != 0)
         return true;
     m_validator = validator;
-    ApplyNameRuleLocked(response);
-    return SplitLocked(total);
+    accepted.name = ServerNameLocked(response);
+    SplitLocked(total);
+    accepted.split = true;
+    return true;
 }
 
-bool MDownTaskMT::SplitLocked(int total)
+bool MDownTaskMT::AcceptUnknownTotalLocked(const MHttpResponse& response, const ContentRange* part,
+                                           const CString& validator, DownloadRange* range, Accepted& accepted)
+{
+    // A file cut into ranges has a known total.
+    if (m_rangesEstablished)
+        return false;
+    // The rest of the one range, where it stands: the place of its bytes must be known.
+    if (range->next > 0)
+        return part != nullptr;
+    const int length = response.contentLength;
+    const int count = part ? part->last - part->first + 1 : length;
+    if (part && length > 0 && length != count)
+        return false;
+    // NOTE: a part that holds everything asked for (the probe asks one byte past its end) may be only the
+    // start of the file: the range is opened to the file's end and the whole is asked for.
+    const bool askedToTheEnd = range->end < 0;
+    if (!askedToTheEnd && count > 0 && count >= range->end - range->next + 2)
+    {
+        range->end = -1;
+        range->bounded = 0;
+        return false;
+    }
+    // 8.106: an answer of no known total is one range of its length (without one, to the connection's end).
+    TakeWholeLocked(response, count, validator, range, accepted);
+    return true;
+}
+
+void MDownTaskMT::TakeWholeLocked(const MHttpResponse& response, int length, const CString& validator,
+                                  DownloadRange* range, Accepted& accepted)
+{
+    range->first = 0;
+    range->next = 0;
+    range->end = length > 0 ? length - 1 : -1;
+    range->bounded = 0;
+    m_validator = validator;
+    accepted.name = ServerNameLocked(response);
+    SaveLocked();
+}
+
+void MDownTaskMT::SplitLocked(int total)
 {
     const int last = total - 1;
     DownloadRange& probe = *m_ranges.front();
@@ -196,20 +241,34 @@ bool MDownTaskMT::SplitLocked(int total)
     }
     m_rangesEstablished = true;
     SaveLocked();
-    StartWorkersLocked();
-    return true;
 }
 
-void MDownTaskMT::ApplyNameRuleLocked(const MHttpResponse& response)
+CString MDownTaskMT::ServerNameLocked(const MHttpResponse& response)
 {
     if (m_nameFixed || response.contentDisposition.IsEmpty())
-        return;
+        return CString();
     m_nameFixed = true;
     CString name;
     if (!MHttpResponse::GetAttachmentFileName(response, name) || m_file)
-        return;
+        return CString();
     // NOTE: a name from the network is only ever a leaf in the task's folder.
-    MakeUniqueFileName(m_path, DirectoryPartOf(m_path) + MakeLeafFileName(name));
+    return MakeLeafFileName(name);
+}
+
+void MDownTaskMT::TakeServerName(const CString& name)
+{
+    const CString wanted = DirectoryPartOf(GetFilePath()) + name;
+    // NOTE: unique against the files and against every listed task's target, which may have no file yet.
+    CString path;
+    if (m_center)
+        path = m_center->UniqueTarget(wanted, this);
+    else
+        MakeUniqueFileName(path, wanted);
+    MLockGuard guard(&m_lock);
+    if (m_file)
+        return;
+    m_path = path;
+    SaveLocked();
 }
 
 int MDownTaskMT::OnData(const unsigned char* bytes, int count, int offset, MDownThreadMT* worker)

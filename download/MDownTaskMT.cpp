@@ -1,5 +1,6 @@
 #include "download/MDownTaskMT.h"
 
+#include "base/CharClasses.h"
 #include "base/FileUtil.h"
 #include "base/MBytesReader.h"
 #include "base/MBytesWriter.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstring>
 
 namespace
@@ -47,6 +49,12 @@ int ThreadsPerDownload()
     const int threads = settings->GetThreadsPerDownload();
     settings->threadsPerDownload = static_cast<std::uint16_t>(threads);
     return threads;
+}
+
+bool MDownTaskMT::IsRecordKey(const CString& key)
+{
+    return key.GetLength() > 2 && key.Left(2) == u"DT" &&
+           IsAllDigits(key.GetString() + 2, key.GetLength() - 2);
 }
 
 MDownTaskMT::MDownTaskMT(IDownLoadCenter* center) : m_center(center), m_id(NextTaskId())
@@ -92,11 +100,13 @@ bool MDownTaskMT::LoadFromKey(const CString& key)
     reader.ReadInt(count);
     m_rangesEstablished = established != 0;
     m_ranges.clear();
-    for (int index = 0; index < count; index++)
+    bool whole = count >= 0;
+    for (int index = 0; whole && index < count; index++)
     {
         const unsigned char* payload = nullptr;
         int length = 0;
-        if (!reader.ReadField(payload, length) || length != static_cast<int>(sizeof(DownloadRange)))
+        whole = reader.ReadField(payload, length) && length == static_cast<int>(sizeof(DownloadRange));
+        if (!whole)
             break;
         auto range = std::make_unique<DownloadRange>();
         std::memcpy(range.get(), payload, sizeof(DownloadRange));
@@ -107,7 +117,34 @@ bool MDownTaskMT::LoadFromKey(const CString& key)
     reader.ReadString(m_validator);
     if (m_state != kFinished && m_state != kFailed)
         m_state = kPaused;
+    // NOTE: a damaged record's ranges are not believed: its task starts again from nothing.
+    if (!whole || !RangesHoldTogetherLocked())
+    {
+        ResetRangesLocked();
+        m_state = kPaused;
+    }
     return !m_url.IsEmpty();
+}
+
+bool MDownTaskMT::RangesHoldTogetherLocked() const
+{
+    if (m_ranges.empty())
+        return !m_rangesEstablished;
+    // The file in order from byte 0, each range's bytes within it; only the one range of a file whose size
+    // came from a length may have an end not firm (-1 while not known).
+    int expectedFirst = 0;
+    for (const auto& range : m_ranges)
+    {
+        const bool single = m_ranges.size() == 1 && !m_rangesEstablished;
+        if (range->first != expectedFirst || range->next < range->first || range->end == INT_MAX)
+            return false;
+        if (!range->bounded && !single)
+            return false;
+        if (range->bounded ? range->end < range->first || range->next > range->end + 1 : range->end < -1)
+            return false;
+        expectedFirst = range->end + 1;
+    }
+    return true;
 }
 
 void MDownTaskMT::Save()
@@ -172,14 +209,8 @@ MDownTaskMT::Started MDownTaskMT::Start()
     return started;
 }
 
-void MDownTaskMT::SendStarted(Started started)
+void MDownTaskMT::SendStarted()
 {
-    if (started == Started::kNoResume)
-    {
-        CString text;
-        text.Format(u"ext:script:redown:%d", m_id);
-        MUIApp::GetInstance().OpenUrl(text);
-    }
     MUIApp::GetInstance().SendCommand(DownloadCommand::kStateChanged, reinterpret_cast<UINT_PTR>(this));
 }
 
@@ -223,11 +254,22 @@ void MDownTaskMT::StartWorkersLocked(int limit)
 
 void MDownTaskMT::Stop()
 {
-    std::vector<zentlib::RefPtr<MDownThreadMT>> workers;
+    StopWorkers();
+}
+
+void MDownTaskMT::StopAndWait()
+{
+    for (const auto& worker : StopWorkers())
+        worker->Join();
+}
+
+MDownTaskMT::Workers MDownTaskMT::StopWorkers()
+{
+    Workers workers;
     {
         MLockGuard guard(&m_lock);
         if (m_state == kFinished || m_state == kPaused)
-            return;
+            return {};
         m_state = kPaused;
         workers = m_workers;
     }
@@ -242,6 +284,7 @@ void MDownTaskMT::Stop()
         m_state = kPaused;
     SaveLocked();
     m_speed.Reset(GetTickCount());
+    return workers;
 }
 
 void MDownTaskMT::SetWaiting()
@@ -271,11 +314,17 @@ void MDownTaskMT::ResetRangesLocked()
 
 bool MDownTaskMT::Rename(const CString& name)
 {
-    CString path;
-    bool moved = true;
+    const CString current = GetFilePath();
+    const CString path = DirectoryPartOf(current) + name;
+    if (path == current)
+        return true;
+    // NOTE: a name in use, by a file or by another task, is refused as the file manager's rename is: the task
+    // would take the other file for its own. Its own name in other letter case is its own file.
+    bool moved = path.CompareNoCase(current) == 0 ||
+                 (m_center ? m_center->UniqueTarget(path, this) == path : !FileExists(path));
+    if (moved)
     {
         MLockGuard guard(&m_lock);
-        path = DirectoryPartOf(m_path) + name;
         if (FileExists(m_path))
             moved = RenameFile(m_path, path);
         // NOTE: the old path stays on any failure, so the record always names the file on disk.
@@ -483,6 +532,18 @@ void MDownTaskMT::SetNameFixed(bool fixed)
 {
     MLockGuard guard(&m_lock);
     m_nameFixed = fixed;
+}
+
+void MDownTaskMT::SetFromDescriptor(bool fromDescriptor)
+{
+    MLockGuard guard(&m_lock);
+    m_fromDescriptor = fromDescriptor;
+}
+
+bool MDownTaskMT::IsFromDescriptor()
+{
+    MLockGuard guard(&m_lock);
+    return m_fromDescriptor;
 }
 
 int MDownTaskMT::GetKind()

@@ -42,32 +42,41 @@ public:
         kOmaDescriptor = 4,
         kOmaDrm = 5
     };
-    // What Start leaves for the caller to send once it holds no lock.
+    // How Start went; the caller then acts on it once it holds no lock.
     enum class Started
     {
-        kWorkers,  // 0xb0a
-        kNoResume, // "ext:script:redown:<id>": the server never gave ranges, the task must start again
+        kWorkers,  // SendStarted
+        kNoResume, // no worker: the server never gave ranges, the task must start again from nothing
     };
 
     // A task whose end the centre schedules.
     explicit MDownTaskMT(IDownLoadCenter* center = nullptr);
     ~MDownTaskMT() override;
 
+    // Whether the text has the form of a task's record key: "DT" and decimal digits.
+    static bool IsRecordKey(const CString& key);
+
     // A new task: state 0, a fresh record key, saved.
     void Init(const CString& url, const CString& referrer, const CString& path);
     // A task listed in the store; false when the record is missing or has no URL. A stored state other than
     // finished or failed comes back paused.
     bool LoadFromKey(const CString& key);
-    // Starts its workers (state 2); the caller then sends what the answer names, holding no lock.
+    // Starts its workers (state 2); the caller then acts on the answer, holding no lock.
     Started Start();
-    void SendStarted(Started started);
+    // 0xb0a: the task started.
+    void SendStarted();
     // Pauses: every worker stopped, the buffers written, the file closed, the record saved.
     void Stop();
+    // Pauses as Stop does, then waits until the threads of the workers it stopped have ended.
+    void StopAndWait();
     // State 0 unless downloading or finished.
     void SetWaiting();
     // Stops, then deletes the record.
     void RemoveRecord();
     void SetNameFixed(bool fixed);
+    // The task was reached from a download descriptor: a descriptor it turns out to be leads nowhere.
+    void SetFromDescriptor(bool fromDescriptor);
+    bool IsFromDescriptor();
     int GetKind();
     CString GetRecordKey();
     // The task's workers now.
@@ -127,6 +136,10 @@ private:
         bool notify = false; // 0xb0a
     };
 
+    using Workers = std::vector<zentlib::RefPtr<MDownThreadMT>>;
+
+    // Stop's work; answers the workers it stopped.
+    Workers StopWorkers();
     void SaveLocked();
     int TotalSizeLocked() const;
     int DownloadedBytesLocked() const;
@@ -134,13 +147,30 @@ private:
     // Up to ThreadsPerDownload workers (and at most limit).
     void StartWorkersLocked(int limit = 8);
     void ResetRangesLocked();
+    // The loaded ranges make one file: contiguous from byte 0, none claiming bytes outside itself.
+    bool RangesHoldTogetherLocked() const;
     // A resumed file that is missing or shorter than its ranges say starts again from nothing.
     void CheckFileLocked();
-    void ApplyNameRuleLocked(const MHttpResponse& response);
-    bool SplitLocked(int total);
-    // Whether the answer fits the range the worker holds; the first one fixes the ranges.
-    bool AcceptFirstLocked(const MHttpResponse& response, int status, const ContentRange& part,
-                           DownloadRange* range);
+    // What an accepted first answer leaves to do once the lock is released.
+    struct Accepted
+    {
+        bool split = false; // the file was cut into ranges: more workers may start
+        CString name;       // the name the server gave, to take in the task's folder
+    };
+    // Whether the answer fits the range the worker holds (part: its Content-Range, or null); the first one
+    // fixes the ranges.
+    bool AcceptLocked(const MHttpResponse& response, const ContentRange* part, DownloadRange* range,
+                      Accepted& accepted);
+    bool AcceptUnknownTotalLocked(const MHttpResponse& response, const ContentRange* part,
+                                  const CString& validator, DownloadRange* range, Accepted& accepted);
+    // The range becomes the whole file from byte 0, of the length (-1: not known).
+    void TakeWholeLocked(const MHttpResponse& response, int length, const CString& validator,
+                         DownloadRange* range, Accepted& accepted);
+    void SplitLocked(int total);
+    // The leaf name of the answer's Content-Disposition while the name is not fixed (then it is), else empty.
+    CString ServerNameLocked(const MHttpResponse& response);
+    // The target becomes the name in its folder, made unique, unless the file is open already.
+    void TakeServerName(const CString& name);
     // false with the error code set when the file cannot be opened or made.
     bool OpenFileLocked();
     // Makes the open file at least offset bytes long; false with the error code set.
@@ -163,7 +193,7 @@ private:
     int m_kind = kOther;
     bool m_rangesEstablished = false;
     SpeedMeter m_speed;
-    std::vector<zentlib::RefPtr<MDownThreadMT>> m_workers;
+    Workers m_workers;
     std::vector<std::unique_ptr<DownloadRange>> m_ranges;
     std::vector<std::unique_ptr<TaskWriteBuffer>> m_buffers;
     CString m_url;
@@ -174,6 +204,7 @@ private:
     CString m_key;
     CString m_validator; // ETag, else Last-Modified, of the first answer
     bool m_nameFixed = false;
+    bool m_fromDescriptor = false;
     zentlib::MLock m_lock;
     int m_state = kWaiting;
     int m_chunksSinceSave = 0;

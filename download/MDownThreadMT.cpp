@@ -138,7 +138,7 @@ void MDownThreadMT::FetchRange()
         }
         // NOTE: a retry waits, 1 s and then 2 s, so that a server that keeps failing is not hammered.
         if (m_failures > 0)
-            Sleep(kRetryWaitMs[std::min(m_failures, 2) - 1]);
+            WaitBeforeRetry(kRetryWaitMs[std::min(m_failures, 2) - 1]);
         const int failures = m_failures;
         const Result result = Attempt();
         if (result == Result::kStopped || result == Result::kEmptyUrl)
@@ -154,6 +154,12 @@ void MDownThreadMT::FetchRange()
         if (m_failures == failures && !Stopped() && m_range && m_range->next <= before)
             m_failures++;
     }
+}
+
+void MDownThreadMT::WaitBeforeRetry(DWORD milliseconds)
+{
+    for (DWORD waited = 0; waited < milliseconds && !Stopped(); waited += kRetrySliceMs)
+        Sleep(kRetrySliceMs);
 }
 
 MDownThreadMT::Result MDownThreadMT::Attempt()

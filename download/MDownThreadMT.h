@@ -30,8 +30,9 @@ public:
 class MDownThreadMT : public IDownThreadMT, private zentlib::MThread
 {
 public:
-    // Waits before the second and third attempt of a range, in ms.
+    // Waits before the second and third attempt of a range, in ms, in slices after which a stop is seen.
     static constexpr DWORD kRetryWaitMs[] = {1000, 2000};
+    static constexpr DWORD kRetrySliceMs = 50;
     static constexpr int kReadSize = 1000;
 
     // A worker of the task (both interfaces of one object).
@@ -40,6 +41,8 @@ public:
 
     bool Start() override;
     void Stop() override;
+    // Waits until the thread has ended, running meanwhile what it sends to the calling thread.
+    void Join() { WaitForExitServingSent(); }
     // The range now held, or null; the task reads it under the worker's lock.
     DownloadRange* GetRange() const { return m_range; }
 
@@ -57,6 +60,7 @@ private:
     void OnExit() override;
     bool Stopped() const;
     void FetchRange();
+    void WaitBeforeRetry(DWORD milliseconds);
     // One request with its fallbacks, and its body when the answer is taken.
     Result Attempt();
     Result Request(MHttpResponse& response);

@@ -1,11 +1,17 @@
 #include "localpages/MDlgWin.h"
 
+#include "base/UserSettings.h"
+#include "device/DeviceInfo.h"
 #include "localpages/interfaces/IScriptAction.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/window/ModalLoop.h"
 #include "platform/window/Paint.h"
 #include "render/gfx/MBrush.h"
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MUIApp.h"
 #include "render/page/MQZPage.h"
+#include "render/skin/MSkin.h"
+#include "shell/ShellWindows.h"
 
 #include <algorithm>
 #include <optional>
@@ -22,6 +28,16 @@ constexpr DWORD kDimColour = 0x888888;
 constexpr int kDimAlpha = 136;
 constexpr UINT kFirstPenMessage = 0x200;
 constexpr UINT kLastPenMessage = 0x209;
+constexpr int kWipeUp = 1;
+constexpr int kLaterPocketPc = 2; // GetPlatformKind's
+
+// Milliseconds a page switch takes, as the settings say.
+int SwitchSpeed()
+{
+    UserSettings& settings = *UserSettings::GetInstance();
+    MLockGuard guard(settings.Lock());
+    return settings.switchSpeed;
+}
 
 int Width(const RECT& rect)
 {
@@ -71,6 +87,8 @@ void MDlgWin::RunModal()
 {
     if (!GetSafeHwnd())
         return;
+    if (GetPlatformKind() == kLaterPocketPc)
+        HideInputPanel();
     SetFocus();
     ::SetTimer(m_hWnd, kEventTimer, kEventInterval, nullptr);
     ShowWindow(SW_SHOW);
@@ -78,34 +96,22 @@ void MDlgWin::RunModal()
     Reposition();
     LayoutPage();
     Invalidate(TRUE);
-    MSG message;
-    std::optional<int> quit;
-    while (m_hWnd && !quit)
-    {
-        const BOOL got = GetMessageW(&message, m_hWnd, 0, 0);
-        if (got == 0)
-            quit = static_cast<int>(message.wParam);
-        else if (got == -1)
-            break;
-        else
-        {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-    }
+    // Only this window's messages: the view's timers, posts and paints wait until the dialog has ended.
+    tovix::window::RunModalLoop([this] { return !m_hWnd; }, nullptr, m_hWnd);
     DestroyWindow();
-    FlushPenMessages(quit);
-    if (quit)
+    if (const std::optional<int> quit = FlushPenMessages())
         PostQuitMessage(*quit);
 }
 
-void MDlgWin::FlushPenMessages(std::optional<int>& quit)
+std::optional<int> MDlgWin::FlushPenMessages()
 {
-    // WM_QUIT passes every filter: one taken here is kept for the program's own loop.
+    // WM_QUIT passes every filter: one taken here is kept for the loops around this one.
+    std::optional<int> quit;
     MSG message;
     while (PeekMessageW(&message, nullptr, kFirstPenMessage, kLastPenMessage, PM_REMOVE))
         if (message.message == WM_QUIT)
             quit = static_cast<int>(message.wParam);
+    return quit;
 }
 
 void MDlgWin::Close()
@@ -190,27 +196,61 @@ void MDlgWin::OnPaint()
     HDC dc = BeginPaint(m_hWnd, &paint);
     RECT client;
     GetClientRect(&client);
-    MDrawContext surface(client);
-    Compose(surface, client);
-    surface.CopyTo(dc, nullptr);
+    if (m_firstPaint && !m_fillsWindow)
+        WipeIn(dc, client);
+    else
+        Compose(dc, client);
     EndPaint(m_hWnd, &paint);
     m_firstPaint = 0;
 }
 
-void MDlgWin::Compose(MDrawContext& surface, const RECT& client)
+void MDlgWin::WipeIn(HDC dc, const RECT& client)
+{
+    MDrawContext screen(client);
+    DimView(screen, client, 0, -kTopStrip);
+    screen.CopyTo(dc, nullptr);
+    const std::unique_ptr<MDrawContext> page = PaintPage();
+    if (!page)
+        return;
+    POINT origin = {};
+    SetViewportOrgEx(dc, m_pageArea.left, Height(client) - Height(m_pageArea), &origin);
+    page->PlayWipeTransition(dc, kWipeUp, SwitchSpeed(), nullptr);
+    SetViewportOrgEx(dc, origin.x, origin.y, nullptr);
+}
+
+void MDlgWin::Compose(HDC dc, const RECT& client)
+{
+    MDrawContext surface(client);
+    DimView(surface, client, 1, -1);
+    if (const std::unique_ptr<MDrawContext> page = PaintPage())
+        surface.Blit(*page, m_pageArea.left, Height(client) - Height(m_pageArea), Width(m_pageArea),
+                     Height(m_pageArea), 0, 0);
+    surface.CopyTo(dc, nullptr);
+}
+
+void MDlgWin::DimView(MDrawContext& surface, const RECT& client, int x, int y)
 {
     if (MDrawContext* view = MUIApp::GetInstance().GetScreenSurface())
-        surface.Blit(*view, 1, -1, -1, -1, 0, 0);
+        surface.Blit(*view, x, y, -1, -1, 0, 0);
     MBrush dim;
     dim.SetColorAlpha(kDimColour, kDimAlpha);
     surface.FillRect(client, &dim);
+}
+
+std::unique_ptr<MDrawContext> MDlgWin::PaintPage()
+{
     const int width = Width(m_pageArea);
     const int height = Height(m_pageArea);
     if (width <= 0 || height <= 0)
-        return;
-    MDrawContext page(RECT{0, 0, width, height});
-    m_engine->PaintView(&page);
-    surface.Blit(page, m_pageArea.left, Height(client) - height, width, height, 0, 0);
+        return nullptr;
+    auto page = std::make_unique<MDrawContext>(RECT{0, 0, width, height});
+    // The dialog page keeps its own text colours whatever the skin does to pages.
+    MSkin* skin = MSkin::GetCurrent();
+    const bool overrides = skin->OverridesPageTextColors();
+    skin->SetPageTextColorOverride(false);
+    m_engine->PaintView(page.get());
+    skin->SetPageTextColorOverride(overrides);
+    return page;
 }
 
 void MDlgWin::OnPen(UINT message, LPARAM lParam)

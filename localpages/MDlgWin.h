@@ -41,12 +41,20 @@ private:
     static RECT ViewRect();
     void LayoutPage();
     void OnPaint();
-    // The page painted over the dimmed view onto the surface of the client's size.
-    void Compose(MDrawContext& surface, const RECT& client);
+    // The first paint of a page at the window's bottom: the screen under the window dimmed, then the page
+    // wiped in from below.
+    void WipeIn(HDC dc, const RECT& client);
+    // The page over the dimmed view.
+    void Compose(HDC dc, const RECT& client);
+    // The browser view placed at (x, y) on the surface of the client's size, dimmed.
+    static void DimView(MDrawContext& surface, const RECT& client, int x, int y);
+    // The page painted at its area's size, or null for an empty area.
+    std::unique_ptr<MDrawContext> PaintPage();
     void OnPen(UINT message, LPARAM lParam);
     void OnKey(WPARAM key);
     void OnTimer();
-    static void FlushPenMessages(std::optional<int>& quit);
+    // Drops the pen messages still queued; a WM_QUIT met among them.
+    static std::optional<int> FlushPenMessages();
 
     BYTE m_firstPaint = 1;
     bool m_fillsWindow;

@@ -2,6 +2,7 @@
 
 #include "base/MEvent.h"
 #include "base/MLock.h"
+#include "net/services/MQZDispatcher.h"
 #include "platform/win/WinTypes.h"
 
 #include <deque>
@@ -14,8 +15,9 @@ class MLocalPage;
 // What passes between the first-run thread and its page. The thread's reports and its store steps wait here
 // until the page runs them on the UI thread (at its next tick), so they reach that page and no other, and the
 // stores are only touched on the UI thread. Once the page is gone every call answers -1 at once, the
-// thread's pauses end and its HTTP exchange is closed, so the page can wait for the thread without a hang.
-class MInitLink
+// thread's pauses end and its HTTP exchange is closed (an assignment's too, and no other server is asked), so
+// the page can wait for the thread without a hang.
+class MInitLink final : public IAssignStop
 {
 public:
     using Step = std::function<int(MLocalPage& page)>;
@@ -25,10 +27,11 @@ public:
     // Thread side: waits for up to the milliseconds (less when woken); false once the page is gone.
     bool Pause(DWORD milliseconds);
     // Thread side: the exchange to close should the page go meanwhile (null: none).
-    void Track(IStreamReader* exchange);
+    void Track(IStreamReader* exchange) override;
     // Thread side: nothing more will come.
     void End();
     bool IsDetached() const;
+    bool IsStopped() const override { return IsDetached(); }
 
     // UI side: runs the waiting steps in order.
     void RunPending(MLocalPage& page);

@@ -20,7 +20,7 @@ void MTestDispatcherThread::Run()
     while (!m_link->IsDetached())
     {
         m_dispatcher.DropAssignment();
-        m_dispatcher.GetProxyServer(nullptr);
+        m_dispatcher.GetProxyServer(nullptr, m_link.get());
         if (m_link->Call(rebuild) == -1 || !m_link->Pause(kPassPause))
             break;
     }

@@ -10,7 +10,8 @@ class MQZDispatcher;
 
 // The system information page's assignment test: drops the assignment, asks the dispatch servers again,
 // has its page rebuilt, and pauses between passes. It reaches its own page only, through the link; the page
-// going (Detach) ends the pause and the thread, which the page then waits for.
+// going (Detach) closes the assignment's exchange in flight and ends the pause and the thread, which the page
+// then waits for.
 class MTestDispatcherThread : public zentlib::MThread
 {
 public:

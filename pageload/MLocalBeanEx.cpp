@@ -15,6 +15,7 @@
 #include "net/http/CookieRecord.h"
 #include "net/http/IHttpSession.h"
 #include "net/http/MNetStatistics.h"
+#include "net/http/TransportStatusText.h"
 #include "net/services/MRunEnv.h"
 #include "net/services/MWapCounter.h"
 #include "pageload/DirectRequestBody.h"
@@ -108,8 +109,7 @@ int MLocalBeanEx::Run()
         if (m_request->IsLocalFileGet())
         {
             SetStatus(u"Чтение", 100);
-            if (!ReadLocalFile())
-                Cancel();
+            ReadLocalFile();
         }
         else
         {
@@ -176,20 +176,21 @@ bool MLocalBeanEx::ServeCachedFile(MCacheInfo& entry, const CString& contentType
     return true;
 }
 
-bool MLocalBeanEx::ReadLocalFile()
+void MLocalBeanEx::ReadLocalFile()
 {
     auto file = std::make_unique<MFileReader>();
     if (!file->Open(m_request->GetLocalPath()))
     {
+        // NOTE: the error page says so, as for every load that fails; the phone showed nothing.
+        m_answer.url = m_request->GetUrlWithoutFragment();
         m_answer.errorText = u"Ошибка открытия файла";
-        return false;
+        return;
     }
     m_markup = 1;
     m_answer.status = 200;
     m_answer.url = m_request->GetUrlWithoutFragment();
     m_answer.fragment = m_request->GetFragment();
     SetBodyReader(std::move(file));
-    return true;
 }
 
 void MLocalBeanEx::FetchWithStatus()
@@ -231,8 +232,12 @@ void MLocalBeanEx::Fetch()
     }
     if (!answered)
     {
+        // NOTE: a fetch that failed by itself (not by a cancel) ends on the error page, which names the
+        // failure: its transport status, or the HTTP status of its last try; the phone showed nothing.
         SetBodyReader(nullptr);
-        m_answer.status = -1;
+        m_answer.url = http.url;
+        m_answer.status = MHttpResponse::GetFailureStatus(response);
+        m_answer.errorText = TransportStatusText(m_answer.status);
         return;
     }
     OnAnswer(http, response);
@@ -331,10 +336,6 @@ void MLocalBeanEx::OnAnswer(const MHttpRequest& http, const MHttpResponse& respo
     else if (status == 200 || status == 206)
     {
         TestContent(http, response);
-    }
-    else if (status < -1)
-    {
-        Cancel();
     }
     if (!IsCancelled())
         FillAnswer(http, response);
@@ -449,13 +450,13 @@ void MLocalBeanEx::FillAnswer(const MHttpRequest& http, const MHttpResponse& res
     m_answer.contentType = response.contentType;
     m_answer.contentType.MakeLower();
     m_answer.status = response.status;
+    m_answer.errorText = TransportStatusText(response.status);
 }
 
 void MLocalBeanEx::ChooseLoader()
 {
+    // Any status but a page's (a failure's too) gives the error page.
     const int status = m_answer.status;
-    if (status < 0)
-        return;
     const CString& type = m_answer.contentType;
     IStreamReader* body = nullptr;
     std::unique_ptr<IPageLoader> loader;

@@ -45,7 +45,7 @@ private:
     bool IsCancelled() const { return m_cancelled.load(); }
     bool LoadFromCache();
     bool ServeCachedFile(MCacheInfo& entry, const CString& contentType);
-    bool ReadLocalFile();
+    void ReadLocalFile();
     void FetchWithStatus();
     void Fetch();
     // The lines and the body of a form's request; null without a body.

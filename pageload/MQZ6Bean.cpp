@@ -11,14 +11,17 @@
 #include "net/http/CookieRecord.h"
 #include "net/http/IHttpSession.h"
 #include "net/http/MDataInputStream.h"
+#include "net/http/TransportStatusText.h"
 #include "net/services/MCDData.h"
 #include "net/services/MManager443Socket.h"
 #include "net/services/MQZDispatcher.h"
 #include "net/services/MUpLoadSession.h"
 #include "localpages/interfaces/MHistoryInfoList.h"
+#include "pageload/IPageLoader.h"
 #include "pageload/MKeptBodyReader.h"
 #include "pageload/MQZ6LpPageAction.h"
 #include "pageload/MQZ6Parser.h"
+#include "pageload/PageAnswer.h"
 #include "pageload/PageDirectives.h"
 #include "pageload/WriteBeanRequest.h"
 #include "pageload/interfaces/MPageRequest.h"
@@ -233,7 +236,10 @@ void MQZ6Bean::LoadPage()
     if (m_request->IsLocalFileGet())
     {
         if (!LoadLocalFile())
+        {
+            ShowFailure(u"Ошибка открытия файла");
             Cancel();
+        }
     }
     else
     {
@@ -308,13 +314,28 @@ void MQZ6Bean::FetchFromServer()
             session->Execute(m_notify, &request, &m_response, body.get());
     }
     // NOTE: only an answer of status 200 is a server page; any other (a transport failure, an error page of
-    // the server) ends the load and counts as a failure of the proxy server.
+    // the server) ends the load on the error page and counts as a failure of the proxy server.
     if (!IsCancelled() && m_response.status != 200)
     {
+        ShowFailure(proxyServer.IsEmpty() ? CString(u"Прокси-сервер не назначен")
+                                          : TransportStatusText(MHttpResponse::GetFailureStatus(m_response)));
         Cancel();
         if (m_notify && dispatcher)
             dispatcher->NoteFailure();
     }
+}
+
+void MQZ6Bean::ShowFailure(const CString& what)
+{
+    // NOTE: the phone showed nothing for a load that failed; a request of the background shows nothing still.
+    if (!m_notify || m_request->flags[MPageRequest::kFlagNoPage] ||
+        m_request->flags[MPageRequest::kFlagServerCommand])
+        return;
+    PageAnswer answer;
+    answer.url = m_request->url;
+    answer.status = MHttpResponse::GetFailureStatus(m_response);
+    answer.errorText = what;
+    CreateErrorPageLoader()->Load(&answer, nullptr, m_notify, m_request.get());
 }
 
 void MQZ6Bean::QueueTunnelRequest(const MHttpRequest& request, const Ibuf& body, const CString& proxyServer)
@@ -331,6 +352,8 @@ void MQZ6Bean::ParsePage(MDataInputStream& stream)
 {
     if (!ReadPageHeader(stream) || !ReadStringRecords(stream))
     {
+        if (!IsCancelled())
+            ShowFailure(u"Страница повреждена");
         Cancel();
         return;
     }

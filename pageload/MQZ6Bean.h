@@ -64,6 +64,9 @@ private:
     void LoadPage();
     bool LoadLocalFile();
     void FetchFromServer();
+    // The failed request's error page, naming what failed, unless the request is one of the background or
+    // shows no page.
+    void ShowFailure(const CString& what);
     void ParsePage(MDataInputStream& stream);
     void ReloadDirect();
     // The steps after the load: relayout, cookies, the direct reload, the page's size, focus, source bytes

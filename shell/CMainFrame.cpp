@@ -1,14 +1,22 @@
 #include "shell/CMainFrame.h"
 
+#include "base/ServiceSlot.h"
 #include "base/UserSettings.h"
 #include "device/DeviceInfo.h"
 #include "render/gfx/MUIApp.h"
+#include "render/zone/MWindowView.h"
 #include "shell/CommandLine.h"
 #include "shell/MCmdEngine.h"
+#include "shell/ShellWindows.h"
 #include "shell/interfaces/CenteredMessageBox.h"
 #include "shell/interfaces/ShellCommands.h"
+#include "ui/IChromeSet.h"
+#include "platform/mfc/CComboBox.h"
+#include "platform/mfc/CEdit.h"
+#include "platform/shell/BackKey.h"
 #include "platform/shell/FullScreen.h"
 #include "platform/shell/SystemInfo.h"
+#include "platform/window/MenuBar.h"
 #include "platform/window/Paint.h"
 #include "platform/window/SystemMetrics.h"
 
@@ -27,13 +35,22 @@ bool IsPocketPcKind(int kind)
     return kind == 1 || kind == 2;
 }
 
-void ShowClassWindow(LPCWSTR className, int command)
+// The shared tab bar, once the bars are built.
+void ShowTabBar(bool shown)
 {
-    if (HWND window = FindWindowW(className, nullptr))
-    {
-        ShowWindow(window, command);
-        UpdateWindow(window);
-    }
+    IChromeSet* chrome = ServiceSlot<IChromeSet>::Get();
+    if (MWindowView* tabBar = chrome ? chrome->GetTabBar() : nullptr)
+        tabBar->SetVisible(shown);
+}
+
+// A Smartphone's menu bar lies across the foot of the work area when shown, else it takes no room at the
+// screen's foot (the program's own soft-key bar labels the keys); its top is the frame's foot.
+int PlaceMenuBar(HWND menuBar, bool shown, const RECT& workArea)
+{
+    const int height = shown ? GetMenuBarHeight() : 0;
+    const int top = shown ? workArea.bottom - height : GetSystemMetrics(SM_CYSCREEN);
+    ::MoveWindow(menuBar, 0, top, shown ? GetSystemMetrics(SM_CXSCREEN) : 0, height, TRUE);
+    return top;
 }
 
 } // namespace
@@ -82,13 +99,27 @@ int CMainFrame::OnCreate(CREATESTRUCTW* create)
 
 BOOL CMainFrame::PreTranslateMessage(MSG* message)
 {
-    // FIXME: the Back key's hand-back to a focused native edit or combo box comes with the keys.
     if (message->message == WM_HELP)
     {
         MUIApp::GetInstance().OpenUrl(u"ext:page:help");
         return TRUE;
     }
+    if (message->message == WM_HOTKEY && HIWORD(message->lParam) == VK_ESCAPE && TakesBackKey(*message))
+        return TRUE;
     return CFrameWnd::PreTranslateMessage(message);
+}
+
+bool CMainFrame::TakesBackKey(const MSG& message)
+{
+    const HWND focus = ::GetFocus();
+    CWnd* control = focus && focus != m_wndView.GetSafeHwnd() ? CWnd::FromHandlePermanent(focus) : nullptr;
+    // a text box deletes behind its caret, a combo box keeps its choice; neither goes back
+    if (dynamic_cast<CEdit*>(control))
+    {
+        SHSendBackToFocusWindow(message.message, message.wParam, message.lParam);
+        return true;
+    }
+    return dynamic_cast<CComboBox*>(control) != nullptr;
 }
 
 void CMainFrame::ApplyScreenMode()
@@ -103,18 +134,17 @@ void CMainFrame::SetScreenMode(bool showMenuBar, bool showTaskBar, bool showInpu
     const UserSettings* settings = UserSettings::GetInstance();
     const bool pocketPc = IsPocketPcKind(GetPlatformKind());
     if (pocketPc && settings->inputPanelButton == 0)
-    {
-        SipShowIM(SIPF_OFF);
-        ShowClassWindow(u"MS_SIPBUTTON", SW_HIDE);
-    }
+        HideInputPanel();
     else if (pocketPc)
         showInputButton = true;
     else
     {
-        // FIXME: the tab bar's show and hide of this rule come with the shared bars.
+        showMenuBar = false;
+        // without the top panel, the input panel takes the tab bar's room for the task bar's strip
+        if (settings->topPanel == 0)
+            ShowTabBar(settings->inputPanelButton == 0);
         showTaskBar = settings->topPanel != 0 || settings->inputPanelButton != 0 || showTaskBar;
     }
-    // FIXME: the menu bar's place (showMenuBar; never on a Smartphone) comes with the soft-key bars.
     const int width = GetSystemMetrics(SM_CXSCREEN);
     const int height = GetSystemMetrics(SM_CYSCREEN);
     RECT workArea = {0, 0, width, height};
@@ -127,7 +157,10 @@ void CMainFrame::SetScreenMode(bool showMenuBar, bool showTaskBar, bool showInpu
     else
         ShowClassWindow(u"tray", showTaskBar ? SW_SHOW : SW_HIDE);
     const int top = showTaskBar ? workArea.top : 0;
-    ::MoveWindow(m_hWnd, 0, top, width, height - top, TRUE);
+    // only a device that is not a Pocket PC has the input bar, and so a menu bar
+    const HWND menuBar = m_inputBar.GetMenuBar();
+    const int bottom = menuBar ? PlaceMenuBar(menuBar, showMenuBar, workArea) : height;
+    ::MoveWindow(m_hWnd, 0, top, width, bottom - top, TRUE);
 }
 
 void CMainFrame::OnActivate(UINT state, HWND other, BOOL minimized)

@@ -26,10 +26,13 @@ public:
 
     // The class "afxTovix", a copy of the library's; FALSE when it cannot be registered.
     BOOL PreCreateWindow(CREATESTRUCTW& create) override;
-    // WM_HELP opens the help page; everything else is the base's.
+    // WM_HELP opens the help page; the Back key's hot key is a focused native text box's (handed back to it)
+    // or combo box's (swallowed); everything else is the base's.
     BOOL PreTranslateMessage(MSG* message) override;
 
-    // Shows or hides the shell's bars as the device and the settings say and places the frame between them.
+    // Shows or hides the shell's bars as the device and the settings say and places the frame between them;
+    // on a Smartphone the menu bar takes no room, and while the input panel is open without the top panel
+    // the shared tab bar gives its room to the task bar.
     void SetScreenMode(bool showMenuBar, bool showTaskBar, bool showInputButton);
     // SetScreenMode from the settings' screen-layout flags (bytes 0x84 and 0x85 on a Pocket PC).
     void ApplyScreenMode();
@@ -57,6 +60,8 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // True when the focus is on a native text or combo box other than the view, which keeps the Back key.
+    bool TakesBackKey(const MSG& message);
     // One message of a forwarded command line; answers 1.
     LRESULT OnCmdLineChar(WPARAM character, LPARAM kind);
     // Shows the list as a native popup menu over the view at its popup point and runs the chosen item.

@@ -43,6 +43,11 @@ IDisplayEngine* CurrentWindow()
     return Ui().windowManager ? Ui().windowManager->GetCurrent() : nullptr;
 }
 
+bool IsSoftKey(UINT key)
+{
+    return key == VK_F1 || key == VK_F2;
+}
+
 CString Widened(const std::string& text)
 {
     CString wide;
@@ -75,6 +80,9 @@ BOOL CTovixView::PreTranslateMessage(MSG* message)
     switch (message->message)
     {
     case WM_KEYDOWN:
+        // A Pocket PC's soft key acts on its way up, so that one press does one thing.
+        if (IsSoftKey(key) && IsPocketPC())
+            return TRUE;
         if (m_keyRepeat.Filter(key) || !dispatch)
             return FALSE;
         if (dispatch->DispatchCommand(IDisplayZone::kKeyDown, key, 0) != 0)
@@ -82,7 +90,7 @@ BOOL CTovixView::PreTranslateMessage(MSG* message)
         m_keyRepeat.Stop();
         return FALSE;
     case WM_KEYUP:
-        if (key == VK_F1 || key == VK_F2)
+        if (IsSoftKey(key))
         {
             if (IsPocketPC() && dispatch)
                 dispatch->DispatchCommand(IDisplayZone::kKeyUp, key, 0);
@@ -336,6 +344,12 @@ void RemovePending(HWND window, UINT message)
     MSG pending;
     while (window && PeekMessageW(&pending, window, message, message, PM_REMOVE))
     {
+        // WM_QUIT passes every filter: the program's end is kept for its loops, not dropped with the keys
+        if (pending.message == WM_QUIT)
+        {
+            PostQuitMessage(static_cast<int>(pending.wParam));
+            return;
+        }
     }
 }
 

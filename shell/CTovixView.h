@@ -30,9 +30,9 @@ public:
 
     // The keys become key commands before the class library sees them: a key-down goes to the current window
     // and the chain (consumed unless answered 0), except an arrow's auto-repeat, which the repeat thread
-    // serves; a soft key's release on a Pocket PC; hot keys are swallowed, and so is a pen down while a page
-    // slides. A pen held down becomes the context menu at its point, a double tap goes to the tab bar when it
-    // is shown.
+    // serves; a soft key's release on a Pocket PC, where its press is swallowed (one press, one action); hot
+    // keys are swallowed, and so is a pen down while a page slides. A pen held down becomes the context menu
+    // at its point, a double tap goes to the tab bar when it is shown.
     BOOL PreTranslateMessage(MSG* message) override;
 
 protected:

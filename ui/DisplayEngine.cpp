@@ -151,11 +151,9 @@ void DisplayEngine::GetClientRect(RECT* out)
 
 void DisplayEngine::Layout(const RECT& available, bool force)
 {
-    // The status strip claims its room only while loading, so a load's start or end lays the window out anew.
-    const bool loading = m_notify && m_notify->HasPending();
-    force = force || loading != m_laidOutLoading;
-    m_laidOutLoading = loading;
-    MZoneView::Layout(available, force);
+    // The bars are docked again every time: a bar shown or hidden by a command, or the status strip that
+    // claims its room only while loading, takes or gives back its room at the next paint.
+    MZoneView::Layout(available, true);
     Engine()->Layout(MZoneView::GetClientRect(), force);
 }
 

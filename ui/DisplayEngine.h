@@ -120,6 +120,7 @@ private:
     LRESULT OnOwnCommand(UINT command, UINT_PTR argument, IUINotify* notify);
     // The page's focused control, its script action, then its zones.
     LRESULT OfferToPage(UINT command, UINT_PTR argument, IUINotify* notify);
+    // 1 when the key was taken; 0 when the page's soft-key item ran nothing (its post refused).
     LRESULT OnRightSoftKey(IUINotify* notify);
     // The commands of the page's size level and overview (0x1301 to 0x1306).
     LRESULT OnZoomCommand(UINT command, UINT_PTR argument);
@@ -140,8 +141,6 @@ private:
 
     int m_lastOverlayCount = 0;
     RECT m_lastPageRect = {};
-    // Whether the last layout had the status strip's room taken.
-    bool m_laidOutLoading = false;
     std::atomic<MQZPage*> m_page{nullptr};
     MPageManager m_history;
     IViewEngine* m_viewEngine = nullptr;

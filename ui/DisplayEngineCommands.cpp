@@ -47,31 +47,6 @@ bool IsEngineCommand(UINT command)
     return (command >= 0x101 && command <= 0x106) || (command >= 0x109 && command <= 0x110);
 }
 
-// A page's item runs as the menus run theirs: its command number posted, else its command text; 0 when it
-// has neither.
-LRESULT RunMenuItem(const MMenuItem& item)
-{
-    if (item.command >= 1)
-    {
-        MUIApp::GetInstance().PostCommand(static_cast<UINT>(item.command), 0);
-        return 1;
-    }
-    if (item.commandText.IsEmpty())
-        return 0;
-    MUIApp::GetInstance().PostUrl(item.commandText);
-    return 1;
-}
-
-LRESULT RunMenuItemById(const MMenuItemList& menu, int id)
-{
-    for (int index = 0; index < menu.GetCount(); ++index)
-    {
-        if (menu.GetItem(index)->id == id)
-            return RunMenuItem(*menu.GetItem(index));
-    }
-    return -1;
-}
-
 std::uint64_t SerialOf(MQZPage* page)
 {
     return page ? page->GetSerial() : 0;
@@ -179,7 +154,7 @@ LRESULT DisplayEngine::OnOwnCommand(UINT command, UINT_PTR argument, IUINotify* 
     {
         MQZPage* page = GetPage();
         MMenuItemList* menu = page ? page->GetMenu() : nullptr;
-        return menu ? RunMenuItemById(*menu, static_cast<int>(argument)) : -1;
+        return menu ? menu->ExecuteById(static_cast<int>(argument), notify) : -1;
     }
     case WindowCommand::kPreparePreview:
         return PreparePreview(argument == 0);
@@ -351,10 +326,7 @@ LRESULT DisplayEngine::OnRightSoftKey(IUINotify* notify)
     if (Engine()->OnPageKey(static_cast<int>(VK_F2)) != -1)
         return 1;
     if (const MMenuItem* item = page ? page->GetSoftKeyItem() : nullptr)
-    {
-        RunMenuItem(*item);
-        return 1;
-    }
+        return MMenuItemList::Execute(*item, notify);
     const bool back = MPageManager::IsOverlayPage(page) || m_history.GetIndex() > 0;
     notify->SendCommand(back ? WindowCommand::kBack : WindowCommand::kForward, 0);
     return 1;

@@ -68,6 +68,20 @@ template <class Visit> void ForEachPageBar(MQZPage& page, LPCWSTR name, Visit vi
     }
 }
 
+// The page's side bars select the link of the page shown: a bar is kept for the pages of its content item.
+void SelectPageLink(MQZPage& page)
+{
+    if (page.GetSiteBarName().IsEmpty())
+        return;
+    const CString link = page.GetCacheName();
+    ForEachPageBar(page, kSideBar,
+                   [&](MWindowView* bar)
+                   {
+                       if (auto* buttons = dynamic_cast<MButtonBarWin*>(bar))
+                           buttons->SelectByName(link.GetString());
+                   });
+}
+
 } // namespace
 
 MChromeSet::MChromeSet(IChromeParts& parts) : m_parts(parts)
@@ -208,7 +222,7 @@ void MChromeSet::OnPageShown(MQZPage* page)
         m_windowList->SetVisible(false);
     if (!page)
         return;
-    // FIXME: a page with a site bar does not yet select its side bar's button by the page's selection text.
+    SelectPageLink(*page);
     const bool tabBarActive = m_tabBar && m_tabBar->IsActive();
     bool focused = false;
     ForEachPageBar(*page, nullptr,
@@ -227,12 +241,15 @@ void MChromeSet::SetActiveBar(MQZPage* page, LPCWSTR which)
     const bool toSideBar = which && CString(which) == kSideBar;
     bool activated = false;
     if (page)
+    {
+        SelectPageLink(*page);
         ForEachPageBar(*page, kSideBar,
                        [&](MWindowView* bar)
                        {
                            bar->SetActive(toSideBar && !activated);
                            activated = activated || toSideBar;
                        });
+    }
     if (m_tabBar && m_tabBar->IsVisible())
         m_tabBar->SetActive(false);
     if (page)
@@ -241,11 +258,16 @@ void MChromeSet::SetActiveBar(MQZPage* page, LPCWSTR which)
 
 void MChromeSet::ApplySkin(int index)
 {
+    SelectSkin(index);
+    m_versionSent = -1;
+}
+
+void MChromeSet::SelectSkin(int index)
+{
     MSkinImageTable::GetInstance().Fill(index);
     MSkin::Select(index);
     MUIApp::GetInstance().SendCommand(WindowCommand::kSkinChanged, 0);
     MWindowView::BumpSkinGeneration();
-    m_versionSent = -1;
 }
 
 void MChromeSet::NotifySettingsChanged()

@@ -36,8 +36,9 @@ public:
     LRESULT OfferDoubleTap(POINT viewPoint) override;
 
     // IChromeSet.
-    // The window list is hidden, the page's side bar shows its selection, and of the page's bars only the
-    // first active one keeps the focus (none while the tab bar has it); the page's bar-focus flag follows.
+    // The window list is hidden, the page's side bars select the link of the page (the page's cache name, on
+    // a page with a site bar), and of the page's bars only the first active one keeps the focus (none while
+    // the tab bar has it); the page's bar-focus flag follows.
     void OnPageShown(MQZPage* page) override;
     // Posts command 0xA12 and invalidates the tab bar.
     void RefreshBars() override;
@@ -48,8 +49,9 @@ public:
     MWindowView* GetSearchBar() override { return m_searchBar.Get(); }
     IDisplayZone* GetWindowListZone() override { return m_windowListZone.Get(); }
     LRESULT OnWindowListCommand(UINT command, UINT_PTR argument, IUINotify* notify) override;
-    // The page's first side bar takes the key focus when which is "SideBar", every other one loses it; the
-    // tab bar loses it too. The page's bar-focus flag tells whether a side bar has it.
+    // The page's side bars select the page's link as above; the first takes the key focus when which is
+    // "SideBar", every other one loses it; the tab bar loses it too. The page's bar-focus flag tells whether
+    // a side bar has it.
     void SetActiveBar(MQZPage* page, LPCWSTR which) override;
 
     // Chooses the set for the window's state, the first that applies: the Smartphone's edit set while the
@@ -66,9 +68,12 @@ public:
     // state has no label, or without a window.
     const WCHAR* GetRightSoftKeyLabel();
     void GetPageRect(RECT* out) override;
-    // The built-in images and the skin of that index (above 3: skin 0), command 0xA17, and every bar
-    // redraws; the next UpdateCommandBar sends its set again.
+    // SelectSkin, and the next UpdateCommandBar sends its set again.
     void ApplySkin(int index);
+    // The built-in images for the screen mode and the skin of that index (above 3: skin 0), command 0xA17,
+    // and every bar redraws. Start-up applies the settings before the bars exist, which are then built with
+    // them.
+    static void SelectSkin(int index);
     // Every bar redraws, then command 0xA0F.
     static void NotifySettingsChanged();
 

@@ -56,6 +56,7 @@ struct DownloadRequest
         targetPath = other.targetPath;
         nameFixed = other.nameFixed;
         automatic = other.automatic;
+        fromDescriptor = other.fromDescriptor;
         body.reset();
         bodyLength = other.bodyLength;
         if (other.body && other.bodyLength > 0)
@@ -95,6 +96,8 @@ struct DownloadRequest
     // 1 when no user action started the load (a refresh, a timer, an enter-forward task, a read-ahead, or a
     // redirect of one): the user is asked before anything is fetched.
     BYTE automatic = 0;
+    // 1 for the file a download descriptor names: a descriptor it turns out to be starts nothing more.
+    BYTE fromDescriptor = 0;
     // The answer's bytes when they came with the request.
     std::unique_ptr<unsigned char[]> body;
     int bodyLength = -1;

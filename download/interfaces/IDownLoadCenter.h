@@ -35,10 +35,17 @@ public:
         }
         return -1;
     }
+    // Whether some task has exactly the URL.
+    virtual bool HasUrl(const CString& url) = 0;
     // Starts waiting tasks within the concurrent-downloads setting, then reports the task when it finished.
     virtual void Schedule(IDownTaskInfo* task) = 0;
     virtual bool TestAndClearDirty() = 0;
     virtual IDownTaskInfo* AtChecked(int index) = 0;
+    // Starts the task at index again from nothing: its file deleted, its ranges dropped, scheduled.
+    virtual void Restart(int index) = 0;
+    // The path, or the first with a counter in parentheses before its extension, that neither a file nor a
+    // listed task other than `except` has.
+    virtual CString UniqueTarget(const CString& path, IDownTaskInfo* except) = 0;
 
 protected:
     // The id of the task at index (ids are positive), 0 when there is none.

@@ -200,9 +200,9 @@ int MDownManPageEx::DoUrl(LPCWSTR text, IUINotify* notify)
         {u"openfile", &MDownManPageEx::OpenFile},
     };
     const ExtUrlParts parts{CString(text)};
-    // A task that cannot resume asks for its own restart by its id.
+    // NOTE: only the user's own command restarts a task (and deletes its file); no text names one by its id.
     if (parts.command == u"redown" && !parts.argument.IsEmpty())
-        return RestartById(parts.argument, notify);
+        return -1;
     for (const VerbRow& row : verbs)
     {
         if (parts.command == row.name)

@@ -13,8 +13,8 @@ class MMenuItemList;
 // sections, the unfinished ones in list order and the finished ones newest first, one row a task. Everything
 // done to tasks is a verb of this page, reached through its menus. The show mode is the session value
 // "showmodetype"; task verbs find their task again through the focused row, never keeping one across builds.
-// NOTE: no text deletes or restarts a task by its id but the task's own "redown:<id>": the page's server
-// content may navigate, never delete. UI thread only.
+// NOTE: no text deletes or restarts a task by its id: the page's server content may navigate, never delete.
+// UI thread only.
 class MDownManPageEx : public MLocalPage
 {
 public:
@@ -91,7 +91,6 @@ private:
     int Select(const CString&, IUINotify* notify);
     int MouseClick(const CString& argument, IUINotify* notify);
     int DeleteFinished(const CString&, IUINotify* notify);
-    int RestartById(const CString& argument, IUINotify*);
     // The context menu at a page point.
     int ContextMenuAt(POINT pagePoint, IUINotify* notify);
     void ApplyConcurrentLimit();
@@ -113,7 +112,6 @@ private:
     void Move(const FocusedTask& focused, bool up, IUINotify* notify);
     // Restarted when it needs a fresh start, else resumed.
     void StartOrResume(int index);
-    void RestartAt(int index);
     bool NeedsFreshStart(IDownTaskInfo* task) const;
     // The choice of the three buttons asked through the sink: the index chosen, or -1.
     int AskChoice(const WCHAR* const labels[3], IUINotify* notify);

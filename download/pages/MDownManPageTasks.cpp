@@ -1,6 +1,5 @@
 #include "download/pages/MDownManPageEx.h"
 
-#include "base/CharClasses.h"
 #include "base/FileUtil.h"
 #include "base/UrlUtil.h"
 #include "device/PhoneHandOff.h"
@@ -53,22 +52,10 @@ bool MDownManPageEx::NeedsFreshStart(IDownTaskInfo* task) const
            task->DownloadedBytes() > 0 && !FileExists(task->GetFilePath());
 }
 
-void MDownManPageEx::RestartAt(int index)
-{
-    IDownTaskInfo* task = m_center->At(index);
-    if (!task)
-        return;
-    const CString path = task->GetFilePath();
-    task->Restart();
-    if (FileExists(path))
-        RemoveFile(path);
-    m_center->Resume(index);
-}
-
 void MDownManPageEx::StartOrResume(int index)
 {
     if (NeedsFreshStart(m_center->At(index)))
-        RestartAt(index);
+        m_center->Restart(index);
     else
         m_center->Resume(index);
 }
@@ -125,19 +112,8 @@ int MDownManPageEx::RestartTask(const FocusedTask& focused, const CString&, IUIN
 {
     SetShowMode(kUnfinishedOpen);
     m_focusIndex = 1;
-    RestartAt(focused.index);
+    m_center->Restart(focused.index);
     Redraw(Sink(notify));
-    return 1;
-}
-
-int MDownManPageEx::RestartById(const CString& argument, IUINotify*)
-{
-    const int index = m_center ? m_center->IndexOfId(ParseDecimal(argument)) : -1;
-    if (index >= 0)
-    {
-        RestartAt(index);
-        Rebuild(true);
-    }
     return 1;
 }
 

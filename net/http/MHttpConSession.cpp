@@ -60,8 +60,9 @@ bool IsProxyMode()
 class ExchangeWatch : public zentlib::MThread
 {
 public:
-    ExchangeWatch(MHttpConSession& session, int timeout, DWORD start)
-        : m_session(session), m_timeout(std::max(timeout, 1)), m_start(start),
+    // budget 0: the exchange may take any time.
+    ExchangeWatch(MHttpConSession& session, int timeout, int budget, DWORD start)
+        : m_session(session), m_timeout(std::max(timeout, 1)), m_budget(budget), m_start(start),
           m_slice(std::clamp(m_timeout / 4, 10, 1000)), m_phaseStart(start)
     {
     }
@@ -113,10 +114,7 @@ public:
     }
 
     // True once the time budget has run out.
-    bool PastBudget(DWORD now) const
-    {
-        return static_cast<int>(now - m_start) > MHttpConSession::kTimeBudgetMs;
-    }
+    bool PastBudget(DWORD now) const { return m_budget > 0 && static_cast<int>(now - m_start) > m_budget; }
 
 private:
     int LimitMet(DWORD now)
@@ -139,6 +137,7 @@ private:
 
     MHttpConSession& m_session;
     const int m_timeout;
+    const int m_budget;
     const DWORD m_start;
     const int m_slice;
     std::atomic<DWORD> m_phaseStart;
@@ -227,7 +226,8 @@ bool MHttpConSession::DoRequest(INotify* listener, MHttpRequest* request, MHttpR
     m_secure = MURL(m_request.url).IsHttps();
     const DWORD start = GetTickCount();
     MHttpRequest::AddHeader(m_request.headers, UserAgentProfile::GetHeaderLine(GetUserAgentProfile(-1)));
-    m_watch.reset(new (std::nothrow) ExchangeWatch(*this, m_request.timeout, start));
+    m_watch.reset(new (std::nothrow)
+                      ExchangeWatch(*this, m_request.timeout, m_request.TimeBudget(kTimeBudgetMs), start));
     if (!m_watch || !m_watch->Start())
         return false;
     int attempt = 0;
@@ -245,7 +245,7 @@ bool MHttpConSession::DoRequest(INotify* listener, MHttpRequest* request, MHttpR
         }
         if (attempt == kLastAttempt)
             MHttpRequest::SetHeaderLine(m_request.headers, kRangeLine);
-        if ((attempt < kLastAttempt || afterRedirect) && GetTickCount() - start > kTimeBudgetMs)
+        if ((attempt < kLastAttempt || afterRedirect) && m_watch->PastBudget(GetTickCount()))
         {
             m_response->status = HTTP_STATUS_GAVE_UP;
             return false;
@@ -275,6 +275,7 @@ bool MHttpConSession::DoRequest(INotify* listener, MHttpRequest* request, MHttpR
         }
         if (IsRetriedStatus(status))
         {
+            m_response->lastTryStatus = status;
             m_response->headers.clear();
             CString detail;
             detail.Format(u"%d", status);

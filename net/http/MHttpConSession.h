@@ -19,7 +19,8 @@ class ExchangeWatch;
 // Every attempt and redirect is a new connection ("Connection: close"). Connecting (with the tunnel and the
 // TLS handshake) may take the request's timeout, the answer may not stall (fewer than
 // HTTP_STALL_BYTES_PER_SECOND on average over a timeout's span) and the whole exchange, body included, may
-// take the 90 s: past any of them the connection is closed and the status is -9018 (-9008 past the 90 s).
+// take the 90 s (a download any time): past any of them the connection is closed and the status is -9018
+// (-9008 past the 90 s).
 class MHttpConSession : public IHttpSession
 {
 public:

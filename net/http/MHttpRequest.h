@@ -36,6 +36,11 @@ public:
     // Adds Content-Type (with a body), Accept and Accept-Charset unless the caller gave them.
     static void AddDefaultHeaders(HttpHeaderLines& lines, bool hasBody);
 
+    // The time the whole exchange may take at most, in ms, given the session's own; 0 for none.
+    // NOTE: a download has none: a slow file without ranges could never arrive; its stall and low-speed
+    // limits end it.
+    int TimeBudget(int sessionBudget) const { return kind == KIND_DOWNLOAD ? 0 : sessionBudget; }
+
     HttpHeaderLines headers;  // completed by the session (defaults, User-Agent, range)
     bool keepHeaders = false; // the own client copies the lines it does not parse into the response
     int timeout = 45000;      // milliseconds

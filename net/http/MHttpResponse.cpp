@@ -95,3 +95,9 @@ bool MHttpResponse::GetAttachmentFileName(const MHttpResponse& response, CString
     name = MakeLeafFileName(value);
     return true;
 }
+
+int MHttpResponse::GetFailureStatus(const MHttpResponse& response)
+{
+    return response.status == HTTP_STATUS_GAVE_UP && response.lastTryStatus != 0 ? response.lastTryStatus
+                                                                                 : response.status;
+}

@@ -54,11 +54,15 @@ public:
     // The file name that the content disposition gives, as a leaf name that cannot leave its folder; false
     // and an empty name when it gives none.
     static bool GetAttachmentFileName(const MHttpResponse& response, CString& name);
+    // The status a failed exchange is told by: that of its last try when the tries were used up
+    // (HTTP_STATUS_GAVE_UP, as the own client ends them), else its own.
+    static int GetFailureStatus(const MHttpResponse& response);
 
     HttpHeaderLines headers;
     bool gzip = false;    // Content-Encoding: gzip
     bool chunked = false; // chunked transfer coding
     int status = HTTP_STATUS_NO_ANSWER;
+    int lastTryStatus = 0; // what the last try that was tried again got (0: none was)
     int contentLength = -1;
     int elapsed = 0;     // milliseconds, set by the session frame for kinds 1 to 3
     int spare = 0;       // kept in the record; no session sets it

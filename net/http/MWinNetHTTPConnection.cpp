@@ -159,6 +159,7 @@ bool MWinNetHTTPConnection::Send(MHttpRequest& request, MHttpResponse& response,
     m_sendingRequest = &request;
     response.finalUrl = request.url;
     const DWORD start = GetTickCount();
+    const int budget = request.TimeBudget(kTimeBudgetMs);
     bool answered = false;
     int redirects = 0;
     for (int tries = 0;;)
@@ -183,7 +184,7 @@ bool MWinNetHTTPConnection::Send(MHttpRequest& request, MHttpResponse& response,
                                          nullptr, flags, reinterpret_cast<DWORD_PTR>(this));
         if (HINTERNET handle = m_request.load())
         {
-            SetTimeouts(handle, request.timeout);
+            SetTimeouts(handle, request.timeout, budget);
             for (const CString& line : request.headers)
                 HttpAddRequestHeadersW(handle, line.GetString(), static_cast<DWORD>(-1),
                                        HTTP_ADDREQ_FLAG_ADD);
@@ -211,7 +212,7 @@ bool MWinNetHTTPConnection::Send(MHttpRequest& request, MHttpResponse& response,
             }
         }
         CloseHandlesNow();
-        if (GetTickCount() - start > kTimeBudgetMs || tries >= kTries)
+        if ((budget > 0 && static_cast<int>(GetTickCount() - start) > budget) || tries >= kTries)
             break;
         if (!m_closed.load())
             Sleep(kRetryPauseMs);
@@ -220,13 +221,13 @@ bool MWinNetHTTPConnection::Send(MHttpRequest& request, MHttpResponse& response,
     return answered;
 }
 
-void MWinNetHTTPConnection::SetTimeouts(HINTERNET handle, int timeout)
+void MWinNetHTTPConnection::SetTimeouts(HINTERNET handle, int timeout, int budget)
 {
-    // The request's timeout bounds connecting and a stall; the session's budget the whole exchange.
+    // The request's timeout bounds connecting and a stall; the budget (0: none) the whole exchange.
     DWORD limit = static_cast<DWORD>(std::max(timeout, 0));
     InternetSetOptionW(handle, INTERNET_OPTION_CONNECT_TIMEOUT, &limit, sizeof(limit));
     InternetSetOptionW(handle, INTERNET_OPTION_RECEIVE_TIMEOUT, &limit, sizeof(limit));
-    DWORD total = kTimeBudgetMs;
+    DWORD total = static_cast<DWORD>(budget);
     InternetSetOptionW(handle, INTERNET_OPTION_TOTAL_TIMEOUT, &total, sizeof(total));
 }
 

@@ -12,9 +12,10 @@
 
 class INotify;
 
-// One request through WinInet with the session's retry policy: up to three tries within 120 s, 1 s apart, for
-// an answer with no status or with 500, 502 or 504. It works on the caller's request record itself; its
-// status callback reports progress and adds the client identity to redirects to the maker's sites.
+// One request through WinInet with the session's retry policy: up to three tries within 120 s (a download
+// has no such budget), 1 s apart, for an answer with no status or with 500, 502 or 504. It works on the
+// caller's request record itself; its status callback reports progress and adds the client identity to
+// redirects to the maker's sites.
 class MWinNetHTTPConnection : public IStreamReader
 {
 public:
@@ -51,7 +52,7 @@ public:
                          DWORD informationLength);
 
 private:
-    static void SetTimeouts(HINTERNET handle, int timeout);
+    static void SetTimeouts(HINTERNET handle, int timeout, int budget);
     bool SendWithBody(const unsigned char* bytes, int n);
     void ReadResponseInfo();
     void OnRedirect(HINTERNET handle, const WCHAR* address);

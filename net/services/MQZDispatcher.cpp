@@ -64,6 +64,32 @@ bool FindNonEmpty(const NameValueList& pairs, const WCHAR* name, CString& value)
     return pairs.GetValue(name, value) && !value.IsEmpty();
 }
 
+bool IsStopped(const IAssignStop* stop)
+{
+    return stop && stop->IsStopped();
+}
+
+// Shows an exchange to the stop for as long as it lives, its answer's body read included.
+class Watched
+{
+public:
+    Watched(IAssignStop* stop, IStreamReader* exchange) : m_stop(stop)
+    {
+        if (m_stop)
+            m_stop->Track(exchange);
+    }
+    ~Watched()
+    {
+        if (m_stop)
+            m_stop->Track(nullptr);
+    }
+    Watched(const Watched&) = delete;
+    Watched& operator=(const Watched&) = delete;
+
+private:
+    IAssignStop* m_stop;
+};
+
 } // namespace
 
 MQZDispatcher::MQZDispatcher() = default;
@@ -101,7 +127,7 @@ CString MQZDispatcher::GetCurrentDispatchServer()
     return m_dispatchServers.front();
 }
 
-CString MQZDispatcher::GetProxyServer(INotify* sink)
+CString MQZDispatcher::GetProxyServer(INotify* sink, IAssignStop* stop)
 {
     MLockGuard guard(&m_lock);
     const bool onWlan = IsWlanInUse();
@@ -121,7 +147,9 @@ CString MQZDispatcher::GetProxyServer(INotify* sink)
         if (!m_assignedServer.IsEmpty())
             return m_assignedServer;
     }
-    RequestAssignAny(sink);
+    RequestAssignAny(sink, stop);
+    if (IsStopped(stop))
+        return CString();
     MLockGuard values(&m_valueLock);
     if (m_assignedServer.IsEmpty())
         m_assignedServer = m_defaultDispatchUrl;
@@ -146,7 +174,7 @@ void MQZDispatcher::AssignDefaultServer()
     m_assignedServer = m_defaultDispatchUrl;
 }
 
-void MQZDispatcher::RequestAssignAny(INotify* sink)
+void MQZDispatcher::RequestAssignAny(INotify* sink, IAssignStop* stop)
 {
     std::vector<CString> servers;
     {
@@ -156,13 +184,13 @@ void MQZDispatcher::RequestAssignAny(INotify* sink)
     const int count = static_cast<int>(servers.size());
     const int current = m_currentIndex;
     const bool currentInside = current >= 0 && current < count;
-    if (currentInside && RequestAssign(sink, servers[static_cast<size_t>(current)], 1))
+    if (currentInside && RequestAssign(sink, servers[static_cast<size_t>(current)], 1, stop))
         return;
-    for (int index = 0; index < count; ++index)
+    for (int index = 0; index < count && !IsStopped(stop); ++index)
     {
         if (currentInside && index == current)
             continue;
-        if (RequestAssign(sink, servers[static_cast<size_t>(index)], 1))
+        if (RequestAssign(sink, servers[static_cast<size_t>(index)], 1, stop))
         {
             m_currentIndex = index;
             CString text;
@@ -173,19 +201,19 @@ void MQZDispatcher::RequestAssignAny(INotify* sink)
     }
 }
 
-bool MQZDispatcher::RequestAssign(INotify* sink, const CString& url, int retries)
+bool MQZDispatcher::RequestAssign(INotify* sink, const CString& url, int retries, IAssignStop* stop)
 {
     if (url.IsEmpty())
         return false;
-    for (int attempt = 0; attempt <= retries; ++attempt)
+    for (int attempt = 0; attempt <= retries && !IsStopped(stop); ++attempt)
     {
-        if (TryAssign(sink, url))
+        if (TryAssign(sink, url, stop))
             return true;
     }
     return false;
 }
 
-bool MQZDispatcher::TryAssign(INotify* sink, const CString& url)
+bool MQZDispatcher::TryAssign(INotify* sink, const CString& url, IAssignStop* stop)
 {
     MBufWriter body(1 << 20);
     body.WriteStringA(BuildAssignBody());
@@ -197,12 +225,13 @@ bool MQZDispatcher::TryAssign(INotify* sink, const CString& url)
     MHttpResponse response;
     {
         std::unique_ptr<IHttpSession> session(CreateHttpConSession());
+        const Watched watched(stop, session.get());
         if (!session->Execute(sink, &request, &response, &body) || response.status != 200 ||
             !TakeAnswer(*session, response))
             return false;
     }
-    if (!GetPhoneNumberServer().IsEmpty())
-        RequestPhoneNumberServer();
+    if (!GetPhoneNumberServer().IsEmpty() && !IsStopped(stop))
+        RequestPhoneNumberServer(stop);
     return true;
 }
 
@@ -307,7 +336,7 @@ void MQZDispatcher::Accept(const Assignment& assignment)
     m_proxyAddress = assignment.proxyAddress;
 }
 
-void MQZDispatcher::RequestPhoneNumberServer()
+void MQZDispatcher::RequestPhoneNumberServer(IAssignStop* stop)
 {
     MHttpRequest request;
     request.url = GetPhoneNumberServer();
@@ -315,6 +344,7 @@ void MQZDispatcher::RequestPhoneNumberServer()
     MHttpResponse response;
     const DWORD start = GetTickCount();
     std::unique_ptr<IHttpSession> session(CreateHttpConSession());
+    const Watched watched(stop, session.get());
     if (session->Execute(nullptr, &request, &response, nullptr) && response.status == 200)
     {
         NameValueList pairs;

@@ -12,6 +12,19 @@ class IStreamReader;
 class MHttpResponse;
 class NameValueList;
 
+// Whoever may stop an assignment from another thread (a page that goes while its thread asks): each exchange
+// is shown to it while it runs, so that it can close it, and no further server is asked once it is stopped.
+class IAssignStop
+{
+public:
+    virtual bool IsStopped() const = 0;
+    // The exchange to close on a stop; null once it has ended.
+    virtual void Track(IStreamReader* exchange) = 0;
+
+protected:
+    ~IAssignStop() = default;
+};
+
 // The client of the maker's assignment protocol: which proxy server the proxy page loader sends to. When none
 // is assigned, or the assignment went stale (two noted failures, a move between WLAN and cellular, a drop),
 // it posts an "<assign" element to the dispatch servers in turn and takes the proxy server and the service
@@ -43,9 +56,9 @@ public:
     CString GetCurrentDispatchServer();
 
     // The assigned proxy server ("host:port/"), asking the dispatch servers first when none is assigned or
-    // the assignment went stale; the default dispatch URL when every server failed. Empty only when no
-    // dispatch servers were loaded.
-    CString GetProxyServer(INotify* sink);
+    // the assignment went stale; the default dispatch URL when every server failed. Empty when no dispatch
+    // servers were loaded, or when `stop` stopped the asking (nothing is assigned then).
+    CString GetProxyServer(INotify* sink, IAssignStop* stop = nullptr);
     // A proxy request failed; the second failure drops the assignment at the next GetProxyServer.
     void NoteFailure();
     // No proxy server is assigned and no failure counted.
@@ -54,7 +67,7 @@ public:
     // dispatch server assigned one).
     void AssignDefaultServer();
     // Asks one dispatch server, retries + 1 attempts at most; true when an assignment was taken.
-    bool RequestAssign(INotify* sink, const CString& url, int retries);
+    bool RequestAssign(INotify* sink, const CString& url, int retries, IAssignStop* stop = nullptr);
     // Takes an answer of status 200: the service settings of its name/value pairs, then the assignment (of
     // the pairs, or else of the header lines); true when it assigned a proxy server. The phone-number server
     // it names is not asked here.
@@ -80,16 +93,16 @@ private:
     };
 
     // The current server first, then every other in list order.
-    void RequestAssignAny(INotify* sink);
+    void RequestAssignAny(INotify* sink, IAssignStop* stop);
     // One attempt: true when the answer assigned a proxy server.
-    bool TryAssign(INotify* sink, const CString& url);
+    bool TryAssign(INotify* sink, const CString& url, IAssignStop* stop);
     std::string BuildAssignBody();
     // The service settings of an answer's pairs.
     void TakeServiceSettings(const NameValueList& pairs);
     // The assigned texts of an answer's pairs, or else of its header lines; false without "assign".
     static bool ReadAssignment(const NameValueList& pairs, const MHttpResponse& response, Assignment& out);
     void Accept(const Assignment& assignment);
-    void RequestPhoneNumberServer();
+    void RequestPhoneNumberServer(IAssignStop* stop);
 
     std::atomic<int> m_failureCount{0};
     CString m_defaultDispatchUrl;

@@ -1,6 +1,7 @@
 #include "platform/screen/Phone.h"
 
 #include "platform/profile/detail/DeviceProfile.h"
+#include "platform/screen/detail/EndOnSignal.h"
 
 #include <cstdio>
 
@@ -14,6 +15,7 @@ bool StartPhone(const std::string& deviceFolder, Display display)
         std::fprintf(stderr, "tovix: the device folder cannot be opened\n");
         return false;
     }
+    EndOnTermSignal();
     if (display == Display::Window && !Start(Display::Window))
     {
         std::fprintf(stderr, "tovix: the desktop window cannot be opened\n");

@@ -10,8 +10,8 @@ namespace tovix::screen
 {
 
 // Opens the device folder (deviceFolder when not empty, else $TOVIX_DEVICE, else the user's default one,
-// made with defaults when missing) and starts the display on the calling thread. false, with a line on
-// standard error, when either fails.
+// made with defaults when missing) and starts the display on the calling thread, the UI thread, which SIGTERM
+// ends from then on as the program's own exit does. false, with a line on standard error, when either fails.
 bool StartPhone(const std::string& deviceFolder, Display display);
 
 } // namespace tovix::screen

@@ -5,6 +5,7 @@
 #include "platform/screen/Screen.h"
 #include "platform/screen/detail/IdleHook.h"
 #include "platform/window/Messages.h"
+#include "platform/window/ModalLoop.h"
 #include "platform/window/detail/ScreenSeam.h"
 
 #include <algorithm>
@@ -291,12 +292,13 @@ void WakeAt(ULONGLONG due)
     window::WakePumpIn(static_cast<DWORD>(due > now ? due - now : 1));
 }
 
+// The program ends as its own exit does, from whatever loop it is in: open questions answer as cancelled.
 void Finish(Player& player)
 {
     player.playing = false;
     if (!player.finalShot.empty())
         Snapshot(player.finalShot);
-    window::CloseFrame();
+    PostQuitMessage(0);
 }
 
 // The line is given up: every modal loop passes WM_QUIT on, so the program ends from any of them.
@@ -336,7 +338,9 @@ void PlayOne(Player& player)
     const ScriptStep step = atEnd ? EndOf(player.steps) : player.steps[player.next];
     if (player.lineSince == 0)
         player.lineSince = now;
-    const bool ready = step.continues || !player.ready || player.ready();
+    // A question or choice waits for the user: the program is as ready as it will be (a load may wait for
+    // the answer).
+    const bool ready = step.continues || !player.ready || window::InModalLoop() || player.ready();
     if (ready && atEnd)
         return Finish(player);
     if (ready && Run(player, step))

@@ -42,7 +42,15 @@ void RunDueTimers()
 {
     MSG message;
     while (PeekMessageW(&message, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE))
+    {
+        // WM_QUIT passes every filter: kept, it ends the wait (as any message but a move does) and the loops
+        if (message.message == WM_QUIT)
+        {
+            PostQuitMessage(static_cast<int>(message.wParam));
+            return;
+        }
         DispatchMessageW(&message);
+    }
 }
 
 } // namespace

@@ -20,6 +20,7 @@ HWND Unmarked(HWND window)
 
 BOOL SetForegroundWindow(HWND window)
 {
+    // The low bit asks for the window's owned pop-ups to come forward too, which they always do here.
     window = Unmarked(window);
     if (IsRemoteWindow(window))
         return ForegroundRemote(window);
@@ -32,13 +33,24 @@ BOOL SetForegroundWindow(HWND window)
     auto& order = state.topLevel;
     order.erase(std::remove(order.begin(), order.end(), target->handle), order.end());
     order.push_back(target->handle);
-    if (previous == target)
+    LiftOwnedWindows(state, target->handle);
+    // A pop-up of its own shown over it (a modal dialog) is the window that is active then.
+    WindowPtr activated = target;
+    for (auto handle = order.rbegin(); *handle != target->handle; ++handle)
+    {
+        if (const WindowPtr above = Find(state, *handle); above && above->visible)
+        {
+            activated = above;
+            break;
+        }
+    }
+    if (previous == activated)
         return TRUE;
     const HWND previousHandle = previous ? previous->handle : nullptr;
     if (previousHandle)
         SendUnlocked(lock, previousHandle, WM_ACTIVATE, WA_INACTIVE,
-                     reinterpret_cast<LPARAM>(target->handle));
-    SendUnlocked(lock, target->handle, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(previousHandle));
+                     reinterpret_cast<LPARAM>(activated->handle));
+    SendUnlocked(lock, activated->handle, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(previousHandle));
     return TRUE;
 }
 

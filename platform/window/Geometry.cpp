@@ -27,16 +27,16 @@ void Restack(State& state, Window& window, HWND insertAfter)
         siblings = &parent->children;
     }
     siblings->erase(std::remove(siblings->begin(), siblings->end(), window.handle), siblings->end());
-    if (insertAfter == HWND_BOTTOM)
-    {
-        siblings->insert(siblings->begin(), window.handle);
-        return;
-    }
     // Siblings run bottom to top, so "after" a window in the phone's top-down order is just below it here.
     const auto above = std::find(siblings->begin(), siblings->end(), insertAfter);
     const bool onTop = insertAfter == HWND_TOP || insertAfter == HWND_TOPMOST ||
                        insertAfter == HWND_NOTOPMOST || above == siblings->end();
-    siblings->insert(onTop ? siblings->end() : above, window.handle);
+    if (insertAfter == HWND_BOTTOM)
+        siblings->insert(siblings->begin(), window.handle);
+    else
+        siblings->insert(onTop ? siblings->end() : above, window.handle);
+    if (!window.child)
+        LiftOwnedWindows(state, window.handle);
 }
 
 // The deepest shown and enabled window under a screen point among `handles` (bottom to top) and below.

@@ -222,10 +222,7 @@ void PostQuitMessage(int exitCode)
 {
     State& state = TheState();
     Lock lock(state.lock);
-    const std::shared_ptr<Queue> queue = CurrentQueue(state);
-    queue->quit = true;
-    queue->quitCode = exitCode;
-    Notify(*queue);
+    Quit(*CurrentQueue(state), exitCode);
 }
 
 BOOL GetMessageW(LPMSG message, HWND window, UINT first, UINT last)

@@ -2,13 +2,28 @@
 
 namespace tovix::window
 {
-
-bool RunModalLoop(const std::function<bool()>& done, const std::function<bool(MSG&)>& preview)
+namespace
 {
+
+thread_local int t_depth = 0;
+
+struct Depth
+{
+    Depth() { ++t_depth; }
+    ~Depth() { --t_depth; }
+    Depth(const Depth&) = delete;
+    Depth& operator=(const Depth&) = delete;
+};
+
+} // namespace
+
+bool RunModalLoop(const std::function<bool()>& done, const std::function<bool(MSG&)>& preview, HWND only)
+{
+    const Depth depth;
     MSG message;
     while (!done())
     {
-        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+        const BOOL got = GetMessageW(&message, only, 0, 0);
         if (got == 0)
         {
             PostQuitMessage(static_cast<int>(message.wParam));
@@ -22,6 +37,11 @@ bool RunModalLoop(const std::function<bool()>& done, const std::function<bool(MS
         DispatchMessageW(&message);
     }
     return true;
+}
+
+bool InModalLoop()
+{
+    return t_depth > 0;
 }
 
 } // namespace tovix::window

@@ -228,6 +228,8 @@ BOOL ShowWindow(HWND window, int command)
     if (!found)
         return FALSE;
     const bool before = found->visible;
+    if (show)
+        found->shownInactive = command == SW_SHOWNA || command == SW_SHOWNOACTIVATE;
     if (before == show)
         return before;
     found->visible = show;

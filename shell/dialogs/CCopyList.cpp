@@ -1,5 +1,7 @@
 #include "shell/dialogs/CCopyList.h"
 
+#include "platform/gdi/Rects.h"
+#include "platform/mfc/CMenu.h"
 #include "platform/window/MenuBar.h"
 #include "render/gfx/MUIApp.h"
 #include "shell/dialogs/ClipboardText.h"
@@ -154,6 +156,26 @@ void CCopyList::OnCopyToSystem()
         SetClipboardText(m_model.GetRowText(row), m_hWnd);
 }
 
+void CCopyList::OnContextMenu(POINT point)
+{
+    RECT list;
+    m_list.GetWindowRect(&list);
+    CMenu menu;
+    if (!PtInRect(&list, point) || !menu.CreatePopupMenu())
+        return;
+    POINT client = point;
+    ::ScreenToClient(m_list.GetSafeHwnd(), &client);
+    const int row = m_list.HitTest(client);
+    if (m_model.IsRow(row))
+        m_list.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    menu.AppendMenu(MF_STRING, kEdit, u"Правка");
+    menu.AppendMenu(MF_STRING, kDelete, u"Удалить");
+    menu.AppendMenu(MF_STRING, kMark, u"Отметить");
+    menu.AppendMenu(MF_STRING, kUnmark, u"Снять отметку");
+    menu.AppendMenu(MF_STRING, kCopyToSystem, u"Копировать в буфер");
+    menu.TrackPopupMenu(TPM_LEFTALIGN, point.x, point.y, this);
+}
+
 void CCopyList::OnOK()
 {
     OnPick();
@@ -216,6 +238,11 @@ LRESULT CCopyList::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     {
         m_assistant.FillClient(kList, 0);
         m_list.PlaceScrollBar();
+    }
+    if (message == WM_CONTEXTMENU)
+    {
+        OnContextMenu(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        return 0;
     }
     return CDialog::WindowProc(message, wParam, lParam);
 }

@@ -54,6 +54,8 @@ private:
     void OnDeleteAll();
     void OnNewEntry();
     void OnCopyToSystem();
+    // A screen point over the list: the row under it is selected and the row commands open there.
+    void OnContextMenu(POINT point);
     // The text edited in the text input dialog; false when cancelled.
     bool EditText(CString& text);
 

@@ -41,10 +41,6 @@ TEST(ContentRange, Parse)
         EXPECT_EQ(row.last, range.last);
         EXPECT_EQ(row.total, range.total);
     }
-    ContentRange range;
-    ContentRange::Parse(range, u"bytes 1-2/3");
-    range.Clear();
-    EXPECT_EQ(0, range.first + range.last + range.total);
 }
 
 } // namespace

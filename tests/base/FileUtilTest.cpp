@@ -223,6 +223,9 @@ TEST(FileNames, FolderNamesAndLeafNames)
          u"b:c*?\"<>|.txt",
          u"abc.txt"},
         {u"..hidden..", u"hidden"},
+        // Format controls change how a name shows: the override would show "gpj.exe" as "exe.jpg".
+        {u"\u202Egpj.exe", u"gpj.exe"},
+        {u"a\u200Bb\u2066c\u2069\u200Fd\uFEFF\u00AD.txt", u"abcd.txt"},
         {u"Новости 新闻.htm", u"Новости 新闻.htm"},
         {longStem + u".jpg", std::u16string(126, u'a') + u".jpg"},
         {u"x." + longStem, u"x." + std::u16string(128, u'a')},

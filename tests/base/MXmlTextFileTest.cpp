@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using tovix::test::WriteFileBytes;
 
 namespace
@@ -55,6 +57,8 @@ TEST_F(MXmlTextFileTest, ElementTextNeedsBothTagsInOrder)
         {"<name>open only<size></size>", u"", -1},
         {"<name></name><size>12ab</size>", u"", 12},
         {"<size>\r\n  77\r\n</size>", u"", 77},
+        {"<size>99999999999999999999</size>", u"", INT_MAX}, // bounded, never wrapped
+        {"<size>-5</size>", u"", 0},
         {"<name>a<b>c</name>", u"a<b>c", -1},
         {"", u"", -1},
     };

@@ -122,6 +122,8 @@ TEST_F(DownloadDescriptorsTest, AJavaDescriptorLeadsOnlyToAnArchiveNamedInItsFol
         {"MIDlet-Name: x\n", ""},
         {"MIDlet-Jar-URL:\n", ""},
         {"MIDlet-Jar-URL: http://elsewhere/g.jar\n", ""},
+        {"MIDlet-Jar-URL: //elsewhere/g.jar\n", ""}, // of another host as much as with a scheme
+        {"MIDlet-Jar-URL: x.jad\n", ""},             // itself: an address already listed
         {"MIDlet-Jar-URL: javascript:alert(1)\n", ""},
         {"MIDlet-Jar-URL: file:g.jar\n", ""},
         {"MIDlet-Jar-URL: g.jar\n" + std::string(kMaxDescriptorBytes, '#'), ""},
@@ -139,6 +141,41 @@ TEST_F(DownloadDescriptorsTest, AJavaDescriptorLeadsOnlyToAnArchiveNamedInItsFol
     // Only a descriptor's kind leads anywhere.
     MDownTaskMT& other = DescriptorTask("x.jad", "MIDlet-Jar-URL: g.jar\n", "application/java-archive");
     EXPECT_FALSE(FetchJavaArchive(other, Centre()));
+}
+
+TEST_F(DownloadDescriptorsTest, ADescriptorThatADescriptorLedToStartsNothing)
+{
+    StartPeer(1000);
+    // Each Java descriptor names the next; the first leads to the second, which leads nowhere.
+    for (const char* name : {"a.jad", "b.jad", "c.jad"})
+    {
+        AddFile(name, 0);
+        const char next = static_cast<char>(name[0] + 1);
+        tovix::test::WriteFileBytes(m_root.File(name),
+                                    std::string("MIDlet-Jar-URL: ") + next + ".jad?ct=" + kJadType + "\n");
+    }
+    ASSERT_TRUE(Centre().Add(Request(Typed("a.jad", kJadType), u"a.jad")));
+    ASSERT_TRUE(WaitFor([this] { return Centre().Count() == 2 && AllFinished(); }, Pump));
+    ASSERT_TRUE(WaitForWorkers(Pump));
+    EXPECT_EQ(Utf8(Centre().At(1)->GetFilePath()), "\\My Documents\\b.jad");
+    EXPECT_EQ(Centre().Count(), 2);
+
+    // An OMA descriptor whose object is a descriptor again: asked about once, and the second leads nowhere.
+    while (Centre().Count() > 0)
+        Centre().Delete(0, true);
+    AddFile("two.dd", 0);
+    tovix::test::WriteFileBytes(m_root.File("two.dd"), Dd(Utf8(Url(Typed("one.dd", kDdType))), "", "Two"));
+    AddFile("one.dd", 0);
+    tovix::test::WriteFileBytes(m_root.File("one.dd"), Dd(Utf8(Url(Typed("two.dd", kDdType))), "", "One"));
+    urlAnswer = DialogAnswer::kYes;
+    ASSERT_TRUE(Centre().Add(Request(Typed("one.dd", kDdType), u"one.dd")));
+    ASSERT_TRUE(WaitFor(
+        [this] { return AllFinished() && Utf8(Centre().At(0)->GetUrl()).find("two") != std::string::npos; },
+        Pump));
+    ASSERT_TRUE(WaitForWorkers(Pump));
+    EXPECT_EQ(TakeViewTexts().size(), 1u);
+    EXPECT_EQ(Centre().Count(), 1);
+    EXPECT_EQ(Utf8(Centre().At(0)->GetFilePath()), "\\My Documents\\One.dd");
 }
 
 TEST_F(DownloadDescriptorsTest, AConfirmedOmaObjectIsFetchedUnderTheDescriptorsNameAndReported)

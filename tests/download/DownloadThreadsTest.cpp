@@ -79,7 +79,10 @@ TEST_F(DownloadThreadsTest, ProgressIsSavedAtMostOnceASecond)
     ASSERT_TRUE(WaitFor([&task] { return task.DownloadedBytes() > 150000; }));
     EXPECT_EQ(ExpectClaimedBytesOnDisk(task), 0);
     tovix::test::DownloadClock().Advance(1000);
-    EXPECT_TRUE(WaitFor([&] { return ExpectClaimedBytesOnDisk(task) > 0; }));
+    // Then saved while the download runs, not only at its end.
+    int claimed = 0;
+    EXPECT_TRUE(WaitFor([&] { return (claimed = ExpectClaimedBytesOnDisk(task)) > 0; }));
+    EXPECT_LT(claimed, 400000);
     center.Delete(0, true);
 }
 
@@ -97,6 +100,28 @@ TEST_F(DownloadThreadsTest, DeletingARunningDownloadStopsItsWorkersAndLeavesNoth
     EXPECT_EQ(MDataBase::GetInstance()->GetSize(key), -1);
     EXPECT_FALSE(std::filesystem::exists(Host("My Documents/f.bin")));
     EXPECT_EQ(Contents(path), "");
+}
+
+// Activity is a change of the connection's state or 11 chunks; two looks without any close the connection.
+TEST(HttpWatchRecord, ElevenChunksBetweenTwoLooksKeepAConnectionTenDoNot)
+{
+    const struct
+    {
+        int chunks;
+        bool closed;
+    } rows[] = {{10, true}, {11, false}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.chunks);
+        HttpWatchRecord record;
+        record.SetActive(true, nullptr);
+        EXPECT_FALSE(record.Check()); // the start of receiving was activity
+        for (int chunk = 0; chunk < row.chunks; chunk++)
+            record.Tick();
+        EXPECT_FALSE(record.Check());
+        EXPECT_EQ(record.Check(), row.closed);
+        EXPECT_EQ(record.WasAborted(), row.closed);
+    }
 }
 
 TEST_F(DownloadThreadsTest, TheWatchdogClosesAConnectionIdleForTwoCheckIntervalsAndTheRangeGoesOn)

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace
 {
 
@@ -28,6 +31,19 @@ protected:
         EXPECT_TRUE(WaitForEnd(*task));
         return *task;
     }
+
+    // The Range values of the requests for the server path, in order ("-" for none).
+    std::vector<std::string> AskedFor(const std::string& path)
+    {
+        std::vector<std::string> asked;
+        for (const std::string& line : m_peer.Lines())
+        {
+            if (line.rfind("REQUEST ", 0) == 0 && line.find(" " + path + " ") != std::string::npos)
+                asked.push_back(line.substr(line.rfind(' ') + 1));
+        }
+        return asked;
+    }
+    int RequestsFor(const std::string& path) { return static_cast<int>(AskedFor(path).size()); }
 };
 
 constexpr int kFinished = MDownTaskMT::kFinished;
@@ -56,8 +72,8 @@ TEST_F(DownloadTransferTest, EachWayOfAnsweringEndsInItsStateWithTheFileWholeOrN
         {"/empty/50000/f.bin", kFailed, "0-40000-39999 40000-80000-79999 80000-80000-99999", false},
         {"/empty/0/f.bin", kFailed, "0-0-39999 40000-40000-79999 80000-80000-99999", false},
         {"/missing/f.bin", kFailed, "0-0-39999", false},
-        {"/nocr/f.bin", kFailed, "0-0-39999", false},
-        {"/unknown/f.bin", kFailed, "0-0-39999", false},
+        {"/nocr/f.bin", kFinished, "0-100000-99999~", true},
+        {"/unknown/f.bin", kFinished, "0-100000-99999~", true},
         {"/liar/f.bin", kFailed, nullptr, false},
         {"/retotal/f.bin", kFailed, nullptr, false},
         {"/shifted/100/f.bin", kFailed, "0-0-39999", false},
@@ -78,6 +94,52 @@ TEST_F(DownloadTransferTest, EachWayOfAnsweringEndsInItsStateWithTheFileWholeOrN
             EXPECT_TRUE(Contents(task.GetFilePath()) == m_file);
         else if (row.state == kFinished)
             ADD_FAILURE() << "a finished task must hold the whole file";
+        center.Delete(0, true);
+    }
+    // A range gets three tries: a server that answers 404 is asked three times.
+    EXPECT_EQ(RequestsFor("/missing/f.bin"), 3);
+}
+
+// An answer of no known total ("*", or no Content-Range) is one range of its length, of one version.
+TEST_F(DownloadTransferTest, AnAnswerOfNoKnownTotalIsOneRangeOfItsLength)
+{
+    StartPeer(100000);
+    const std::string small = AddFile("s.bin", 1000);
+    std::string second = m_file; // the second version of the changing modes: every byte XOR 2
+    for (char& byte : second)
+        byte = static_cast<char>(byte ^ 2);
+    const struct
+    {
+        const char* path;
+        int state;
+        const std::string& bytes; // the file's, or the bytes its record claims
+        std::vector<std::string> asked;
+    } rows[] = {
+        // Less than the probe asked for: the whole file.
+        {"/unknown/s.bin", kFinished, small, {"bytes=0-40000"}},
+        {"/nocr/s.bin", kFinished, small, {"bytes=0-40000"}},
+        // All that was asked for may be only the start: the whole is asked for.
+        {"/nocr/f.bin", kFinished, m_file, {"bytes=0-40000", "bytes=0-"}},
+        {"/changes/f.bin?total=unknown", kFinished, second, {"bytes=0-40000", "bytes=0-"}},
+        // Cut short, then parts of the next versions in answer to If-Range: never spliced (the probe's part
+        // was the first of the range's three tries).
+        {"/changesblind/f.bin?total=unknown&cut=30000",
+         kFailed,
+         second,
+         {"bytes=0-40000", "bytes=0-", "bytes=30000-100000", "bytes=30000-100000"}},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.path);
+        MDownLoadCenterMT center;
+        MDownTaskMT& task = Fetch(center, row.path);
+        EXPECT_EQ(task.GetState(), row.state);
+        MDownTaskMT reloaded;
+        ASSERT_TRUE(reloaded.LoadFromKey(task.GetRecordKey()));
+        const int claimed = reloaded.DownloadedBytes();
+        EXPECT_EQ(claimed, row.state == kFinished ? static_cast<int>(row.bytes.size()) : 30000);
+        EXPECT_TRUE(Contents(task.GetFilePath()).substr(0, claimed) == row.bytes.substr(0, claimed));
+        EXPECT_EQ(AskedFor(row.path), row.asked);
         center.Delete(0, true);
     }
 }
@@ -151,6 +213,39 @@ TEST_F(DownloadTransferTest, NamesFromTheServerStayLeavesInTheTaskFolder)
         EXPECT_TRUE(Contents(task.GetFilePath()) == m_file);
         center.Delete(0, true);
     }
+}
+
+TEST_F(DownloadTransferTest, TheServersNameTakesNoNameOfAnotherTaskNorOneTheUserChose)
+{
+    StartPeer(5000);
+    MDownLoadCenterMT center;
+    // A task paused before its first byte: its target has no file yet.
+    ASSERT_TRUE(center.Add(Request("/stall/0/f.bin", u"b.bin")));
+    center.Pause(0);
+    const std::string named = "/named/f.bin?cd=attachment%3B%20filename%3Db.bin";
+    DownloadRequest chosen = Request(named, u"f.bin");
+    chosen.targetPath = u"\\My Documents\\chosen.bin"; // the user's choice of name
+    const struct
+    {
+        DownloadRequest request;
+        const char16_t* path;
+    } rows[] = {
+        {Request(named, u"f.bin"), u"\\My Documents\\b(1).bin"},
+        {chosen, u"\\My Documents\\chosen.bin"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(Utf8(CString(row.path)));
+        ASSERT_TRUE(center.Add(row.request));
+        auto& task = *static_cast<MDownTaskMT*>(center.At(center.Count() - 1));
+        ASSERT_TRUE(WaitForEnd(task));
+        EXPECT_EQ(task.GetState(), kFinished);
+        EXPECT_EQ(task.GetFilePath(), CString(row.path));
+        EXPECT_TRUE(Contents(row.path) == m_file);
+    }
+    EXPECT_EQ(center.At(0)->GetFilePath(), CString(u"\\My Documents\\b.bin"));
+    while (center.Count() > 0)
+        center.Delete(0, true);
 }
 
 TEST_F(DownloadTransferTest, AFullDiskStopsEachWorkerOnceAndTheRecordClaimsOnlyWhatIsOnDisk)

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace
@@ -63,7 +64,10 @@ TEST_F(MDownLoadCenterMTTest, TheStoredListComesBackInOrderWithUnfinishedTasksPa
     StoreTask(u"DT2", u"http://a/2", MDownTaskMT::kFinished);
     StoreTask(u"DT3", u"http://a/3", MDownTaskMT::kWaiting);
     StoreTask(u"DT4", u"", MDownTaskMT::kWaiting);
-    ASSERT_TRUE(MDataBase::GetInstance()->WriteString(MDownLoadCenterMT::kListKey, u"DT1|DT9||DT2|DT4|DT3|"));
+    // Only task record keys, each once: the list's own key, or a record named again (in other letters, or
+    // with a NUL that ends the store's key), would have two writers.
+    const std::u16string list = u"DT1|DT9||DT2|DLSX|dt3|DT4|" + std::u16string(u"DT3\0x|", 6) + u"DT3|DT1|";
+    ASSERT_TRUE(MDataBase::GetInstance()->WriteString(MDownLoadCenterMT::kListKey, CString(list)));
     MDownLoadCenterMT center;
     EXPECT_EQ(Urls(center), "http://a/1 http://a/2 http://a/3 ");
     EXPECT_EQ(States(center), "131");
@@ -120,6 +124,7 @@ TEST_F(MDownLoadCenterMTTest, ATargetIsMadeUniqueAgainstTheDiskAndTheOtherTasks)
         {u"a.txt", u"\\My Documents\\a(2).txt"}, // and a task has the next name
         {u"b", u"\\My Documents\\b"},            // no file, no task
         {u"b", u"\\My Documents\\b(1)"},         // a task with no file yet
+        {u"B", u"\\My Documents\\B(2)"},         // in any letter case
     };
     for (const auto& row : rows)
     {
@@ -191,6 +196,23 @@ TEST_F(SchedulerThreads, TheConcurrentDownloadsSettingHoldsOverTheWholeList)
             center.Delete(0, true);
         EXPECT_TRUE(WaitForWorkers());
     }
+}
+
+TEST_F(SchedulerThreads, TheExitPausesEveryDownloadEndsItsWorkersAndStartsNoOther)
+{
+    StartPeer(100000);
+    UserSettings::GetInstance()->concurrentDownloads = 1;
+    MDownLoadCenterMT center;
+    ASSERT_TRUE(center.Add(Request("/stall/30000/f.bin", u"1.bin")));
+    ASSERT_TRUE(center.Add(Request("/stall/0/f.bin", u"2.bin")));
+    auto& task = *static_cast<MDownTaskMT*>(center.At(0));
+    ASSERT_TRUE(WaitFor([&task] { return task.DownloadedBytes() >= 30000; }));
+    center.Close();
+    EXPECT_EQ(MHttpManageThread::GetInstance()->WatchedCount(), 0); // no worker thread left
+    EXPECT_EQ(States(center), "10");                                // the freed place goes to no one
+    EXPECT_EQ(ExpectClaimedBytesOnDisk(task), 30000);
+    center.Resume(1);
+    EXPECT_EQ(States(center), "10");
 }
 
 TEST_F(SchedulerThreads, AFinishIsReportedWithoutHoldingTheCentre)

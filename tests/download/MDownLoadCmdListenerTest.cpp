@@ -232,12 +232,13 @@ TEST_F(MDownLoadCmdListenerTest, ADuplicateAddressIsRefusedAlsoAfterTheFileChoos
     EXPECT_EQ(Centre().Count(), 1);
     EXPECT_EQ(boxes.Shown(), (std::vector<std::string>(2, "<default>|Загрузка уже существует!|0")));
 
-    // An empty chosen path adds nothing and frees the copy.
+    // An empty chosen path adds nothing, asks for no path again and frees the copy.
     DownloadRequest other = Answer("/stall/1/f.bin");
     EXPECT_EQ(Offer(DownloadCommand::kLarge, other), 1);
     answer.id = m_chooser.id;
     answer.path = u"";
     EXPECT_EQ(Command(kFileChooserAnswerCommand, reinterpret_cast<UINT_PTR>(&answer)), 1);
+    EXPECT_EQ(m_chooser.id, answer.id);
     EXPECT_EQ(Command(kFileChooserAnswerCommand, reinterpret_cast<UINT_PTR>(&answer)), -1);
     EXPECT_EQ(Centre().Count(), 1);
 }

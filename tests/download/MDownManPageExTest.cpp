@@ -445,29 +445,22 @@ TEST_F(MDownManPageExTest, FolderAndRenameTextsKeepThePathAndTheNameInTheirPlace
     EXPECT_EQ(Utf8(FileNamePartOf(Centre().At(1)->GetFilePath())), "paused.bin");
 }
 
-TEST_F(MDownManPageExTest, OnlyATaskItselfRestartsByItsIdAndNoTextDeletesByOne)
+TEST_F(MDownManPageExTest, NoTextRestartsOrDeletesATaskByItsId)
 {
-    AddFinished(u"done.bin");
+    const IDownTaskInfo* done = AddFinished(u"done.bin");
     AddFailed(u"failed.bin");
     ShowManager();
-    const int failedId = Centre().At(1)->GetId();
-    // Server content of the page may link to these: nothing is deleted.
-    EXPECT_EQ(Run("ext:script:deldownex:" + std::to_string(Centre().At(0)->GetId())), -1);
-    EXPECT_EQ(Run("ext:script:redownex:" + std::to_string(failedId)), -1);
-    EXPECT_EQ(States(Centre()), "34");
-    // The task that cannot resume asks for its own restart, whatever row has the focus.
-    const auto fetches = [this]
+    // Server content of the page may link to these, whatever row has the focus: nothing changes.
+    ASSERT_TRUE(FocusRow(u"failed.bin"));
+    for (const char* verb : {"deldownex:", "redownex:", "redown:"})
     {
-        const std::vector<std::string> lines = m_peer.Lines();
-        return std::count_if(lines.begin(), lines.end(),
-                             [](const std::string& line)
-                             { return line.find(" /huge/f.bin ") != std::string::npos; });
-    };
-    const auto before = fetches();
-    EXPECT_EQ(Run("ext:script:redown:" + std::to_string(failedId)), 1);
-    ASSERT_TRUE(WaitForEnd(*static_cast<MDownTaskMT*>(Centre().At(1)), Pump));
-    EXPECT_GT(fetches(), before);
+        SCOPED_TRACE(verb);
+        for (IDownTaskInfo* task : {Centre().At(0), Centre().At(1)})
+            EXPECT_EQ(Run(std::string("ext:script:") + verb + std::to_string(task->GetId())), -1);
+    }
     EXPECT_EQ(States(Centre()), "34");
+    EXPECT_TRUE(std::filesystem::exists(Host("My Documents/done.bin")));
+    EXPECT_EQ(Centre().At(0), done);
 }
 
 TEST_F(MDownManPageExTest, DeleteAllTakesOnlyTheFinishedTasks)

@@ -129,6 +129,74 @@ TEST_F(MDownTaskMTTest, AReloadedTaskThatWasNotFinishedOrFailedComesBackPaused)
     EXPECT_FALSE(missing.LoadFromKey(u"DT8"));
 }
 
+TEST_F(MDownTaskMTTest, ADamagedRecordStartsItsTaskAgainFromNothing)
+{
+    const struct
+    {
+        const char* name;
+        bool established;
+        int state;
+        std::vector<DownloadRange> ranges;
+        const char* kept; // the ranges loaded; "" when started again from nothing
+    } rows[] = {
+        {"whole",
+         true,
+         3,
+         {Range(0, 40000, 39999), Range(40000, 50000, 49999)},
+         "0-40000-39999 40000-50000-49999"},
+        {"a length's one range", false, 1, {Range(0, 7, -1, false)}, "0-7--1~"},
+        {"bytes summing past 31 bits",
+         true,
+         1,
+         {Range(0, 2147483647, 2147483646), Range(0, 2147483647, 2147483646)},
+         ""},
+        {"an end at the largest offset", true, 1, {Range(0, 0, 2147483647)}, ""},
+        {"a next before its first", true, 1, {Range(0, -5, 39999)}, ""},
+        {"a next past its end", true, 1, {Range(0, 40001, 39999)}, ""},
+        {"not from byte 0", true, 1, {Range(5, 5, 39999)}, ""},
+        {"a gap", true, 1, {Range(0, 100, 39999), Range(50000, 50000, 59999)}, ""},
+        {"an overlap", true, 4, {Range(0, 100, 39999), Range(30000, 30000, 59999)}, ""},
+        {"a length's end among ranges",
+         true,
+         1,
+         {Range(0, 100, 39999), Range(40000, 40000, 59999, false)},
+         ""},
+        {"established without ranges", true, 1, {}, ""},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        StoreRecord(u"DT7", row.established, row.state, row.ranges);
+        MDownTaskMT task;
+        ASSERT_TRUE(task.LoadFromKey(u"DT7"));
+        EXPECT_EQ(Utf8(task.DumpRanges()), row.kept);
+        EXPECT_EQ(task.GetState(), *row.kept ? row.state : MDownTaskMT::kPaused);
+        EXPECT_GE(task.DownloadedBytes(), 0);
+        task.RemainingMs();
+    }
+    // Fewer ranges than counted, or a count below zero.
+    for (const int count : {3, -1})
+    {
+        SCOPED_TRACE(count);
+        zentlib::MBytesWriter writer;
+        writer.WriteString(u"http://example.com/f.bin");
+        writer.WriteString(u"");
+        writer.WriteString(u"\\My Documents\\f.bin");
+        writer.WriteByte(1);
+        writer.WriteInt(MDownTaskMT::kFinished);
+        writer.WriteString(u"");
+        writer.WriteInt(0);
+        writer.WriteInt(count);
+        const DownloadRange range = Range(0, 40000, 39999);
+        writer.AppendField(reinterpret_cast<const unsigned char*>(&range), sizeof(range));
+        ASSERT_TRUE(MDataBase::GetInstance()->WriteBuffer(u"DT8", writer));
+        MDownTaskMT task;
+        ASSERT_TRUE(task.LoadFromKey(u"DT8"));
+        EXPECT_EQ(Utf8(task.DumpRanges()), "");
+        EXPECT_EQ(task.GetState(), MDownTaskMT::kPaused);
+    }
+}
+
 TEST_F(MDownTaskMTTest, TheSizeIsKnownOnceRangesAreEstablishedOrTheOnlyRangeCameFromALength)
 {
     const struct
@@ -157,21 +225,36 @@ TEST_F(MDownTaskMTTest, TheSizeIsKnownOnceRangesAreEstablishedOrTheOnlyRangeCame
 
 TEST_F(MDownTaskMTTest, CellsBelowTheNextOffsetAreLoadedItsOwnLoadingAndThoseAboveNot)
 {
-    StoreRecord(u"DT1", true, 1, {Range(0, 25000, 39999), Range(40000, 40000, 79999)});
+    StoreRecord(u"DT1", true, 1, {Range(0, 30000, 39999), Range(40000, 40000, 79999)});
     MDownTaskMT task;
     ASSERT_TRUE(task.LoadFromKey(u"DT1"));
     const struct
     {
         int cell;
+        int cellSize;
         int state; // -1: no range covers it
-    } rows[] = {{0, 2}, {1, 2}, {2, 1}, {3, 0}, {4, 1}, {5, 0}, {8, -1}};
+    } rows[] = {
+        {0, 10000, 2}, {1, 10000, 2},
+        {2, 10000, 1}, // it ends at the next offset: still loading
+        {3, 10000, 1}, // it starts at the next offset
+        {4, 10000, 1}, // the second range's own
+        {5, 10000, 0}, {8, 10000, -1},
+        {1, 39999, 1}, // it starts at the first range's end: the second range's
+        {0, 0, 2},
+    };
     for (const auto& row : rows)
     {
-        SCOPED_TRACE(row.cell);
+        SCOPED_TRACE(std::to_string(row.cell) + " of " + std::to_string(row.cellSize));
         int state = -1;
-        EXPECT_EQ(task.GetCellState(&state, row.cell, 10000), row.state >= 0);
+        EXPECT_EQ(task.GetCellState(&state, row.cell, row.cellSize), row.state >= 0);
         EXPECT_EQ(state, row.state);
     }
+    StoreRecord(u"DT2", true, 1, {Range(0, 0, 39999)});
+    MDownTaskMT empty;
+    ASSERT_TRUE(empty.LoadFromKey(u"DT2"));
+    int state = -1;
+    EXPECT_TRUE(empty.GetCellState(&state, 0, 0));
+    EXPECT_EQ(state, 0); // an empty cell before anything loaded
 }
 
 TEST_F(MDownTaskMTTest, TheSpeedMeterCountsWholeSecondsAndKeepsItsWindowShort)
@@ -281,10 +364,46 @@ TEST_F(MDownTaskMTTest, ARenameMovesTheFileAndKeepsTheOldPathOnAnyFailure)
     EXPECT_EQ(boxes.Shown().size(), 1u);
 }
 
-TEST_F(MDownTaskMTTest, AResumeWithoutRangesAsksForARestartByIdAndStartsNoWorker)
+TEST_F(MDownTaskMTTest, ARenameToANameInUseIsRefusedThoughTheTaskHasNoFileYet)
+{
+    StartPeer(1000);
+    tovix::test::ScriptedMessageBoxes boxes;
+    ASSERT_TRUE(tovix::test::WriteFileBytes(Host("My Documents/taken.bin"), "other"));
+    MDownLoadCenterMT center;
+    for (const char16_t* name : {u"a.bin", u"b.bin"})
+    {
+        ASSERT_TRUE(center.Add(Request("/stall/0/f.bin", name)));
+        center.Pause(center.Count() - 1);
+    }
+    IDownTaskInfo& task = *center.At(0);
+    const struct
+    {
+        const char16_t* name;
+        bool taken;
+    } rows[] = {
+        {u"taken.bin", false}, // another file: a later delete with the file would take it
+        {u"b.bin", false},     // another task's
+        {u"a.bin", true},      // its own
+        {u"A.bin", true},      // its own in other letters
+        {u"B.BIN", false},     {u"c.bin", true},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(Utf8(CString(row.name)));
+        const CString before = task.GetFilePath();
+        EXPECT_EQ(task.Rename(row.name), row.taken);
+        EXPECT_EQ(task.GetFilePath(), row.taken ? u"\\My Documents\\" + CString(row.name) : before);
+    }
+    EXPECT_EQ(boxes.Shown().size(), 3u);
+    center.Delete(0, true);
+    EXPECT_EQ(tovix::test::ReadFileBytes(Host("My Documents/taken.bin")), "other");
+    center.Delete(0, true);
+}
+
+TEST_F(MDownTaskMTTest, AResumeWithoutRangesStartsTheTaskAgainFromNothingWhateverPageIsCurrent)
 {
     StartPeer(100000);
-    tovix::test::UIAppView view;
+    tovix::test::UIAppView view; // a window that takes every text, as a web page does
     std::vector<std::string> texts;
     view.onUrl = [&texts](LPCWSTR text, LPARAM)
     {
@@ -292,19 +411,18 @@ TEST_F(MDownTaskMTTest, AResumeWithoutRangesAsksForARestartByIdAndStartsNoWorker
         return LRESULT{1};
     };
     MDownLoadCenterMT center;
-    DownloadRequest request;
-    request.url = Url("/wholecut/50000/f.bin");
-    request.fileName = u"f.bin";
-    request.targetPath = u"\\My Documents\\f.bin";
-    ASSERT_TRUE(center.Add(request));
+    ASSERT_TRUE(center.Add(Request("/wholecut/50000/f.bin")));
     auto& task = *static_cast<MDownTaskMT*>(center.At(0));
-    ASSERT_TRUE(WaitForEnd(task, [] { tovix::test::ViewWindow::Pump(); }));
+    const auto pump = [] { tovix::test::ViewWindow::Pump(); };
+    ASSERT_TRUE(WaitForEnd(task, pump));
     ASSERT_EQ(task.GetState(), MDownTaskMT::kFailed);
     ASSERT_GT(task.DownloadedBytes(), 0);
-    EXPECT_TRUE(texts.empty());
+    task.SetUrl(Url("/whole/f.bin"));
     center.Resume(0);
-    EXPECT_EQ(texts, std::vector<std::string>{"ext:script:redown:" + std::to_string(task.GetId())});
-    EXPECT_EQ(task.WorkerCount(), 0);
+    ASSERT_TRUE(WaitForEnd(task, pump));
+    EXPECT_EQ(task.GetState(), MDownTaskMT::kFinished);
+    EXPECT_TRUE(Contents(task.GetFilePath()) == m_file);
+    EXPECT_TRUE(texts.empty()) << texts.front();
     center.Delete(0, true);
 }
 
@@ -324,7 +442,8 @@ TEST_F(MDownTaskMTTest, AResumedFileThatIsMissingOrShortStartsAgainFromNothing)
         ASSERT_TRUE(task.LoadFromKey(u"DT1"));
         task.SetUrl(Url("/ranges/f.bin"));
         task.SetWaiting();
-        task.SendStarted(task.Start());
+        task.Start();
+        task.SendStarted();
         ASSERT_TRUE(WaitForEnd(task));
         EXPECT_EQ(task.GetState(), MDownTaskMT::kFinished);
         EXPECT_TRUE(Contents(task.GetFilePath()) == m_file);
@@ -342,7 +461,8 @@ TEST_F(MDownTaskMTTest, AResumedFileThatHoldsEveryClaimedByteFetchesOnlyTheRest)
     ASSERT_TRUE(task.LoadFromKey(u"DT1"));
     task.SetUrl(Url("/ranges/f.bin"));
     task.SetWaiting();
-    task.SendStarted(task.Start());
+    task.Start();
+    task.SendStarted();
     ASSERT_TRUE(WaitForEnd(task));
     EXPECT_EQ(task.GetState(), MDownTaskMT::kFinished);
     EXPECT_TRUE(Contents(task.GetFilePath()) == m_file);

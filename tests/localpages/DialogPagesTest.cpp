@@ -7,8 +7,13 @@
 #include "localpages/MDlgUINotify.h"
 #include "localpages/MDlgWin.h"
 
+#include "base/UserSettings.h"
+#include "device/DeviceInfo.h"
 #include "platform/imaging/PngReader.h"
+#include "platform/kernel/detail/Clock.h"
 #include "platform/screen/Screen.h"
+#include "platform/shell/FullScreen.h"
+#include "render/skin/MSkin.h"
 #include "shell/interfaces/MsgBoxParams.h"
 #include "shell/interfaces/ShellCommands.h"
 #include "tests/render/page/PageFixture.h"
@@ -390,6 +395,102 @@ TEST_F(DialogPagesThreads, AShownQuestionLooksAsBefore)
               DialogAnswer::kYes);
     EXPECT_TRUE(MatchesGoldenText(shown, "dialog-yesno.txt"));
     EXPECT_TRUE(MatchesGoldenPicture(shot, "dialog-yesno.png", tovix::imaging::ReadPng));
+}
+
+// A message box wipes in from below on its first paint, for the page-switch time; the short-key help, which
+// fills its window, shows at once.
+TEST_F(DialogPagesThreads, AMessageBoxWipesInOnItsFirstPaint)
+{
+    UserSettings& settings = *UserSettings::GetInstance();
+    const int keptSpeed = settings.switchSpeed;
+    settings.switchSpeed = 80;
+    tovix::kernel::TestClock clock;
+    tovix::kernel::ScopedClock useClock(clock);
+    // Virtual ms: the wipe's frames of an eighth of the time and 10 ms each, seven or eight as the height
+    // divides.
+    constexpr ULONGLONG kFrame = 80 / 8 + 10;
+    const struct
+    {
+        const WCHAR* text;
+        ULONGLONG least;
+        ULONGLONG most;
+    } cases[] = {{u"ext:dlg:yesno:?msg=Wiped", 7 * kFrame, 8 * kFrame}, {u"ext:dlg:shortcuthelp", 0, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(Utf8(CString(c.text)));
+        const ULONGLONG start = clock.Ticks();
+        ULONGLONG shown = 0;
+        probe = [&](MDlgWin&) { shown = clock.Ticks(); };
+        User user(
+            []
+            {
+                User::Probe();
+                User::TapButton(1, 0);
+            });
+        Ask(c.text);
+        EXPECT_GE(shown - start, c.least);
+        EXPECT_LE(shown - start, c.most);
+    }
+    settings.switchSpeed = static_cast<std::uint16_t>(keptSpeed);
+}
+
+// A skin that gives pages its own text colours leaves a dialog page's alone, and keeps doing so for pages.
+TEST_F(DialogPagesThreads, TheSkinsPageTextColoursStayOffTheDialogPage)
+{
+    MSkin& skin = *MSkin::GetCurrent();
+    ASSERT_NE(skin.GetPageTextColor(), skin.dialog.text);
+    std::vector<std::vector<std::uint32_t>> shown;
+    probe = [&](MDlgWin& window)
+    {
+        window.RepaintNow();
+        shown.push_back(screen::Pixels());
+    };
+    for (const bool overrides : {false, true})
+    {
+        skin.SetPageTextColorOverride(overrides);
+        User user(
+            []
+            {
+                User::Probe();
+                User::TapButton(1, 0);
+            });
+        Ask(u"ext:dlg:yesno:?title=T&msg=Coloured%20words");
+        EXPECT_EQ(skin.OverridesPageTextColors(), overrides);
+    }
+    skin.SetPageTextColorOverride(false);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_TRUE(shown[0] == shown[1]);
+}
+
+// On a Pocket PC later than 2003 a dialog closes the input panel and hides its button.
+TEST_F(DialogPagesThreads, ADialogHidesTheInputPanelOnALaterPocketPc)
+{
+    ASSERT_EQ(GetPlatformKind(), 2);
+    WNDCLASSW buttonClass{};
+    buttonClass.lpfnWndProc = DefWindowProcW;
+    buttonClass.lpszClassName = u"MS_SIPBUTTON";
+    RegisterClassW(&buttonClass);
+    const HWND button = CreateWindowExW(0, u"MS_SIPBUTTON", u"", WS_POPUP | WS_VISIBLE, 200, 300, 20, 20,
+                                        nullptr, nullptr, nullptr, nullptr);
+    SipShowIM(SIPF_ON);
+    SIPINFO panel = {};
+    panel.cbSize = sizeof(SIPINFO);
+    bool buttonShown = true;
+    probe = [&](MDlgWin&)
+    {
+        SipGetInfo(&panel);
+        buttonShown = IsWindowVisible(button);
+    };
+    User user(
+        []
+        {
+            User::Probe();
+            User::TapButton(1, 0);
+        });
+    Ask(u"ext:dlg:yesno:");
+    EXPECT_EQ(panel.fdwFlags & SIPF_ON, 0u);
+    EXPECT_FALSE(buttonShown);
+    DestroyWindow(button);
 }
 
 } // namespace tovix::test

@@ -14,12 +14,16 @@
 #include "tests/support/TestPeer.h"
 #include "ui/interfaces/MMenuItemList.h"
 
+#include <chrono>
+
 namespace tovix::test
 {
 namespace
 {
 
 constexpr const char* kAssignAnswers = R"({"answers": [{"pairs": [["assign", "127.0.0.1:9"]]}]})";
+// Well within the assignment request's own time-out, which a page that waits for it would take.
+constexpr int kStopLimitSeconds = 20;
 
 class SysInfoThreads : public LocalPageFixture
 {
@@ -96,6 +100,30 @@ TEST_F(SysInfoThreads, ThePageGoingStopsAndJoinsARunningTest)
     const size_t asked = m_server.Requests().size();
     EXPECT_GE(asked, 1u);
     EXPECT_LE(asked, 2u);
+}
+
+// A dispatch server that never answers holds a pass for the request's whole time-out (45 s, twice per
+// server): leaving the page closes the request in flight, asks no other server and ends the thread at once.
+TEST_F(SysInfoThreads, ThePageGoingClosesTheAssignmentInFlight)
+{
+    OriginPeer silent;
+    ASSERT_TRUE(silent.Start(R"({"routes": {"*": [{"stall": "head"}]}})"));
+    const std::string both = "127.0.0.1:" + std::to_string(silent.Port()) + "," + m_server.HostPort();
+    ASSERT_TRUE(tovix::profile::SetString("servers", "dispatch", both));
+    MDataBase::GetInstance()->Delete(MQZDispatcher::kCurrentIndexKey);
+    MQZDispatcher dispatcher;
+    dispatcher.LoadDispatchServers();
+    m_page =
+        MLocalPage::CreatePage(std::make_unique<MSysInfoPage>(&dispatcher), u"ext:page:sysinfo", &window);
+    ASSERT_EQ(Run(u"ext:script:testdis"), 1);
+    ASSERT_TRUE(silent.Process().WaitForLine("STALLED"));
+
+    const auto left = std::chrono::steady_clock::now();
+    m_page = nullptr;
+
+    EXPECT_LT(std::chrono::steady_clock::now() - left, std::chrono::seconds(kStopLimitSeconds));
+    EXPECT_EQ(silent.Requests().size(), 1u);
+    EXPECT_TRUE(m_server.Requests().empty()) << "no other server is asked";
 }
 
 TEST_F(SysInfoThreads, TheDispatchServerSetByHandIsTrimmedAndStored)

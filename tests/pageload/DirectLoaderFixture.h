@@ -33,6 +33,7 @@ inline constexpr const char* kSiteRoutes = R"({"routes": {
   "/tables.html": [{"file": "{site}/tables.html", "headers": [["Content-Type", "text/html"]]}],
   "/missing": [{"status": 404, "body": "Nothing here\r\nat all", "headers": [["Content-Type", "text/plain"]]}],
   "/teapot": [{"status": 418, "body": ""}],
+  "/broken": [{"status": 500, "body": "boom", "headers": [["Content-Type", "text/html"]]}],
   "/large": [{"status": 413, "body": ""}],
   "/tool.zip": [{"body_size": 3000, "headers": [["Content-Type", "application/zip"],
                                                 ["Content-Disposition", "attachment; filename=\"tool.zip\""]]}],

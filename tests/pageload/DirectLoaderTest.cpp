@@ -174,6 +174,46 @@ TEST_F(DirectLoaderTest, ARedirectToAnotherSchemeEndsWithTheErrorPage)
     }
 }
 
+// A fetch that fails by itself ends on the error page, with the code and what failed: the status of the last
+// try, through either client.
+TEST_F(DirectLoaderTest, AFetchThatFailsEndsOnTheErrorPageThatSaysWhatFailed)
+{
+    const struct
+    {
+        const char* name;
+        std::string url;
+        bool wininet; // a referrer sends it through WinInet
+        const char* code;
+        const char* what;
+    } rows[] = {
+        {"a server that is down", "http://127.0.0.1:1/page", false, "\"-9002\"",
+         "ErrorMsg: Не удалось подключиться к серверу"},
+        {"a server that is down, through WinInet", "http://127.0.0.1:1/page", true, "\"-9002\"",
+         "ErrorMsg: Не удалось подключиться к серверу"},
+        {"a 500", origin.Url("/broken"), false, "\"500\"", "Внутренняя ошибка сервера"},
+        {"a 500 through WinInet", origin.Url("/broken"), true, "\"500\"", "Внутренняя ошибка сервера"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        MPageRequest request;
+        request.url = Wide(row.url);
+        request.mode = MPageRequest::kModeDirect;
+        if (row.wininet)
+            request.referrer = Wide(origin.Url("/mp.xhtml"));
+        const std::string dump = DumpPage(LoadDirect(request));
+        EXPECT_NE(dump.find(row.code), std::string::npos) << dump;
+        EXPECT_NE(dump.find(row.what), std::string::npos) << dump;
+    }
+    // A load the user cancels shows nothing.
+    zentlib::RefPtr<ILoadBean> stalled = StartDirect(Direct("/stall.xhtml"));
+    ASSERT_TRUE(origin.Process().WaitForLine("STALLED /stall.xhtml"));
+    const size_t before = window.Pages().size();
+    stalled->Cancel();
+    FinishLoad(std::move(stalled));
+    EXPECT_EQ(window.Pages().size(), before);
+}
+
 TEST_F(DirectLoaderTest, FormsArriveAsTheServerReadsThem)
 {
     ASSERT_NE(LoadDirect(Direct("/mp.xhtml")), nullptr);
@@ -381,7 +421,8 @@ TEST_F(DirectLoaderTest, LocalFilesAreReadAsPages)
     MQZPage* page = LoadDirect(request);
     EXPECT_TRUE(MatchesGoldenText(DumpPage(page), "direct-local-deck.txt"));
     request.url = u"file://\\My Documents\\none.wml";
-    EXPECT_EQ(LoadDirect(request), nullptr);
+    const std::string missing = DumpPage(LoadDirect(request));
+    EXPECT_NE(missing.find("ErrorMsg: Ошибка открытия файла"), std::string::npos) << missing;
     // Only a fetch counts its host in the usage statistics.
     EXPECT_EQ(counter.GetHostCount(u"127.0.0.1"), 0);
     LoadDirect(Direct("/deck.wml"));

@@ -98,8 +98,9 @@ TEST_F(ProxyLoaderTest, ASavedPageReopensFromItsFileAsItWasShown)
         ASSERT_NE(reopened, nullptr);
         EXPECT_EQ(Dump(reopened), shown);
     }
-    // A file that is not there ends the load without a page.
-    EXPECT_EQ(Load(ProxyRequest(u"file://\\My Documents\\none.qzd")), nullptr);
+    // A file that is not there ends the load on the error page.
+    const std::string missing = Dump(Load(ProxyRequest(u"file://\\My Documents\\none.qzd")));
+    EXPECT_NE(missing.find("ErrorMsg: Ошибка открытия файла"), std::string::npos) << missing;
     EXPECT_EQ(window.Calls().back(), "EndAction");
 }
 
@@ -254,6 +255,8 @@ TEST_F(ProxyLoaderTest, ContentItemsTravelWithServerCommands)
     EXPECT_FALSE(items.HasUpdateList());
 }
 
+// An answer that is no server page ends on the error page, which says what failed; one cut within its blocks
+// leaves what was typeset.
 TEST_F(ProxyLoaderTest, AnAnswerThatIsNoWholePageEndsTheLoadCleanly)
 {
     const std::string page = ServerPageBytes("text-links");
@@ -261,33 +264,34 @@ TEST_F(ProxyLoaderTest, AnAnswerThatIsNoWholePageEndsTheLoadCleanly)
     {
         const char* name;
         std::string answer;
-        bool shown; // a page reached the window
-        bool kept;  // the page has source bytes
+        const char* failure; // the error page's code and message, or null for the page itself
+        bool kept;           // the page has source bytes
     } rows[] = {
-        {"a 404 is no page", R"({"status": 404, "page": "serverpages:text-links"})", false, false},
-        {"a 500 is no page", R"({"status": 503, "page": "serverpages:text-links"})", false, false},
-        {"cut in the header", R"({"page": "serverpages:text-links", "cut": 9})", false, false},
-        {"cut in the blocks",
-         R"({"page": "serverpages:text-links", "cut": )" + std::to_string(page.size() / 2) + "}", true,
+        {"a 404", R"({"status": 404, "page": "serverpages:text-links"})", "\"404\"", false},
+        {"a 503", R"({"status": 503, "page": "serverpages:text-links"})", "\"503\"", false},
+        {"cut in the header", R"({"page": "serverpages:text-links", "cut": 9})", "Страница повреждена",
          false},
-        {"an image past the end", R"({"page": "proxypages:hostile-image-too-long"})", true, false},
-        {"controls cut", R"({"page": "proxypages:hostile-controls-cut-area"})", true, false},
-        {"gzip garbage", R"({"page": "proxypages:hostile-gzip-garbage"})", true, true},
-        {"an empty body", R"({"hex": ""})", false, false},
-        {"noise", R"({"hex": "ffffffff7f00ff13"})", false, false},
+        {"cut in the blocks",
+         R"({"page": "serverpages:text-links", "cut": )" + std::to_string(page.size() / 2) + "}", nullptr,
+         false},
+        {"an image past the end", R"({"page": "proxypages:hostile-image-too-long"})", nullptr, false},
+        {"controls cut", R"({"page": "proxypages:hostile-controls-cut-area"})", nullptr, false},
+        {"gzip garbage", R"({"page": "proxypages:hostile-gzip-garbage"})", nullptr, true},
+        {"an empty body", R"({"hex": ""})", "Страница повреждена", false},
+        {"noise", R"({"hex": "ffffffff7f00ff13"})", "Страница повреждена", false},
     };
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.name);
         StartProxy(R"({"pages": {"*": [)" + row.answer + "]}}");
-        const size_t before = window.Pages().size();
         MQZPage* shown = Load(ProxyRequest(u"http://127.0.0.1/page"));
-        EXPECT_EQ(shown != nullptr, row.shown);
-        EXPECT_EQ(window.Pages().size(), before + (row.shown ? 1 : 0));
-        if (shown)
-        {
+        ASSERT_NE(shown, nullptr);
+        const std::string regions = Dump(shown);
+        EXPECT_EQ(regions.find("Открыто с ошибками") != std::string::npos, row.failure != nullptr) << regions;
+        if (row.failure)
+            EXPECT_NE(regions.find(row.failure), std::string::npos) << regions;
+        else
             EXPECT_EQ(!SourceBytes(shown).empty(), row.kept);
-        }
         EXPECT_EQ(window.Calls().back(), "EndAction");
     }
 }
@@ -326,21 +330,27 @@ TEST_F(ProxyLoaderTest, AFormsFilesAreUploadedBeforeTheForm)
     EXPECT_EQ(ReceivedFields().size(), 1u);
 }
 
-TEST_F(ProxyLoaderTest, WithoutAProxyServerAMobileSiteGoesTheDirectRoad)
+TEST_F(ProxyLoaderTest, WithoutAProxyServerAMobileSiteGoesTheDirectRoadAndAnyOtherFails)
 {
     hub.dispatcher = nullptr;
     EXPECT_EQ(Load(ProxyRequest(u"http://wap.example.com/")), nullptr);
-    EXPECT_EQ(Load(ProxyRequest(u"http://www.example.com/")), nullptr);
+    const std::string failed = Dump(Load(ProxyRequest(u"http://www.example.com/")));
+    EXPECT_NE(failed.find("ErrorMsg: Прокси-сервер не назначен"), std::string::npos) << failed;
     EXPECT_EQ(window.Calls(), (Strings{"BeginWait", "ExecuteUrl ext:go:local:http://wap.example.com/",
-                                       "EndAction", "BeginWait", "EndAction"}));
+                                       "EndAction", "BeginWait", "AddPage", "EndAction"}));
+    // a request of the background shows nothing
+    MPageRequest background = ProxyRequest(u"http://www.example.com/");
+    background.flags[MPageRequest::kFlagServerCommand] = 1;
+    EXPECT_EQ(Load(background), nullptr);
 }
 
 TEST_F(ProxyLoaderTest, TwoFailedAnswersMakeTheDispatcherAssignAgain)
 {
     StartProxy(R"({"pages": {"*": [{"status": 404}, {"status": 404}, {"page": "serverpages:text-links"}]}})");
-    EXPECT_EQ(Load(ProxyRequest(u"http://127.0.0.1/a")), nullptr);
-    EXPECT_EQ(Load(ProxyRequest(u"http://127.0.0.1/a")), nullptr);
-    EXPECT_NE(Load(ProxyRequest(u"http://127.0.0.1/a")), nullptr);
+    for (int failed = 0; failed < 2; ++failed)
+        EXPECT_NE(Dump(Load(ProxyRequest(u"http://127.0.0.1/a"))).find("Открыто с ошибками"),
+                  std::string::npos);
+    EXPECT_EQ(Dump(Load(ProxyRequest(u"http://127.0.0.1/a"))).find("Открыто с ошибками"), std::string::npos);
     Strings kinds;
     for (const std::string& request : Proxy().Requests())
         kinds.push_back(RequestBody(request).rfind("<assign", 0) == 0 ? "assign" : "page");

@@ -139,7 +139,6 @@ TEST_F(PageProbeTest, WrongArgumentsAndMissingPagesFail)
         {"render", "--proxy http://127.0.0.1/page"},
         {"render", "--width 5000 --proxy http://127.0.0.1/page out.png"},
         {"regions", "--proxy /nowhere/page.qzd"},
-        {"regions", "--proxy http://127.0.0.1/missing"},
     };
     for (const auto& row : rows)
     {
@@ -149,6 +148,11 @@ TEST_F(PageProbeTest, WrongArgumentsAndMissingPagesFail)
         EXPECT_NE(exitCode, 0) << out;
         EXPECT_EQ(out.rfind("tovix-probe: ", 0), 0u) << out;
     }
+    // A page the proxy server does not have is the error page, as on the direct road.
+    int exitCode = -1;
+    const std::string missing = Probe("regions " + Device() + "--proxy http://127.0.0.1/missing", exitCode);
+    EXPECT_EQ(exitCode, 0) << missing;
+    EXPECT_NE(missing.find("\"404\""), std::string::npos) << missing;
 }
 
 } // namespace

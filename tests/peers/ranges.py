@@ -16,17 +16,20 @@ The path says how a file is served, "/MODE/NAME" or "/MODE/N/NAME":
   /empty/N/NAME      as /ranges for ranges that begin before byte N; from N on, 206 with no body
   /shifted/N/NAME    as /ranges, but each part begins N bytes after the byte asked for
   /wholecut/N/NAME   as /whole, but the connection closes after N bytes of the file
+                     (with "?answers=K", only the path's first K answers; the later ones as /whole)
   /wholestall/N/NAME as /whole, but after N bytes of the file the connection stays open, silent, as /stall
   /nocr/NAME         as /ranges without the Content-Range line
   /unknown/NAME      as /ranges, but the Content-Range total is "*"
   /liar/NAME         as /ranges, but the Content-Range total claims half the file's size
-  /retotal/NAME      as /ranges, but the Content-Range total is the size plus the request's number, so that it
-                     changes with each answer
+  /retotal/NAME      as /ranges, but the Content-Range total is the size plus the number of this path's
+                     requests before: right in the path's first answer, then changing with each
   /changes/NAME      as /ranges, but each answer serves the next version of the file (version n, n counting
                      this path's requests from 1, has every byte XOR n) with "ETag: "vn""; an If-Range other
                      than the current ETag gets 200 and the whole current version
   /changesdated/NAME as /changes, with a Last-Modified of version n (n seconds after 2026-01-01) for the ETag
   /changesblind/NAME as /changes, but If-Range is not looked at
+                     The changing modes take "?total=unknown" (the Content-Range total is "*") and "?cut=N"
+                     (the connection closes after N bytes of each body).
   /nolength/NAME     200 and the whole file with neither Content-Length nor Content-Range, ended by closing
   /chunked/NAME      200 and the whole file in chunks of 4096 bytes (Transfer-Encoding: chunked)
   /reset/N/NAME      as /nolength, but the connection is reset (not closed in order) after N bytes
@@ -152,14 +155,14 @@ def validator_of(mode, number):
     return ("ETag", '"v%d"' % number)
 
 
-def total_of(mode, size, number):
-    """The Content-Range total that the mode claims."""
+def total_of(mode, size, before):
+    """The Content-Range total that the mode claims, before requests of the path having come."""
     if mode == "unknown":
         return "*"
     if mode == "liar":
         return str(size // 2)
     if mode == "retotal":
-        return str(size + number)
+        return str(size + before)
     if mode == "huge":
         return str(1 << 31)
     return str(size)
@@ -199,8 +202,9 @@ class Handler(RequestHandler):
         asked = None if mode in ("whole", "wholecut", "wholestall") else parse_range(wanted, size)
         with open(file_path, "rb") as source:
             if asked is None:
+                cut = mode == "wholestall" or (mode == "wholecut" and self.cuts(path))
                 send_head(stream, 200, "OK", [("Content-Length", str(size))])
-                send_file_part(stream, source, 0, min(size, count) if mode in ("wholecut", "wholestall") else size)
+                send_file_part(stream, source, 0, min(size, count) if cut else size)
                 return mode == "wholestall"
             start, end = asked
             if mode == "shifted":
@@ -222,7 +226,8 @@ class Handler(RequestHandler):
                 else:
                     headers.append(("Content-Type", query.get("ct", [""])[0]))
             if mode != "nocr":
-                headers.append(("Content-Range", "bytes %d-%d/%s" % (start, end, total_of(mode, size, number))))
+                total = total_of(mode, size, self.hits_before(path))
+                headers.append(("Content-Range", "bytes %d-%d/%s" % (start, end, total)))
             send_head(stream, 206, "Partial Content", headers)
             if mode == "slow":
                 source.seek(start)
@@ -238,6 +243,18 @@ class Handler(RequestHandler):
             send_file_part(stream, source, start, min(length, count) if cut else length)
             return mode == "stall"
 
+    def cuts(self, path):
+        """Whether this answer of a /wholecut path is cut ("?answers=K": the path's first K only)."""
+        answers = urllib.parse.parse_qs(urllib.parse.urlsplit(path).query).get("answers")
+        return answers is None or self.hits_before(path) < int(answers[0])
+
+    def hits_before(self, path):
+        """How many requests of the path came before this one."""
+        with self.server.lock:
+            before = self.server.hits.get(path, 0)
+            self.server.hits[path] = before + 1
+        return before
+
     def first_of(self, path):
         """True for the first request of the path."""
         with self.server.lock:
@@ -252,13 +269,16 @@ class Handler(RequestHandler):
             self.server.versions[path] = version
         with open(file_path, "rb") as source:
             data = version_of(source, version)
+        query = urllib.parse.parse_qs(urllib.parse.urlsplit(path).query)
+        total = "*" if query.get("total") == ["unknown"] else str(len(data))
+        cut = int(query["cut"][0]) if "cut" in query else None
         validator = validator_of(mode, version)
         asked = parse_range(wanted, len(data))
         if if_range is not None and mode != "changesblind" and if_range != validator[1]:
             asked = None
         if asked is None:
             send_head(stream, 200, "OK", [("Content-Length", str(len(data))), validator])
-            stream.sendall(data)
+            stream.sendall(data[:cut])
             return
         start, end = asked
         if start >= len(data):
@@ -267,8 +287,8 @@ class Handler(RequestHandler):
             return
         send_head(stream, 206, "Partial Content",
                   [("Content-Length", str(end - start + 1)),
-                   ("Content-Range", "bytes %d-%d/%d" % (start, end, len(data))), validator])
-        stream.sendall(data[start:end + 1])
+                   ("Content-Range", "bytes %d-%d/%s" % (start, end, total)), validator])
+        stream.sendall(data[start:end + 1][:cut])
 
 
 def main():
@@ -283,6 +303,7 @@ def main():
         server.count = 0
         server.versions = {}
         server.seen = set()
+        server.hits = {}
 
     serve(Handler, args.port, setup)
 

@@ -10,12 +10,14 @@
 #include "shell/MCmdEngine.h"
 #include "shell/MWinEditCmdListener.h"
 #include "render/zone/IDisplayZone.h"
+#include "render/zone/MWindowView.h"
 #include "shell/interfaces/MEditBoxRequest.h"
 #include "tests/shell/CancelledDialogs.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/RecordingBrowserUi.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TempDir.h"
+#include "tests/ui/RecordingChrome.h"
 #include "platform/profile/detail/DeviceProfile.h"
 #include "platform/screen/Screen.h"
 #include "platform/window/MessageBox.h"
@@ -174,14 +176,20 @@ TEST_F(InputCommandBarOnASmartphone, TheMenuBarsItemsPostTheirCommandsAndPensEnd
         EXPECT_EQ(TakeDispatched(), row.dispatched);
     }
 
-    // a pen lifted on the menu bar's right half ends the input and drops the view's pending key releases
+    // a pen lifted on the right half of the edit box's menu bar (the frame's takes no room) ends the input
+    // and drops the view's pending key releases
+    CancelledDialogs dialogs;
+    MWinEditCmdListener listener(dialogs);
+    listener.OnCommand(EditBoxCommand::kInputBar, 1, nullptr);
+    ASSERT_NE(listener.GetInputBar(), nullptr);
+    TakeDispatched();
     const HWND view = m_app->GetFrame()->GetView().GetSafeHwnd();
-    const HWND menuBar = Bar().GetMenuBar();
+    const HWND menuBar = listener.GetInputBar()->GetMenuBar();
     RECT client = {};
     GetClientRect(menuBar, &client);
     SendMessageW(menuBar, WM_LBUTTONUP, 0, MAKELPARAM(client.right - 5, client.bottom / 2));
     PostMessageW(view, WM_KEYUP, VK_F2, 0);
-    RunMessagesOf(Bar().GetSafeHwnd());
+    RunMessagesOf(listener.GetInputBar()->GetSafeHwnd());
     MSG pending;
     EXPECT_FALSE(PeekMessageW(&pending, view, WM_KEYUP, WM_KEYUP, PM_NOREMOVE));
     EXPECT_EQ(TakeDispatched(), CallJournal{"DispatchCommand 0x171A"});
@@ -189,6 +197,42 @@ TEST_F(InputCommandBarOnASmartphone, TheMenuBarsItemsPostTheirCommandsAndPensEnd
     MSG pen = {Bar().GetSafeHwnd(), WM_LBUTTONDOWN, 0, 0, 0, {}};
     EXPECT_FALSE(Bar().PreTranslateMessage(&pen));
     EXPECT_EQ(TakeDispatched(), CallJournal{"DispatchCommand 0xA09"});
+    listener.OnCommand(EditBoxCommand::kInputBar, 0, nullptr);
+}
+
+TEST_F(InputCommandBarOnASmartphone, TheFramesMenuBarTakesNoRoomAndTheInputPanelTakesTheTabBars)
+{
+    RECT bar = {};
+    GetWindowRect(Bar().GetMenuBar(), &bar);
+    EXPECT_EQ(bar.right - bar.left, 0) << "the program's own soft-key bar labels the keys";
+    EXPECT_EQ(bar.top, 320);
+
+    RecordingChrome chrome;
+    auto tabBar = zentlib::MakeRef<MWindowView>();
+    chrome.tabBar = tabBar.Get();
+    UserSettings* settings = UserSettings::GetInstance();
+    struct Row
+    {
+        BYTE topPanel;
+        BYTE inputPanel;
+        bool tabBarShown; // the tab bar made hidden before
+        int frameTop;
+    };
+    for (const Row& row : {Row{0, 1, false, 26}, Row{0, 0, true, 0}, Row{1, 1, false, 26}})
+    {
+        SCOPED_TRACE(std::to_string(row.topPanel) + " " + std::to_string(row.inputPanel));
+        settings->topPanel = row.topPanel;
+        settings->inputPanelButton = row.inputPanel;
+        tabBar->SetVisible(false);
+        m_app->GetFrame()->ApplyScreenMode();
+        EXPECT_EQ(tabBar->IsVisible(), row.tabBarShown);
+        RECT frame = {};
+        m_app->GetFrame()->GetWindowRect(&frame);
+        EXPECT_EQ(frame.top, row.frameTop) << "the task bar's strip above";
+        EXPECT_EQ(frame.bottom, 320);
+    }
+    settings->topPanel = 0;
+    settings->inputPanelButton = 0;
 }
 
 TEST_F(InputCommandBarOnASmartphone, AnOpenEditBoxHasASecondBarOnTheFrameUntilItCloses)
@@ -225,7 +269,7 @@ TEST(InputCommandBar, RunsOnASmartphoneInAProcessOfItsOwn)
                        "/exe --gtest_filter='InputCommandBarOnASmartphone.*' 2>&1",
                    status);
     EXPECT_EQ(status, 0) << output;
-    EXPECT_NE(output.find("[  PASSED  ] 3 tests"), std::string::npos) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 4 tests"), std::string::npos) << output;
 }
 
 } // namespace

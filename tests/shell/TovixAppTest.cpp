@@ -13,6 +13,8 @@
 #include "tests/support/ProgramDevice.h"
 #include "tests/support/TempDir.h"
 #include "platform/kernel/Kernel.h"
+#include "platform/mfc/CComboBox.h"
+#include "platform/mfc/CEdit.h"
 #include "platform/kernel/detail/Clock.h"
 #include "platform/profile/detail/DeviceProfile.h"
 #include "platform/screen/Screen.h"
@@ -504,10 +506,61 @@ TEST_F(TovixApp, KeysBecomeKeyCommandsAndAHeldArrowTicksFromItsRepeatThread)
     EXPECT_EQ(ticks.front(), "DispatchCommand 0xA11 40");
     EXPECT_FALSE(key(WM_KEYUP, VK_DOWN));
 
+    EXPECT_TRUE(key(WM_KEYDOWN, VK_F2));
+    EXPECT_TRUE(Take("DispatchCommand").empty()) << "a Pocket PC's soft key acts on its way up alone";
     EXPECT_FALSE(key(WM_KEYUP, VK_F2));
     EXPECT_EQ(Take("DispatchCommand"), CallJournal{"DispatchCommand 0xA04 113"});
     EXPECT_TRUE(key(WM_HOTKEY, VK_F1));
     EXPECT_EQ(app->GetFrame()->GetInputBar().GetSafeHwnd(), nullptr) << "a Pocket PC's frame has none";
+    app->ExitInstance();
+}
+
+TEST_F(TovixApp, TheBackKeyIsAFocusedTextBoxsOwnAndAComboBoxKeepsIt)
+{
+    auto app = Start(u"");
+    tovix::screen::RunUntilIdle();
+    CMainFrame& frame = *app->GetFrame();
+    CEdit edit;
+    ASSERT_TRUE(edit.Create(WS_VISIBLE, RECT{0, 0, 100, 20}, frame.GetSafeHwnd(), 1));
+    CComboBox combo;
+    ASSERT_TRUE(combo.Create(WS_VISIBLE | CBS_DROPDOWNLIST, RECT{0, 30, 100, 50}, frame.GetSafeHwnd(), 2));
+    const auto backKey = [&](UINT key)
+    {
+        MSG message = {};
+        message.hwnd = frame.GetSafeHwnd();
+        message.message = WM_HOTKEY;
+        message.lParam = MAKELPARAM(0, key);
+        return frame.PreTranslateMessage(&message);
+    };
+    const auto handedBack = [&]
+    {
+        MSG pending = {};
+        return PeekMessageW(&pending, edit.GetSafeHwnd(), WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE) &&
+               pending.wParam == VK_BACK;
+    };
+    struct Row
+    {
+        const char* name;
+        HWND focus;
+        UINT key;
+        BOOL taken;
+        bool handedBack;
+    };
+    const Row rows[] = {
+        {"text box", edit.GetSafeHwnd(), VK_ESCAPE, TRUE, true},
+        {"combo box", combo.GetSafeHwnd(), VK_ESCAPE, TRUE, false},
+        {"the view", frame.GetView().GetSafeHwnd(), VK_ESCAPE, FALSE, false},
+        {"another key", edit.GetSafeHwnd(), VK_F1, FALSE, false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        ::SetFocus(row.focus);
+        EXPECT_EQ(backKey(row.key), row.taken);
+        EXPECT_EQ(handedBack(), row.handedBack);
+    }
+    edit.DestroyWindow();
+    combo.DestroyWindow();
     app->ExitInstance();
 }
 
@@ -708,12 +761,15 @@ TEST_F(TovixApp, FlushingInputRemovesTheKindAndEveryKeyDownAndHotKeyOfTheView)
     const HWND view = app->GetFrame()->GetView().GetSafeHwnd();
     for (UINT message : {WM_LBUTTONDOWN, WM_CHAR, WM_KEYDOWN, WM_HOTKEY, WM_LBUTTONDOWN, WM_KEYUP})
         PostMessageW(view, message, 0, 0);
+    PostQuitMessage(3); // the program's end, which passes every filter, is no input to drop
     FlushInputMessages(WM_LBUTTONDOWN);
     std::vector<UINT> left;
     MSG message;
-    while (PeekMessageW(&message, view, 0, 0, PM_REMOVE))
+    while (PeekMessageW(&message, view, 0, 0, PM_REMOVE) && message.message != WM_QUIT)
         left.push_back(message.message);
     EXPECT_EQ(left, (std::vector<UINT>{WM_CHAR, WM_KEYUP}));
+    EXPECT_EQ(message.message, UINT{WM_QUIT});
+    EXPECT_EQ(message.wParam, 3u);
     app->ExitInstance();
 }
 

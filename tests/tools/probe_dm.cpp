@@ -318,13 +318,6 @@ int Resume(const Options& options)
     if (!task)
         return Fail("no task at index " + options.operands[0]);
     center->Resume(index);
-    // A task the server never gave ranges asks the user for a restart and starts no worker (a started task
-    // keeps one until it stops downloading); the probe grants the restart.
-    if (task->GetState() == MDownTaskMT::kDownloading && task->WorkerCount() == 0)
-    {
-        task->Restart();
-        center->Resume(index);
-    }
     return RunToEnd(*task);
 }
 

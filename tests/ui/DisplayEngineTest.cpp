@@ -32,6 +32,7 @@
 #include "render/view/IViewEngine.h"
 #include "shell/interfaces/ShellCommands.h"
 #include "tests/net/services/ContentStreams.h"
+#include "tests/render/zone/ZoneKit.h"
 #include "tests/support/FakeRunTimeHub.h"
 #include "tests/ui/BarKit.h"
 #include "tests/ui/RecordingChrome.h"
@@ -378,6 +379,31 @@ TEST_F(BrowserWindow, APageMenuItemRunsByItsId)
     Pump();
     EXPECT_EQ(TakeSent(), std::vector<UINT>{WindowCommand::kBack}) << "posted, then handled";
     EXPECT_EQ(texts, std::vector<std::string>{"ext:page:homepage"});
+}
+
+TEST_F(BrowserWindow, APageItemWhosePostIsRefusedIsNotReportedAsRun)
+{
+    MQZPage* page = AddPage(u"a");
+    auto menu = std::make_unique<MMenuItemList>();
+    menu->AddCommandItem(u"Назад", WindowCommand::kBack, 0);
+    page->SetMenu(std::move(menu));
+    auto item = std::make_unique<MMenuItem>();
+    item->command = kNobodysCommand;
+    page->SetSoftKeyItem(std::move(item));
+    // every post record taken
+    MUIApp& app = MUIApp::GetInstance();
+    size_t taken = 0;
+    while (taken < MUIApp::kPostRecords && app.PostCommand(kNobodysCommand, 0) > 0)
+        ++taken;
+
+    EXPECT_EQ(Command(WindowCommand::kPageMenuItem, 0xF002), 0);
+    EXPECT_EQ(Command(IDisplayZone::kKeyDown, VK_F2), -1) << "the soft-key item ran nothing";
+    Pump();
+    TakeSent();
+    EXPECT_EQ(Command(WindowCommand::kPageMenuItem, 0xF002), 1);
+    EXPECT_EQ(Command(IDisplayZone::kKeyDown, VK_F2), 1);
+    Pump();
+    EXPECT_EQ(TakeSent(), (std::vector<UINT>{WindowCommand::kBack, kNobodysCommand}));
 }
 
 TEST_F(BrowserWindow, EachPageIsShownThroughTheSharedEngineOfItsKind)
@@ -974,6 +1000,27 @@ TEST_F(BrowserWindow, TheStatusStripGoesWhenTheLoadEnds)
     expected.FillAll(&red);
     EXPECT_NE(strip, Pixels(expected)[0]) << "the strip shows while loading";
     EXPECT_EQ(ViewAt(100, 318), Pixels(expected)[0]) << "the page again where the strip was";
+}
+
+TEST_F(BrowserWindow, ABarShownOrHiddenTakesOrGivesBackItsRoomAtTheNextPaint)
+{
+    auto tabBar = zentlib::MakeRef<TestBar>(u"tabs", MWindowView::kDockTop, 20, 0x000000);
+    RecordingChrome chrome;
+    chrome.tabBar = tabBar.Get();
+    NewWindow();
+    AddPage(u"a");
+    RECT client = {};
+    W().GetClientRect(&client);
+    EXPECT_EQ(client.top, 20);
+
+    for (const bool shown : {false, true})
+    {
+        SCOPED_TRACE(shown ? "shown" : "hidden");
+        tabBar->SetVisible(shown);
+        W().Paint(-1);
+        W().GetClientRect(&client);
+        EXPECT_EQ(client.top, shown ? 20 : 0);
+    }
 }
 
 TEST_F(BrowserWindow, APaintShowsThePageThroughItsEngineOnTheScreen)

@@ -420,6 +420,50 @@ TEST_F(ChromeSet, ASideBarGetsTheFocusAndGivesItBack)
     EXPECT_EQ(active(), "100 focus");
 }
 
+TEST_F(ChromeSet, ASideBarShownAgainSelectsTheLinkOfThePageShown)
+{
+    Build();
+    const MBtnRow rows[] = {
+        {u"a", u"ext:lp:a", -1, -1, 0},
+        {u"b", u"ext:lp:b", -1, -1, 0},
+    };
+    const MBtnSet set = {rows, 2};
+    // one bar, kept for the pages of one content item, and a bar of another name
+    auto sideBar = zentlib::MakeRef<MButtonBarWin>();
+    sideBar->SetName(u"SideBar");
+    sideBar->SetButtons(&set);
+    auto other = zentlib::MakeRef<MButtonBarWin>();
+    other->SetName(u"Other");
+    other->SetButtons(&set);
+    const auto showing = [&](const char16_t* siteBar, const char16_t* link)
+    {
+        auto page = zentlib::MakeRef<MQZPage>();
+        page->AddZone(zentlib::MakeRef<MWindowZone>(sideBar.Get()));
+        page->AddZone(zentlib::MakeRef<MWindowZone>(other.Get()));
+        page->SetSiteBarName(siteBar);
+        page->SetCacheName(link);
+        return page;
+    };
+    struct Row
+    {
+        const char16_t* siteBar;
+        const char16_t* link;
+        int selected;
+    };
+    for (const Row& row :
+         {Row{u"sl_side_bar", u"ext:lp:b", 1}, Row{u"sl_side_bar", u"ext:lp:a", 0}, Row{u"", u"ext:lp:b", 0}})
+    {
+        SCOPED_TRACE(Utf8(CString(row.link)));
+        const auto page = showing(row.siteBar, row.link);
+        chrome->OnPageShown(page.Get());
+        EXPECT_EQ(sideBar->GetSelectedIndex(), row.selected) << "a page without a site bar changes nothing";
+        EXPECT_EQ(other->GetSelectedIndex(), -1);
+    }
+    const auto page = showing(u"sl_side_bar", u"ext:lp:b");
+    chrome->SetActiveBar(page.Get(), u"SideBar");
+    EXPECT_EQ(sideBar->GetSelectedIndex(), 1);
+}
+
 TEST_F(ChromeSet, ThePageLiesBetweenTheBars)
 {
     Build();

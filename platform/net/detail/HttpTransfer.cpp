@@ -236,7 +236,9 @@ bool HttpTransfer::Start(const TransferSetup& setup, TransferError& error)
     curl.curl_easy_setopt(easy, CURLOPT_HTTPHEADER, m_headers);
     curl.curl_easy_setopt(easy, CURLOPT_RESOLVE, m_resolve);
     curl.curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, setup.limits.connectMs);
-    curl.curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, setup.limits.totalMs);
+    // The whole exchange's limit is kept on the kernel clock, as the receive limit is (Drive).
+    m_totalDeadline =
+        setup.limits.totalMs > 0 ? Now() + static_cast<unsigned long long>(setup.limits.totalMs) : 0;
     if (setup.limits.stallMs > 0)
     {
         curl.curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, kStallBytesPerSecond);
@@ -313,7 +315,9 @@ template <typename Done> bool HttpTransfer::Drive(Done done, TransferError& erro
             error = TransferError::Cancelled;
             return false;
         }
-        if (m_requestSent && Now() - m_lastProgress > static_cast<unsigned long long>(kReceiveTimeoutMs))
+        const unsigned long long now = Now();
+        if ((m_requestSent && now - m_lastProgress > static_cast<unsigned long long>(kReceiveTimeoutMs)) ||
+            (m_totalDeadline > 0 && now > m_totalDeadline))
         {
             error = TransferError::TimedOut;
             return false;

@@ -87,8 +87,8 @@ enum class TransferError
 class HttpTransfer
 {
 public:
-    // A wait for the answer or its body that sees nothing for this long fails (kernel clock); connecting has
-    // libcurl's own limit.
+    // A wait for the answer or its body that sees nothing for this long fails, and so does an exchange past
+    // its total limit (both on the kernel clock); connecting has libcurl's own limit.
     static constexpr int kReceiveTimeoutMs = 60000;
     static constexpr long kStallBytesPerSecond = 8;
 
@@ -137,6 +137,7 @@ private:
     int m_result = 0; // libcurl's result once finished
     bool m_requestSent = false;
     unsigned long long m_lastProgress = 0;
+    unsigned long long m_totalDeadline = 0; // kernel ticks past which the exchange fails; 0: none
 };
 
 } // namespace tovix::net

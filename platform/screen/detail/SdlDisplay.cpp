@@ -1,6 +1,7 @@
 #include "platform/screen/detail/SdlDisplay.h"
 
 #include "platform/kernel/CodePage.h"
+#include "platform/kernel/Kernel.h"
 #include "platform/screen/detail/SdlLibrary.h"
 #include "platform/win/WinMessages.h"
 #include "platform/window/detail/ScreenSeam.h"
@@ -102,7 +103,7 @@ struct SdlDisplay::Sdl
 };
 
 SdlDisplay::SdlDisplay(int width, int height)
-    : m_width(width), m_height(height), m_sdl(std::make_unique<Sdl>())
+    : m_uiThread(GetCurrentThreadId()), m_width(width), m_height(height), m_sdl(std::make_unique<Sdl>())
 {
 }
 
@@ -321,8 +322,8 @@ void SdlDisplay::Handle(const void* raw)
     case SDL_TEXTINPUT:
         DeliverText(event.text.text);
         break;
-    case SDL_QUIT:
-        window::CloseFrame();
+    case SDL_QUIT: // the window closed, or SIGINT: the program ends as its own exit does, from any loop
+        window::QuitThread(m_uiThread, 0);
         break;
     default:
         break;

@@ -19,6 +19,7 @@ namespace tovix::screen
 class SdlDisplay
 {
 public:
+    // Made on the UI thread, which closing the window ends.
     SdlDisplay(int width, int height);
     ~SdlDisplay();
     SdlDisplay(const SdlDisplay&) = delete;
@@ -43,6 +44,7 @@ private:
     void Handle(const void* event);
     void ServeReadBack();
 
+    const DWORD m_uiThread;
     int m_width; // the texture's, the display thread's alone once open
     int m_height;
     std::thread m_thread;

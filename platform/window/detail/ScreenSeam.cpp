@@ -242,17 +242,15 @@ bool DeliverKey(UINT message, WPARAM key)
     return PostTo(state, target, message, key, keyData);
 }
 
-bool CloseFrame()
+bool QuitThread(DWORD threadId, int exitCode)
 {
     State& state = TheState();
     Lock lock(state.lock);
-    for (HWND handle : state.topLevel)
-    {
-        const WindowPtr window = Find(state, handle);
-        if (window && window->visible)
-            return PostTo(state, window, WM_CLOSE, 0, 0);
-    }
-    return false;
+    const auto found = state.queues.find(threadId);
+    if (found == state.queues.end())
+        return false;
+    Quit(*found->second, exitCode);
+    return true;
 }
 
 void SetPumpHook(DWORD threadId, void (*hook)())

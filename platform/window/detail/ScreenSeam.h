@@ -30,8 +30,9 @@ bool DeliverPen(PenAction action, POINT screenPoint);
 // Posts WM_KEYDOWN, WM_KEYUP (the virtual key) or WM_CHAR (a UTF-16 unit) to the focus window of the topmost
 // top-level window's thread, or else to that window; false without one.
 bool DeliverKey(UINT message, WPARAM key);
-// Posts WM_CLOSE to the first shown top-level window (the program's frame); false without one.
-bool CloseFrame();
+// PostQuitMessage on behalf of the thread, from any thread: every loop it runs ends, modal ones too (each
+// passes the quit on). false when the thread has no queue.
+bool QuitThread(DWORD threadId, int exitCode);
 
 // Calls `hook` on `threadId` whenever its queue has nothing to take (before GetMessageW waits, when
 // PeekMessageW finds nothing); null removes it.

@@ -5,6 +5,7 @@
 #include "platform/window/detail/Surfaces.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace tovix::window
 {
@@ -93,6 +94,13 @@ void Notify(Queue& queue)
     queue.wake.notify_all();
 }
 
+void Quit(Queue& queue, int exitCode)
+{
+    queue.quit = true;
+    queue.quitCode = exitCode;
+    Notify(queue);
+}
+
 POINT ClientOrigin(State& state, const Window& window)
 {
     POINT origin{window.rect.left, window.rect.top};
@@ -156,6 +164,32 @@ WindowPtr Foreground(State& state)
             return window;
     }
     return nullptr;
+}
+
+void LiftOwnedWindows(State& state, HWND owner)
+{
+    std::vector<HWND>& order = state.topLevel;
+    // The owner, then what it owns, then what those own in turn.
+    std::vector<HWND> family{owner};
+    const auto inFamily = [&](HWND handle)
+    { return std::find(family.begin(), family.end(), handle) != family.end(); };
+    for (std::size_t index = 0; index < family.size(); ++index)
+    {
+        for (HWND handle : order)
+        {
+            const WindowPtr window = Find(state, handle);
+            const WindowPtr ownedBy =
+                window && !window->shownInactive ? TopLevelOf(state, Find(state, window->parent)) : nullptr;
+            if (ownedBy && ownedBy->handle == family[index] && !inFamily(handle))
+                family.push_back(handle);
+        }
+    }
+    const auto lifts = [&](HWND handle) { return handle != owner && inFamily(handle); };
+    std::vector<HWND> lifted;
+    std::copy_if(order.begin(), order.end(), std::back_inserter(lifted), lifts);
+    std::erase_if(order, lifts);
+    const auto place = std::find(order.begin(), order.end(), owner);
+    order.insert(place == order.end() ? place : place + 1, lifted.begin(), lifted.end());
 }
 
 void Complete(SentMessage& sent, LRESULT result)

@@ -97,6 +97,7 @@ struct Window
     LONG_PTR userData = 0;
     int id = 0;
     bool visible = false;
+    bool shownInactive = false; // shown with SW_SHOWNA or SW_SHOWNOACTIVATE (a menu, a menu bar)
     bool enabled = true;
     bool destroying = false;
     RECT invalid{}; // empty: valid
@@ -149,6 +150,8 @@ WindowPtr Find(State& state, HWND handle);
 WindowPtr FindOrFail(State& state, HWND handle);
 // Wakes a thread waiting on the queue.
 void Notify(Queue& queue);
+// The queue's WM_QUIT comes next (PostQuitMessage), and its thread is woken.
+void Quit(Queue& queue, int exitCode);
 // The window's client origin in screen coordinates.
 POINT ClientOrigin(State& state, const Window& window);
 int Width(const Window& window);
@@ -160,6 +163,10 @@ bool IsDescendant(State& state, HWND ancestor, HWND window);
 WindowPtr TopLevelOf(State& state, WindowPtr window);
 // The topmost shown top-level window, or null.
 WindowPtr Foreground(State& state);
+// Moves the top-level windows the window owns (through itself or a child of its, and those they own in turn)
+// to just above it, in their order: a window brought forward never covers a pop-up of its own (a modal
+// dialog). Pop-ups shown without activation (menus, menu bars) stay where they are.
+void LiftOwnedWindows(State& state, HWND owner);
 // Answers a waiting sender (and wakes it).
 void Complete(SentMessage& sent, LRESULT result);
 

@@ -300,6 +300,45 @@ TEST_P(BothSessions, TriesEndWithTheTimeBudget)
     }
 }
 
+// The clock moves on with every byte read, 40 ms a byte: fast enough for no stall, too slow for a time
+// budget.
+TEST_P(BothSessions, ADownloadHasNoTimeBudgetOnlyItsStallLimits)
+{
+    tovix::kernel::TestClock clock;
+    tovix::kernel::ScopedClock useClock(clock);
+    OriginPeer peer;
+    ASSERT_TRUE(peer.Start(R"({"routes": {"/slow": [{"body_size": 4000, "trickle": 0.0005}]}})"));
+    struct Row
+    {
+        int kind;
+        bool whole; // the 160 s of the clock the body takes are allowed
+    };
+    for (const Row row : {Row{MHttpRequest::KIND_DOWNLOAD, true}, Row{MHttpRequest::KIND_DIRECT_PAGE, false}})
+    {
+        SCOPED_TRACE(row.kind);
+        MHttpRequest request;
+        request.url = Wide(peer.Url("/slow"));
+        request.kind = row.kind;
+        request.unbuffered = true;
+        std::unique_ptr<IHttpSession> session(NewSession(GetParam()));
+        MHttpResponse response;
+        ASSERT_TRUE(session->Execute(nullptr, &request, &response, nullptr));
+        size_t received = 0;
+        unsigned char buffer[1000];
+        for (int count; (count = session->Read(buffer, sizeof(buffer))) > 0;)
+        {
+            received += static_cast<size_t>(count);
+            clock.Advance(static_cast<DWORD>(count) * 40);
+        }
+        EXPECT_EQ(received == 4000, row.whole) << received;
+        if (!row.whole)
+        {
+            EXPECT_EQ(response.status,
+                      GetParam() == SessionKind::Own ? HTTP_STATUS_GAVE_UP : HTTP_STATUS_TIMED_OUT);
+        }
+    }
+}
+
 TEST_P(BothSessions, OnlyTheValidCertificateIsAccepted)
 {
     tovix::kernel::TestClock clock; // the certificates' dates are checked on it; the pauses pass at once

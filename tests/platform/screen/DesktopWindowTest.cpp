@@ -28,9 +28,7 @@ LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         g_input.push_back((message == WM_KEYDOWN ? "keydown " : "keyup ") + std::to_string(wParam));
     if (message == WM_CHAR)
         g_input.push_back("char " + std::to_string(wParam));
-    if (message == WM_CLOSE)
-        g_input.push_back("close");
-    return message == WM_CLOSE ? 0 : DefWindowProcW(window, message, wParam, lParam);
+    return DefWindowProcW(window, message, wParam, lParam);
 }
 
 void Push(SDL_Event event)
@@ -62,7 +60,12 @@ bool AwaitInput(std::size_t count)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (g_input.size() < count && std::chrono::steady_clock::now() < deadline)
     {
-        tovix::screen::RunUntilIdle();
+        if (tovix::screen::RunUntilIdle() == tovix::screen::RunResult::Quit)
+        {
+            MSG quit;
+            PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+            g_input.push_back("quit " + std::to_string(quit.wParam));
+        }
         SDL_Delay(1);
     }
     return g_input.size() >= count;
@@ -127,7 +130,7 @@ TEST_F(DesktopWindow, ShowsTheScreenScaledUpAndTurnsMouseAndKeysIntoPenAndPhoneK
     Push(quit);
     ASSERT_TRUE(AwaitInput(6));
     EXPECT_EQ(g_input, (std::vector<std::string>{"down 5,15", "up 5,15", "keydown 113", "keyup 113",
-                                                 "char 1078", "close"}));
+                                                 "char 1078", "quit 0"}));
 
     ExpectShownTwiceAsLarge(60, 80, {{0, 0}, {39, 79}, {40, 0}, {59, 79}});
 

@@ -91,7 +91,11 @@ protected:
     {
         if (m_window)
             DestroyWindow(m_window);
-        tovix::screen::RunUntilIdle();
+        // the script's end, should it not have come, and the WM_QUIT it leaves
+        for (int round = 0; round < 100 && tovix::screen::IsScriptPlaying(); ++round)
+            tovix::screen::RunUntilIdle();
+        MSG quit;
+        PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
         tovix::screen::Stop();
     }
 
@@ -136,36 +140,52 @@ TEST_F(PlayedScript, AWaitEndsInALoopThatTakesOnlyOneWindowsMessages)
     EXPECT_EQ(g_keys, std::vector<std::string>{"down 13"});
     KillTimer(window, kGiveUp);
 }
+// Runs the thread's messages for the milliseconds (a thread timer); true when WM_QUIT ended them first.
+bool QuitWithin(UINT milliseconds)
+{
+    const UINT_PTR pause = SetTimer(nullptr, 0, milliseconds, nullptr);
+    MSG message{};
+    BOOL got = 0;
+    while ((got = GetMessageW(&message, nullptr, 0, 0)) > 0 &&
+           !(message.message == WM_TIMER && !message.hwnd && message.wParam == pause))
+    {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    KillTimer(nullptr, pause);
+    return got == 0;
+}
+
 TEST_F(PlayedScript, TheEndWaitsForRestSoThatTheShotShowsWhatTheLastLineStarted)
 {
     g_keys.clear();
-    const HWND window = MakeWindow();
+    MakeWindow();
     const std::string shot = Host("shot.png");
     // The key starts something that keeps the program busy until the test says it ended.
     ASSERT_TRUE(tovix::screen::PlayScript(Read("key RETURN\n"), shot, [] { return g_keys.size() != 1; }));
-    // A thread timer: the window goes at the end.
-    const auto runFor = [](UINT milliseconds)
-    {
-        const UINT_PTR pause = SetTimer(nullptr, 0, milliseconds, nullptr);
-        MSG message{};
-        while (GetMessageW(&message, nullptr, 0, 0) > 0 &&
-               !(message.message == WM_TIMER && !message.hwnd && message.wParam == pause))
-        {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-        KillTimer(nullptr, pause);
-    };
 
-    runFor(400);
+    EXPECT_FALSE(QuitWithin(400));
     EXPECT_EQ(g_keys, std::vector<std::string>{"down 13"});
     EXPECT_FALSE(std::filesystem::exists(shot));
-    EXPECT_TRUE(IsWindow(window));
 
     g_keys.push_back("ended");
-    runFor(400);
+    EXPECT_TRUE(QuitWithin(400)) << "the program's loop ends at the end";
     EXPECT_TRUE(std::filesystem::exists(shot));
-    EXPECT_FALSE(IsWindow(window)) << "the frame is closed at the end";
-    m_window = nullptr;
+}
+
+// A question asked while the program is busy (a load waits for the answer) is answered by the script, and
+// one still open at the end is cancelled as the program ends.
+TEST_F(PlayedScript, LinesPlayInAQuestionWhileBusyAndTheEndCancelsTheQuestion)
+{
+    const HWND owner = MakeWindow();
+    const std::string shot = Host("shot.png");
+    ASSERT_TRUE(tovix::screen::PlayScript(Read("wait \"Первый?\"\ntap \"Да\"\nwait \"Второй?\"\n"), shot,
+                                          [] { return false; }));
+
+    EXPECT_EQ(MessageBoxW(owner, u"Первый?", u"Вопрос", MB_YESNO), IDYES);
+    EXPECT_EQ(MessageBoxW(owner, u"Второй?", u"Вопрос", MB_YESNO), 0);
+    EXPECT_TRUE(QuitWithin(10000)) << "the program's loop ends too";
+    EXPECT_FALSE(tovix::screen::ScriptFailed());
+    EXPECT_TRUE(std::filesystem::exists(shot));
 }
 } // namespace

@@ -25,6 +25,13 @@ void LiftPen(HWND, UINT, UINT_PTR timer, DWORD)
     tovix::screen::PenUp(32, 52);
 }
 
+// As the program is ended meanwhile (SIGTERM, the script's end): from a timer of the waiting thread.
+void QuitFromTimer(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    KillTimer(nullptr, timer);
+    PostQuitMessage(7);
+}
+
 // A window at (20, 40) on the screen; the pen went down at (10, 10) in it, so (30, 50) on the screen.
 class TapAndHold : public ::testing::Test
 {
@@ -131,6 +138,25 @@ TEST_F(TapAndHold, APenHeldForASecondIsTheContextMenuGestureAndAnEarlierUpIsNot)
         EXPECT_EQ(Waiting(), c.upAfter || c.upByTimer ? WM_LBUTTONUP : 0u);
         tovix::screen::RunUntilIdle();
     }
+}
+
+TEST_F(TapAndHold, TheProgramsEndDuringTheHoldEndsItAndIsKept)
+{
+    tovix::kernel::TestClock clock;
+    tovix::kernel::ScopedClock useClock(clock);
+    SetTimer(nullptr, 0, 500, QuitFromTimer);
+    std::thread time(
+        [&]
+        {
+            clock.AwaitTimedWaits(1);
+            clock.Advance(kTapAndHoldTime);
+        });
+    EXPECT_EQ(Recognize(), 0u);
+    time.join();
+    MSG message;
+    ASSERT_TRUE(PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(message.message, UINT{WM_QUIT});
+    EXPECT_EQ(message.wParam, 7u);
 }
 
 TEST_F(TapAndHold, OnlyTheReturnFormWithAKnownWindowIsOffered)

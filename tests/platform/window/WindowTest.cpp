@@ -204,4 +204,39 @@ TEST(Windows, TheSizeAfterCreationIsWhereWmCreateLeftTheWindow)
     EXPECT_EQ(HIWORD(lastSize), 294);
 }
 
+// A second start raises the running frame over its own modal dialog; the dialog must stay in front, else its
+// loop waits for input that goes to the frame.
+TEST(Windows, AWindowBroughtForwardKeepsThePopUpsItOwnsAboveIt)
+{
+    Recorder recorder;
+    const HWND frame = recorder.Make("frame");
+    const HWND view = recorder.Make("view", WS_CHILD | WS_VISIBLE, frame);
+    const HWND dialog = recorder.Make("dialog", WS_POPUP | WS_VISIBLE, view, {0, 100, 240, 320});
+    const HWND question = recorder.Make("question", WS_POPUP | WS_VISIBLE, dialog, {0, 200, 240, 320});
+    // a menu bar of the frame, shown without activation, keeps its place
+    const HWND bar = recorder.Make("bar", WS_POPUP, frame, {0, 50, 240, 70});
+    ShowWindow(bar, SW_SHOWNA);
+    const HWND other = recorder.Make("other", WS_POPUP | WS_VISIBLE);
+    recorder.Take();
+
+    const HWND marked = reinterpret_cast<HWND>(reinterpret_cast<std::uintptr_t>(frame) | 1);
+    for (const HWND raised : {marked, frame})
+    {
+        SetForegroundWindow(raised);
+        EXPECT_EQ(GetForegroundWindow(), question);
+        EXPECT_EQ(WindowFromPoint(POINT{10, 150}), dialog);
+        EXPECT_EQ(WindowFromPoint(POINT{10, 250}), question);
+        EXPECT_EQ(WindowFromPoint(POINT{10, 60}), view);
+    }
+    EXPECT_EQ(recorder.Take({WM_ACTIVATE}), (Strings{"other WM_ACTIVATE", "question WM_ACTIVATE"}))
+        << "the pop-up in front stays the active window";
+
+    SetWindowPos(other, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_EQ(WindowFromPoint(POINT{10, 250}), question);
+    EXPECT_EQ(WindowFromPoint(POINT{10, 50}), view);
+    for (HWND window : {other, frame})
+        DestroyWindow(window);
+}
+
 } // namespace

@@ -57,5 +57,33 @@ TEST_F(CopyListDialog, MarkingMovesTheRowDownAndItsCopyReachesTheSystemClipboard
     EXPECT_EQ(boxes.Shown(), (std::vector<std::string>{"Сведения|Удалить все?|1"}));
 }
 
+TEST_F(CopyListDialog, TheContextMenuOverARowSelectsItAndItsItemsActOnThatRow)
+{
+    CCopyList dialog(nullptr, false);
+    // The list's context menu at its third row, its last item; then one outside the list: no menu.
+    const auto contextMenu = [&dialog](int row)
+    {
+        return [&dialog, row]
+        {
+            const HWND list = GetDlgItem(dialog.GetSafeHwnd(), CCopyList::kList);
+            RECT rect = {};
+            auto* control = dynamic_cast<CListCtrl*>(CWnd::FromHandlePermanent(list));
+            POINT point = {-5, -5};
+            if (row >= 0 && control && control->GetItemRect(row, &rect, LVIR_BOUNDS))
+            {
+                point = {rect.left + 20, (rect.top + rect.bottom) / 2};
+                ClientToScreen(list, &point);
+            }
+            PostMessageW(list, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), MAKELPARAM(point.x, point.y));
+        };
+    };
+    IdleSteps steps({contextMenu(2), Key(VK_DOWN), Key(VK_DOWN), Key(VK_DOWN), Key(VK_DOWN), Key(VK_DOWN),
+                     Key(VK_RETURN), contextMenu(-1), Key(VK_F2)});
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    CString system;
+    ASSERT_TRUE(GetClipboardText(system, nullptr));
+    EXPECT_EQ(Utf8(system), "r2");
+}
+
 } // namespace
 } // namespace tovix::test

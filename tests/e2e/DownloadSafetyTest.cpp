@@ -1,0 +1,161 @@
+// Downloads the user leaves running or starts again, end to end: the exit with a download running, a task
+// whose server gives no ranges resumed while another window is in front.
+#include "tests/e2e/ProgramRun.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestPeer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace
+{
+
+using namespace tovix::test::e2e;
+using tovix::test::OriginPeer;
+using tovix::test::TempDir;
+using tovix::test::TestPeer;
+
+const char* const kTapMenu = "tap 18 303\n";
+
+std::string Probe(const std::string& words)
+{
+    int exitCode = -1;
+    return tovix::test::RunCommand(std::string(TOVIX_PROBE) + " " + words, exitCode);
+}
+
+// The first task record of the device's stored list as it lies in the store.
+struct StoredRecord
+{
+    int state = -1;
+    std::string path;
+};
+
+// A little-endian 32-bit number at the offset of the bytes.
+std::uint32_t Number(const std::string& bytes, std::size_t at)
+{
+    std::uint32_t value = 0;
+    for (int byte = 3; byte >= 0; byte--)
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(byte)]);
+    return value;
+}
+
+// UTF-16LE text of ASCII characters as narrow text.
+std::string Narrow(const std::string& bytes)
+{
+    std::string text;
+    for (std::size_t at = 0; at + 1 < bytes.size(); at += 2)
+        text += bytes[at];
+    return text;
+}
+
+StoredRecord FirstStoredRecord(const TempDir& device)
+{
+    StoredRecord record;
+    const std::string store = "store '" + device.File("phone") + "' get ";
+    const std::string list = Narrow(Probe(store + "DLSX"));
+    const std::string bytes = Probe(store + list.substr(0, list.find('|')));
+    // The URL, the referrer and the path, each a length and UTF-16LE text; the byte of ranges; the state.
+    std::size_t at = 0;
+    for (int text = 0; text < 3 && at + 4 <= bytes.size(); text++)
+    {
+        const std::uint32_t length = Number(bytes, at);
+        if (text == 2)
+            record.path = Narrow(bytes.substr(at + 4, length));
+        at += 4 + length;
+    }
+    at += 4 + 1;
+    if (at + 8 <= bytes.size())
+        record.state = static_cast<int>(Number(bytes, at + 4));
+    return record;
+}
+
+// A file whose bytes tell their offset apart.
+std::string FileBytes(std::size_t size)
+{
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>((i * 131) ^ (i >> 9));
+    return bytes;
+}
+
+TEST(DownloadSafety, TheExitWithADownloadRunningPausesAndSavesItBeforeTheProgramEnds)
+{
+    const TempDir files;
+    std::ofstream(files.File("file.bin"), std::ios::binary) << FileBytes(200000);
+    TestPeer ranges;
+    ASSERT_TRUE(ranges.Start("ranges.py", {"--root", files.Path()}));
+    // Part of the file, then a byte now and then: the download runs until the program ends.
+    const std::string fileUrl = "http://127.0.0.1:" + std::to_string(ranges.Port()) + "/drip/50000/file.bin";
+    OriginPeer origin;
+    ASSERT_TRUE(origin.Start(Answers({Route(
+        "/links.xhtml", MobilePage("Files", "<p><a href=\"" + fileUrl + "\">Get the file now</a></p>"))})));
+    const TempDir device;
+    const std::string question = device.File("question.png");
+    const std::string script = std::string("tap \"Get the file now\"\nwait \"Загрузка(1)\"\n") + kTapMenu +
+                               "tap \"Выход\"\nwait \"Get the file now\"\n" + kTapMenu +
+                               "tap \"Выход\"\n"
+                               "wait \"Загрузка еще не закончена, выход?\"\nshot " +
+                               question + "\ntap \"ОК\"\ntap \"ОК\"\nwait 100000\n";
+
+    EXPECT_EQ(
+        RunProgram(device, script, device.File("shot.png"), "ext:go:local:" + origin.Url("/links.xhtml")), 0);
+
+    EXPECT_TRUE(std::ifstream(question).good()) << "the exit asked about the running download";
+    const StoredRecord record = FirstStoredRecord(device);
+    EXPECT_EQ(record.state, 1) << "the exit paused the download and saved it";
+    EXPECT_EQ(record.path, "\\My Documents\\file.bin");
+}
+
+TEST(DownloadSafety, ATaskThatCannotResumeStartsAgainByItselfWithTheBrowserInFront)
+{
+    const TempDir files;
+    std::ofstream(files.File("b.bin"), std::ios::binary) << FileBytes(100000);
+    std::ofstream(files.File("one.bin"), std::ios::binary) << FileBytes(160000);
+    std::ofstream(files.File("two.bin"), std::ios::binary) << FileBytes(160000);
+    TestPeer ranges;
+    ASSERT_TRUE(ranges.Start("ranges.py", {"--root", files.Path()}));
+    const std::string server = "http://127.0.0.1:" + std::to_string(ranges.Port());
+    // b.bin comes from a server without ranges whose answers break off for the page load and one run of the
+    // task's tries; the others take seconds.
+    const auto link = [](const std::string& url, const std::string& text)
+    { return "<p><a href=\"" + url + "\">" + text + "</a></p>"; };
+    OriginPeer origin;
+    ASSERT_TRUE(origin.Start(Answers(
+        {Route("/links.xhtml", MobilePage("Files", link(server + "/wholecut/50000/b.bin?answers=5", "Get b") +
+                                                       link(server + "/slow/20000/one.bin", "Get one") +
+                                                       link(server + "/slow/20000/two.bin", "Get two")))})));
+    const TempDir device;
+    const std::string waiting = device.File("waiting.png");
+    const std::string browser = device.File("browser.png");
+    const std::string back = std::string(kTapMenu) + "tap \"Выход\"\n";
+    // b.bin fails with part of it there; resumed while two downloads run, it waits, and the browser's page
+    // is in front when a place comes free.
+    const std::string script = "tap \"Get b\"\nwait \"Ошибка\"\n" + back +
+                               "tap \"Get one\"\ntap \"Get one\"\nwait \"Загрузка(2)\"\n" + back +
+                               "tap \"Get two\"\ntap \"Get two\"\nwait \"Загрузка(3)\"\ntap \"b.bin\"\n" +
+                               kTapMenu + "tap \"Продолжить\"\nwait \"Ожидание\"\nshot " + waiting + "\n" +
+                               back + "wait \"Get b\"\nshot " + browser + "\nwait 25000\n";
+
+    EXPECT_EQ(
+        RunProgram(device, script, device.File("shot.png"), "ext:go:local:" + origin.Url("/links.xhtml")), 0);
+
+    EXPECT_TRUE(std::ifstream(waiting).good());
+    int index = -1, id = 0, state = -1;
+    long bytes = 0;
+    std::sscanf(Probe("dm list --device '" + device.File("phone") + "'").c_str(), "%d %d %d %ld", &index, &id,
+                &state, &bytes);
+    EXPECT_EQ(state, 3) << "b.bin started again from nothing and finished";
+    EXPECT_EQ(bytes, 100000);
+    std::ifstream saved(device.File("phone/root/My Documents/b.bin"), std::ios::binary);
+    const std::string content((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(content == FileBytes(100000));
+}
+
+} // namespace
