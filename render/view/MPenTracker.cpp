@@ -5,6 +5,7 @@
 #include "render/gfx/MUIApp.h"
 #include "platform/kernel/Kernel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -91,6 +92,13 @@ void MPenTracker::GetTotalMove(int& dx, int& dy) const
 int MPenTracker::GetLastTime() const
 {
     return m_samples.empty() ? 0 : m_samples.back().time;
+}
+
+bool MPenTracker::IsTap(POINT start, int reach, int maxTime) const
+{
+    const auto near = [&](const Sample& sample)
+    { return std::abs(start.x - sample.x) <= reach && std::abs(start.y - sample.y) <= reach; };
+    return GetLastTime() < maxTime && std::all_of(m_samples.begin(), m_samples.end(), near);
 }
 
 int MPenTracker::FindReferenceSample() const

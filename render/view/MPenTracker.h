@@ -44,6 +44,9 @@ public:
     void GetTotalMove(int& dx, int& dy) const;
     // The newest sample's time; 0 without samples.
     int GetLastTime() const;
+    // Whether every sample lies within reach of start on both axes and the newest came before maxTime: a
+    // stroke that went farther is a drag, even when the pen comes back to where it began.
+    bool IsTap(POINT start, int reach, int maxTime) const;
     int GetDragDirection() const { return m_dragDirection; }
     const std::vector<Sample>& GetSamples() const { return m_samples; }
     // Velocities (pixels per step, positive when the page should scroll towards larger coordinates, that is

@@ -128,8 +128,7 @@ int MQZ6ViewEngineEx::OnPagePenUp(POINT point)
     const POINT dragStart = selection.dragStart;
     selection.dragStart = POINT{-1, -1};
     m_tracker.AddPoint(point.x, point.y);
-    if (std::abs(dragStart.x - point.x) <= kTapReach && std::abs(dragStart.y - point.y) <= kTapReach &&
-        m_tracker.GetLastTime() < kTapTime)
+    if (m_tracker.IsTap(dragStart, kTapReach, kTapTime))
     {
         MControl* focused = m_page->GetFocusControl();
         if (!focused)

@@ -117,7 +117,7 @@ private:
     void DragSelect(POINT point);
     // The tap rule's tolerance: a tenth of the view's width.
     static int GetTapTolerance();
-    bool IsTap(POINT point, POINT dragStart) const;
+    bool IsTap(POINT dragStart) const;
     void OnTap(POINT point);
     LRESULT PageUp();
     LRESULT PageDown();

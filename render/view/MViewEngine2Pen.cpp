@@ -74,7 +74,7 @@ int MViewEngine2::OnPagePenUp(POINT point)
     const POINT dragStart = selection.dragStart;
     selection.dragStart = POINT{-1, -1};
     m_tracker.AddPoint(point.x, point.y);
-    if (IsTap(point, dragStart))
+    if (IsTap(dragStart))
     {
         OnTap(point);
     }
@@ -141,11 +141,9 @@ int MViewEngine2::GetTapTolerance()
     return MUIApp::GetInstance().GetViewWidth() / 10;
 }
 
-bool MViewEngine2::IsTap(POINT point, POINT dragStart) const
+bool MViewEngine2::IsTap(POINT dragStart) const
 {
-    const int tolerance = GetTapTolerance();
-    return std::abs(dragStart.x - point.x) <= tolerance && std::abs(dragStart.y - point.y) <= tolerance &&
-           m_tracker.GetLastTime() < kTapTime;
+    return m_tracker.IsTap(dragStart, GetTapTolerance(), kTapTime);
 }
 
 void MViewEngine2::OnTap(POINT point)

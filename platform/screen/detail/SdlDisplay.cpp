@@ -299,7 +299,13 @@ void SdlDisplay::ServeReadBack()
 void SdlDisplay::Handle(const void* raw)
 {
     const SDL_Event& event = *static_cast<const SDL_Event*>(raw);
-    const auto onScreen = [this](int x, int y) { return POINT{x / m_scale, y / m_scale}; };
+    // The mouse is captured while a button is held, so a drag can leave the window; a touch screen has no
+    // points beyond its edges, so the pen stays on the edge and its stroke still ends where it began.
+    const auto onScreen = [this](int x, int y)
+    {
+        return POINT{std::clamp(x / m_scale, 0, std::max(m_width - 1, 0)),
+                     std::clamp(y / m_scale, 0, std::max(m_height - 1, 0))};
+    };
     switch (event.type)
     {
     case SDL_MOUSEBUTTONDOWN:
