@@ -22,6 +22,7 @@ public:
     virtual int WorkerIndex();
 };
 
+// The work pool as its workers see it: where they get their jobs and give them back (the job getter).
 class MWorkGeter
 {
 public:

@@ -15,6 +15,7 @@ class IDownStateNotify;
 class IHttpSession;
 class MHttpResponse;
 
+// A download worker (MT: it runs on a thread of its own), reference counted: started and stopped by its task.
 class IDownThreadMT : public zentlib::MRefData
 {
 public:

@@ -16,7 +16,7 @@ void SpeedMeter::Add(int count, DWORD now)
     const DWORD span = now - windowStart;
     if (span < 1001)
         return;
-    speed = windowBytes / static_cast<int>(span / 1000); // whole seconds, as the phone's meter did
+    speed = windowBytes / static_cast<int>(span / 1000); // per whole second: the part second is not counted
     if (span > 8000)
     {
         windowStart = now - 2000;

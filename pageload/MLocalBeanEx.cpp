@@ -332,7 +332,7 @@ void MLocalBeanEx::OnAnswer(const MHttpRequest& http, const MHttpResponse& respo
             m_notify->SendCommand(DownloadCommand::kLarge, reinterpret_cast<UINT_PTR>(&download));
     }
     // NOTE: a 302 that comes back is a redirect that was not followed (its Location no http or https
-    // address): it ends the load with its error page, where the phone read its body as the page.
+    // address): it ends the load with its error page, since its body is no page of the address asked for.
     else if (status == 200 || status == 206)
     {
         TestContent(http, response);

@@ -221,8 +221,8 @@ bool MHttpConSession::DoRequest(INotify* listener, MHttpRequest* request, MHttpR
     m_response = response;
     m_request = *request;
     MHttpRequest::AddDefaultHeaders(m_request.headers, body != nullptr);
-    // NOTE: every https address goes over TLS, whatever its port or the kind of request; the phone sent some
-    // in clear.
+    // NOTE: every https address goes over TLS, whatever its port or the kind of request, so that no request
+    // for a secure address goes out in clear.
     m_secure = MURL(m_request.url).IsHttps();
     const DWORD start = GetTickCount();
     MHttpRequest::AddHeader(m_request.headers, UserAgentProfile::GetHeaderLine(GetUserAgentProfile(-1)));
@@ -330,7 +330,8 @@ bool MHttpConSession::Connect(const Ibuf* body, bool secure)
     const bool proxyMode = IsProxyMode();
     if (!ConnectSocket(proxyMode, tls))
         return false;
-    // NOTE: the tunnel names the address's own port; the phone always asked for 443.
+    // NOTE: the tunnel names the address's own port, so that an https server on another port is reached
+    // where it listens.
     if (tls && !OpenTunnel(ToUtf8String(m_target->GetHost()), proxyMode, m_target->GetPort()))
         return false; // a refused tunnel or handshake is not retried
     // A request that would go out past the budget is not sent.
@@ -382,7 +383,7 @@ bool MHttpConSession::ConnectSocket(bool proxyMode, bool tls)
     }
     if (tls)
         m_connection->SetSecure(true, ToUtf8String(m_target->GetHost()));
-    // NOTE: a connection that fails is -9002 with TLS too (the phone left the status as it was), so that it
+    // NOTE: a connection that fails is -9002 with TLS too, not whatever status the response held, so that it
     // is retried as any other failed connect.
     if (!m_connection->Connect(address.c_str(), port))
     {
@@ -394,8 +395,8 @@ bool MHttpConSession::ConnectSocket(bool proxyMode, bool tls)
 
 bool MHttpConSession::ReadTunnelHead()
 {
-    // NOTE: the head is read to its empty line, byte by byte, so that nothing of it is taken for TLS; the
-    // phone took one receive of 256 bytes and looked for "200" anywhere in it.
+    // NOTE: the head is read to its empty line, byte by byte, so that nothing of it is taken for TLS, and
+    // only its status line decides: a "200" elsewhere in the head opens no tunnel.
     std::string head;
     unsigned char byte = 0;
     while (head.size() < kTunnelHeadBytes && head.find("\r\n\r\n") == std::string::npos)
@@ -509,7 +510,8 @@ bool MHttpConSession::ReadHead()
         else if (name.CompareNoCase(u"Location") == 0)
         {
             // NOTE: only a redirect moves the request on, and only to an http or https address; a 3xx without
-            // such a Location is the final answer (the phone asked again at once, for 90 s).
+            // such a Location is the final answer, so that the request is not sent again and again until its
+            // time runs out.
             // A Location's bytes are read as UTF-8; the request line percent-encodes them again.
             // A Location such as "ext:..." or "tel:..." stays as it is when resolved, and parses as http.
             CString next = MURL(m_response->finalUrl).ResolveLink(HeadValueAsUtf8(value));

@@ -12,7 +12,8 @@ namespace
 
 constexpr int kGzipInputLimit = 0xFFFFFF;
 constexpr int kMaxSchemeIndex = 8;
-// NOTE: the range line that servers understand; the phone sent "LRange:", which none does.
+// NOTE: the retry's range line is the standard Range header (RFC 9110 14.2), as the own client's is, so that
+// servers honour it.
 const WCHAR* const kRangeLine = u"Range: bytes=0-900000";
 
 } // namespace

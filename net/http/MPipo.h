@@ -7,8 +7,8 @@
 
 // The chunk queue of one connection with the waits around it: the consumer waits for chunks, the producer for
 // a free slot, each woken by the other side.
-// NOTE: the phone polled in 100 ms sleeps; here each side wakes the other, so a body streams at the speed of
-// the socket. The time limits are those of the phone, on the kernel clock.
+// NOTE: each side waits on an event the other sets rather than polling in sleeps, so that a body streams at
+// the speed of the socket; a wait's limit counts on the kernel clock (GetTickCount) from the wait's start.
 class MPipo : public MThreadSafeQueue2
 {
 public:

@@ -81,7 +81,8 @@ void MTCPBufConnection::Close()
 
 void MTCPBufConnection::Run()
 {
-    // NOTE: the phone slept 200 ms before its first receive; the receive waits for the bytes anyway.
+    // NOTE: the first receive starts at once: it waits for the bytes itself, so a pause before it would only
+    // delay the head.
     int ask = kFirstChunk;
     for (;;)
     {

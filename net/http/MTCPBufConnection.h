@@ -24,8 +24,8 @@ public:
     static constexpr long long kReceiveLimit = HTTP_BODY_LIMIT;
     // The first receive is small so that the head arrives at once; the later ones are larger, and grow while
     // each fills its chunk (the peer sends faster than the answer is read).
-    // NOTE: the phone asked for 8000 bytes every time; growing up to 256 KB lets a long body stream at the
-    // speed of the socket.
+    // NOTE: growing up to 256 KB lets a long body stream at the speed of the socket, where receives of 8000
+    // bytes each would cost a call and a chunk per 8000 bytes.
     static constexpr int kFirstChunk = 800;
     static constexpr int kLaterChunk = 8000;
     static constexpr int kLargestChunk = 256 * 1024;

@@ -9,9 +9,9 @@
 // and one consumer (the thread that reads the answer); no lock between them. Indices only grow. Chunks taken
 // out stay in their slots (so that the whole answer can be handed out again) until the answer outgrows the
 // keep limit or the ring; from then on the consumer frees each one it has passed.
-// NOTE: the phone kept every chunk until the queue went, which bounded an answer to 16 MB of memory; keeping
-// them up to 4 MB and then freeing the passed ones bounds the memory instead, so that long answers stream
-// through (the whole answer can be handed out again up to 4 MB).
+// NOTE: chunks are kept up to 4 MB of answer and from then on freed once passed, so that the memory stays
+// bounded while an answer of any length streams through; an answer of up to 4 MB can still be handed out
+// again whole.
 class MThreadSafeQueue2
 {
 public:

@@ -175,7 +175,8 @@ bool MWinNetHTTPConnection::Send(MHttpRequest& request, MHttpResponse& response,
                                      static_cast<INTERNET_PORT>(target.GetPort()), nullptr, nullptr,
                                      INTERNET_SERVICE_HTTP, 0, reinterpret_cast<DWORD_PTR>(this));
         const CString object = target.GetPathAndQuery();
-        // NOTE: https is always TLS; the phone never asked for it.
+        // NOTE: an https address always asks for TLS (INTERNET_FLAG_SECURE), so that it is never fetched in
+        // clear.
         const DWORD flags = kRequestFlags | (target.IsHttps() ? INTERNET_FLAG_SECURE : 0);
         if (HINTERNET connect = m_connect.load())
             m_request = HttpOpenRequestW(connect, body ? u"POST" : u"GET", object.GetString(), nullptr,

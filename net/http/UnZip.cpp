@@ -21,8 +21,8 @@ constexpr int kCopyOverrun = 8;
 constexpr int kMinRoom = kMaxMatch + kCopyOverrun;
 // NOTE: a linear window several times 32 KiB, slid back when full, keeps the decoder free of wrap tests.
 constexpr int kWindowCapacity = 5 * kWindowSize;
-// NOTE: compressed bytes are pulled 32 KiB at a time (the phone took 512), so large bodies need fewer source
-// calls and the fast decoder seldom stops at the end of the input.
+// NOTE: compressed bytes are pulled 32 KiB at a time, so that large bodies need fewer source calls and the
+// fast decoder seldom stops at the end of the input.
 constexpr int kInputSize = 32768;
 // The fast decoder loads the input 8 bytes at a time.
 constexpr int kFastInput = 8;

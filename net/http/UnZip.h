@@ -9,8 +9,8 @@ class IStreamReader;
 // Inflates one gzip member (RFC 1952) of raw DEFLATE data (RFC 1951) while it is still arriving from a source
 // reader that it does not own. Every malformed stream ends with -1; nothing is read or written out of bounds.
 // The CRC-32 and ISIZE of the trailer are read but not compared; a second member is not read.
-// NOTE: its buffers and tables are owned by unique_ptr and vector members, so no list of raw blocks to free
-// at the end (the phone's MFreeObject base) is needed.
+// NOTE: its buffers and tables are owned by unique_ptr and vector members, so that they go with the object on
+// every path, a failing one too.
 class UnZip
 {
 public:
