@@ -13,7 +13,7 @@
 
 class IViewEngine;
 struct AnchoredStep;
-class MBtnSet;
+struct MBtnSet;
 class MQZPage;
 
 // One browser window (a tab): a zone view holding the window's share of the shared bars and its own status

@@ -23,7 +23,6 @@ constexpr int kLastAttempt = 2;
 constexpr int kGzipInputLimit = 0xFFFFFF;
 constexpr size_t kTunnelHeadBytes = 8192;
 constexpr int kReadAllPiece = 1024;
-const WCHAR* const kRangeLine = u"Range: bytes=0-900000";
 
 bool IsRedirectStatus(int status)
 {
@@ -244,7 +243,7 @@ bool MHttpConSession::DoRequest(INotify* listener, MHttpRequest* request, MHttpR
             return false;
         }
         if (attempt == kLastAttempt)
-            MHttpRequest::SetHeaderLine(m_request.headers, kRangeLine);
+            MHttpRequest::SetHeaderLine(m_request.headers, HTTP_RETRY_RANGE_LINE);
         if ((attempt < kLastAttempt || afterRedirect) && m_watch->PastBudget(GetTickCount()))
         {
             m_response->status = HTTP_STATUS_GAVE_UP;
@@ -287,7 +286,7 @@ bool MHttpConSession::DoRequest(INotify* listener, MHttpRequest* request, MHttpR
         }
         if (status == HTTP_STATUS_RETRY_WITH_RANGE)
         {
-            MHttpRequest::SetHeaderLine(m_request.headers, kRangeLine);
+            MHttpRequest::SetHeaderLine(m_request.headers, HTTP_RETRY_RANGE_LINE);
             ++attempt;
             continue;
         }

@@ -33,8 +33,10 @@ constexpr int HTTP_MAX_REDIRECTS = 20;
 // The bytes kept of an answer of unknown length, and of an inflated body; a larger one is cut with status
 // HTTP_STATUS_ANSWER_TOO_LARGE.
 constexpr long long HTTP_BODY_LIMIT = 0xFFFFFF;
-// An answer with this status makes both sessions repeat the request with a range line.
+// An answer with this status makes both sessions repeat the request with this range line (the standard Range
+// header, RFC 9110 14.2, so that servers honour it).
 constexpr int HTTP_STATUS_RETRY_WITH_RANGE = 705;
+inline const WCHAR* const HTTP_RETRY_RANGE_LINE = u"Range: bytes=0-900000";
 
 // What a session learnt of one HTTP exchange. A plain record: the caller creates it, the session fills it.
 class MHttpResponse

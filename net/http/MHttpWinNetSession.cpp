@@ -12,9 +12,6 @@ namespace
 
 constexpr int kGzipInputLimit = 0xFFFFFF;
 constexpr int kMaxSchemeIndex = 8;
-// NOTE: the retry's range line is the standard Range header (RFC 9110 14.2), as the own client's is, so that
-// servers honour it.
-const WCHAR* const kRangeLine = u"Range: bytes=0-900000";
 
 } // namespace
 
@@ -66,7 +63,7 @@ bool MHttpWinNetSession::DoRequest(INotify* listener, MHttpRequest* request, MHt
     if ((!answered && !MWinNetHTTPConnection::EndsTheTries(response->status)) ||
         response->status == HTTP_STATUS_RETRY_WITH_RANGE)
     {
-        MHttpRequest::SetHeaderLine(request->headers, kRangeLine);
+        MHttpRequest::SetHeaderLine(request->headers, HTTP_RETRY_RANGE_LINE);
         answered = m_connection.Send(*request, *response, body);
     }
     m_gzip = response->gzip;
