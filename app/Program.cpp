@@ -1,16 +1,20 @@
 // The program's entry: the objects that live for the whole run, the listener chain in its fixed order, then
 // the application.
 
-#include "base/MWorkCompany.h"
-#include "base/ServiceSlot.h"
+#include "base/thread/MWorkCompany.h"
+#include "base/thread/ServiceSlot.h"
 #include "download/MDownLoadCenterMT.h"
 #include "download/MDownLoadCmdListener.h"
 #include "download/pages/MDownloadWindows.h"
-#include "localpages/MDlgCmdListner.h"
-#include "localpages/MLocalPageControls.h"
-#include "localpages/MQZLoaclPageLoader.h"
+#include "localpages/dialog/MDlgCmdListner.h"
+#include "localpages/kit/MLocalPageControls.h"
+#include "localpages/firstrun/MQZ6InitPageEx.h"
+#include "localpages/page/MQZLoaclPageLoader.h"
+#include "net/conn/ConnectionController.h"
+#include "net/http/ClientIdParams.h"
 #include "platform/mfc/CWinApp.h"
 #include "render/page/MPageWidgets.h"
+#include "render/page/PageCommandRule.h"
 #include "shell/CTovixApp.h"
 #include "shell/MCmdEngine.h"
 #include "render/gfx/MUIApp.h"
@@ -72,10 +76,11 @@ ChromeOnceBuilt& TheChrome()
     return chrome;
 }
 
-// Every window's load is cancelled, every download paused with its workers ended, and the work pool's jobs
-// (read-ahead among them) end, before the runtime hub and the state they use go.
+// Every window's load is cancelled, every first-run check stops, every download is paused with its workers
+// ended and the work pool's jobs (read-ahead among them) end, before the runtime hub and its state go.
 void StopLoads()
 {
+    MQZ6InitPageEx::StopAllChecks();
     MWinManager& windows = MWinManager::GetInstance();
     for (int index = 0; index < windows.GetCount(); index++)
         windows.GetWindowAt(index)->GetNotify()->CancelPending();
@@ -114,6 +119,9 @@ public:
 
 int WinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, int show)
 {
+    // The data connection for every request of the run; it goes last, after every thread that connects.
+    ConnectionController connection;
+    SetMakerSiteTest(IsMakerSiteUrl);
     MPageWidgets widgets;
     MLocalPageControls controls;
     MSideBarWindows sideBars;

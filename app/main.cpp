@@ -12,7 +12,7 @@
 #include "platform/screen/Phone.h"
 #include "platform/screen/Script.h"
 #include "ui/MWinManager.h"
-#include "ui/interfaces/WindowCommands.h"
+#include "contracts/WindowCommands.h"
 #include "platform/window/Window.h"
 
 #include <chrono>

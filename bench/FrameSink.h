@@ -7,8 +7,8 @@
 
 #include "render/page/MQZPage.h"
 
+#include "contracts/IUINotify.h"
 #include "render/gfx/MDrawContext.h"
-#include "ui/interfaces/IUINotify.h"
 
 namespace tovix::bench
 {

@@ -3,7 +3,7 @@
 // the same server into a file beside it (the counter x_curl is the ratio of wall times).
 #include "net/services/MFileDownloader.h"
 
-#include "base/TextConversion.h"
+#include "base/text/TextConversion.h"
 #include "bench/LoopbackServer.h"
 
 #include <benchmark/benchmark.h>

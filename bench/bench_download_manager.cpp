@@ -3,15 +3,15 @@
 // same server into a file beside it (the counter x_curl is the ratio of wall times); the same with each
 // connection held to 4 MB/s; and how much more the process's peak resident memory grows for a download of the
 // argument's size in MB than for one of 10 MB (the counter extra_rss_mb).
-#include "base/FileUtil.h"
-#include "base/MLock.h"
-#include "base/TextConversion.h"
-#include "base/UserSettings.h"
+#include "base/stream/FileUtil.h"
+#include "base/thread/MLock.h"
+#include "base/text/TextConversion.h"
+#include "base/store/UserSettings.h"
 #include "bench/LoopbackServer.h"
+#include "contracts/DownloadRequest.h"
 #include "download/MDownLoadCenterMT.h"
 #include "download/MDownTaskMT.h"
 #include "download/MHttpManageThread.h"
-#include "download/interfaces/DownloadRequest.h"
 #include "platform/fs/FileSystem.h"
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 // The program's inflater against zlib's on the same gzip members (zlib level 6): generated markup words and
 // binary data, prose drawn from the words of real pages, and the real HTML pages of the test fixtures.
 // ratio_vs_zlib is the program's time over zlib's (below 1: faster).
-#include "base/MBufReader.h"
+#include "base/stream/MBufReader.h"
 #include "net/http/UnZip.h"
 #include "tests/support/InflateCorpus.h"
 #include "tests/support/ZlibReference.h"

@@ -1,6 +1,6 @@
 // The markup readers on a large page and a large style sheet, generated the same way on every run.
-#include "base/MBufReader.h"
-#include "base/TextConversion.h"
+#include "base/stream/MBufReader.h"
+#include "base/text/TextConversion.h"
 #include "markup/MCSSElement.h"
 #include "markup/MCSSParser.h"
 #include "markup/MCSSStyleSheet.h"

@@ -6,10 +6,11 @@
 #include "bench/BenchPage.h"
 #include "bench/FrameSink.h"
 
-#include "base/FileUtil.h"
-#include "base/UserSettings.h"
-#include "pageload/interfaces/ILoadBean.h"
-#include "pageload/interfaces/MPageRequest.h"
+#include "base/stream/FileUtil.h"
+#include "base/store/UserSettings.h"
+#include "contracts/ILoadBean.h"
+#include "contracts/MPageRequest.h"
+#include "pageload/PageLoaders.h"
 #include "render/view/MViewEngine2.h"
 #include "tests/support/ReleaseAfterThread.h"
 

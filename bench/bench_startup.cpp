@@ -9,7 +9,7 @@
 #include "bench/BenchDocument.h"
 #include "bench/LoopbackServer.h"
 
-#include "base/UserSettings.h"
+#include "base/store/UserSettings.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,9 @@
 // off; opening a new window beside 2, 25 and 50 open ones and closing it again, which costs the same whatever
 // is open; and opening the main menu, from building it to its popup painted (and closed again). Each must
 // stay well inside a 16 ms frame.
-#include "base/UserSettings.h"
+#include "base/store/UserSettings.h"
+#include "contracts/MMenuItemList.h"
+#include "contracts/WindowCommands.h"
 #include "platform/mfc/CWnd.h"
 #include "platform/profile/detail/DeviceProfile.h"
 #include "platform/screen/Screen.h"
@@ -15,8 +17,6 @@
 #include "ui/MMCustomMenu.h"
 #include "ui/MWinMenu.h"
 #include "ui/MainMenu.h"
-#include "ui/interfaces/MMenuItemList.h"
-#include "ui/interfaces/WindowCommands.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
 // The costs behind every background job: taking a lock, handing a signal to another thread, and a job's trip
 // through the work pool. The std:: variants are the reference for what the kernel layer adds.
 
-#include "base/MEvent.h"
-#include "base/MLock.h"
-#include "base/MWorkCompany.h"
+#include "base/thread/MEvent.h"
+#include "base/thread/MLock.h"
+#include "base/thread/MWorkCompany.h"
 
 #include "platform/kernel/Kernel.h"
 

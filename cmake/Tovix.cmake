@@ -35,7 +35,7 @@ endif()
 
 find_package(Threads REQUIRED)
 
-# Headers are included from the top of the tree: "base/MRefData.h", "platform/kernel/Kernel.h".
+# Headers are included from the top of the tree: "base/thread/MRefData.h", "platform/kernel/Kernel.h".
 include_directories(${PROJECT_SOURCE_DIR})
 
 # tovix_library(NAME SOURCES... [LINKS libs...] [PRIVATE_LINKS libs...])
@@ -49,8 +49,10 @@ function(tovix_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
 endfunction()
 
-# tovix_test(NAME SOURCES... LINKS libs... [THREADS suites...]): one GoogleTest program per library, run by CTest.
-# The suites named after THREADS run threads against each other: their tests carry the CTest label `threads`,
+# tovix_test(NAME SOURCES... LINKS libs... [THREADS suites...]): one GoogleTest program per library, run by CTest
+# a test at a time and once more whole (NAME.whole, labelled `whole`), its tests in an order shuffled anew each
+# run (the seed is printed with the output), so that no test leans on what another one left. The suites named
+# after THREADS run threads against each other: their tests carry the CTest label `threads`,
 # which the ThreadSanitizer run takes (scripts/test --tsan -L threads). A test folder with a golden/ folder
 # gets its path as TOVIX_GOLDEN_DIR (tests/support/Golden.h). Every program keeps the keys its tests make in a
 # temporary folder of its own (tests/support/process/TestKeys.cpp).
@@ -60,8 +62,11 @@ function(tovix_test name)
     return()
   endif()
   add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/process/TestKeys.cpp)
-  target_link_libraries(${name} PRIVATE ${ARG_LINKS} tovix_test_support GTest::gtest GTest::gtest_main Threads::Threads)
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS} tovix_test_support tovix_test_main GTest::gtest Threads::Threads)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  # Started early among the tests: it takes as long as all of the program's together.
+  add_test(NAME ${name}.whole COMMAND ${name} --gtest_shuffle)
+  set_tests_properties(${name}.whole PROPERTIES LABELS whole TIMEOUT 900 COST 1000)
   if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/golden)
     target_compile_definitions(${name} PRIVATE TOVIX_GOLDEN_DIR="${CMAKE_CURRENT_SOURCE_DIR}/golden")
   endif()

@@ -1,6 +1,6 @@
 #include "device/DefaultBrowser.h"
 
-#include "base/MRegEditer.h"
+#include "base/store/MRegEditer.h"
 #include "device/DeviceInfo.h"
 #include "platform/registry/Registry.h"
 

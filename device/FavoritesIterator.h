@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/MFileFinder.h"
+#include "base/stream/MFileFinder.h"
 #include "device/FavoriteRecord.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include "device/PhoneHandOff.h"
 
-#include "base/CharClasses.h"
+#include "base/text/CharClasses.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/shell/Process.h"
 #include "platform/shell/ShellExecute.h"

@@ -1,9 +1,9 @@
 #include "device/SystemFavorites.h"
 
-#include "base/FileUtil.h"
-#include "base/MRegEditer.h"
-#include "base/TextConversion.h"
-#include "base/TextSearch.h"
+#include "base/stream/FileUtil.h"
+#include "base/store/MRegEditer.h"
+#include "base/text/TextConversion.h"
+#include "base/text/TextSearch.h"
 #include "device/FavoritesIterator.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/registry/Registry.h"

@@ -3,8 +3,8 @@
 // The favourites of the device's own browser: Internet shortcut files (".url") in the Favorites folder and
 // its subfolders, and the browser's registry list.
 
+#include "base/stream/FileItem.h"
 #include "device/FavoriteRecord.h"
-#include "shell/interfaces/FileItem.h"
 
 #include <vector>
 

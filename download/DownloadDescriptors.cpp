@@ -1,17 +1,17 @@
 #include "download/DownloadDescriptors.h"
 
-#include "base/FileUtil.h"
-#include "base/MKeyValueFile.h"
-#include "base/MXmlTextFile.h"
-#include "base/TextConversion.h"
-#include "base/UrlUtil.h"
+#include "base/stream/FileUtil.h"
+#include "base/stream/MKeyValueFile.h"
+#include "base/stream/MXmlTextFile.h"
+#include "base/text/TextConversion.h"
+#include "base/url/UrlUtil.h"
+#include "contracts/DownloadRequest.h"
+#include "contracts/IDownLoadCenter.h"
+#include "contracts/WindowCommands.h"
 #include "download/MDownTaskMT.h"
-#include "download/interfaces/DownloadRequest.h"
-#include "download/interfaces/IDownLoadCenter.h"
 #include "net/http/DownloadUrl.h"
 #include "net/http/MURL.h"
-#include "render/gfx/MUIApp.h"
-#include "ui/interfaces/WindowCommands.h"
+#include "render/gfx/MUIBridge.h"
 
 namespace
 {
@@ -52,7 +52,7 @@ LRESULT AskAboutObject(const MXmlTextFile& descriptor)
     AppendUrlParam(dialog, u"title", u"Подсказки", true);
     AppendUrlParam(dialog, u"msg", question, false);
     AppendUrlParam(dialog, u"type", u"MB_YESNO", false);
-    return MUIApp::GetInstance().OpenUrl(dialog);
+    return MUIBridge::GetInstance().OpenUrl(dialog);
 }
 
 // The descriptor's name as one leaf, with the extension of the object's file name.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/MRefData.h"
+#include "base/thread/MRefData.h"
 #include "platform/mfc/CString.h"
 
 class MHttpResponse;

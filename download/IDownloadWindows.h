@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/ServiceSlot.h"
+#include "base/thread/ServiceSlot.h"
 #include "platform/mfc/CString.h"
 
 class IUINotify;

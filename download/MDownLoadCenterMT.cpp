@@ -1,13 +1,13 @@
 #include "download/MDownLoadCenterMT.h"
 
-#include "base/FileUtil.h"
-#include "base/MDataBase.h"
-#include "base/UrlUtil.h"
-#include "base/UserSettings.h"
+#include "base/stream/FileUtil.h"
+#include "base/store/MDataBase.h"
+#include "base/url/UrlUtil.h"
+#include "base/store/UserSettings.h"
 #include "download/MOMAFinishThread.h"
 #include "net/http/CookieRecord.h"
 #include "net/http/DownloadUrl.h"
-#include "render/gfx/MUIApp.h"
+#include "render/gfx/MUIBridge.h"
 
 #include <algorithm>
 #include <utility>
@@ -302,20 +302,19 @@ void MDownLoadCenterMT::Schedule(IDownTaskInfo* finished)
 
 void MDownLoadCenterMT::ReportFinished(MDownTaskMT& task)
 {
-    MUIApp& app = MUIApp::GetInstance();
-    const auto argument = reinterpret_cast<UINT_PTR>(&task);
+    MUIBridge& bridge = MUIBridge::GetInstance();
     const int kind = task.GetKind();
     if (kind == MDownTaskMT::kOmaDescriptor)
     {
-        app.SendCommand(DownloadCommand::kOmaDescriptor, argument);
+        bridge.Send<DownloadCommand::kOmaDescriptor>(&task);
         return;
     }
-    app.SendCommand(DownloadCommand::kStateChanged, argument);
-    app.SendCommand(DownloadCommand::kFinished, argument);
+    bridge.Send<DownloadCommand::kStateChanged>(&task);
+    bridge.Send<DownloadCommand::kFinished>(&task);
     if (kind == MDownTaskMT::kOmaDrm && !task.GetNotifyUrl().IsEmpty())
         MOMAFinishThread::Report(task.GetNotifyUrl());
     else if (kind == MDownTaskMT::kJavaDescriptor || kind == MDownTaskMT::kJavaArchive)
-        app.SendCommand(DownloadCommand::kJavaDescriptor, argument);
+        bridge.Send<DownloadCommand::kJavaDescriptor>(&task);
 }
 
 bool MDownLoadCenterMT::TestAndClearDirty()

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "base/MLock.h"
+#include "base/thread/MLock.h"
 #include "download/MDownTaskMT.h"
-#include "base/RefPtr.h"
-#include "download/interfaces/IDownLoadCenter.h"
+#include "base/thread/RefPtr.h"
+#include "contracts/IDownLoadCenter.h"
 
 #include <vector>
 

@@ -1,14 +1,18 @@
+#include "contracts/ShellCommands.h"
 #include "download/MDownLoadCmdListener.h"
-#include "shell/interfaces/ShellCommands.h"
 
-#include "base/ExtUrlParts.h"
-#include "base/FileUtil.h"
-#include "base/MDataBase.h"
-#include "base/MRefThread.h"
-#include "base/RefPtr.h"
-#include "base/TextSearch.h"
-#include "base/UserSettings.h"
-#include "base/WorkFolders.h"
+#include "base/url/ExtUrlParts.h"
+#include "base/stream/FileUtil.h"
+#include "base/store/MDataBase.h"
+#include "base/thread/MRefThread.h"
+#include "base/thread/RefPtr.h"
+#include "base/text/TextSearch.h"
+#include "base/store/UserSettings.h"
+#include "base/store/WorkFolders.h"
+#include "contracts/CenteredMessageBox.h"
+#include "contracts/FileChooserRequest.h"
+#include "contracts/IUINotify.h"
+#include "contracts/WindowCommands.h"
 #include "device/PhoneHandOff.h"
 #include "download/DownloadDescriptors.h"
 #include "download/IDownloadWindows.h"
@@ -18,10 +22,7 @@
 #include "net/http/MURL.h"
 #include "net/services/MFileDownloader.h"
 #include "render/gfx/MUIApp.h"
-#include "shell/interfaces/CenteredMessageBox.h"
-#include "shell/interfaces/FileChooserRequest.h"
-#include "ui/interfaces/IUINotify.h"
-#include "ui/interfaces/WindowCommands.h"
+#include "render/gfx/MUIBridge.h"
 
 #include <algorithm>
 
@@ -60,7 +61,7 @@ public:
         MFileDownloader downloader;
         downloader.Init(m_url, m_referrer, m_path);
         if (downloader.Download() && !downloader.IsCancelled())
-            MUIApp::GetInstance().OpenUrl(kPlayerPrefix + m_path);
+            MUIBridge::GetInstance().OpenUrl(kPlayerPrefix + m_path);
         return 0;
     }
 
@@ -157,23 +158,27 @@ LRESULT MDownLoadCmdListener::AddFromText(const CString& argument, IUINotify* no
     request.fileName = argument.Left(bar);
     request.url = argument.Mid(bar + 1);
     request.url.Trim();
-    Send(notify, DownloadCommand::kLarge, reinterpret_cast<UINT_PTR>(&request));
+    Send<DownloadCommand::kLarge>(notify, &request);
     return 1;
 }
 
 LRESULT MDownLoadCmdListener::OnCommand(UINT command, UINT_PTR argument, IUINotify* notify)
 {
-    auto* request = reinterpret_cast<DownloadRequest*>(argument);
-    auto* task = reinterpret_cast<MDownTaskMT*>(argument);
     switch (command)
     {
     case DownloadCommand::kOpenWindow:
         OpenDownloadWindow(notify);
         return 1;
     case DownloadCommand::kNew:
+    {
+        DownloadRequest* request = ArgumentOf<DownloadCommand::kNew>(argument);
         return request ? OnNewRequest(*request, notify) : 1;
+    }
     case DownloadCommand::kLarge:
+    {
+        DownloadRequest* request = ArgumentOf<DownloadCommand::kLarge>(argument);
         return request ? AddDownload(*request, notify) : 1;
+    }
     case DownloadCommand::kManagerPage:
         if (IDownloadWindows* windows = Windows())
             windows->AddPage(IDownloadWindows::Page::kManager, CString(), notify);
@@ -190,24 +195,29 @@ LRESULT MDownLoadCmdListener::OnCommand(UINT command, UINT_PTR argument, IUINoti
             sink->ExecuteUrl(u"ext:down:newdown");
         return 1;
     case DownloadCommand::kFinished:
-        if (task)
+        if (MDownTaskMT* task = ArgumentOf<DownloadCommand::kFinished>(argument))
             OnFinished(*task);
         return 1;
     case DownloadCommand::kStateChanged:
         OnStateChanged();
         return 1;
     case DownloadCommand::kJavaDescriptor:
-        if (task && FetchJavaArchive(*task, Center()))
+        if (MDownTaskMT* task = ArgumentOf<DownloadCommand::kJavaDescriptor>(argument);
+            task && FetchJavaArchive(*task, Center()))
             ReloadList();
         return 1;
     case DownloadCommand::kOmaDescriptor:
-        if (task && ConfirmOmaObject(*task, Center()))
+        if (MDownTaskMT* task = ArgumentOf<DownloadCommand::kOmaDescriptor>(argument);
+            task && ConfirmOmaObject(*task, Center()))
             ReloadList();
         return 1;
     case DownloadCommand::kAnyDownloading:
         return AnyDownloading(Center()) ? 1 : 0;
     case kFileChooserAnswerCommand:
-        return argument ? OnChooserAnswer(*reinterpret_cast<const FileChooserAnswer*>(argument), notify) : -1;
+    {
+        const FileChooserAnswer* answer = ArgumentOf<kFileChooserAnswerCommand>(argument);
+        return answer ? OnChooserAnswer(*answer, notify) : -1;
+    }
     default:
         return -1;
     }
@@ -242,7 +252,7 @@ LRESULT MDownLoadCmdListener::OnNewRequest(DownloadRequest& request, IUINotify* 
         thread->Start();
         return 1;
     }
-    return Send(notify, DownloadCommand::kLarge, reinterpret_cast<UINT_PTR>(&request));
+    return Send<DownloadCommand::kLarge>(notify, &request);
 }
 
 void MDownLoadCmdListener::HandToPlayer(DownloadRequest& request, IUINotify* notify)
@@ -267,7 +277,7 @@ LRESULT MDownLoadCmdListener::AddDownload(DownloadRequest& request, IUINotify* n
     if (request.targetPath.IsEmpty() && !ChooseTarget(request))
         return 1;
     if (center.Add(request))
-        MUIApp::GetInstance().PostCommand(DownloadCommand::kTaskAdded, 0);
+        MUIBridge::GetInstance().PostCommand(DownloadCommand::kTaskAdded, 0);
     return 1;
 }
 
@@ -291,7 +301,7 @@ bool MDownLoadCmdListener::ChooseTarget(DownloadRequest& request)
     chooser.id = pending->id;
     chooser.path = suggested;
     m_pending.push_back(std::move(pending));
-    MUIApp::GetInstance().SendCommand(kFileChooserCommand, reinterpret_cast<UINT_PTR>(&chooser));
+    MUIBridge::GetInstance().Send<kFileChooserCommand>(&chooser);
     return false;
 }
 
@@ -306,7 +316,7 @@ LRESULT MDownLoadCmdListener::OnChooserAnswer(const FileChooserAnswer& answer, I
     if (answer.path && *answer.path)
     {
         pending->request.targetPath = answer.path;
-        Send(notify, DownloadCommand::kLarge, reinterpret_cast<UINT_PTR>(&pending->request));
+        Send<DownloadCommand::kLarge>(notify, &pending->request);
     }
     return 1;
 }
@@ -314,8 +324,7 @@ LRESULT MDownLoadCmdListener::OnChooserAnswer(const FileChooserAnswer& answer, I
 void MDownLoadCmdListener::OpenDownloadWindow(IUINotify* notify)
 {
     IDownloadWindows* windows = Windows();
-    const bool found =
-        Send(notify, WindowCommand::kSwitchToNamedWindow, reinterpret_cast<UINT_PTR>(kWindowName)) == 1;
+    const bool found = Send<WindowCommand::kSwitchToNamedWindow>(notify, kWindowName) == 1;
     if (!found)
     {
         if (IUINotify* window = windows ? windows->CreateDownloadWindow() : nullptr)

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "download/interfaces/DownloadRequest.h"
-#include "shell/interfaces/ICmdListener.h"
+#include "contracts/CommandArgument.h"
+#include "contracts/DownloadRequest.h"
+#include "contracts/ICmdListener.h"
 
 #include <memory>
 #include <vector>
@@ -14,7 +15,7 @@ struct FileChooserAnswer;
 // The download manager's listener in the shell's command chain (after the local-page loader, before the
 // dialog listener): answers that are not pages and "ext:down:" texts become tasks of the centre, with the
 // folder choice, the duplicate check and the finished prompts; it opens the download window and its pages.
-// UI thread only: the loaders' and workers' commands reach it through the UI application object.
+// UI thread only: the loaders' and workers' commands reach it through the UI bridge.
 class MDownLoadCmdListener : public ICmdListener
 {
 public:
@@ -50,6 +51,10 @@ private:
     static IUINotify* SinkOf(IUINotify* notify);
     // Sends through the sink, or offers the command to this listener when there is no window.
     LRESULT Send(IUINotify* notify, UINT command, UINT_PTR argument);
+    template <UINT Command> LRESULT Send(IUINotify* notify, CommandArgumentType<Command> value)
+    {
+        return Send(notify, Command, ArgumentFor<Command>(value));
+    }
     LRESULT OnNewRequest(DownloadRequest& request, IUINotify* notify);
     // Whether the download may go on: asked when no user action started it.
     static bool ConfirmAutomatic(DownloadRequest& request);

@@ -1,13 +1,13 @@
 // The worker-facing side of the download task: the split into ranges, the buffered writes and the end.
-#include "base/ContentRange.h"
-#include "base/FileUtil.h"
-#include "base/UserSettings.h"
+#include "base/url/ContentRange.h"
+#include "base/stream/FileUtil.h"
+#include "base/store/UserSettings.h"
+#include "contracts/DownloadRequest.h"
+#include "contracts/IDownLoadCenter.h"
 #include "download/MDownTaskMT.h"
 #include "download/MDownThreadMT.h"
-#include "download/interfaces/DownloadRequest.h"
-#include "download/interfaces/IDownLoadCenter.h"
 #include "net/http/MHttpResponse.h"
-#include "render/gfx/MUIApp.h"
+#include "render/gfx/MUIBridge.h"
 
 #include <algorithm>
 #include <climits>
@@ -430,7 +430,7 @@ bool MDownTaskMT::OnThreadDone(MDownThreadMT* worker)
         SaveLocked();
     }
     if (ending.notify)
-        MUIApp::GetInstance().SendCommand(DownloadCommand::kStateChanged, reinterpret_cast<UINT_PTR>(this));
+        MUIBridge::GetInstance().Send<DownloadCommand::kStateChanged>(this);
     if (m_center)
         m_center->Schedule(this);
     return true;

@@ -1,17 +1,17 @@
 #include "download/MDownTaskMT.h"
 
-#include "base/CharClasses.h"
-#include "base/FileUtil.h"
-#include "base/MBytesReader.h"
-#include "base/MBytesWriter.h"
-#include "base/MDataBase.h"
-#include "base/UserSettings.h"
+#include "base/text/CharClasses.h"
+#include "base/stream/FileUtil.h"
+#include "base/stream/MBytesReader.h"
+#include "base/stream/MBytesWriter.h"
+#include "base/store/MDataBase.h"
+#include "base/store/UserSettings.h"
+#include "contracts/CenteredMessageBox.h"
+#include "contracts/DownloadRequest.h"
+#include "contracts/IDownLoadCenter.h"
 #include "download/MDownThreadMT.h"
-#include "download/interfaces/DownloadRequest.h"
-#include "download/interfaces/IDownLoadCenter.h"
 #include "net/http/MHttpResponse.h"
-#include "render/gfx/MUIApp.h"
-#include "shell/interfaces/CenteredMessageBox.h"
+#include "render/gfx/MUIBridge.h"
 
 #include <algorithm>
 #include <atomic>
@@ -211,7 +211,7 @@ MDownTaskMT::Started MDownTaskMT::Start()
 
 void MDownTaskMT::SendStarted()
 {
-    MUIApp::GetInstance().SendCommand(DownloadCommand::kStateChanged, reinterpret_cast<UINT_PTR>(this));
+    MUIBridge::GetInstance().Send<DownloadCommand::kStateChanged>(this);
 }
 
 void MDownTaskMT::CheckFileLocked()

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "base/MFile.h"
-#include "base/MLock.h"
+#include "base/stream/MFile.h"
+#include "base/thread/MLock.h"
 #include "download/DownloadRange.h"
 #include "download/IDownStateNotify.h"
 #include "download/IDownTaskInfo.h"
-#include "base/RefPtr.h"
+#include "base/thread/RefPtr.h"
 #include "download/SpeedMeter.h"
 #include "download/TaskWriteBuffer.h"
 
@@ -124,7 +124,6 @@ public:
     bool OnThreadDone(MDownThreadMT* worker) override;
     bool GetUrlAndRef(CString& url, CString& referrer, CString& validator) override;
 
-    static constexpr const WCHAR* kNoSpaceText = u"Нехватка места, невозможно продолжить загрузку!";
     static constexpr const WCHAR* kNameTakenText = u"Ошибка, такое имя уже есть!";
     // NOTE: the record keeps 32-bit offsets; a larger file fails with this note.
     static constexpr const WCHAR* kTooLargeText = u"Файл больше 2 ГБ, загрузка невозможна";

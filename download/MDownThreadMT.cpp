@@ -1,12 +1,11 @@
 #include "download/MDownThreadMT.h"
 
+#include "contracts/CenteredMessageBox.h"
 #include "download/DownloadRange.h"
 #include "download/IDownStateNotify.h"
-#include "download/MDownTaskMT.h"
 #include "net/http/IHttpSession.h"
 #include "net/http/MHttpRequest.h"
 #include "net/http/MHttpResponse.h"
-#include "shell/interfaces/CenteredMessageBox.h"
 
 #include <algorithm>
 
@@ -121,7 +120,7 @@ int MDownThreadMT::LetGoOfRange()
 
 void MDownThreadMT::ShowNoSpace()
 {
-    CenteredMessageBox(MDownTaskMT::kNoSpaceText, nullptr, kMessageBoxOk);
+    CenteredMessageBox(kNoSpaceText, nullptr, kMessageBoxOk);
 }
 
 void MDownThreadMT::FetchRange()

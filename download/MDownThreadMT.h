@@ -1,11 +1,11 @@
 #pragma once
 
-#include "base/MLock.h"
-#include "base/MRefData.h"
-#include "base/MThread.h"
+#include "base/thread/MLock.h"
+#include "base/thread/MRefData.h"
+#include "base/thread/MThread.h"
 #include "download/IDownTaskInfo.h"
 #include "download/MHttpManageThread.h"
-#include "base/RefPtr.h"
+#include "base/thread/RefPtr.h"
 
 #include <atomic>
 #include <memory>
@@ -34,6 +34,8 @@ public:
     static constexpr DWORD kRetryWaitMs[] = {1000, 2000};
     static constexpr DWORD kRetrySliceMs = 50;
     static constexpr int kReadSize = 1000;
+    // The message of a disk that is full.
+    static constexpr const WCHAR* kNoSpaceText = u"Нехватка места, невозможно продолжить загрузку!";
 
     // A worker of the task (both interfaces of one object).
     MDownThreadMT(IDownTaskInfo* task, IDownStateNotify* notify);

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "base/MEvent.h"
-#include "base/MLock.h"
-#include "base/MRefData.h"
-#include "base/MThread.h"
+#include "base/thread/MEvent.h"
+#include "base/thread/MLock.h"
+#include "base/thread/MRefData.h"
+#include "base/thread/MThread.h"
 
 #include <atomic>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "download/MOMAFinishThread.h"
 
-#include "base/MBinData.h"
-#include "base/RefPtr.h"
+#include "base/stream/MBinData.h"
+#include "base/thread/RefPtr.h"
 #include "net/http/DownloadUrl.h"
 #include "net/http/IHttpSession.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/MRefThread.h"
+#include "base/thread/MRefThread.h"
 #include "platform/mfc/CString.h"
 
 // The install-notify report of a finished OMA DRM object: one POST of "success 900" and a blank line to the

@@ -5,9 +5,9 @@
 #include "render/page/MTypeSetInfo.h"
 #include "render/typeset/MCSSBoxStyle.h"
 
-#include "base/CharClasses.h"
-#include "base/ColorText.h"
-#include "base/TextSearch.h"
+#include "base/text/CharClasses.h"
+#include "base/text/ColorText.h"
+#include "base/text/TextSearch.h"
 
 namespace
 {

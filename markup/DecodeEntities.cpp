@@ -1,6 +1,6 @@
 #include "markup/DecodeEntities.h"
 
-#include "base/CharClasses.h"
+#include "base/text/CharClasses.h"
 #include "markup/HtmlEntities.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "markup/IScriptTask.h"
 
-#include "base/TextSearch.h"
-#include "base/WmlVariableText.h"
+#include "base/text/TextSearch.h"
+#include "base/url/WmlVariableText.h"
 #include "markup/MTag.h"
 
 void IScriptTask::ReplaceText(const CString& from, const CString& to)

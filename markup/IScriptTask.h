@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/NameValue.h"
+#include "base/stream/NameValue.h"
 #include "platform/mfc/CString.h"
 
 #include <new>

@@ -1,6 +1,6 @@
 #include "markup/IStreamDecoder.h"
 
-#include "base/IStreamReader.h"
+#include "base/stream/IStreamReader.h"
 #include "markup/MGB2312Decoder.h"
 #include "markup/MUTF16Decoder.h"
 #include "markup/MUTFDecoder.h"

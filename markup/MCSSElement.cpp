@@ -2,7 +2,7 @@
 
 #include "markup/MCSSUnit.h"
 
-#include "base/TextSearch.h"
+#include "base/text/TextSearch.h"
 
 void MCSSElement::Set(const CString& idText, const CString& classText, const WCHAR* elementName)
 {

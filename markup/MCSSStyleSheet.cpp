@@ -1,6 +1,6 @@
 #include "markup/MCSSStyleSheet.h"
 
-#include "base/TextEscapes.h"
+#include "base/text/TextEscapes.h"
 
 void MCSSStyleSheet::AddRule(MCSSUnit* rule)
 {

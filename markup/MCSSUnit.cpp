@@ -1,7 +1,7 @@
 #include "markup/MCSSUnit.h"
 
-#include "base/CharClasses.h"
-#include "base/ColorText.h"
+#include "base/text/CharClasses.h"
+#include "base/text/ColorText.h"
 
 #include <algorithm>
 #include <new>

@@ -1,6 +1,6 @@
 #include "markup/MNVParser.h"
 
-#include "base/CharClasses.h"
+#include "base/text/CharClasses.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
 #include "markup/MTag.h"
 
-#include "base/CharClasses.h"
-#include "base/ColorText.h"
-#include "base/WmlVariableText.h"
+#include "base/text/CharClasses.h"
+#include "base/text/ColorText.h"
+#include "base/url/WmlVariableText.h"
 #include "markup/DecodeEntities.h"
 #include "markup/MNVParser.h"
 

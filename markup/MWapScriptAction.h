@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/MLock.h"
-#include "localpages/interfaces/IScriptAction.h"
+#include "base/thread/MLock.h"
+#include "contracts/IScriptAction.h"
 #include "platform/mfc/CString.h"
 
 #include <memory>

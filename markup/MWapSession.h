@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/MLock.h"
-#include "base/NameValue.h"
+#include "base/thread/MLock.h"
+#include "base/stream/NameValue.h"
 #include "platform/mfc/CString.h"
 
 #include <map>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/MEvent.h"
-#include "base/MRefData.h"
+#include "base/thread/MEvent.h"
+#include "base/thread/MRefData.h"
 
 // What a loader waits on while its sub-resource requests run: each request it queues holds a reference and
 // sets it on reaching its end, so that the loader walks its requests as soon as one has ended rather than at

@@ -1,9 +1,9 @@
 #include "pageload/DirectRequestBody.h"
 
-#include "base/MBufWriter.h"
-#include "base/MFileReader.h"
-#include "base/TextEscapes.h"
-#include "pageload/interfaces/MPageRequest.h"
+#include "base/stream/MBufWriter.h"
+#include "base/stream/MFileReader.h"
+#include "base/text/TextEscapes.h"
+#include "contracts/MPageRequest.h"
 
 #include <climits>
 

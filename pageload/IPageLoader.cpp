@@ -1,8 +1,8 @@
 #include "pageload/IPageLoader.h"
 
-#include "base/IStreamReader.h"
-#include "base/MBinData.h"
-#include "ui/interfaces/IUINotify.h"
+#include "base/stream/IStreamReader.h"
+#include "base/stream/MBinData.h"
+#include "contracts/IUINotify.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "pageload/MCSSLinkRequest.h"
 
-#include "base/TextConversion.h"
+#include "base/text/TextConversion.h"
 
 #include <memory>
 #include <string_view>

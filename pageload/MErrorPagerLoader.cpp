@@ -1,17 +1,17 @@
 #include "pageload/MErrorPagerLoader.h"
 
-#include "base/MBinData.h"
-#include "base/MStrTokenizer.h"
-#include "base/RefPtr.h"
-#include "base/TextConversion.h"
-#include "base/TextEscapes.h"
+#include "base/stream/MBinData.h"
+#include "base/stream/MStrTokenizer.h"
+#include "base/thread/RefPtr.h"
+#include "base/text/TextConversion.h"
+#include "base/text/TextEscapes.h"
+#include "contracts/IUINotify.h"
+#include "contracts/MPageRequest.h"
 #include "net/services/ServiceSettings.h"
 #include "pageload/PageAnswer.h"
-#include "pageload/interfaces/MPageRequest.h"
-#include "render/gfx/MUIApp.h"
+#include "render/gfx/MUIBridge.h"
 #include "render/page/MQZPage.h"
 #include "render/typeset/MTypeSet.h"
-#include "ui/interfaces/IUINotify.h"
 
 #include <memory>
 #include <string_view>
@@ -154,6 +154,6 @@ int MWapErrorScriptAction::DoUrl(LPCWSTR text, IUINotify* notify)
     CString query;
     const CString search = GetSearchServiceUrl();
     if (CString(text) == u"ext:script:search" && !search.IsEmpty() && m_page->GetFieldValueById(u"sc", query))
-        MUIApp::GetInstance().OpenUrl(u"ext:a:" + search + UrlEncode(query));
+        MUIBridge::GetInstance().OpenUrl(u"ext:a:" + search + UrlEncode(query));
     return 1;
 }

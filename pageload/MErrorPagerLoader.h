@@ -2,7 +2,7 @@
 
 #include "pageload/IPageLoader.h"
 
-#include "localpages/interfaces/IScriptAction.h"
+#include "contracts/IScriptAction.h"
 
 class MQZPage;
 class MTypeSet;

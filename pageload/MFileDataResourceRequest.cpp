@@ -1,6 +1,6 @@
 #include "pageload/MFileDataResourceRequest.h"
 
-#include "base/FileUtil.h"
+#include "base/stream/FileUtil.h"
 #include "net/cache/MCacheEngine.h"
 #include "net/cache/MCacheInfo.h"
 #include "net/http/IHttpSession.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/MWork.h"
-#include "base/RefPtr.h"
+#include "base/thread/MWork.h"
+#include "base/thread/RefPtr.h"
 #include "platform/mfc/CString.h"
 #include "platform/win/WinTypes.h"
 

@@ -1,13 +1,13 @@
 #include "pageload/MImgPageLoader.h"
 
-#include "base/MBinData.h"
-#include "base/RefPtr.h"
+#include "base/stream/MBinData.h"
+#include "base/thread/RefPtr.h"
+#include "contracts/IUINotify.h"
+#include "contracts/MPageRequest.h"
 #include "pageload/PageAnswer.h"
-#include "pageload/interfaces/MPageRequest.h"
 #include "render/gfx/ImageFactory.h"
 #include "render/page/MQZPage.h"
 #include "render/typeset/MTypeSet.h"
-#include "ui/interfaces/IUINotify.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "pageload/MKeptBodyReader.h"
 
-#include "base/MBinData.h"
+#include "base/stream/MBinData.h"
 
 namespace
 {

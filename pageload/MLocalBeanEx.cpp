@@ -1,10 +1,10 @@
 #include "pageload/MLocalBeanEx.h"
 
-#include "base/MBufWriter.h"
-#include "base/MFileReader.h"
-#include "base/UrlUtil.h"
-#include "base/UserSettings.h"
-#include "download/interfaces/DownloadRequest.h"
+#include "base/stream/MBufWriter.h"
+#include "base/stream/MFileReader.h"
+#include "base/url/UrlUtil.h"
+#include "base/store/UserSettings.h"
+#include "contracts/DownloadRequest.h"
 #include "markup/MStreamDecoderRader.h"
 #include "markup/MTagPasterEx.h"
 #include "markup/MWAPTagRouter.h"
@@ -20,13 +20,15 @@
 #include "net/services/MWapCounter.h"
 #include "pageload/DirectRequestBody.h"
 #include "pageload/IPageLoader.h"
+#include "pageload/LocalFileRequest.h"
+#include "pageload/PageLoaders.h"
 #include "pageload/SniffedBodyReader.h"
-#include "pageload/interfaces/MPageRequest.h"
+#include "contracts/MPageRequest.h"
 #include "platform/kernel/Kernel.h"
-#include "render/gfx/MUIApp.h"
-#include "shell/interfaces/ICmdEngine.h"
-#include "shell/interfaces/IRunTimeHub.h"
-#include "ui/interfaces/IUINotify.h"
+#include "render/gfx/MUIBridge.h"
+#include "contracts/ICmdEngine.h"
+#include "contracts/IRunTimeHub.h"
+#include "contracts/IUINotify.h"
 
 #include <string>
 
@@ -106,7 +108,7 @@ int MLocalBeanEx::Run()
     const DWORD start = GetTickCount();
     if (!LoadFromCache())
     {
-        if (m_request->IsLocalFileGet())
+        if (IsLocalFileGet(*m_request))
         {
             SetStatus(u"Чтение", 100);
             ReadLocalFile();
@@ -179,7 +181,7 @@ bool MLocalBeanEx::ServeCachedFile(MCacheInfo& entry, const CString& contentType
 void MLocalBeanEx::ReadLocalFile()
 {
     auto file = std::make_unique<MFileReader>();
-    if (!file->Open(m_request->GetLocalPath()))
+    if (!file->Open(GetLocalPath(*m_request)))
     {
         // NOTE: the error page says so, as for every load that fails; the phone showed nothing.
         m_answer.url = m_request->GetUrlWithoutFragment();
@@ -327,9 +329,9 @@ void MLocalBeanEx::OnAnswer(const MHttpRequest& http, const MHttpResponse& respo
         download.automatic = m_request->automatic;
         // NOTE: an automatic load goes by the download listener's question; only the user's adds at once.
         if (m_notify && download.automatic)
-            OfferCommand(DownloadCommand::kNew, reinterpret_cast<UINT_PTR>(&download), m_notify);
+            Offer<DownloadCommand::kNew>(&download, m_notify);
         else if (m_notify)
-            m_notify->SendCommand(DownloadCommand::kLarge, reinterpret_cast<UINT_PTR>(&download));
+            m_notify->Send<DownloadCommand::kLarge>(&download);
     }
     // NOTE: a 302 that comes back is a redirect that was not followed (its Location no http or https
     // address): it ends the load with its error page, since its body is no page of the address asked for.
@@ -347,7 +349,7 @@ void MLocalBeanEx::TestContent(const MHttpRequest& http, const MHttpResponse& re
     type.MakeLower();
     if (Holds(type, u"application/vnd.wap.wmlc"))
     {
-        MUIApp::GetInstance().PostUrl(u"ext:cmd:msgbox:TOVIX пока еще не поддерживает страницу");
+        MUIBridge::GetInstance().PostUrl(u"ext:cmd:msgbox:TOVIX пока еще не поддерживает страницу");
         Cancel();
     }
     else if (Holds(type, u"/vnd.wap.wml") || Holds(type, u"image/"))
@@ -430,7 +432,7 @@ void MLocalBeanEx::HandToDownloads(const MHttpRequest& http, const MHttpResponse
     download.mimeType = response.contentType;
     download.automatic = m_request->automatic;
     if (m_notify)
-        OfferCommand(DownloadCommand::kNew, reinterpret_cast<UINT_PTR>(&download), m_notify);
+        Offer<DownloadCommand::kNew>(&download, m_notify);
 }
 
 void MLocalBeanEx::FillAnswer(const MHttpRequest& http, const MHttpResponse& response)

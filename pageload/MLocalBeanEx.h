@@ -1,9 +1,9 @@
 #pragma once
 
+#include "contracts/ILoadBean.h"
 #include "pageload/PageAnswer.h"
-#include "pageload/interfaces/ILoadBean.h"
 
-#include "base/MLock.h"
+#include "base/thread/MLock.h"
 
 #include <atomic>
 #include <memory>

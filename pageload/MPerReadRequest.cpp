@@ -1,7 +1,8 @@
 #include "pageload/MPerReadRequest.h"
 
-#include "base/MFileReader.h"
-#include "base/UrlUtil.h"
+#include "base/stream/MFileReader.h"
+#include "base/url/UrlUtil.h"
+#include "contracts/IRunTimeHub.h"
 #include "markup/IReader.h"
 #include "markup/MStreamDecoderRader.h"
 #include "markup/MTagPasterEx.h"
@@ -11,7 +12,6 @@
 #include "net/cache/MCacheInfo.h"
 #include "net/services/MWapCounter.h"
 #include "pageload/PreReadSettings.h"
-#include "shell/interfaces/IRunTimeHub.h"
 
 #include <memory>
 #include <new>

@@ -1,12 +1,12 @@
 #include "pageload/MQZ6Bean.h"
 
-#include "base/FileUtil.h"
-#include "base/MBinData.h"
-#include "base/MBufWriter.h"
-#include "base/MFileReader.h"
-#include "base/TextConversion.h"
-#include "base/UserSettings.h"
-#include "download/interfaces/DownloadRequest.h"
+#include "base/stream/FileUtil.h"
+#include "base/stream/MBinData.h"
+#include "base/stream/MBufWriter.h"
+#include "base/stream/MFileReader.h"
+#include "base/text/TextConversion.h"
+#include "base/store/UserSettings.h"
+#include "contracts/DownloadRequest.h"
 #include "net/conn/WapProxySetting.h"
 #include "net/http/CookieRecord.h"
 #include "net/http/IHttpSession.h"
@@ -16,22 +16,24 @@
 #include "net/services/MManager443Socket.h"
 #include "net/services/MQZDispatcher.h"
 #include "net/services/MUpLoadSession.h"
-#include "localpages/interfaces/MHistoryInfoList.h"
+#include "contracts/MHistoryInfoList.h"
 #include "pageload/IPageLoader.h"
+#include "pageload/LocalFileRequest.h"
 #include "pageload/MKeptBodyReader.h"
 #include "pageload/MQZ6LpPageAction.h"
 #include "pageload/MQZ6Parser.h"
 #include "pageload/PageAnswer.h"
 #include "pageload/PageDirectives.h"
+#include "pageload/PageLoaders.h"
 #include "pageload/WriteBeanRequest.h"
-#include "pageload/interfaces/MPageRequest.h"
-#include "render/gfx/MUIApp.h"
+#include "contracts/MPageRequest.h"
+#include "render/gfx/MUIBridge.h"
 #include "render/page/MQZPage.h"
 #include "render/typeset/MTypeSet.h"
-#include "shell/interfaces/ICmdEngine.h"
-#include "shell/interfaces/IRunTimeHub.h"
-#include "ui/interfaces/IUINotify.h"
-#include "userdata/interfaces/MFavoriteItem.h"
+#include "contracts/ICmdEngine.h"
+#include "contracts/IRunTimeHub.h"
+#include "contracts/IUINotify.h"
+#include "contracts/MFavoriteItem.h"
 
 #include <algorithm>
 
@@ -104,7 +106,7 @@ MQZ6Bean::~MQZ6Bean()
         items->SetExchangeBusy(false);
         // NOTE: posted rather than sent, so that a loader let go on any thread never waits for the UI thread.
         if (items->HasUpdateList())
-            MUIApp::GetInstance().PostUrl(MCDData::kQueryCommand);
+            MUIBridge::GetInstance().PostUrl(MCDData::kQueryCommand);
     }
     else if (m_request->flags[MPageRequest::kFlagContentUpdateSent])
     {
@@ -135,7 +137,7 @@ int MQZ6Bean::Run()
 {
     if (m_notify && !m_notify->BeginWait(m_request.get()))
         Cancel();
-    if (!IsCancelled() && !m_request->IsLocalFileGet())
+    if (!IsCancelled() && !IsLocalFileGet(*m_request))
         SetStatus(u"Инициализация сети");
     if (m_request->fileParts.GetCount() > 0 && !IsCancelled())
     {
@@ -152,7 +154,7 @@ int MQZ6Bean::Run()
         if (!IsCancelled() && m_download)
         {
             m_download->automatic = m_request->automatic;
-            OfferCommand(DownloadCommand::kNew, reinterpret_cast<UINT_PTR>(m_download.get()), m_notify);
+            Offer<DownloadCommand::kNew>(m_download.get(), m_notify);
         }
     }
     FinishPage();
@@ -233,7 +235,7 @@ bool MQZ6Bean::UploadFiles()
 
 void MQZ6Bean::LoadPage()
 {
-    if (m_request->IsLocalFileGet())
+    if (IsLocalFileGet(*m_request))
     {
         if (!LoadLocalFile())
         {
@@ -266,7 +268,7 @@ void MQZ6Bean::LoadPage()
 bool MQZ6Bean::LoadLocalFile()
 {
     auto file = std::make_unique<MFileReader>();
-    if (!file->Open(m_request->GetLocalPath()))
+    if (!file->Open(GetLocalPath(*m_request)))
         return false;
     SetBodyReader(std::make_unique<MKeptBodyReader>(std::move(file), false));
     return true;

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "contracts/ILoadBean.h"
 #include "pageload/IQZTypesetListener.h"
-#include "pageload/interfaces/ILoadBean.h"
 
-#include "base/MLock.h"
-#include "base/RefPtr.h"
+#include "base/thread/MLock.h"
+#include "base/thread/RefPtr.h"
 #include "net/http/MHttpResponse.h"
 #include "platform/mfc/CString.h"
 

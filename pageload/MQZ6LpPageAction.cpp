@@ -1,6 +1,6 @@
 #include "pageload/MQZ6LpPageAction.h"
 
-#include "base/TextSearch.h"
+#include "base/text/TextSearch.h"
 #include "pageload/MQZ6Parser.h"
 #include "render/page/MQZPage.h"
 #include "render/typeset/MTypeSet.h"

@@ -2,7 +2,7 @@
 
 #include "pageload/MQZScriptAction.h"
 
-#include "localpages/interfaces/MPageSession.h"
+#include "contracts/MPageSession.h"
 #include "platform/mfc/CString.h"
 
 // The script action the proxy loader gives every page it builds: the server-page verbs, and a local server

@@ -2,11 +2,11 @@
 
 #include "pageload/PageDirectives.h"
 
-#include "base/IStreamReader.h"
-#include "base/MBufInputStream.h"
+#include "base/stream/IStreamReader.h"
+#include "base/stream/MBufInputStream.h"
 #include "net/http/MURL.h"
 #include "net/services/MCDData.h"
-#include "shell/interfaces/IRunTimeHub.h"
+#include "contracts/IRunTimeHub.h"
 #include "net/http/MDataInputStream.h"
 
 namespace

@@ -4,9 +4,9 @@
 #include "pageload/MCellRegion.h"
 #include "pageload/MQZElement.h"
 
-#include "base/IStreamReader.h"
-#include "base/MBufReader.h"
-#include "localpages/interfaces/MAutoFormMan.h"
+#include "base/stream/IStreamReader.h"
+#include "base/stream/MBufReader.h"
+#include "contracts/MAutoFormMan.h"
 #include "render/gfx/MBrush.h"
 #include "render/gfx/MFont.h"
 #include "render/gfx/MUIApp.h"

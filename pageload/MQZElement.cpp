@@ -1,6 +1,6 @@
 #include "pageload/MQZElement.h"
 
-#include "base/IStreamReader.h"
+#include "base/stream/IStreamReader.h"
 
 namespace
 {

@@ -1,18 +1,18 @@
 #include "pageload/MQZScriptAction.h"
 
-#include "base/ExtUrlParts.h"
-#include "base/TextSearch.h"
-#include "base/UrlUtil.h"
-#include "base/WmlVariableText.h"
-#include "localpages/interfaces/MAutoFormMan.h"
-#include "pageload/interfaces/MPageRequest.h"
+#include "base/url/ExtUrlParts.h"
+#include "base/text/TextSearch.h"
+#include "base/url/UrlUtil.h"
+#include "base/url/WmlVariableText.h"
+#include "contracts/IUINotify.h"
+#include "contracts/MAutoFormMan.h"
+#include "contracts/MPageRequest.h"
 #include "render/gfx/MUIApp.h"
 #include "render/page/MControl.h"
 #include "render/page/MHtmlControl.h"
 #include "render/page/MHtmlForm.h"
 #include "render/page/MHtmlSelect.h"
 #include "render/page/MQZPage.h"
-#include "ui/interfaces/IUINotify.h"
 
 #include <vector>
 

@@ -4,13 +4,13 @@
 #include "pageload/MQZ6Typeset.h"
 #include "pageload/MQZElement.h"
 
+#include "contracts/INotify.h"
 #include "net/cache/MCacheEngine.h"
 #include "net/cache/MCacheInfo.h"
 #include "net/http/MDataInputStream.h"
 #include "render/gfx/ImageFactory.h"
 #include "render/page/MQZPage.h"
 #include "render/typeset/MTypeSet.h"
-#include "ui/interfaces/INotify.h"
 
 #include <algorithm>
 #include <new>

@@ -3,7 +3,7 @@
 #include "pageload/IQZTypesetListener.h"
 #include "pageload/MQZElement.h"
 
-#include "localpages/interfaces/MAutoFormMan.h"
+#include "contracts/MAutoFormMan.h"
 #include "render/page/MHtmlControl.h"
 #include "render/page/MQZPage.h"
 #include "render/page/MRegion.h"

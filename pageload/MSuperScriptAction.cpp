@@ -1,9 +1,9 @@
 #include "pageload/MSuperScriptAction.h"
 
-#include "base/TextSearch.h"
-#include "render/gfx/MUIApp.h"
+#include "base/text/TextSearch.h"
+#include "contracts/WindowCommands.h"
+#include "render/gfx/MUIBridge.h"
 #include "render/page/MQZPage.h"
-#include "ui/interfaces/WindowCommands.h"
 
 namespace
 {
@@ -124,21 +124,21 @@ int MSuperScriptAction::Reload(bool push, bool pop, bool change)
         m_page->SetViewState(m_viewStack.back().values);
         m_viewStack.pop_back();
     }
-    MUIApp& app = MUIApp::GetInstance();
+    MUIBridge& bridge = MUIBridge::GetInstance();
     const bool redrawWithMode = change && push != pop;
     if (redrawWithMode)
-        app.SendCommand(WindowCommand::kRedrawWithMode, push ? 1 : 2);
-    app.Redraw(redrawWithMode);
+        bridge.SendCommand(WindowCommand::kRedrawWithMode, push ? 1 : 2);
+    bridge.Redraw(redrawWithMode);
     return 1;
 }
 
 int MSuperScriptAction::ReloadPage(int mode, bool keep)
 {
     Reload(keep, keep, false);
-    MUIApp& app = MUIApp::GetInstance();
+    MUIBridge& bridge = MUIBridge::GetInstance();
     if (mode != -1)
-        app.SendCommand(WindowCommand::kRedrawWithMode, static_cast<UINT_PTR>(mode));
-    app.Redraw(true);
+        bridge.Send<WindowCommand::kRedrawWithMode>(mode);
+    bridge.Redraw(true);
     return 1;
 }
 
@@ -151,5 +151,5 @@ LRESULT MSuperScriptAction::MakeReloadUrl(bool push, bool pop, bool change)
         text += u":popview";
     if (change)
         text += u":change";
-    return MUIApp::GetInstance().OpenUrl(text, 0);
+    return MUIBridge::GetInstance().OpenUrl(text, 0);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "localpages/interfaces/IScriptAction.h"
+#include "contracts/IScriptAction.h"
 
 #include <deque>
 #include <memory>

@@ -1,10 +1,10 @@
 #include "pageload/MTimerGoScriptAction.h"
 
-#include "pageload/interfaces/MPageRequest.h"
+#include "contracts/IUINotify.h"
+#include "contracts/MPageRequest.h"
 #include "render/gfx/MUIApp.h"
 #include "render/page/MQZPage.h"
 #include "render/page/PageCommandRule.h"
-#include "ui/interfaces/IUINotify.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "localpages/interfaces/IScriptAction.h"
+#include "contracts/IScriptAction.h"
 
 #include "platform/mfc/CString.h"
 

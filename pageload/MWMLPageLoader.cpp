@@ -1,10 +1,10 @@
 #include "pageload/MWMLPageLoader.h"
 
-#include "base/ExtUrlParts.h"
-#include "base/IStreamReader.h"
-#include "base/MWorkCompany.h"
-#include "base/UserSettings.h"
-#include "localpages/interfaces/MHistoryInfoList.h"
+#include "base/url/ExtUrlParts.h"
+#include "base/stream/IStreamReader.h"
+#include "base/thread/MWorkCompany.h"
+#include "base/store/UserSettings.h"
+#include "contracts/MHistoryInfoList.h"
 #include "markup/MCSSParser.h"
 #include "markup/MStreamDecoderRader.h"
 #include "markup/MStringReader.h"
@@ -22,14 +22,14 @@
 #include "pageload/PreRead.h"
 #include "pageload/PageAnswer.h"
 #include "pageload/PageDirectives.h"
-#include "pageload/interfaces/MPageRequest.h"
+#include "contracts/MPageRequest.h"
 #include "platform/kernel/Kernel.h"
 #include "render/gfx/IImageObject.h"
 #include "render/gfx/MUIApp.h"
 #include "render/page/MQZPage.h"
 #include "render/typeset/MTypeSet.h"
-#include "shell/interfaces/IRunTimeHub.h"
-#include "ui/interfaces/IUINotify.h"
+#include "contracts/IRunTimeHub.h"
+#include "contracts/IUINotify.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 
 #include "markup/MWMLTagHandler.h"
 
-#include "base/RefPtr.h"
+#include "base/thread/RefPtr.h"
 
 #include <memory>
 #include <unordered_set>

@@ -3,14 +3,14 @@
 #include "pageload/MQZ6Parser.h"
 #include "pageload/MTimerGoScriptAction.h"
 
-#include "base/CharClasses.h"
-#include "base/ExtUrlParts.h"
-#include "base/TextSearch.h"
-#include "localpages/interfaces/IScriptAction.h"
+#include "base/text/CharClasses.h"
+#include "base/url/ExtUrlParts.h"
+#include "base/text/TextSearch.h"
+#include "contracts/IScriptAction.h"
+#include "contracts/IUINotify.h"
 #include "render/page/MQZPage.h"
 #include "render/page/PageCommandRule.h"
 #include "render/typeset/MTypeSet.h"
-#include "ui/interfaces/IUINotify.h"
 
 namespace
 {

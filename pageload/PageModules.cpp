@@ -1,10 +1,10 @@
 #include "pageload/PageDirectives.h"
 
-#include "localpages/interfaces/ILocalPageControls.h"
+#include "contracts/ILocalPageControls.h"
 #include "net/services/CDAdList.h"
 #include "net/services/CDLinkList.h"
 #include "net/services/MCDData.h"
-#include "localpages/interfaces/MHistoryInfoList.h"
+#include "contracts/MHistoryInfoList.h"
 #include "render/gfx/IImageObject.h"
 #include "render/gfx/ImageFactory.h"
 #include "render/gfx/MFont.h"
@@ -13,7 +13,7 @@
 #include "render/page/MControl.h"
 #include "render/page/MQZPage.h"
 #include "render/typeset/MTypeSet.h"
-#include "shell/interfaces/IRunTimeHub.h"
+#include "contracts/IRunTimeHub.h"
 #include "render/skin/MSkinImageTable.h"
 
 #include <memory>

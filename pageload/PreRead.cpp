@@ -1,7 +1,8 @@
 #include "pageload/PreRead.h"
 
-#include "base/MWorkCompany.h"
-#include "base/RefPtr.h"
+#include "base/thread/MWorkCompany.h"
+#include "base/thread/RefPtr.h"
+#include "contracts/PreReadReady.h"
 #include "markup/MTag.h"
 #include "markup/MTagBuider.h"
 #include "markup/MWapDeck.h"
@@ -9,8 +10,7 @@
 #include "net/http/MURL.h"
 #include "pageload/MPerReadRequest.h"
 #include "pageload/PreReadSettings.h"
-#include "render/gfx/MUIApp.h"
-#include "shell/interfaces/PreReadReady.h"
+#include "render/gfx/MUIBridge.h"
 
 #include <new>
 
@@ -111,5 +111,5 @@ void SendPreReadReady(MQZPage* page, const CString& url)
     PreReadReady ready;
     ready.page = page;
     ready.url = url;
-    MUIApp::GetInstance().SendCommand(kPreReadReadyCommand, reinterpret_cast<UINT_PTR>(&ready));
+    MUIBridge::GetInstance().Send<kPreReadReadyCommand>(&ready);
 }

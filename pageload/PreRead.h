@@ -8,7 +8,7 @@ class MWapDeck;
 // The read-ahead: the pages that next-page links lead to (and, when the user wants it, their images) fetched
 // into the HTTP file cache as jobs of the work pool, while the user's settings have it on, so that following
 // such a link is served from the cache. The shown page learns of each next page through the ready command
-// (shell/interfaces/PreReadReady.h).
+// (contracts/PreReadReady.h).
 
 // What a deck is walked for: its images, its next-page links, and the page the user sees (null below the
 // first level).

@@ -1,7 +1,7 @@
 #include "pageload/PreReadSettings.h"
 
-#include "base/MLock.h"
-#include "base/UserSettings.h"
+#include "base/thread/MLock.h"
+#include "base/store/UserSettings.h"
 
 PreReadSettings PreReadSettings::Read()
 {

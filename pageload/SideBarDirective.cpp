@@ -1,16 +1,16 @@
 #include "pageload/PageDirectives.h"
+#include "render/gfx/MUIBridge.h"
 
-#include "base/MLock.h"
-#include "base/RefPtr.h"
+#include "base/thread/MLock.h"
+#include "base/thread/RefPtr.h"
+#include "contracts/IRunTimeHub.h"
+#include "contracts/ISideBarWindows.h"
 #include "device/DeviceInfo.h"
 #include "net/services/CDLinkList.h"
 #include "net/services/MCDData.h"
-#include "render/gfx/MUIApp.h"
 #include "render/page/MQZPage.h"
 #include "render/typeset/MTypeSet.h"
 #include "render/zone/IDisplayZone.h"
-#include "shell/interfaces/IRunTimeHub.h"
-#include "ui/interfaces/ISideBarWindows.h"
 
 namespace
 {
@@ -51,7 +51,7 @@ public:
         }
         if (!m_bar)
         {
-            m_bar = zentlib::RefPtr<ISideBar>::Adopt(windows.CreateSideBar());
+            m_bar = windows.CreateSideBar();
             if (!m_bar)
                 return nullptr;
             m_bar->SetPocketPC(IsPocketPC());
@@ -83,7 +83,7 @@ private:
 void AddBarZones(MTypeSet& typesetter, ISideBarWindows& windows, ISideBar& bar)
 {
     MQZPage* page = typesetter.GetPage();
-    auto zone = zentlib::RefPtr<IDisplayZone>::Adopt(windows.CreateWindowZone(&bar));
+    auto zone = windows.CreateWindowZone(&bar);
     if (windows.IsTabBarActive())
         bar.SetActive(false);
     if (bar.IsActive())
@@ -94,7 +94,7 @@ void AddBarZones(MTypeSet& typesetter, ISideBarWindows& windows, ISideBar& bar)
     if (side != 0 && side != 3)
         return;
     page->SetSideBarScroll(true);
-    if (auto scroll = zentlib::RefPtr<IDisplayZone>::Adopt(windows.CreateViewScroll(0)))
+    if (auto scroll = windows.CreateViewScroll(0))
         typesetter.AddPageZone(std::move(scroll));
 }
 
@@ -109,7 +109,7 @@ int ShowSiteBar(PageDirectiveRecord record, const CString& itemName, const CStri
     {
         // NOTE: posted, not sent: the page is typeset on a loading thread that the UI thread may wait for.
         if (SideBarState::Get().TakeQuery())
-            MUIApp::GetInstance().PostUrl(MCDData::kQueryCommand);
+            MUIBridge::GetInstance().PostUrl(MCDData::kQueryCommand);
         return 0;
     }
     typesetter->SetPlainLinks(true);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/IStreamReader.h"
-#include "base/MBinData.h"
+#include "base/stream/IStreamReader.h"
+#include "base/stream/MBinData.h"
 
 #include <atomic>
 #include <memory>

@@ -1,9 +1,11 @@
 #include "pageload/WriteBeanRequest.h"
 
-#include "base/CharClasses.h"
-#include "base/MBufWriter.h"
-#include "base/TextSearch.h"
-#include "base/UserSettings.h"
+#include "base/text/CharClasses.h"
+#include "base/stream/MBufWriter.h"
+#include "base/text/TextSearch.h"
+#include "base/store/UserSettings.h"
+#include "contracts/IRunTimeHub.h"
+#include "contracts/MPageRequest.h"
 #include "device/DeviceInfo.h"
 #include "net/conn/WapProxySetting.h"
 #include "net/http/CookieRecord.h"
@@ -13,9 +15,7 @@
 #include "net/services/MCDData.h"
 #include "net/services/MQZDispatcher.h"
 #include "net/services/MRunEnv.h"
-#include "pageload/interfaces/MPageRequest.h"
 #include "render/gfx/MUIApp.h"
-#include "shell/interfaces/IRunTimeHub.h"
 
 #include <random>
 #include <vector>

@@ -2,15 +2,16 @@
 
 #include "device/DeviceInfo.h"
 #include "render/gfx/MUIApp.h"
+#include "render/gfx/MUIBridge.h"
 #include "render/zone/IDisplayZone.h"
 #include "shell/CTovixApp.h"
 #include "shell/CTovixView.h"
-#include "shell/interfaces/MEditBoxRequest.h"
-#include "shell/interfaces/ShellCommands.h"
+#include "contracts/MEditBoxRequest.h"
+#include "contracts/ShellCommands.h"
 #include "ui/MWinMenu.h"
 #include "ui/MainMenu.h"
-#include "ui/interfaces/IUiDispatch.h"
-#include "ui/interfaces/WindowCommands.h"
+#include "contracts/IUiDispatch.h"
+#include "contracts/WindowCommands.h"
 #include "platform/window/HotKeys.h"
 #include "platform/window/MenuBar.h"
 
@@ -112,7 +113,7 @@ BOOL CInputCommandBar::PreTranslateMessage(MSG* message)
 {
     if (IsPen(message->message))
     {
-        MUIApp::GetInstance().SendCommand(ShellCommand::kEndPenTracking, 0);
+        MUIBridge::GetInstance().SendCommand(ShellCommand::kEndPenTracking, 0);
         return CCommandBar::PreTranslateMessage(message);
     }
     const UINT key = HIWORD(message->lParam);
@@ -135,7 +136,7 @@ BOOL CInputCommandBar::OnCommand(WPARAM wParam, LPARAM lParam)
     {
         if (id == SoftKeyMenuId::kRightSoftKey)
             RemovePending(MUIApp::GetInstance().GetView(), WM_KEYUP);
-        MUIApp::GetInstance().PostCommand(command, 0);
+        MUIBridge::GetInstance().PostCommand(command, 0);
         return TRUE;
     }
     if (MWinMenu::ExecuteItem(MMainMenuHolder::GetInstance(), static_cast<int>(id)) != 0)

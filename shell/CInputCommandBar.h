@@ -3,7 +3,7 @@
 #include "platform/mfc/CCommandBar.h"
 
 // The native text-input bar of the frame: its menu pastes, copies and opens the text input, its right soft
-// key ends the input (all posted to the UI application object); its other ids run the main menu's items. On
+// key ends the input (all posted through the UI bridge); its other ids run the main menu's items. On
 // a device that is not a Pocket PC it turns the soft keys' hot keys into soft-key commands, once per press.
 // UI thread.
 class CInputCommandBar : public CCommandBar

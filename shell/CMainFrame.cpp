@@ -1,15 +1,16 @@
 #include "shell/CMainFrame.h"
 
-#include "base/ServiceSlot.h"
-#include "base/UserSettings.h"
+#include "base/thread/ServiceSlot.h"
+#include "base/store/UserSettings.h"
 #include "device/DeviceInfo.h"
-#include "render/gfx/MUIApp.h"
+#include "render/gfx/MUIBridge.h"
 #include "render/zone/MWindowView.h"
 #include "shell/CommandLine.h"
 #include "shell/MCmdEngine.h"
 #include "shell/ShellWindows.h"
-#include "shell/interfaces/CenteredMessageBox.h"
-#include "shell/interfaces/ShellCommands.h"
+#include "contracts/CenteredMessageBox.h"
+#include "contracts/MEditBoxRequest.h"
+#include "contracts/ShellCommands.h"
 #include "ui/IChromeSet.h"
 #include "platform/mfc/CComboBox.h"
 #include "platform/mfc/CEdit.h"
@@ -24,8 +25,6 @@ namespace
 {
 
 constexpr const char16_t* kFrameClass = u"afxTovix";
-constexpr UINT kEditBoxField = 0x170F; // the field of the open edit box, or -1
-constexpr UINT kCloseEditBox = 0x1711; // closes the box of the field, handing its text to the field
 // NOTE: a forwarded command line longer than this is cut: a local process cannot make the frame grow it
 // without bound.
 constexpr int kMaxCommandLine = 64 * 1024;
@@ -101,7 +100,7 @@ BOOL CMainFrame::PreTranslateMessage(MSG* message)
 {
     if (message->message == WM_HELP)
     {
-        MUIApp::GetInstance().OpenUrl(u"ext:page:help");
+        MUIBridge::GetInstance().OpenUrl(u"ext:page:help");
         return TRUE;
     }
     if (message->message == WM_HOTKEY && HIWORD(message->lParam) == VK_ESCAPE && TakesBackKey(*message))
@@ -166,23 +165,23 @@ void CMainFrame::SetScreenMode(bool showMenuBar, bool showTaskBar, bool showInpu
 void CMainFrame::OnActivate(UINT state, HWND other, BOOL minimized)
 {
     CFrameWnd::OnActivate(state, other, minimized);
-    MUIApp& app = MUIApp::GetInstance();
+    MUIBridge& bridge = MUIBridge::GetInstance();
     if (state == WA_ACTIVE || state == WA_CLICKACTIVE)
     {
         m_bActive = 1;
         RemovePending(m_wndView.GetSafeHwnd(), WM_KEYUP);
         ApplyScreenMode();
-        app.SendCommand(ShellCommand::kFrameActivated, 1);
+        bridge.SendCommand(ShellCommand::kFrameActivated, 1);
         return;
     }
     m_bActive = 0;
     const int kind = GetPlatformKind();
-    if ((other || kind == 3 || kind == 4) && app.SendCommand(ShellCommand::kDialogPageOpen, 0) == -1)
+    if ((other || kind == 3 || kind == 4) && bridge.SendCommand(ShellCommand::kDialogPageOpen, 0) == -1)
     {
         m_wndView.DestroyPopupMenu();
         SetScreenMode(true, true, false);
     }
-    app.SendCommand(ShellCommand::kFrameActivated, 0);
+    bridge.SendCommand(ShellCommand::kFrameActivated, 0);
 }
 
 void CMainFrame::OnSettingChange(UINT flag, LPCWSTR section)
@@ -191,10 +190,11 @@ void CMainFrame::OnSettingChange(UINT flag, LPCWSTR section)
     panel.cbSize = sizeof panel;
     if (flag == SPI_SETSIPINFO && SipGetInfo(&panel) && panel.fdwFlags == 0)
     {
-        MUIApp& app = MUIApp::GetInstance();
-        const LRESULT field = app.SendCommand(kEditBoxField, 0);
+        MUIBridge& bridge = MUIBridge::GetInstance();
+        // the box closes for the field it belongs to, handing the field its text
+        const LRESULT field = bridge.SendCommand(EditBoxCommand::kCurrentField, 0);
         if (field != -1)
-            app.SendCommand(kCloseEditBox, static_cast<UINT_PTR>(field));
+            bridge.Send<EditBoxCommand::kClose>(reinterpret_cast<const void*>(field));
     }
     CFrameWnd::OnSettingChange(flag, section);
 }
@@ -208,7 +208,7 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     if (LOWORD(wParam) == SoftKeyMenuId::kRightSoftKey)
     {
-        MUIApp::GetInstance().SendCommand(ShellCommand::kRightSoftKey, 0);
+        MUIBridge::GetInstance().SendCommand(ShellCommand::kRightSoftKey, 0);
         return TRUE;
     }
     return CFrameWnd::OnCommand(wParam, lParam);
@@ -221,13 +221,15 @@ LRESULT CMainFrame::OnCmdLineChar(WPARAM character, LPARAM kind)
         collected += static_cast<WCHAR>(character);
     else if (kind == kCmdLineEnd)
     {
-        MUIApp& app = MUIApp::GetInstance();
-        if (app.GetView())
+        MUIBridge& bridge = MUIBridge::GetInstance();
+        if (bridge.GetView())
         {
             bool savedPage = false;
             const CString text = MakeCommandLineText(collected, savedPage);
-            app.SendCommand(savedPage ? ShellCommand::kOpenInNewWindow : ShellCommand::kOpenInCurrentWindow,
-                            reinterpret_cast<UINT_PTR>(text.GetString()));
+            if (savedPage)
+                bridge.Send<ShellCommand::kOpenInNewWindow>(text.GetString());
+            else
+                bridge.Send<ShellCommand::kOpenInCurrentWindow>(text.GetString());
         }
         collected.Empty();
     }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "contracts/ICmdListener.h"
 #include "platform/mfc/CFrameWnd.h"
 #include "shell/CInputCommandBar.h"
 #include "shell/CTovixView.h"
-#include "shell/interfaces/ICmdListener.h"
 
 // The one main frame: the full-screen top-level window of class "afxTovix" that holds the view, lays itself
 // out around the shell's bars, and takes command lines forwarded by a second start. It is also the first

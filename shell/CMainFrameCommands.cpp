@@ -2,15 +2,16 @@
 
 #include "shell/CMainFrame.h"
 
-#include "base/ServiceSlot.h"
-#include "base/UserSettings.h"
-#include "shell/interfaces/ShellCommands.h"
+#include "base/thread/ServiceSlot.h"
+#include "base/store/UserSettings.h"
+#include "contracts/ShellCommands.h"
 #include "ui/MPenState.h"
 #include "ui/MWinMenu.h"
 #include "ui/MainMenu.h"
-#include "ui/interfaces/MMenuItemList.h"
+#include "contracts/MMenuItemList.h"
 #include "ui/MWinManager.h"
-#include "ui/interfaces/WindowCommands.h"
+#include "ui/MenuItemExecute.h"
+#include "contracts/WindowCommands.h"
 #include "platform/window/Menus.h"
 #include "platform/window/Window.h"
 
@@ -60,7 +61,7 @@ LRESULT CMainFrame::ShowPopupMenu(const MMenuItemList* list, IUINotify* notify)
         if (list == mainMenu.shown)
             MWinMenu::ExecuteItem(mainMenu, chosen);
         else
-            list->ExecuteById(chosen, notify);
+            ExecuteMenuItemById(*list, chosen, notify);
     }
     FlushInputMessages(WM_KEYUP);
     return 1;
@@ -85,15 +86,15 @@ LRESULT CMainFrame::OnCommand(UINT command, UINT_PTR argument, IUINotify* notify
         SetScreenMode(true, true, UserSettings::GetInstance()->inputPanelButton != 0);
         return 1;
     case ShellCommand::kKeyRepeatTick:
-        return HandKeyToCurrentWindow(static_cast<UINT>(argument));
+        return HandKeyToCurrentWindow(ArgumentOf<ShellCommand::kKeyRepeatTick>(argument));
     case WindowCommand::kFrameActive:
-        if (argument)
-            *reinterpret_cast<INT*>(argument) = m_bActive;
+        if (INT* active = ArgumentOf<WindowCommand::kFrameActive>(argument))
+            *active = m_bActive;
         return 1;
     case ShellCommand::kFrameInactive:
         return m_bActive ? -1 : 1;
     case WindowCommand::kPopupMenu:
-        return argument ? ShowPopupMenu(reinterpret_cast<const MMenuItemList*>(argument), notify) : -1;
+        return argument ? ShowPopupMenu(ArgumentOf<WindowCommand::kPopupMenu>(argument), notify) : -1;
     default:
         return -1;
     }

@@ -2,8 +2,8 @@
 
 #include "shell/CMainFrame.h"
 
-#include "base/MDataBase.h"
-#include "base/UserSettings.h"
+#include "base/store/MDataBase.h"
+#include "base/store/UserSettings.h"
 #include "shell/MCmdEngine.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/net/Winsock.h"

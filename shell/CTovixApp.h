@@ -1,10 +1,10 @@
 #pragma once
 
+#include "contracts/BrowserUi.h"
+#include "contracts/CenteredMessageBox.h"
+#include "contracts/ICmdListener.h"
 #include "platform/mfc/CString.h"
 #include "platform/mfc/CWinApp.h"
-#include "shell/interfaces/CenteredMessageBox.h"
-#include "shell/interfaces/ICmdListener.h"
-#include "ui/interfaces/BrowserUi.h"
 
 #include <functional>
 #include <memory>

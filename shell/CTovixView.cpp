@@ -3,20 +3,22 @@
 #include "device/DefaultBrowser.h"
 #include "device/DeviceInfo.h"
 #include "device/SystemFavorites.h"
+#include "render/gfx/MAppTimerTable.h"
 #include "render/gfx/MUIApp.h"
+#include "render/gfx/MUIBridge.h"
 #include "render/zone/IDisplayZone.h"
 #include "shell/CTovixApp.h"
 #include "shell/CommandLine.h"
 #include "shell/MCmdEngine.h"
-#include "shell/interfaces/CenteredMessageBox.h"
-#include "shell/interfaces/IRunTimeHub.h"
-#include "shell/interfaces/ShellCommands.h"
+#include "contracts/CenteredMessageBox.h"
+#include "contracts/IRunTimeHub.h"
+#include "contracts/ShellCommands.h"
 #include "ui/CCEdit.h"
-#include "ui/interfaces/IWindowChrome.h"
-#include "ui/interfaces/IDisplayEngine.h"
-#include "ui/interfaces/IUiDispatch.h"
-#include "ui/interfaces/IWinManager.h"
-#include "ui/interfaces/WindowCommands.h"
+#include "contracts/IWindowChrome.h"
+#include "contracts/IDisplayEngine.h"
+#include "contracts/IUiDispatch.h"
+#include "contracts/IWinManager.h"
+#include "contracts/WindowCommands.h"
 #include "platform/profile/DeviceSettings.h"
 #include "platform/shell/Gesture.h"
 #include "platform/window/Menus.h"
@@ -137,7 +139,7 @@ BOOL CTovixView::PreTranslatePenDown(const MSG& message)
     if (!dispatch || SHRecognizeGesture(&hold) != GN_CONTEXTMENU)
         return FALSE;
     POINT point = ViewPoint(message);
-    dispatch->DispatchCommand(WindowCommand::kContextMenu, reinterpret_cast<UINT_PTR>(&point), 0);
+    dispatch->Dispatch<WindowCommand::kContextMenu>(&point, 0);
     return TRUE;
 }
 
@@ -193,24 +195,24 @@ LRESULT CTovixView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     IUiDispatch* dispatch = Ui().dispatch;
     switch (message)
     {
-    case MUIApp::kCommandMessage:
+    case MUIBridge::kCommandMessage:
         return OnCommandRecord(wParam, lParam);
-    case MUIApp::kUrlMessage:
+    case MUIBridge::kUrlMessage:
     {
         const auto text = reinterpret_cast<LPCWSTR>(wParam);
         const LRESULT answer = dispatch ? dispatch->RunUrlCommand(text, lParam) : -1;
-        MUIApp::GetInstance().UrlHandled(text);
+        MUIBridge::GetInstance().UrlHandled(text);
         return answer;
     }
-    case MUIApp::kPostedMessage:
+    case MUIBridge::kPostedMessage:
         return dispatch ? dispatch->DispatchPosted(reinterpret_cast<MPageRequest*>(wParam), lParam) : -1;
-    case MUIApp::kTimerMessage:
-        MUIApp::GetInstance().ArmPostedTimers();
+    case MUIBridge::kTimerMessage:
+        MAppTimerTable::GetInstance().ArmPostedTimers();
         return 0;
     case WM_TIMER:
         // A handler that answers 0 ends its timer.
-        if (MUIApp::GetInstance().OnTimer(static_cast<INT_PTR>(wParam)) == 0)
-            MUIApp::GetInstance().KillTimer(static_cast<INT_PTR>(wParam));
+        if (MAppTimerTable::GetInstance().OnTimer(static_cast<INT_PTR>(wParam)) == 0)
+            MAppTimerTable::GetInstance().KillTimer(static_cast<INT_PTR>(wParam));
         return 0;
     case WM_PAINT:
         OnPaint();

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "contracts/ICmdListener.h"
 #include "platform/mfc/CWnd.h"
 #include "shell/MKeyRepeat.h"
-#include "shell/interfaces/ICmdListener.h"
 
 #include <memory>
 #include <vector>
@@ -10,8 +10,8 @@
 class IDisplayEngine;
 
 // The frame's one child: it paints the current browser window, runs the browser's start-up on its first
-// paint, and hands the cross-thread commands, command texts and page requests of the UI application object to
-// the browser's dispatch.
+// paint, and hands the cross-thread commands, command texts and page requests of the UI bridge to the
+// browser's dispatch.
 class CTovixView : public CWnd
 {
 public:

@@ -1,7 +1,7 @@
 #include "shell/MCmdEngine.h"
 
-#include "render/gfx/MUIApp.h"
-#include "ui/interfaces/IUINotify.h"
+#include "render/gfx/MUIBridge.h"
+#include "contracts/IUINotify.h"
 #include "platform/kernel/Kernel.h"
 
 #include <algorithm>
@@ -49,7 +49,7 @@ LRESULT MCmdEngine::HandOver(UINT command, UINT_PTR argument, IUINotify* notify)
 {
     if (notify)
         return notify->SendCommand(command, argument);
-    return MUIApp::GetInstance().SendCommand(command, argument);
+    return MUIBridge::GetInstance().SendCommand(command, argument);
 }
 
 void MCmdEngine::AddListener(ICmdListener* listener, bool atFront)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/interfaces/ICmdEngine.h"
-#include "shell/interfaces/ICmdListener.h"
+#include "contracts/ICmdEngine.h"
+#include "contracts/ICmdListener.h"
 
 #include <vector>
 
@@ -24,7 +24,7 @@ public:
     // listeners is read again before each step, so a listener added meanwhile is asked too.
     LRESULT OnUrl(LPCWSTR text, IUINotify* notify) override;
     // From another thread than the UI thread: handed over through the sink (its window sees it first), or
-    // through the UI application object without one, and answered from there.
+    // through the UI bridge without one, and answered from there.
     LRESULT OnCommand(UINT command, UINT_PTR argument, IUINotify* notify) override;
     LRESULT OnPosted(MPageRequest* request, IUINotify* notify) override;
 

@@ -1,10 +1,10 @@
 #include "shell/MKeyRepeat.h"
 
-#include "base/UserSettings.h"
+#include "base/store/UserSettings.h"
+#include "contracts/ShellCommands.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/window/Messages.h"
-#include "render/gfx/MUIApp.h"
-#include "shell/interfaces/ShellCommands.h"
+#include "render/gfx/MUIBridge.h"
 
 #include <algorithm>
 
@@ -18,7 +18,7 @@ bool IsArrowKey(UINT key)
 
 void SendTick(UINT key)
 {
-    MUIApp::GetInstance().SendCommand(ShellCommand::kKeyRepeatTick, key);
+    MUIBridge::GetInstance().SendCommand(ShellCommand::kKeyRepeatTick, key);
 }
 
 } // namespace

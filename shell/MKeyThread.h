@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/MThread.h"
+#include "base/thread/MThread.h"
 #include "platform/win/WinTypes.h"
 
 #include <atomic>

@@ -1,6 +1,6 @@
 #include "shell/MPageCache.h"
 
-#include "base/UserSettings.h"
+#include "base/store/UserSettings.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/MLock.h"
-#include "base/RefPtr.h"
+#include "base/thread/MLock.h"
+#include "base/thread/RefPtr.h"
 #include "render/page/MQZPage.h"
 #include "platform/mfc/CString.h"
 

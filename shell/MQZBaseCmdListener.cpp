@@ -1,38 +1,41 @@
 #include "shell/MQZBaseCmdListener.h"
 
-#include "base/FileUtil.h"
-#include "base/MLock.h"
-#include "base/MBinData.h"
-#include "base/ServiceSlot.h"
-#include "base/UrlUtil.h"
-#include "base/UserSettings.h"
+#include "base/stream/FileUtil.h"
+#include "base/thread/MLock.h"
+#include "base/stream/MBinData.h"
+#include "base/thread/ServiceSlot.h"
+#include "base/url/UrlUtil.h"
+#include "base/store/UserSettings.h"
+#include "render/gfx/MAppTimerTable.h"
 #include "render/gfx/MUIApp.h"
+#include "render/gfx/MUIBridge.h"
 #include "render/page/MEditControl.h"
 #include "render/page/MFileEditControl.h"
 #include "render/page/MHtmlControl.h"
 #include "render/page/MQZPage.h"
 #include "render/skin/MSkin.h"
 #include "render/zone/MWindowView.h"
-#include "shell/interfaces/BaseCommandRecords.h"
-#include "shell/interfaces/CenteredMessageBox.h"
-#include "shell/interfaces/FileChooserRequest.h"
-#include "shell/interfaces/ICmdEngine.h"
-#include "shell/interfaces/IRunTimeHub.h"
-#include "shell/interfaces/MEditBoxRequest.h"
-#include "shell/interfaces/MsgBoxParams.h"
-#include "shell/interfaces/PreReadReady.h"
-#include "shell/interfaces/ShellCommands.h"
+#include "contracts/FavoriteEditRequest.h"
+#include "contracts/CenteredMessageBox.h"
+#include "contracts/FileChooserRequest.h"
+#include "contracts/ICmdEngine.h"
+#include "contracts/IRunTimeHub.h"
+#include "contracts/MEditBoxRequest.h"
+#include "contracts/MsgBoxParams.h"
+#include "contracts/PageProperties.h"
+#include "contracts/PreReadReady.h"
+#include "contracts/ShellCommands.h"
 #include "ui/IChromeSet.h"
 #include "ui/MChromeSet.h"
 #include "ui/MPenState.h"
 #include "ui/MWinManager.h"
-#include "ui/interfaces/AppTimers.h"
-#include "ui/interfaces/IUINotify.h"
-#include "ui/interfaces/WindowCommands.h"
-#include "userdata/interfaces/IClipboardLists.h"
-#include "userdata/interfaces/IInputHistory.h"
-#include "userdata/interfaces/ISystemClipboard.h"
-#include "userdata/interfaces/MFavoriteItem.h"
+#include "contracts/AppTimers.h"
+#include "contracts/IUINotify.h"
+#include "contracts/WindowCommands.h"
+#include "contracts/IClipboardLists.h"
+#include "contracts/IInputHistory.h"
+#include "contracts/ISystemClipboard.h"
+#include "contracts/MFavoriteItem.h"
 
 #include <iterator>
 #include <vector>
@@ -76,11 +79,6 @@ LRESULT CopyToClipboard(const CString& text)
     if (IClipboardLists* lists = ServiceSlot<IClipboardLists>::Get())
         lists->CopyText(text);
     return 1;
-}
-
-const WCHAR* TextArgument(UINT_PTR argument)
-{
-    return reinterpret_cast<const WCHAR*>(argument);
 }
 
 CString LastFindText()
@@ -159,10 +157,10 @@ LRESULT MQZBaseCmdListener::OnCopyCommand(UINT command, UINT_PTR argument, IUINo
     case BaseCommand::kCopyFieldText:
         return CopyFieldText(notify);
     case BaseCommand::kCopyFocused:
-        return argument ? CopyToClipboard(TextArgument(argument))
+        return argument ? CopyToClipboard(ArgumentOf<BaseCommand::kCopyFocused>(argument))
                         : CopyPageText(kFocusedControlTexts, notify);
     case ShellCommand::kCopyToClipboard:
-        return argument ? CopyToClipboard(TextArgument(argument)) : -1;
+        return argument ? CopyToClipboard(ArgumentOf<ShellCommand::kCopyToClipboard>(argument)) : -1;
     case BaseCommand::kCopyChooser:
         return ChooseCopy(notify);
     case BaseCommand::kPaste:
@@ -186,12 +184,12 @@ LRESULT MQZBaseCmdListener::OnFindCommand(UINT command, UINT_PTR argument, IUINo
         MFindRequest request;
         request.text = text.GetString();
         request.forward = 1;
-        return Send(WindowCommand::kFindInPage, reinterpret_cast<UINT_PTR>(&request), notify);
+        return Send<WindowCommand::kFindInPage>(&request, notify);
     }
     case WindowCommand::kFindInPage:
-        return Find(reinterpret_cast<const MFindRequest*>(argument), notify);
+        return Find(ArgumentOf<WindowCommand::kFindInPage>(argument), notify);
     case WindowCommand::kHighlightText:
-        return SetFindText(TextArgument(argument), notify);
+        return SetFindText(ArgumentOf<WindowCommand::kHighlightText>(argument), notify);
     default:
         return -1;
     }
@@ -238,19 +236,19 @@ LRESULT MQZBaseCmdListener::OnPageCommand(UINT command, UINT_PTR argument, IUINo
     switch (command)
     {
     case EditBoxCommand::kFinished:
-        return TakeEditedText(reinterpret_cast<const MEditTextNotice*>(argument), notify);
+        return TakeEditedText(ArgumentOf<EditBoxCommand::kFinished>(argument), notify);
     case kFileChooserAnswerCommand:
-        return TakeFileAnswer(reinterpret_cast<const FileChooserAnswer*>(argument), notify);
+        return TakeFileAnswer(ArgumentOf<kFileChooserAnswerCommand>(argument), notify);
     case ShellCommand::kFavouriteEdited:
-        return AddFavourite(argument);
+        return AddFavourite(ArgumentOf<ShellCommand::kFavouriteEdited>(argument));
     case ShellCommand::kShowProperties:
-        return ShowProperties(argument, notify);
+        return ShowProperties(ArgumentOf<ShellCommand::kShowProperties>(argument), notify);
     case kPreReadReadyCommand:
-        return MarkLinks(argument, notify);
+        return MarkLinks(ArgumentOf<kPreReadReadyCommand>(argument), notify);
     case EditBoxCommand::kStopEditing:
         return ConfirmInputBar(notify);
     case BaseCommand::kSavePage:
-        return SavePage(TextArgument(argument), notify);
+        return SavePage(ArgumentOf<BaseCommand::kSavePage>(argument), notify);
     default:
         return -1;
     }
@@ -266,7 +264,7 @@ LRESULT MQZBaseCmdListener::TakeEditedText(const MEditTextNotice* notice, IUINot
         if (text.IsEmpty())
             return 1;
         RecordFindText(text);
-        return Send(WindowCommand::kHighlightText, reinterpret_cast<UINT_PTR>(text.GetString()), notify);
+        return Send<WindowCommand::kHighlightText>(text.GetString(), notify);
     }
     MQZPage* page = PageOf(notify);
     MControl* control = page && notice->control && page->HasControl(notice->control)
@@ -310,7 +308,7 @@ LRESULT MQZBaseCmdListener::ChooseCopy(IUINotify* notify)
     MsgBoxParams box;
     box.buttons = kCopyChoices;
     box.count = static_cast<int>(std::size(kCopyChoices));
-    const LRESULT chosen = Send(kMessageBoxButtonsCommand, reinterpret_cast<UINT_PTR>(&box), notify);
+    const LRESULT chosen = Send<kMessageBoxButtonsCommand>(&box, notify);
     if (chosen >= 0 && chosen < box.count)
         Send(static_cast<UINT>(kCopyChoices[chosen].command), 0, notify);
     return 1;
@@ -323,7 +321,7 @@ LRESULT MQZBaseCmdListener::Paste(IUINotify* notify)
         clipboard->GetClipboardText(text);
     if (text.IsEmpty())
         return Send(BaseCommand::kPasteFromList, 0, notify);
-    Send(EditBoxCommand::kReplaceSelection, reinterpret_cast<UINT_PTR>(text.GetString()), notify);
+    Send<EditBoxCommand::kReplaceSelection>(text.GetString(), notify);
     return 1;
 }
 
@@ -336,8 +334,7 @@ LRESULT MQZBaseCmdListener::PasteMarked(int index, IUINotify* notify)
     if (index == count)
         Send(BaseCommand::kPasteFromList, 0, notify);
     else if (index < count)
-        Send(EditBoxCommand::kReplaceSelection, reinterpret_cast<UINT_PTR>(marked[index].GetString()),
-             notify);
+        Send<EditBoxCommand::kReplaceSelection>(marked[index].GetString(), notify);
     return 1;
 }
 
@@ -358,7 +355,7 @@ LRESULT MQZBaseCmdListener::OpenFieldEditor(IUINotify* notify)
         request.width = rect.right - rect.left;
         request.height = rect.bottom - rect.top;
     }
-    Send(EditBoxCommand::kOpen, reinterpret_cast<UINT_PTR>(&request), notify);
+    Send<EditBoxCommand::kOpen>(&request, notify);
     return 1;
 }
 
@@ -379,7 +376,7 @@ LRESULT MQZBaseCmdListener::ToggleFindBar(IUINotify* notify)
     request.findText = 1;
     request.width = -1;
     request.height = -1;
-    Send(EditBoxCommand::kOpen, reinterpret_cast<UINT_PTR>(&request), notify);
+    Send<EditBoxCommand::kOpen>(&request, notify);
     return 1;
 }
 
@@ -426,7 +423,7 @@ LRESULT MQZBaseCmdListener::TakeFileAnswer(const FileChooserAnswer* answer, IUIN
     if (answer->cancelled)
         return 1;
     if (answer->command != 0 && answer->command != -1)
-        Send(static_cast<UINT>(answer->command), reinterpret_cast<UINT_PTR>(path.GetString()), notify);
+        Send(static_cast<UINT>(answer->command), TextArgumentFor(path.GetString()), notify);
     else if (answer->textTemplate && notify)
     {
         CString text = answer->textTemplate;
@@ -436,9 +433,8 @@ LRESULT MQZBaseCmdListener::TakeFileAnswer(const FileChooserAnswer* answer, IUIN
     return 1;
 }
 
-LRESULT MQZBaseCmdListener::AddFavourite(UINT_PTR argument)
+LRESULT MQZBaseCmdListener::AddFavourite(const FavoriteEditRequest* request)
 {
-    const auto* request = reinterpret_cast<const FavouriteEditRequest*>(argument);
     if (!request)
         return -1;
     MFavoriteItem item;
@@ -451,9 +447,8 @@ LRESULT MQZBaseCmdListener::AddFavourite(UINT_PTR argument)
     return 1;
 }
 
-LRESULT MQZBaseCmdListener::ShowProperties(UINT_PTR argument, IUINotify* notify)
+LRESULT MQZBaseCmdListener::ShowProperties(const PageProperties* request, IUINotify* notify)
 {
-    const auto* request = reinterpret_cast<const PagePropertiesRequest*>(argument);
     if (!request || !notify)
         return -1;
     const auto text = [](const WCHAR* value) { return value ? CString(value) : CString(); };
@@ -465,9 +460,8 @@ LRESULT MQZBaseCmdListener::ShowProperties(UINT_PTR argument, IUINotify* notify)
     return 1;
 }
 
-LRESULT MQZBaseCmdListener::MarkLinks(UINT_PTR argument, IUINotify* notify)
+LRESULT MQZBaseCmdListener::MarkLinks(const PreReadReady* ready, IUINotify* notify)
 {
-    const auto* ready = reinterpret_cast<const PreReadReady*>(argument);
     if (!ready)
         return -1;
     MWinManager& windows = MWinManager::GetInstance();
@@ -503,7 +497,7 @@ LRESULT MQZBaseCmdListener::SavePage(const WCHAR* path, IUINotify* notify)
         request.save = 1;
         request.command = static_cast<int>(BaseCommand::kSavePage);
         request.path = name.GetString();
-        return Send(kFileChooserCommand, reinterpret_cast<UINT_PTR>(&request), notify), 1;
+        return Send<kFileChooserCommand>(&request, notify), 1;
     }
     if (*path == 0)
         return 1;
@@ -542,7 +536,7 @@ LRESULT MQZBaseCmdListener::ToggleLayoutFlag(UINT command)
     if (command != BaseCommand::kToggleBothBars)
         SaveSettings();
     if (command == BaseCommand::kToggleTaskBar || command == BaseCommand::kToggleWindowTitles)
-        MUIApp::GetInstance().SendCommand(ShellCommand::kSettingsChanged, 0);
+        MUIBridge::GetInstance().SendCommand(ShellCommand::kSettingsChanged, 0);
     else
         MChromeSet::NotifySettingsChanged();
     return 1;
@@ -584,20 +578,20 @@ LRESULT MQZBaseCmdListener::OnFrameActivated(UINT_PTR argument, IUINotify* notif
         Send(ShellCommand::kGifAnimation, argument, notify);
         return 1;
     }
-    MUIApp& app = MUIApp::GetInstance();
+    MAppTimerTable& timers = MAppTimerTable::GetInstance();
     for (INT_PTR timer : {AppTimer::kPageAnimation, AppTimer::kStatusDots, AppTimer::kScrollRepeat,
                           AppTimer::kPageSlide, AppTimer::kFling})
-        app.KillTimer(timer);
+        timers.KillTimer(timer);
     return 1;
 }
 
 LRESULT MQZBaseCmdListener::FollowGifSetting()
 {
-    MUIApp& app = MUIApp::GetInstance();
+    MAppTimerTable& timers = MAppTimerTable::GetInstance();
     if (UserSettings::GetInstance()->gifAnimationOff == 0)
-        app.SetTimer(AppTimer::kPageAnimation, kGifInterval, 0);
+        timers.SetTimer(AppTimer::kPageAnimation, kGifInterval, 0);
     else
-        app.KillTimer(AppTimer::kPageAnimation);
+        timers.KillTimer(AppTimer::kPageAnimation);
     return 1;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "shell/interfaces/ICmdListener.h"
+#include "contracts/CommandArgument.h"
+#include "contracts/ICmdListener.h"
 
 #include "platform/mfc/CString.h"
 
@@ -8,7 +9,10 @@
 
 class MQZPage;
 struct FileChooserAnswer;
+struct FavoriteEditRequest;
 struct PageMenuRequest;
+struct PageProperties;
+struct PreReadReady;
 struct MEditTextNotice;
 struct MFindRequest;
 
@@ -44,9 +48,9 @@ private:
     // The closed edit box's text: a find text, or the text of a page's text field.
     static LRESULT TakeEditedText(const MEditTextNotice* notice, IUINotify* notify);
     static LRESULT TakeFileAnswer(const FileChooserAnswer* answer, IUINotify* notify);
-    static LRESULT AddFavourite(UINT_PTR argument);
-    static LRESULT ShowProperties(UINT_PTR argument, IUINotify* notify);
-    static LRESULT MarkLinks(UINT_PTR argument, IUINotify* notify);
+    static LRESULT AddFavourite(const FavoriteEditRequest* request);
+    static LRESULT ShowProperties(const PageProperties* request, IUINotify* notify);
+    static LRESULT MarkLinks(const PreReadReady* ready, IUINotify* notify);
     static LRESULT ConfirmInputBar(IUINotify* notify);
     static LRESULT SavePage(const WCHAR* path, IUINotify* notify);
     static LRESULT ToggleLayoutFlag(UINT command);
@@ -64,12 +68,16 @@ private:
     static LRESULT ShowContextMenuAt(const POINT* point, IUINotify* notify);
     static LRESULT ShowFocusMenu(IUINotify* notify);
     // Asks for the list with the request, shows it at the point and frees it.
-    static LRESULT AskAndShow(UINT command, PageMenuRequest& request, POINT at, IUINotify* notify);
+    template <UINT Command> static LRESULT AskAndShow(PageMenuRequest& request, POINT at, IUINotify* notify);
     // The region under the view point takes the focus (a text field there opens its editing).
     static void FocusAt(POINT point, IUINotify* notify);
 
     // To the window (then the chain); the chain alone without one.
     static LRESULT Send(UINT command, UINT_PTR argument, IUINotify* notify);
+    template <UINT Command> static LRESULT Send(CommandArgumentType<Command> value, IUINotify* notify)
+    {
+        return Send(Command, ArgumentFor<Command>(value), notify);
+    }
     static void Repaint(IUINotify* notify);
     static MQZPage* PageOf(IUINotify* notify);
 

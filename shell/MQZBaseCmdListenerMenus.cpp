@@ -3,7 +3,7 @@
 
 #include "shell/MQZBaseCmdListener.h"
 
-#include "base/ServiceSlot.h"
+#include "base/thread/ServiceSlot.h"
 #include "render/page/MControl.h"
 #include "render/page/MQZPage.h"
 #include "render/page/MRegion.h"
@@ -11,9 +11,9 @@
 #include "ui/MContextMenuBuilder.h"
 #include "ui/MainMenu.h"
 #include "ui/WindowListItems.h"
-#include "ui/interfaces/IUINotify.h"
-#include "ui/interfaces/MMenuItemList.h"
-#include "ui/interfaces/WindowCommands.h"
+#include "contracts/IUINotify.h"
+#include "contracts/MMenuItemList.h"
+#include "contracts/WindowCommands.h"
 #include "platform/gdi/Rects.h"
 
 namespace
@@ -51,15 +51,15 @@ LRESULT MQZBaseCmdListener::OnMenuCommand(UINT command, UINT_PTR argument, IUINo
     switch (command)
     {
     case WindowCommand::kWindowsMenu:
-        return AnswerWindowsMenu(reinterpret_cast<PageMenuRequest*>(argument));
+        return AnswerWindowsMenu(ArgumentOf<WindowCommand::kWindowsMenu>(argument));
     case WindowCommand::kEditContextMenu:
-        return AnswerContextMenu(reinterpret_cast<PageMenuRequest*>(argument), notify);
+        return AnswerContextMenu(ArgumentOf<WindowCommand::kEditContextMenu>(argument), notify);
     case WindowCommand::kShowWindowList:
         return ShowWindowsMenu(notify);
     case WindowCommand::kBarMenu:
         return ShowFocusMenu(notify);
     case WindowCommand::kContextMenu:
-        return ShowContextMenuAt(reinterpret_cast<const POINT*>(argument), notify);
+        return ShowContextMenuAt(ArgumentOf<WindowCommand::kContextMenu>(argument), notify);
     case WindowCommand::kMainMenu:
         return ShowMainMenu(notify);
     default:
@@ -98,7 +98,7 @@ LRESULT MQZBaseCmdListener::ShowWindowsMenu(IUINotify* notify)
     const RECT area = PageArea();
     PageMenuRequest request;
     // up and to the left from the page area's bottom right corner
-    return AskAndShow(WindowCommand::kWindowsMenu, request, POINT{-area.right, -area.bottom}, notify);
+    return AskAndShow<WindowCommand::kWindowsMenu>(request, POINT{-area.right, -area.bottom}, notify);
 }
 
 LRESULT MQZBaseCmdListener::ShowMainMenu(IUINotify* notify)
@@ -111,7 +111,7 @@ LRESULT MQZBaseCmdListener::ShowMainMenu(IUINotify* notify)
     holder.shown->popupX = -area.left;
     holder.shown->popupY = -area.bottom;
     Send(WindowCommand::kHighlightButton, WindowCommand::kMainMenu, notify);
-    Send(WindowCommand::kPopupMenu, reinterpret_cast<UINT_PTR>(holder.shown), notify);
+    Send<WindowCommand::kPopupMenu>(holder.shown, notify);
     Send(WindowCommand::kClearHighlight, WindowCommand::kMainMenu, notify);
     return 1;
 }
@@ -125,7 +125,7 @@ LRESULT MQZBaseCmdListener::ShowContextMenuAt(const POINT* argument, IUINotify* 
         FocusedRegionCorner(PageOf(notify), 1, point);
     FocusAt(point, notify);
     PageMenuRequest request{&point, nullptr};
-    return AskAndShow(WindowCommand::kEditContextMenu, request, point, notify);
+    return AskAndShow<WindowCommand::kEditContextMenu>(request, point, notify);
 }
 
 LRESULT MQZBaseCmdListener::ShowFocusMenu(IUINotify* notify)
@@ -139,16 +139,17 @@ LRESULT MQZBaseCmdListener::ShowFocusMenu(IUINotify* notify)
         FocusedRegionCorner(page, 0, point);
     // only the reduced view's cursor names the element; else the focus does
     PageMenuRequest request{reduced ? &point : nullptr, nullptr};
-    return AskAndShow(WindowCommand::kEditContextMenu, request, point, notify);
+    return AskAndShow<WindowCommand::kEditContextMenu>(request, point, notify);
 }
 
-LRESULT MQZBaseCmdListener::AskAndShow(UINT command, PageMenuRequest& request, POINT at, IUINotify* notify)
+template <UINT Command>
+LRESULT MQZBaseCmdListener::AskAndShow(PageMenuRequest& request, POINT at, IUINotify* notify)
 {
-    if (Send(command, reinterpret_cast<UINT_PTR>(&request), notify) != 1 || !request.menu)
+    if (Send<Command>(&request, notify) != 1 || !request.menu)
         return 1;
     request.menu->popupX = at.x;
     request.menu->popupY = at.y;
-    Send(WindowCommand::kPopupMenu, reinterpret_cast<UINT_PTR>(request.menu.get()), notify);
+    Send<WindowCommand::kPopupMenu>(request.menu.get(), notify);
     return 1;
 }
 

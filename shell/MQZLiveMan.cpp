@@ -1,9 +1,9 @@
 #include "shell/MQZLiveMan.h"
 
-#include "base/FileUtil.h"
-#include "base/MRegEditer.h"
-#include "base/TextSearch.h"
-#include "base/WorkFolders.h"
+#include "base/stream/FileUtil.h"
+#include "base/store/MRegEditer.h"
+#include "base/text/TextSearch.h"
+#include "base/store/WorkFolders.h"
 #include "net/http/DownloadUrl.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/kernel/Kernel.h"

@@ -1,11 +1,11 @@
 #include "shell/MQZRunTime.h"
 
-#include "base/MDataBase.h"
-#include "base/MRegEditer.h"
+#include "base/store/MDataBase.h"
+#include "base/store/MRegEditer.h"
+#include "contracts/IFavoriteStore.h"
+#include "contracts/MHistoryInfoList.h"
 #include "device/DeviceInfo.h"
-#include "localpages/interfaces/MHistoryInfoList.h"
 #include "net/services/MRunEnv.h"
-#include "userdata/interfaces/IFavoriteStore.h"
 
 namespace
 {

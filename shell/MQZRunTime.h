@@ -1,5 +1,6 @@
 #pragma once
 
+#include "contracts/IRunTimeHub.h"
 #include "net/services/MAutoTaskMan.h"
 #include "net/services/MCDData.h"
 #include "net/services/MClientUpdataMan.h"
@@ -9,7 +10,6 @@
 #include "shell/MLocalParseFirter.h"
 #include "shell/MPageCache.h"
 #include "shell/MSearchInfo.h"
-#include "shell/interfaces/IRunTimeHub.h"
 
 #include <atomic>
 #include <functional>

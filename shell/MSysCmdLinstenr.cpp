@@ -1,14 +1,14 @@
 #include "shell/MSysCmdLinstenr.h"
 
-#include "base/UrlUtil.h"
+#include "base/url/UrlUtil.h"
+#include "contracts/IUINotify.h"
+#include "contracts/ShellCommands.h"
+#include "contracts/WindowCommands.h"
 #include "platform/mfc/CFrameWnd.h"
 #include "platform/shell/DisplaySettings.h"
 #include "platform/window/Messages.h"
 #include "platform/window/Window.h"
 #include "render/gfx/MUIApp.h"
-#include "shell/interfaces/ShellCommands.h"
-#include "ui/interfaces/IUINotify.h"
-#include "ui/interfaces/WindowCommands.h"
 
 DWORD MSysCmdLinstenr::NextOrientation(DWORD current)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "userdata/interfaces/ISystemClipboard.h"
+#include "contracts/ISystemClipboard.h"
 
 // The phone's own clipboard, as Unicode text: what the browser copies reaches the other programs, and what
 // they copied can be pasted here.

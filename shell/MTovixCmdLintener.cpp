@@ -1,23 +1,24 @@
 #include "shell/MTovixCmdLintener.h"
 
-#include "base/ExtUrlParts.h"
-#include "base/TextConversion.h"
-#include "base/TextSearch.h"
-#include "base/UrlUtil.h"
-#include "base/UserSettings.h"
+#include "base/url/ExtUrlParts.h"
+#include "base/text/TextConversion.h"
+#include "base/text/TextSearch.h"
+#include "base/url/UrlUtil.h"
+#include "base/store/UserSettings.h"
+#include "contracts/CenteredMessageBox.h"
+#include "contracts/DownloadRequest.h"
+#include "contracts/IFavoriteStore.h"
+#include "contracts/IUINotify.h"
+#include "contracts/IWinManager.h"
+#include "contracts/MPageRequest.h"
+#include "contracts/ShellCommands.h"
+#include "contracts/WindowCommands.h"
 #include "device/PhoneHandOff.h"
-#include "download/interfaces/DownloadRequest.h"
-#include "pageload/interfaces/MPageRequest.h"
 #include "platform/profile/DeviceSettings.h"
 #include "render/gfx/MUIApp.h"
+#include "render/gfx/MUIBridge.h"
 #include "shell/MQZLiveMan.h"
 #include "shell/MQZRunTime.h"
-#include "shell/interfaces/CenteredMessageBox.h"
-#include "shell/interfaces/ShellCommands.h"
-#include "ui/interfaces/IUINotify.h"
-#include "ui/interfaces/IWinManager.h"
-#include "ui/interfaces/WindowCommands.h"
-#include "userdata/interfaces/IFavoriteStore.h"
 
 namespace
 {
@@ -182,14 +183,13 @@ LRESULT MTovixCmdLintener::RunSideBarPage(const CString& text, IUINotify* notify
 LRESULT MTovixCmdLintener::RunBackgroundWindow(const CString& text, IUINotify* notify)
 {
     const CString rest = After(text, u"ext:bo:");
-    return notify->SendCommand(WindowCommand::kOpenInBackgroundWindow,
-                               reinterpret_cast<UINT_PTR>(rest.GetString()));
+    return notify->Send<WindowCommand::kOpenInBackgroundWindow>(rest.GetString());
 }
 
 LRESULT MTovixCmdLintener::RunNewWindow(const CString& text, IUINotify* notify)
 {
     const CString rest = After(text, u"ext:wo:");
-    return notify->SendCommand(ShellCommand::kOpenInNewWindow, reinterpret_cast<UINT_PTR>(rest.GetString()));
+    return notify->Send<ShellCommand::kOpenInNewWindow>(rest.GetString());
 }
 
 LRESULT MTovixCmdLintener::RunServerCommand(const CString& text, IUINotify* notify)
@@ -295,7 +295,7 @@ LRESULT MTovixCmdLintener::RunFriend(const CString&, IUINotify* notify)
 
 LRESULT MTovixCmdLintener::RunCloseWindow(const CString&, IUINotify*)
 {
-    MUIApp::GetInstance().PostCommand(WindowCommand::kCloseCurrentWindow, 0);
+    MUIBridge::GetInstance().PostCommand(WindowCommand::kCloseCurrentWindow, 0);
     return 1;
 }
 
@@ -338,7 +338,7 @@ LRESULT MTovixCmdLintener::RunQuit(const CString&, IUINotify* notify)
 LRESULT MTovixCmdLintener::RunShowNavigation(const CString& text, IUINotify* notify)
 {
     const CString rest = After(text, u"ext:show_nav:");
-    notify->SendCommand(ShellCommand::kShowNavigation, reinterpret_cast<UINT_PTR>(rest.GetString()));
+    notify->Send<ShellCommand::kShowNavigation>(rest.GetString());
     return 1;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "contracts/ICmdListener.h"
 #include "platform/mfc/CString.h"
-#include "shell/interfaces/ICmdListener.h"
 
 #include <functional>
 
@@ -9,6 +9,7 @@ class IWinManager;
 class MPageRequest;
 class MQZPage;
 class MQZRunTime;
+struct ImageZoomRequest;
 struct MsgBoxButton;
 
 // The "ext:" command router, the second listener of the chain: it turns command texts into page requests,
@@ -103,7 +104,7 @@ private:
 
     // OnCommand's actions on the window's page.
     static void Reload(MQZPage& page, IUINotify* notify);
-    static void ZoomImage(MQZPage& page, UINT_PTR argument, IUINotify* notify);
+    static void ZoomImage(MQZPage& page, const ImageZoomRequest* zoom, IUINotify* notify);
     static void SearchFromPage(MQZPage& page, IUINotify* notify);
     // A page that is not the program's own, to the favourite edit page and to the page properties.
     static void AddToFavourites(MQZPage& page, IUINotify* notify);

@@ -2,19 +2,28 @@
 
 #include "shell/MTovixCmdLintener.h"
 
-#include "base/FileUtil.h"
-#include "base/IDB.h"
-#include "base/MDataBase.h"
-#include "base/TextEscapes.h"
-#include "base/UrlUtil.h"
-#include "base/UserSettings.h"
-#include "download/interfaces/DownloadRequest.h"
-#include "localpages/interfaces/FavoriteEditRequest.h"
-#include "localpages/interfaces/MAutoFormMan.h"
-#include "localpages/interfaces/MHistoryInfoList.h"
+#include "base/stream/FileUtil.h"
+#include "base/store/IDB.h"
+#include "base/store/MDataBase.h"
+#include "base/text/TextEscapes.h"
+#include "base/url/UrlUtil.h"
+#include "base/store/UserSettings.h"
+#include "contracts/CenteredMessageBox.h"
+#include "contracts/DownloadRequest.h"
+#include "contracts/FavoriteEditRequest.h"
+#include "contracts/FileChooserRequest.h"
+#include "contracts/IUINotify.h"
+#include "contracts/IWinManager.h"
+#include "contracts/ImageZoomRequest.h"
+#include "contracts/MAutoFormMan.h"
+#include "contracts/MHistoryInfoList.h"
+#include "contracts/MPageRequest.h"
+#include "contracts/MsgBoxParams.h"
+#include "contracts/PageProperties.h"
+#include "contracts/ShellCommands.h"
+#include "contracts/WindowCommands.h"
 #include "net/http/CookieRecord.h"
 #include "net/services/MClientUpdataLoader.h"
-#include "pageload/interfaces/MPageRequest.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/net/WinInet.h"
 #include "platform/profile/DeviceSettings.h"
@@ -23,15 +32,6 @@
 #include "render/page/MQZPage.h"
 #include "shell/MQZRunTime.h"
 #include "shell/MSearchInfo.h"
-#include "shell/interfaces/CenteredMessageBox.h"
-#include "shell/interfaces/FileChooserRequest.h"
-#include "shell/interfaces/ImageZoomRequest.h"
-#include "shell/interfaces/MsgBoxParams.h"
-#include "shell/interfaces/PageProperties.h"
-#include "shell/interfaces/ShellCommands.h"
-#include "ui/interfaces/IUINotify.h"
-#include "ui/interfaces/IWinManager.h"
-#include "ui/interfaces/WindowCommands.h"
 
 #include <algorithm>
 #include <iterator>
@@ -132,13 +132,13 @@ LRESULT MTovixCmdLintener::OnCommand(UINT command, UINT_PTR argument, IUINotify*
         Reload(*page, notify);
         break;
     case WebCommand::kImageZoom:
-        ZoomImage(*page, argument, notify);
+        ZoomImage(*page, ArgumentOf<WebCommand::kImageZoom>(argument), notify);
         break;
     case WebCommand::kImageFullSize:
     {
         ImageZoomRequest full;
         full.zoom = 100;
-        notify->SendCommand(WebCommand::kImageZoom, reinterpret_cast<UINT_PTR>(&full));
+        notify->Send<WebCommand::kImageZoom>(&full);
         break;
     }
     case WebCommand::kSearchFromPage:
@@ -151,7 +151,7 @@ LRESULT MTovixCmdLintener::OnCommand(UINT command, UINT_PTR argument, IUINotify*
         SendAddress(*page, notify);
         break;
     case WebCommand::kSaveImage:
-        SaveImage(*page, reinterpret_cast<const WCHAR*>(argument), notify);
+        SaveImage(*page, ArgumentOf<WebCommand::kSaveImage>(argument), notify);
         break;
     case WebCommand::kAutoRefresh:
         AutoRefresh(*page, notify);
@@ -194,9 +194,8 @@ void MTovixCmdLintener::Reload(MQZPage& page, IUINotify* notify)
     notify->PostToWindow(&request);
 }
 
-void MTovixCmdLintener::ZoomImage(MQZPage& page, UINT_PTR argument, IUINotify* notify)
+void MTovixCmdLintener::ZoomImage(MQZPage& page, const ImageZoomRequest* zoom, IUINotify* notify)
 {
-    const auto* zoom = reinterpret_cast<const ImageZoomRequest*>(argument);
     if (!zoom && page.GetRequest().mode != MPageRequest::kModeProxy)
         return;
     const CString address = zoom && zoom->address ? CString(zoom->address) : CopyText(page, kFocusedImage);
@@ -234,7 +233,7 @@ void MTovixCmdLintener::AddToFavourites(MQZPage& page, IUINotify* notify)
     request.title = title;
     request.url = url;
     request.folder = u"";
-    notify->SendCommand(ShellCommand::kEditFavourite, reinterpret_cast<UINT_PTR>(&request));
+    notify->Send<ShellCommand::kEditFavourite>(&request);
 }
 
 void MTovixCmdLintener::ShowProperties(MQZPage& page, IUINotify* notify)
@@ -248,7 +247,7 @@ void MTovixCmdLintener::ShowProperties(MQZPage& page, IUINotify* notify)
     properties.pageUrl = address;
     properties.linkUrl = link;
     properties.imageUrl = image;
-    notify->SendCommand(ShellCommand::kShowProperties, reinterpret_cast<UINT_PTR>(&properties));
+    notify->Send<ShellCommand::kShowProperties>(&properties);
 }
 
 void MTovixCmdLintener::SearchFromPage(MQZPage& page, IUINotify* notify)
@@ -339,7 +338,7 @@ void MTovixCmdLintener::SaveImage(MQZPage& page, const WCHAR* path, IUINotify* n
         chooser.save = 1;
         chooser.command = static_cast<int>(WebCommand::kSaveImage);
         chooser.path = name;
-        notify->SendCommand(kFileChooserCommand, reinterpret_cast<UINT_PTR>(&chooser));
+        notify->Send<kFileChooserCommand>(&chooser);
         return;
     }
     if (!path[0])
@@ -372,7 +371,7 @@ void MTovixCmdLintener::SaveTarget(MQZPage& page, IUINotify* notify)
         download.url = UrlEncodeLoose(address);
         download.referrer = shown.GetSourceUrl();
         download.cookie = GetCookiesForUrl(download.url);
-        notify->SendCommand(DownloadCommand::kLarge, reinterpret_cast<UINT_PTR>(&download));
+        notify->Send<DownloadCommand::kLarge>(&download);
         return;
     }
     MPageRequest request;
@@ -419,7 +418,7 @@ int MTovixCmdLintener::AskButtons(const WCHAR* title, const MsgBoxButton* button
     box.title = title;
     box.buttons = buttons;
     box.count = count;
-    const LRESULT chosen = notify->SendCommand(kMessageBoxButtonsCommand, reinterpret_cast<UINT_PTR>(&box));
+    const LRESULT chosen = notify->Send<kMessageBoxButtonsCommand>(&box);
     return chosen >= 0 && chosen < count ? static_cast<int>(chosen) : -1;
 }
 

@@ -2,17 +2,19 @@
 
 #include "shell/MTovixCmdLintener.h"
 
-#include "base/ExtUrlParts.h"
-#include "base/TextSearch.h"
-#include "base/UrlUtil.h"
-#include "base/WmlVariableText.h"
+#include "base/url/ExtUrlParts.h"
+#include "base/text/TextSearch.h"
+#include "base/url/UrlUtil.h"
+#include "base/url/WmlVariableText.h"
+#include "contracts/ILoadBean.h"
+#include "contracts/IUINotify.h"
+#include "contracts/MPageRequest.h"
 #include "net/http/ClientIdParams.h"
+#include "pageload/LocalFileRequest.h"
 #include "pageload/MQZ6LpPageAction.h"
-#include "pageload/interfaces/ILoadBean.h"
-#include "pageload/interfaces/MPageRequest.h"
+#include "pageload/PageLoaders.h"
 #include "render/page/MQZPage.h"
 #include "shell/MQZRunTime.h"
-#include "ui/interfaces/IUINotify.h"
 
 #include <memory>
 
@@ -39,8 +41,8 @@ bool IsDirectMode(int mode)
 
 bool IsLocalMarkupFile(const MPageRequest& request)
 {
-    return request.IsLocalFileGet() && (EndsWith(request.url, u"xhtml") || EndsWith(request.url, u"wml") ||
-                                        EndsWith(request.url, u"html"));
+    return IsLocalFileGet(request) && (EndsWith(request.url, u"xhtml") || EndsWith(request.url, u"wml") ||
+                                       EndsWith(request.url, u"html"));
 }
 
 // The referrer a request without one gets from the page it leaves: none from a page whose address holds
@@ -215,7 +217,7 @@ void MTovixCmdLintener::StartLoader(MPageRequest& request, bool direct, IUINotif
     zentlib::RefPtr<ILoadBean> loader;
     if (direct)
     {
-        if (!request.IsLocalFileGet())
+        if (!IsLocalFileGet(request))
         {
             AppendClientIdParams(request.url);
             CString encoded;

@@ -1,14 +1,14 @@
 #include "shell/MWinCmdLintener.h"
 
+#include "contracts/ChoiceListRequest.h"
+#include "contracts/FileChooserRequest.h"
+#include "contracts/IUINotify.h"
+#include "contracts/ShellCommands.h"
 #include "render/page/MFileEditControl.h"
 #include "render/page/MHtmlSelect.h"
 #include "render/page/MSelectControl.h"
 #include "shell/IShellDialogs.h"
 #include "shell/dialogs/MInputUrlModel.h"
-#include "shell/interfaces/ChoiceListRequest.h"
-#include "shell/interfaces/FileChooserRequest.h"
-#include "shell/interfaces/ShellCommands.h"
-#include "ui/interfaces/IUINotify.h"
 
 #include <vector>
 
@@ -24,7 +24,7 @@ void SendAnswer(const FileChooserRequest& request, const CString& path, bool can
     answer.id = request.id;
     answer.cancelled = cancelled ? 1 : 0;
     answer.path = path.GetString();
-    notify->SendCommand(kFileChooserAnswerCommand, reinterpret_cast<UINT_PTR>(&answer));
+    notify->Send<kFileChooserAnswerCommand>(&answer);
 }
 
 void Repaint(IUINotify* notify)
@@ -43,9 +43,15 @@ LRESULT MWinCmdLintener::OnCommand(UINT command, UINT_PTR argument, IUINotify* n
     case ShellCommand::kAddressEntry:
         return EnterAddress(notify);
     case kChoiceListCommand:
-        return argument ? ChooseFromList(*reinterpret_cast<const ChoiceListRequest*>(argument), notify) : -1;
+    {
+        const ChoiceListRequest* request = ArgumentOf<kChoiceListCommand>(argument);
+        return request ? ChooseFromList(*request, notify) : -1;
+    }
     case kFileChooserCommand:
-        return argument ? ChooseFile(*reinterpret_cast<const FileChooserRequest*>(argument), notify) : -1;
+    {
+        const FileChooserRequest* request = ArgumentOf<kFileChooserCommand>(argument);
+        return request ? ChooseFile(*request, notify) : -1;
+    }
     default:
         return -1;
     }

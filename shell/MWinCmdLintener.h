@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/interfaces/ICmdListener.h"
+#include "contracts/ICmdListener.h"
 
 class IShellDialogs;
 struct ChoiceListRequest;

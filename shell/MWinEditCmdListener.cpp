@@ -1,19 +1,20 @@
 #include "shell/MWinEditCmdListener.h"
 
-#include "base/UserSettings.h"
+#include "base/store/UserSettings.h"
+#include "contracts/FieldTextRecords.h"
+#include "contracts/IUINotify.h"
+#include "contracts/MEditBoxRequest.h"
+#include "contracts/ShellCommands.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/shell/FullScreen.h"
 #include "render/gfx/MUIApp.h"
+#include "render/gfx/MUIBridge.h"
 #include "render/page/MControl.h"
 #include "render/page/MQZPage.h"
 #include "shell/CInputCommandBar.h"
 #include "shell/IShellDialogs.h"
-#include "shell/interfaces/FieldTextRecords.h"
-#include "shell/interfaces/MEditBoxRequest.h"
-#include "shell/interfaces/ShellCommands.h"
 #include "ui/CCEdit.h"
-#include "ui/interfaces/IUINotify.h"
 
 namespace
 {
@@ -46,7 +47,10 @@ LRESULT MWinEditCmdListener::OnCommand(UINT command, UINT_PTR argument, IUINotif
     switch (command)
     {
     case EditBoxCommand::kOpen:
-        return argument ? Open(*reinterpret_cast<const MEditBoxRequest*>(argument), notify) : 0;
+    {
+        const MEditBoxRequest* request = ArgumentOf<EditBoxCommand::kOpen>(argument);
+        return request ? Open(*request, notify) : 0;
+    }
     case EditBoxCommand::kCurrentField:
         if (!m_box)
             return -1;
@@ -54,18 +58,21 @@ LRESULT MWinEditCmdListener::OnCommand(UINT command, UINT_PTR argument, IUINotif
     case EditBoxCommand::kLastMode:
         return m_lastMode;
     case EditBoxCommand::kClose:
-        return CloseFor(argument, notify);
+        return CloseFor(ArgumentOf<EditBoxCommand::kClose>(argument), notify);
     case EditBoxCommand::kReplaceSelection:
         if (!m_box)
             return -1;
-        m_box->ReplaceSel(argument ? CString(reinterpret_cast<const WCHAR*>(argument)) : CString());
+        {
+            const WCHAR* text = ArgumentOf<EditBoxCommand::kReplaceSelection>(argument);
+            m_box->ReplaceSel(text ? CString(text) : CString());
+        }
         return 1;
     case EditBoxCommand::kSendSelection:
     {
         if (!m_box)
             return -1;
         const CString selected = m_box->GetSelText();
-        Send(ShellCommand::kCopyToClipboard, reinterpret_cast<UINT_PTR>(selected.GetString()), notify);
+        Send<ShellCommand::kCopyToClipboard>(selected.GetString(), notify);
         return 1;
     }
     case EditBoxCommand::kNothing:
@@ -78,9 +85,15 @@ LRESULT MWinEditCmdListener::OnCommand(UINT command, UINT_PTR argument, IUINotif
         return 1;
     case ShellCommand::kFieldClipboardList:
         // without a field the clipboard page answers
-        return argument ? PickForField(*reinterpret_cast<const ClipboardFieldRecord*>(argument), notify) : -1;
+        {
+            const ClipboardFieldRecord* field = ArgumentOf<ShellCommand::kFieldClipboardList>(argument);
+            return field ? PickForField(*field, notify) : -1;
+        }
     case ShellCommand::kSetFieldText:
-        return argument ? SetFieldText(*reinterpret_cast<SetFieldTextRequest*>(argument), notify) : -1;
+    {
+        SetFieldTextRequest* request = ArgumentOf<ShellCommand::kSetFieldText>(argument);
+        return request ? SetFieldText(*request, notify) : -1;
+    }
     case EditBoxCommand::kStartEditing:
         // a bar field named in the argument took it before the chain
         return ActivateFocusedField(notify) ? 1 : -1;
@@ -132,7 +145,7 @@ LRESULT MWinEditCmdListener::AskInDialog(const MEditBoxRequest& request, IUINoti
     notice.control = request.control;
     notice.field = request.field;
     notice.findText = request.findText;
-    Send(EditBoxCommand::kFinished, reinterpret_cast<UINT_PTR>(&notice), notify);
+    Send<EditBoxCommand::kFinished>(&notice, notify);
     return 1;
 }
 
@@ -141,7 +154,7 @@ LRESULT MWinEditCmdListener::PickForField(const ClipboardFieldRecord& field, IUI
     CString picked;
     const bool chosen = m_dialogs.PickFromClipboardList(picked);
     SetFieldTextRequest request{field, chosen ? picked.GetString() : nullptr};
-    Send(ShellCommand::kSetFieldText, reinterpret_cast<UINT_PTR>(&request), notify);
+    Send<ShellCommand::kSetFieldText>(&request, notify);
     return 1;
 }
 
@@ -151,7 +164,7 @@ LRESULT MWinEditCmdListener::SetFieldText(SetFieldTextRequest& request, IUINotif
     if (!request.text)
         return 1;
     if (request.field.activate)
-        Send(EditBoxCommand::kStartEditing, reinterpret_cast<UINT_PTR>(&request), notify);
+        Send<EditBoxCommand::kStartEditing>(&request, notify);
     if (!m_box)
         return 1;
     m_box->SetSel(request.field.selectionStart, request.field.selectionEnd);
@@ -167,7 +180,7 @@ LRESULT MWinEditCmdListener::PasteFromList(IUINotify* notify)
         return 1;
     if (!m_box && !ActivateFocusedField(notify))
         return -1;
-    Send(EditBoxCommand::kReplaceSelection, reinterpret_cast<UINT_PTR>(picked.GetString()), notify);
+    Send<EditBoxCommand::kReplaceSelection>(picked.GetString(), notify);
     return 1;
 }
 
@@ -185,11 +198,11 @@ bool MWinEditCmdListener::ActivateFocusedField(IUINotify* notify)
     return true;
 }
 
-LRESULT MWinEditCmdListener::CloseFor(UINT_PTR field, IUINotify* notify)
+LRESULT MWinEditCmdListener::CloseFor(const void* field, IUINotify* notify)
 {
     if (!m_box)
         return -1;
-    if (Edits(reinterpret_cast<const void*>(field)))
+    if (Edits(field))
         Close(notify);
     return 1;
 }
@@ -203,7 +216,7 @@ void MWinEditCmdListener::Close(IUINotify* notify)
     notice.text = text.GetString();
     notice.control = std::exchange(m_control, nullptr);
     notice.field = std::exchange(m_field, nullptr);
-    Send(EditBoxCommand::kFinished, reinterpret_cast<UINT_PTR>(&notice), notify);
+    Send<EditBoxCommand::kFinished>(&notice, notify);
     Send(EditBoxCommand::kInputBar, 0, notify);
 }
 
@@ -229,11 +242,11 @@ void MWinEditCmdListener::ShowInputBar(bool show, IUINotify* notify)
     SipShowIM(SIPF_OFF);
     m_inputBar.reset();
     Sleep(10);
-    MUIApp::GetInstance().PostCommand(ShellCommand::kSettingsChanged, 0);
+    MUIBridge::GetInstance().PostCommand(ShellCommand::kSettingsChanged, 0);
 }
 
 LRESULT MWinEditCmdListener::Send(UINT command, UINT_PTR argument, IUINotify* notify)
 {
     return notify ? notify->SendCommand(command, argument)
-                  : MUIApp::GetInstance().SendCommand(command, argument);
+                  : MUIBridge::GetInstance().SendCommand(command, argument);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "shell/interfaces/ICmdListener.h"
+#include "contracts/CommandArgument.h"
+#include "contracts/ICmdListener.h"
 
 #include "platform/mfc/CString.h"
 
@@ -42,11 +43,15 @@ private:
     LRESULT PasteFromList(IUINotify* notify);
     // The page's focused text field, activated (and the page redrawn) unless it is already; false for none.
     static bool ActivateFocusedField(IUINotify* notify);
-    LRESULT CloseFor(UINT_PTR field, IUINotify* notify);
+    LRESULT CloseFor(const void* field, IUINotify* notify);
     void Close(IUINotify* notify);
     bool Edits(const void* field) const;
     void ShowInputBar(bool show, IUINotify* notify);
     static LRESULT Send(UINT command, UINT_PTR argument, IUINotify* notify);
+    template <UINT Command> static LRESULT Send(CommandArgumentType<Command> value, IUINotify* notify)
+    {
+        return Send(Command, ArgumentFor<Command>(value), notify);
+    }
 
     IShellDialogs& m_dialogs;
     std::unique_ptr<CCEdit> m_box;

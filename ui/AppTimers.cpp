@@ -1,17 +1,19 @@
-#include "ui/interfaces/AppTimers.h"
+#include "ui/AppTimers.h"
 
+#include "contracts/AppTimers.h"
+#include "contracts/WindowCommands.h"
 #include "ui/DisplayEngine.h"
 #include "ui/IChromeSet.h"
 #include "ui/MPenState.h"
 #include "ui/MWinManager.h"
-#include "ui/interfaces/WindowCommands.h"
 
-#include "base/ServiceSlot.h"
+#include "base/thread/ServiceSlot.h"
+#include "contracts/IRunTimeHub.h"
 #include "net/conn/ConnectionController.h"
 #include "net/services/MAutoTaskMan.h"
 #include "net/services/MCDData.h"
+#include "render/gfx/MAppTimerTable.h"
 #include "render/gfx/MUIApp.h"
-#include "shell/interfaces/IRunTimeHub.h"
 
 namespace
 {
@@ -66,7 +68,7 @@ int ContentQuery(INT_PTR, UINT, INT_PTR)
 int TimedTasks(INT_PTR id, UINT, INT_PTR)
 {
     // killed before the tasks run, as they arm it again when more are due
-    MUIApp::GetInstance().KillTimer(id);
+    MAppTimerTable::GetInstance().KillTimer(id);
     IRunTimeHub* hub = ServiceSlot<IRunTimeHub>::Get();
     if (MAutoTaskMan* tasks = hub ? hub->GetTimedTasks() : nullptr)
         tasks->RunDueTasks();
@@ -110,6 +112,6 @@ int OnAppTimer(INT_PTR id, UINT interval, INT_PTR parameter)
 {
     const int answer = HandlerOf(id)(id, interval, parameter);
     if (answer == 0)
-        MUIApp::GetInstance().KillTimer(id);
+        MAppTimerTable::GetInstance().KillTimer(id);
     return answer;
 }

@@ -1,9 +1,9 @@
 #include "ui/CCEdit.h"
 
+#include "contracts/MEditBoxRequest.h"
 #include "render/gfx/ColorRef.h"
-#include "render/gfx/MUIApp.h"
+#include "render/gfx/MUIBridge.h"
 #include "render/skin/MSkin.h"
-#include "shell/interfaces/MEditBoxRequest.h"
 
 #include <algorithm>
 
@@ -164,7 +164,7 @@ void CCEdit::Report(const CString& text)
     notice.text = text.GetString();
     notice.control = m_control;
     notice.field = m_field;
-    MUIApp::GetInstance().SendCommand(EditBoxCommand::kTextChanged, reinterpret_cast<UINT_PTR>(&notice));
+    MUIBridge::GetInstance().Send<EditBoxCommand::kTextChanged>(&notice);
 }
 
 void CCEdit::OnMove(int x, int y)

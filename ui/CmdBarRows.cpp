@@ -1,7 +1,7 @@
 #include "ui/CmdBarRows.h"
 
-#include "shell/interfaces/ShellCommands.h"
-#include "ui/interfaces/WindowCommands.h"
+#include "contracts/ShellCommands.h"
+#include "contracts/WindowCommands.h"
 
 namespace CmdBarRows
 {

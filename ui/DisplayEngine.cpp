@@ -1,17 +1,18 @@
 #include "ui/DisplayEngine.h"
 
+#include "contracts/AppTimers.h"
+#include "contracts/WindowCommands.h"
 #include "ui/IChromeSet.h"
 #include "ui/MNotifyBarX.h"
 #include "ui/MViewScroll.h"
 #include "ui/MWindowZone.h"
-#include "ui/interfaces/AppTimers.h"
-#include "ui/interfaces/WindowCommands.h"
 
-#include "base/ServiceSlot.h"
-#include "localpages/interfaces/IScriptAction.h"
+#include "base/thread/ServiceSlot.h"
+#include "contracts/IRunTimeHub.h"
+#include "contracts/IScriptAction.h"
+#include "contracts/MPageRequest.h"
 #include "net/services/CDLinkList.h"
 #include "net/services/MCDData.h"
-#include "pageload/interfaces/MPageRequest.h"
 #include "render/gfx/MUIApp.h"
 #include "render/page/MControl.h"
 #include "render/page/MQZPage.h"
@@ -19,7 +20,6 @@
 #include "render/view/MPartQZ6ViewEngine.h"
 #include "render/view/MPartViewEngine.h"
 #include "render/view/MPartZoomViewEngine.h"
-#include "shell/interfaces/IRunTimeHub.h"
 
 #include <array>
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "base/RefPtr.h"
+#include "base/thread/RefPtr.h"
+#include "contracts/IDisplayEngine.h"
 #include "render/zone/MZoneView.h"
 #include "ui/IBrowserWindow.h"
 #include "ui/MPageManager.h"
 #include "ui/MUINotify.h"
-#include "ui/interfaces/IDisplayEngine.h"
 
 #include <atomic>
 #include <cstdint>

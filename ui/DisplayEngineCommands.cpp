@@ -1,16 +1,17 @@
 #include "ui/DisplayEngine.h"
 
+#include "contracts/IShortKeys.h"
+#include "contracts/MMenuItemList.h"
+#include "contracts/WindowCommands.h"
 #include "ui/IChromeSet.h"
-#include "ui/interfaces/IShortKeys.h"
-#include "ui/interfaces/MMenuItemList.h"
-#include "ui/interfaces/WindowCommands.h"
+#include "ui/MenuItemExecute.h"
 
-#include "base/ExtUrlParts.h"
-#include "base/RefPtr.h"
-#include "base/ServiceSlot.h"
-#include "base/TextSearch.h"
+#include "base/url/ExtUrlParts.h"
+#include "base/thread/RefPtr.h"
+#include "base/thread/ServiceSlot.h"
+#include "base/text/TextSearch.h"
 #include "device/DeviceInfo.h"
-#include "localpages/interfaces/IScriptAction.h"
+#include "contracts/IScriptAction.h"
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MUIApp.h"
 #include "render/page/MControl.h"
@@ -18,7 +19,7 @@
 #include "render/page/MQZPage.h"
 #include "render/skin/MSkin.h"
 #include "render/view/IViewEngine.h"
-#include "shell/interfaces/ShellCommands.h"
+#include "contracts/ShellCommands.h"
 #include "platform/win/WinMessages.h"
 
 #include <algorithm>
@@ -122,9 +123,10 @@ LRESULT DisplayEngine::OnOwnCommand(UINT command, UINT_PTR argument, IUINotify* 
         return 1;
     case ShellCommand::kOpenInCurrentWindow:
         if (!IDisplayZone::GetName().IsEmpty())
-            notify->SendCommand(ShellCommand::kOpenInNewWindow, argument);
+            notify->Send<ShellCommand::kOpenInNewWindow>(
+                ArgumentOf<ShellCommand::kOpenInCurrentWindow>(argument));
         else
-            notify->ExecuteUrl(reinterpret_cast<LPCWSTR>(argument));
+            notify->ExecuteUrl(ArgumentOf<ShellCommand::kOpenInCurrentWindow>(argument));
         return 1;
     case WindowCommand::kSelectAll:
         if (MQZPage* page = GetPage())
@@ -142,7 +144,7 @@ LRESULT DisplayEngine::OnOwnCommand(UINT command, UINT_PTR argument, IUINotify* 
         Redraw();
         return 1;
     case IDisplayZone::kKeyDown:
-        return OnKeyDown(static_cast<UINT>(argument), notify) ? 1 : -1;
+        return OnKeyDown(ArgumentOf<IDisplayZone::kKeyDown>(argument), notify) ? 1 : -1;
     case WindowCommand::kSkinChanged:
         BindViewEngine();
         Engine()->ResetTileCache();
@@ -154,7 +156,8 @@ LRESULT DisplayEngine::OnOwnCommand(UINT command, UINT_PTR argument, IUINotify* 
     {
         MQZPage* page = GetPage();
         MMenuItemList* menu = page ? page->GetMenu() : nullptr;
-        return menu ? menu->ExecuteById(static_cast<int>(argument), notify) : -1;
+        return menu ? ExecuteMenuItemById(*menu, ArgumentOf<WindowCommand::kPageMenuItem>(argument), notify)
+                    : -1;
     }
     case WindowCommand::kPreparePreview:
         return PreparePreview(argument == 0);
@@ -205,7 +208,7 @@ LRESULT DisplayEngine::OnZoomCommand(UINT command, UINT_PTR argument)
     switch (command)
     {
     case WindowCommand::kStepSizeLevel:
-        StepSizeLevel(static_cast<INT_PTR>(argument) > 0);
+        StepSizeLevel(ArgumentOf<WindowCommand::kStepSizeLevel>(argument) > 0);
         break;
     case WindowCommand::kTextSmaller:
         if (!page || page->GetZoom().reduction <= 0)
@@ -233,8 +236,8 @@ LRESULT DisplayEngine::OnZoomCommand(UINT command, UINT_PTR argument)
             page->LeaveOverview();
         break;
     case WindowCommand::kAnchoredStep:
-        if (argument)
-            AnchoredStepAt(*reinterpret_cast<const AnchoredStep*>(argument));
+        if (const AnchoredStep* step = ArgumentOf<WindowCommand::kAnchoredStep>(argument))
+            AnchoredStepAt(*step);
         break;
     default:
         return -1;
@@ -326,7 +329,7 @@ LRESULT DisplayEngine::OnRightSoftKey(IUINotify* notify)
     if (Engine()->OnPageKey(static_cast<int>(VK_F2)) != -1)
         return 1;
     if (const MMenuItem* item = page ? page->GetSoftKeyItem() : nullptr)
-        return MMenuItemList::Execute(*item, notify);
+        return ExecuteMenuItem(*item, notify);
     const bool back = MPageManager::IsOverlayPage(page) || m_history.GetIndex() > 0;
     notify->SendCommand(back ? WindowCommand::kBack : WindowCommand::kForward, 0);
     return 1;

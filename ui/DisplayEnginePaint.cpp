@@ -2,8 +2,8 @@
 
 #include "ui/IChromeSet.h"
 
-#include "base/ServiceSlot.h"
-#include "base/UserSettings.h"
+#include "base/thread/ServiceSlot.h"
+#include "base/store/UserSettings.h"
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MUIApp.h"
 #include "render/page/MQZPage.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/RefPtr.h"
+#include "base/thread/RefPtr.h"
 #include "platform/win/WinTypes.h"
 
 class IDisplayEngine;

@@ -3,7 +3,7 @@
 #include "ui/DisplayEngine.h"
 #include "ui/MWinManager.h"
 
-#include "base/ServiceSlot.h"
+#include "base/thread/ServiceSlot.h"
 
 namespace
 {

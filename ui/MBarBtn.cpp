@@ -3,6 +3,7 @@
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MFont.h"
 #include "render/gfx/MUIApp.h"
+#include "render/gfx/MUIBridge.h"
 #include "render/skin/MSkin.h"
 #include "render/zone/ZoneDump.h"
 
@@ -220,15 +221,15 @@ void MBarBtn::PaintContent(MDrawContext* surface)
 
 int MBarBtn::Activate()
 {
-    MUIApp& app = MUIApp::GetInstance();
+    MUIBridge& bridge = MUIBridge::GetInstance();
     if (m_command != -1)
     {
-        app.PostCommand(static_cast<UINT>(m_command), 0);
+        bridge.PostCommand(static_cast<UINT>(m_command), 0);
         return 1;
     }
     if (m_name.IsEmpty())
         return 0;
-    app.PostUrl(m_name.GetString());
+    bridge.PostUrl(m_name.GetString());
     return 1;
 }
 

@@ -3,7 +3,7 @@
 #include "render/gfx/IImageObject.h"
 #include "render/zone/ILayoutAble.h"
 
-#include "base/MRefData.h"
+#include "base/thread/MRefData.h"
 #include "platform/mfc/CString.h"
 
 #include <memory>

@@ -1,5 +1,7 @@
 #include "ui/MButtonBarWin.h"
 
+#include "contracts/IRunTimeHub.h"
+#include "contracts/WindowCommands.h"
 #include "net/services/CDLinkList.h"
 #include "net/services/MCDData.h"
 #include "render/gfx/ImageFactory.h"
@@ -7,8 +9,6 @@
 #include "render/skin/MSkin.h"
 #include "render/skin/MSkinImageTable.h"
 #include "render/zone/MMidLayoutOuter.h"
-#include "shell/interfaces/IRunTimeHub.h"
-#include "ui/interfaces/WindowCommands.h"
 
 #include "platform/gdi/Rects.h"
 
@@ -165,7 +165,7 @@ LRESULT MButtonBarWin::OnCommand(UINT command, UINT_PTR argument, IUINotify*)
 {
     if (command != WindowCommand::kSetButtons)
         return -1;
-    SetButtons(reinterpret_cast<const MBtnSet*>(argument));
+    SetButtons(ArgumentOf<WindowCommand::kSetButtons>(argument));
     return 1;
 }
 

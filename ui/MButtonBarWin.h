@@ -2,7 +2,7 @@
 
 #include "ui/MBarBtn.h"
 
-#include "base/RefPtr.h"
+#include "base/thread/RefPtr.h"
 #include "render/zone/MBtnBar.h"
 #include "render/zone/MWindowView.h"
 

@@ -1,19 +1,20 @@
 #include "ui/MChromeSet.h"
-#include "shell/interfaces/ShellCommands.h"
+#include "contracts/ShellCommands.h"
 
+#include "contracts/IUINotify.h"
+#include "contracts/MMenuItemList.h"
+#include "contracts/WindowCommands.h"
 #include "ui/CmdBarRows.h"
 #include "ui/IChromeParts.h"
 #include "ui/MButtonBarWin.h"
 #include "ui/MCmdBarWin.h"
 #include "ui/MSPCmdBarWin.h"
 #include "ui/MWindowZone.h"
-#include "ui/interfaces/IUINotify.h"
-#include "ui/interfaces/MMenuItemList.h"
-#include "ui/interfaces/WindowCommands.h"
 
-#include "base/ServiceSlot.h"
+#include "base/thread/ServiceSlot.h"
 #include "device/DeviceInfo.h"
 #include "render/gfx/MUIApp.h"
+#include "render/gfx/MUIBridge.h"
 #include "render/page/MControl.h"
 #include "render/page/MQZPage.h"
 #include "render/skin/MSkin.h"
@@ -125,7 +126,7 @@ LRESULT MChromeSet::OfferDoubleTap(POINT viewPoint)
 {
     if (!m_tabBar || !m_tabBar->IsVisible())
         return -1;
-    return m_tabBar->OnCommand(WindowCommand::kDoubleTap, reinterpret_cast<UINT_PTR>(&viewPoint), nullptr);
+    return m_tabBar->OnCommandOf<WindowCommand::kDoubleTap>(&viewPoint, nullptr);
 }
 
 void MChromeSet::UpdateCommandBar(IUINotify* notify, const MBtnSet* windowSet, MQZPage* page)
@@ -185,7 +186,7 @@ void MChromeSet::SetButtonSet(MBtnBar* set)
     for (int index = 0; index < set->GetCount(); ++index)
         set->GetItem(index)->GetRow(&rows[static_cast<size_t>(index)]);
     const MBtnSet buttons = {rows.data(), set->GetCount()};
-    m_commandBar->OnCommand(WindowCommand::kSetButtons, reinterpret_cast<UINT_PTR>(&buttons), nullptr);
+    m_commandBar->OnCommandOf<WindowCommand::kSetButtons>(&buttons, nullptr);
 }
 
 const WCHAR* MChromeSet::GetRightSoftKeyLabel()
@@ -266,19 +267,19 @@ void MChromeSet::SelectSkin(int index)
 {
     MSkinImageTable::GetInstance().Fill(index);
     MSkin::Select(index);
-    MUIApp::GetInstance().SendCommand(WindowCommand::kSkinChanged, 0);
+    MUIBridge::GetInstance().SendCommand(WindowCommand::kSkinChanged, 0);
     MWindowView::BumpSkinGeneration();
 }
 
 void MChromeSet::NotifySettingsChanged()
 {
     MWindowView::BumpSkinGeneration();
-    MUIApp::GetInstance().SendCommand(ShellCommand::kSettingsChanged, 0);
+    MUIBridge::GetInstance().SendCommand(ShellCommand::kSettingsChanged, 0);
 }
 
 void MChromeSet::RefreshBars()
 {
-    MUIApp::GetInstance().PostCommand(WindowCommand::kRefreshBars, 0);
+    MUIBridge::GetInstance().PostCommand(WindowCommand::kRefreshBars, 0);
     if (m_tabBar)
         m_tabBar->Invalidate(false);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "contracts/IWindowChrome.h"
 #include "ui/IChromeSet.h"
-#include "ui/interfaces/IWindowChrome.h"
 
-#include "base/RefPtr.h"
+#include "base/thread/RefPtr.h"
 #include "render/zone/MBtnBar.h"
 
 #include <cstdint>

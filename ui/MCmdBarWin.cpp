@@ -1,11 +1,12 @@
 #include "ui/MCmdBarWin.h"
 
+#include "contracts/WindowCommands.h"
 #include "ui/CmdBarRows.h"
-#include "ui/interfaces/WindowCommands.h"
 
-#include "base/UserSettings.h"
+#include "base/store/UserSettings.h"
 #include "render/gfx/ImageFactory.h"
 #include "render/gfx/MUIApp.h"
+#include "render/gfx/MUIBridge.h"
 #include "render/skin/MSkinImageTable.h"
 #include "render/zone/IDisplayZone.h"
 #include "render/zone/MTwoLayouter.h"
@@ -90,7 +91,7 @@ LRESULT MCmdBarWin::OnCommand(UINT command, UINT_PTR argument, IUINotify* notify
     case IDisplayZone::kKeyUp:
         if (argument != VK_F1 && argument != VK_F2)
             return -1;
-        OnSoftKey(static_cast<UINT>(argument));
+        OnSoftKey(ArgumentOf<IDisplayZone::kKeyUp>(argument));
         return 1;
     case WindowCommand::kRefreshBars:
         if (const int count = WindowCount(); count != m_windowCount->GetNumber())
@@ -100,10 +101,10 @@ LRESULT MCmdBarWin::OnCommand(UINT command, UINT_PTR argument, IUINotify* notify
         }
         return 1;
     case WindowCommand::kHighlightButton:
-        SetSelected(FindButton(nullptr, static_cast<int>(argument)), true);
+        SetSelected(FindButton(nullptr, ArgumentOf<WindowCommand::kHighlightButton>(argument)), true);
         return 1;
     case WindowCommand::kClearHighlight:
-        SetSelected(FindButton(nullptr, static_cast<int>(argument)), false);
+        SetSelected(FindButton(nullptr, ArgumentOf<WindowCommand::kClearHighlight>(argument)), false);
         Invalidate(false);
         return 1;
     default:
@@ -128,7 +129,7 @@ void MCmdBarWin::OnSoftKey(UINT key)
     // NOTE: the stored choices are not trusted: a value outside the table takes the key's default row.
     const int command = left ? SoftKeyCommand(settings->leftSoftKey, CmdBarRows::kDefaultLeftSoftKey)
                              : SoftKeyCommand(settings->rightSoftKey, CmdBarRows::kDefaultRightSoftKey);
-    MUIApp::GetInstance().SendCommand(static_cast<UINT>(command), 0);
+    MUIBridge::GetInstance().SendCommand(static_cast<UINT>(command), 0);
 }
 
 void MCmdBarWin::OnButtonsChanged()
@@ -155,5 +156,5 @@ void MCmdBarWin::UpdateBarSize()
 
 int MCmdBarWin::WindowCount()
 {
-    return static_cast<int>(MUIApp::GetInstance().SendCommand(WindowCommand::kWindowCount, 0));
+    return static_cast<int>(MUIBridge::GetInstance().SendCommand(WindowCommand::kWindowCount, 0));
 }

@@ -1,19 +1,19 @@
 #include "ui/MContextMenuBuilder.h"
 
+#include "render/gfx/MUIBridge.h"
 #include "ui/MenuTexts.h"
-#include "ui/interfaces/IUINotify.h"
-#include "ui/interfaces/MMenuItemList.h"
-#include "ui/interfaces/WindowCommands.h"
-#include "shell/interfaces/ShellCommands.h"
+#include "contracts/IUINotify.h"
+#include "contracts/MMenuItemList.h"
+#include "contracts/WindowCommands.h"
+#include "contracts/ShellCommands.h"
 
-#include "render/gfx/MUIApp.h"
 #include "render/page/MControl.h"
 #include "render/page/MLinkControl.h"
 #include "render/page/MQZPage.h"
 #include "render/page/MRegion.h"
 
-#include "base/UrlUtil.h"
-#include "base/UserSettings.h"
+#include "base/url/UrlUtil.h"
+#include "base/store/UserSettings.h"
 #include "device/DeviceInfo.h"
 
 namespace
@@ -49,7 +49,7 @@ bool IsPocketPCKind(int platformKind)
 
 bool MoreThanOneWindow()
 {
-    return MUIApp::GetInstance().SendCommand(WindowCommand::kWindowCount, 0) > 1;
+    return MUIBridge::GetInstance().SendCommand(WindowCommand::kWindowCount, 0) > 1;
 }
 
 const CString* LinkAddress(const MControl* control)

@@ -1,16 +1,17 @@
 #include "ui/MEditBarBtn.h"
-#include "shell/interfaces/ShellCommands.h"
+#include "contracts/ShellCommands.h"
 
-#include "ui/interfaces/MMenuItemList.h"
-#include "ui/interfaces/WindowCommands.h"
+#include "contracts/MMenuItemList.h"
+#include "contracts/WindowCommands.h"
 
+#include "contracts/MEditBoxRequest.h"
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MFont.h"
 #include "render/gfx/MUIApp.h"
+#include "render/gfx/MUIBridge.h"
 #include "render/skin/MSkin.h"
 #include "render/zone/IDisplayZone.h"
 #include "render/zone/MWindowView.h"
-#include "shell/interfaces/MEditBoxRequest.h"
 
 #include "platform/gdi/Rects.h"
 
@@ -30,7 +31,7 @@ MEditBarBtn::MEditBarBtn(MWindowView* owner, int editStyle) : m_editStyle(editSt
 MEditBarBtn::~MEditBarBtn()
 {
     if (m_editing)
-        MUIApp::GetInstance().PostCommand(EditBoxCommand::kClose, reinterpret_cast<UINT_PTR>(this));
+        MUIBridge::GetInstance().Post<EditBoxCommand::kClose>(this);
 }
 
 void MEditBarBtn::UpdateFont() {}
@@ -57,7 +58,7 @@ void MEditBarBtn::SendOpen(LPCWSTR text, const RECT* rect, int height, int width
     request.height = height;
     request.width = width;
     request.fontHeight = GetFont() ? GetFont()->GetHeight() : 0;
-    MUIApp::GetInstance().SendCommand(EditBoxCommand::kOpen, reinterpret_cast<UINT_PTR>(&request));
+    MUIBridge::GetInstance().Send<EditBoxCommand::kOpen>(&request);
 }
 
 void MEditBarBtn::SetEditing(bool editing)
@@ -70,7 +71,7 @@ void MEditBarBtn::SetEditing(bool editing)
     }
     else
     {
-        MUIApp::GetInstance().PostCommand(EditBoxCommand::kClose, reinterpret_cast<UINT_PTR>(this));
+        MUIBridge::GetInstance().Post<EditBoxCommand::kClose>(this);
         m_editing = false;
     }
     if (m_owner)
@@ -93,7 +94,7 @@ void MEditBarBtn::GetSize(SIZE* size)
 
 void MEditBarBtn::SetText(LPCWSTR text)
 {
-    const LRESULT boxField = MUIApp::GetInstance().SendCommand(EditBoxCommand::kCurrentField, 0);
+    const LRESULT boxField = MUIBridge::GetInstance().SendCommand(EditBoxCommand::kCurrentField, 0);
     if (m_editing && text && boxField == reinterpret_cast<LRESULT>(this))
         SendOpen(text, nullptr, 0, 0);
     MBarBtn::SetText(text);
@@ -126,13 +127,11 @@ int MEditBarBtn::Activate()
 
 void MEditBarBtn::Submit()
 {
-    MUIApp::GetInstance().SendCommand(EditBoxCommand::kSubmitted,
-                                      reinterpret_cast<UINT_PTR>(GetText().GetString()));
+    MUIBridge::GetInstance().Send<EditBoxCommand::kSubmitted>(GetText().GetString());
 }
 
 LRESULT MEditBarBtn::OnCommand(UINT command, UINT_PTR argument)
 {
-    const auto* notice = reinterpret_cast<const MEditTextNotice*>(argument);
     switch (command)
     {
     case MenuCommand::kTextInput:
@@ -150,7 +149,7 @@ LRESULT MEditBarBtn::OnCommand(UINT command, UINT_PTR argument)
         return 1;
     case WindowCommand::kEditContextMenu:
     {
-        auto* request = reinterpret_cast<PageMenuRequest*>(argument);
+        PageMenuRequest* request = ArgumentOf<WindowCommand::kEditContextMenu>(argument);
         const RECT edit = GetEditRect();
         if (!m_editing || !request || !request->point || !PtInRect(&edit, *request->point))
             return -1;
@@ -161,12 +160,16 @@ LRESULT MEditBarBtn::OnCommand(UINT command, UINT_PTR argument)
     }
     case EditBoxCommand::kFinished:
     case EditBoxCommand::kTextChanged:
+    {
+        const MEditTextNotice* notice =
+            ArgumentOf<EditBoxCommand::kFinished, EditBoxCommand::kTextChanged>(argument);
         if (!notice || notice->field != this)
             return -1;
         SetText(notice->text);
         return 1;
+    }
     case EditBoxCommand::kStartEditing:
-        if (argument != reinterpret_cast<UINT_PTR>(this))
+        if (ArgumentOf<EditBoxCommand::kStartEditing>(argument) != this)
             return -1;
         SetEditing(true);
         return 1;

@@ -1,13 +1,14 @@
 #include "ui/MInputBarWin.h"
 
-#include "ui/interfaces/WindowCommands.h"
+#include "contracts/WindowCommands.h"
 
-#include "base/ServiceSlot.h"
-#include "base/TextSearch.h"
+#include "base/thread/ServiceSlot.h"
+#include "base/text/TextSearch.h"
+#include "contracts/IInputHistory.h"
+#include "contracts/MEditBoxRequest.h"
 #include "render/gfx/MFont.h"
 #include "render/gfx/MUIApp.h"
-#include "shell/interfaces/MEditBoxRequest.h"
-#include "userdata/interfaces/IInputHistory.h"
+#include "render/gfx/MUIBridge.h"
 
 namespace
 {
@@ -63,13 +64,14 @@ LRESULT MInputBarWin::OnCommand(UINT command, UINT_PTR argument, IUINotify*)
 {
     if (command != EditBoxCommand::kSubmitted)
         return m_field->OnCommand(command, argument);
-    const CString text = argument ? CString(reinterpret_cast<LPCWSTR>(argument)) : CString();
+    const WCHAR* submitted = ArgumentOf<EditBoxCommand::kSubmitted>(argument);
+    const CString text = submitted ? CString(submitted) : CString();
     if (IInputHistory* history = ServiceSlot<IInputHistory>::Get())
         history->AddTypedUrl(text);
     const CString opened = GuessText(text);
-    MUIApp& app = MUIApp::GetInstance();
-    app.SendCommand(WindowCommand::kBack, 0);
-    app.OpenUrl(opened.GetString());
+    MUIBridge& bridge = MUIBridge::GetInstance();
+    bridge.SendCommand(WindowCommand::kBack, 0);
+    bridge.OpenUrl(opened.GetString());
     return 1;
 }
 

@@ -1,8 +1,9 @@
 #include "ui/MNotifyBarBtn.h"
 
-#include "ui/interfaces/AppTimers.h"
-#include "ui/interfaces/IUINotify.h"
+#include "contracts/AppTimers.h"
+#include "contracts/IUINotify.h"
 
+#include "render/gfx/MAppTimerTable.h"
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MUIApp.h"
 #include "render/skin/MSkin.h"
@@ -22,13 +23,13 @@ MNotifyBarBtn::MNotifyBarBtn()
 
 void MNotifyBarBtn::Paint(MDrawContext* surface, bool)
 {
-    MUIApp& app = MUIApp::GetInstance();
-    IUINotify* notify = app.GetCurrentNotify();
+    IUINotify* notify = MUIApp::GetInstance().GetCurrentNotify();
     CString text;
     int progress = 0;
     if (!notify || !notify->GetStatus(text, &progress))
         return;
-    app.SetTimer(AppTimer::kStatusDots, kDotsInterval, reinterpret_cast<INT_PTR>(this));
+    MAppTimerTable::GetInstance().SetTimer(AppTimer::kStatusDots, kDotsInterval,
+                                           reinterpret_cast<INT_PTR>(this));
     for (int dot = 0; dot < m_dots % kDotCycle; ++dot)
         text += u'.';
     MSkinStatus& look = MSkin::GetCurrent()->status;

@@ -1,10 +1,11 @@
 #include "ui/MNotifyBarX.h"
 
+#include "contracts/AppTimers.h"
+#include "contracts/IUINotify.h"
 #include "ui/IChromeSet.h"
-#include "ui/interfaces/AppTimers.h"
-#include "ui/interfaces/IUINotify.h"
 
-#include "base/ServiceSlot.h"
+#include "base/thread/ServiceSlot.h"
+#include "render/gfx/MAppTimerTable.h"
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MFont.h"
 #include "render/gfx/MUIApp.h"
@@ -75,7 +76,8 @@ void MNotifyBarX::Paint(MDrawContext* surface, IUINotify*)
     int progress = 0;
     if (!IsShown() || !m_notify || !m_notify->GetStatus(text, &progress))
         return;
-    MUIApp::GetInstance().SetTimer(AppTimer::kStatusDots, kDotsInterval, reinterpret_cast<INT_PTR>(this));
+    MAppTimerTable::GetInstance().SetTimer(AppTimer::kStatusDots, kDotsInterval,
+                                           reinterpret_cast<INT_PTR>(this));
     for (int dot = 0; dot < m_dots % kDotCycle; ++dot)
         text += u'.';
     MSkinStatus& look = MSkin::GetCurrent()->status;

@@ -1,13 +1,13 @@
 #include "ui/MPageManager.h"
 
+#include "contracts/IUINotify.h"
+#include "contracts/WindowCommands.h"
+#include "render/gfx/MUIBridge.h"
 #include "ui/IChromeSet.h"
-#include "ui/interfaces/IUINotify.h"
-#include "ui/interfaces/WindowCommands.h"
 
-#include "base/ServiceSlot.h"
-#include "base/UserSettings.h"
-#include "pageload/interfaces/MPageRequest.h"
-#include "render/gfx/MUIApp.h"
+#include "base/thread/ServiceSlot.h"
+#include "base/store/UserSettings.h"
+#include "contracts/MPageRequest.h"
 #include "render/page/MQZPage.h"
 #include "render/zone/ZoneDump.h"
 #include "platform/kernel/Kernel.h"
@@ -88,7 +88,7 @@ LRESULT MPageManager::OnCommand(UINT command, UINT_PTR argument, IUINotify* noti
     case WindowCommand::kAddPage:
         if (!argument)
             return 1;
-        AddPage(reinterpret_cast<MQZPage*>(argument));
+        AddPage(ArgumentOf<WindowCommand::kAddPage>(argument));
         notify->SetPage(GetCurrentPage());
         return WindowCommand::kPageAdded;
     case WindowCommand::kNeighbourForward:
@@ -100,7 +100,7 @@ LRESULT MPageManager::OnCommand(UINT command, UINT_PTR argument, IUINotify* noti
     }
     notify->SetPage(GetCurrentPage());
     if (command == WindowCommand::kBack && GetCurrentPage()->IsEmpty())
-        MUIApp::GetInstance().PostCommand(WindowCommand::kStartPage, 0);
+        MUIBridge::GetInstance().PostCommand(WindowCommand::kStartPage, 0);
     notify->Redraw(0, -1, 0);
     return 1;
 }

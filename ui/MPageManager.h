@@ -1,8 +1,8 @@
 #pragma once
 
-#include "base/RefPtr.h"
+#include "base/thread/RefPtr.h"
 
-#include "base/MLock.h"
+#include "base/thread/MLock.h"
 #include "platform/mfc/CString.h"
 #include "platform/win/WinTypes.h"
 

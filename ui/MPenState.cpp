@@ -1,29 +1,32 @@
 #include "ui/MPenState.h"
 
+#include "contracts/AppTimers.h"
+#include "ui/AppTimers.h"
+#include "contracts/WindowCommands.h"
 #include "ui/DisplayEngine.h"
 #include "ui/MWinManager.h"
-#include "ui/interfaces/AppTimers.h"
-#include "ui/interfaces/WindowCommands.h"
 
-#include "base/IDB.h"
-#include "base/MDataBase.h"
-#include "base/RefPtr.h"
-#include "base/ServiceSlot.h"
-#include "base/TextSearch.h"
-#include "base/UserSettings.h"
-#include "base/WorkFolders.h"
+#include "base/store/IDB.h"
+#include "base/store/MDataBase.h"
+#include "base/thread/RefPtr.h"
+#include "base/thread/ServiceSlot.h"
+#include "base/text/TextSearch.h"
+#include "base/store/UserSettings.h"
+#include "base/store/WorkFolders.h"
 #include "net/conn/ConnectionController.h"
 #include "net/http/UserAgentProfile.h"
 #include "net/services/MRunEnv.h"
+#include "render/gfx/MAppTimerTable.h"
 #include "render/gfx/MFont.h"
 #include "render/gfx/MFontFaceList.h"
 #include "render/gfx/MUIApp.h"
+#include "render/gfx/MUIBridge.h"
 #include "render/page/MControl.h"
 #include "render/page/MQZPage.h"
 #include "render/page/MRegion.h"
-#include "shell/interfaces/ICmdListener.h"
-#include "shell/interfaces/IRunTimeHub.h"
-#include "shell/interfaces/ShellCommands.h"
+#include "contracts/ICmdListener.h"
+#include "contracts/IRunTimeHub.h"
+#include "contracts/ShellCommands.h"
 #include "platform/gdi/Rects.h"
 #include "platform/kernel/Kernel.h"
 
@@ -79,7 +82,7 @@ LRESULT MPenState::DispatchCommand(UINT command, UINT_PTR argument, LPARAM sourc
 {
     if (command == WindowCommand::kReleaseWindow)
     {
-        reinterpret_cast<IBrowserWindow*>(argument)->Release();
+        ArgumentOf<WindowCommand::kReleaseWindow>(argument)->Release();
         return 0;
     }
     // held, so that a window closed by its own command is not gone while the chain still has its sink
@@ -220,7 +223,7 @@ void MPenState::OnViewResize(const RECT& client)
         return;
     MUIApp::GetInstance().SetViewSize(width, height);
     RECT rect = client;
-    DispatchCommand(ShellCommand::kViewResized, reinterpret_cast<UINT_PTR>(&rect), 0);
+    Dispatch<ShellCommand::kViewResized>(&rect, 0);
     KeepEditedFieldInView(MWinManager::GetInstance().GetCurrent(), client);
 }
 
@@ -246,7 +249,7 @@ void MPenState::StartUi()
 {
     GetTempDir();
     MUIApp& app = MUIApp::GetInstance();
-    app.SetDefaultCallback(&OnAppTimer);
+    MAppTimerTable::GetInstance().SetDefaultCallback(&OnAppTimer);
     m_chain.OnCommand(ShellCommand::kStart, 0, nullptr);
     app.ResetFonts();
     m_chain.OnCommand(ShellCommand::kSettingsApplied, 0, nullptr);
@@ -267,7 +270,7 @@ void MPenState::StartUi()
 void MPenState::ArmStartTimers()
 {
     for (const StartTimer& timer : kStartTimers)
-        MUIApp::GetInstance().SetTimer(timer.id, timer.interval, 0);
+        MAppTimerTable::GetInstance().SetTimer(timer.id, timer.interval, 0);
 }
 
 void MPenState::ApplySettings()
@@ -300,5 +303,5 @@ void MPenState::ApplySettings()
     MRunEnv::GetInstance().Set(u"cua", GetUserAgentProfile(-1).userAgent);
     if (m_chrome.applySkin)
         m_chrome.applySkin(settings.skinIndex);
-    app.PostCommand(ShellCommand::kSettingsChanged, 0);
+    MUIBridge::GetInstance().PostCommand(ShellCommand::kSettingsChanged, 0);
 }

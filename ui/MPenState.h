@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/interfaces/IUiDispatch.h"
+#include "contracts/IUiDispatch.h"
 
 #include "platform/mfc/CString.h"
 #include "platform/win/WinTypes.h"
@@ -26,7 +26,7 @@ struct ChromeSetHooks
 // the UI. One instance, published in ServiceSlot<MPenState> while it exists (the application timers read the
 // pen flag).
 //
-// UI thread only: other threads reach it through MUIApp's window messages.
+// UI thread only: other threads reach it through the UI bridge (MUIBridge).
 class MPenState : public IUiDispatch
 {
 public:

@@ -1,17 +1,17 @@
 #include "ui/MSPCmdBarWin.h"
 
+#include "contracts/AppTimers.h"
+#include "contracts/IUINotify.h"
+#include "contracts/WindowCommands.h"
 #include "ui/MChromeSet.h"
 #include "ui/MNotifyBarBtn.h"
 #include "ui/MTimeBtn.h"
-#include "ui/interfaces/AppTimers.h"
-#include "ui/interfaces/IUINotify.h"
-#include "ui/interfaces/WindowCommands.h"
 
-#include "base/UserSettings.h"
+#include "base/store/UserSettings.h"
 #include "render/gfx/MUIApp.h"
 #include "render/zone/IDisplayZone.h"
 #include "render/zone/MLRMLayouter.h"
-#include "shell/interfaces/ShellCommands.h"
+#include "contracts/ShellCommands.h"
 #include "platform/win/WinMessages.h"
 
 namespace
@@ -114,8 +114,10 @@ LRESULT MSPCmdBarWin::OnCommand(UINT command, UINT_PTR argument, IUINotify* noti
         return 1;
     case WindowCommand::kHighlightButton:
     case WindowCommand::kClearHighlight:
-        SetSelected(FindButton(nullptr, static_cast<int>(argument)),
-                    command == WindowCommand::kHighlightButton);
+        SetSelected(
+            FindButton(nullptr,
+                       ArgumentOf<WindowCommand::kHighlightButton, WindowCommand::kClearHighlight>(argument)),
+            command == WindowCommand::kHighlightButton);
         Invalidate(false);
         return 1;
     default:

@@ -1,12 +1,13 @@
 #include "ui/MScrollAbleListWin.h"
 
-#include "ui/interfaces/AppTimers.h"
-#include "ui/interfaces/WindowCommands.h"
+#include "contracts/AppTimers.h"
+#include "contracts/WindowCommands.h"
+#include "render/gfx/MAppTimerTable.h"
+#include "render/gfx/MUIBridge.h"
 
-#include "render/gfx/MUIApp.h"
+#include "contracts/ShellCommands.h"
 #include "render/zone/IDisplayZone.h"
 #include "render/zone/MFullVerLayouter.h"
-#include "shell/interfaces/ShellCommands.h"
 
 #include "platform/gdi/Rects.h"
 
@@ -60,7 +61,7 @@ int MScrollAbleListWin::OnPenDown(POINT point, IUINotify* notify)
     if (!PtInRect(&GetScreenRect(), point))
     {
         SetVisible(false);
-        MUIApp::GetInstance().SendCommand(ShellCommand::kClearPenFlag, 0);
+        MUIBridge::GetInstance().SendCommand(ShellCommand::kClearPenFlag, 0);
         return 1;
     }
     m_tracker.PenDown(point.x, point.y);
@@ -102,7 +103,7 @@ int MScrollAbleListWin::OnPenUp(POINT point, IUINotify* notify)
     if (m_tracker.GetDragDirection() != MPenTracker::kNotFixed)
     {
         m_tracker.ComputeFling(m_fling);
-        MUIApp::GetInstance().SetTimer(AppTimer::kListFling, kFlingInterval, 0);
+        MAppTimerTable::GetInstance().SetTimer(AppTimer::kListFling, kFlingInterval, 0);
     }
     m_tracker.Reset();
     return MButtonBarWin::OnPenUp(point, notify);
@@ -123,7 +124,7 @@ LRESULT MScrollAbleListWin::OnCommand(UINT command, UINT_PTR argument, IUINotify
 {
     if (command != IDisplayZone::kKeyDown || !IsVisible())
         return -1;
-    const UINT key = static_cast<UINT>(argument);
+    const UINT key = ArgumentOf<IDisplayZone::kKeyDown>(argument);
     if (key == kVkReturn)
     {
         if (MBarBtn* row = GetButton(GetSelectedIndex()))

@@ -1,16 +1,16 @@
 #include "ui/MSearchBarWin.h"
 
+#include "contracts/WindowCommands.h"
 #include "ui/IWindowRoster.h"
-#include "ui/interfaces/WindowCommands.h"
 
-#include "base/ServiceSlot.h"
+#include "base/thread/ServiceSlot.h"
+#include "contracts/IInputHistory.h"
+#include "contracts/MEditBoxRequest.h"
 #include "render/gfx/ImageFactory.h"
 #include "render/gfx/MDrawContext.h"
-#include "render/gfx/MUIApp.h"
+#include "render/gfx/MUIBridge.h"
 #include "render/skin/MSkin.h"
 #include "render/skin/MSkinImageTable.h"
-#include "shell/interfaces/MEditBoxRequest.h"
-#include "userdata/interfaces/IInputHistory.h"
 
 namespace
 {
@@ -70,7 +70,7 @@ void MSearchBarWin::Highlight(bool show)
 {
     const CString& text = m_field->GetText();
     const WCHAR* shown = show && !text.IsEmpty() ? text.GetString() : nullptr;
-    MUIApp::GetInstance().SendCommand(WindowCommand::kHighlightText, reinterpret_cast<UINT_PTR>(shown));
+    MUIBridge::GetInstance().Send<WindowCommand::kHighlightText>(shown);
 }
 
 void MSearchBarWin::SetVisible(bool visible)
@@ -94,7 +94,7 @@ LRESULT MSearchBarWin::OnCommand(UINT command, UINT_PTR argument, IUINotify*)
     if (command == EditBoxCommand::kTextChanged)
     {
         m_field->OnCommand(command, argument);
-        const auto* notice = reinterpret_cast<const MEditTextNotice*>(argument);
+        const MEditTextNotice* notice = ArgumentOf<EditBoxCommand::kTextChanged>(argument);
         if (notice && notice->field == m_field.Get())
             Highlight(true);
         return -1;
@@ -115,7 +115,7 @@ int MSearchBarWin::OnButtonClicked(MBarBtn* button)
     MFindRequest request;
     request.text = m_field->GetText().GetString();
     request.forward = button == m_next.Get() ? 1 : 0;
-    MUIApp::GetInstance().SendCommand(WindowCommand::kFindInPage, reinterpret_cast<UINT_PTR>(&request));
+    MUIBridge::GetInstance().Send<WindowCommand::kFindInPage>(&request);
     return 1;
 }
 

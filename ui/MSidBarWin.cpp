@@ -1,15 +1,15 @@
 #include "ui/MSidBarWin.h"
 
+#include "contracts/MMenuItemList.h"
+#include "contracts/WindowCommands.h"
 #include "ui/IChromeSet.h"
 #include "ui/IWindowRoster.h"
-#include "ui/interfaces/MMenuItemList.h"
-#include "ui/interfaces/WindowCommands.h"
 
-#include "base/ExtUrlParts.h"
-#include "base/ServiceSlot.h"
-#include "base/TextSearch.h"
+#include "base/url/ExtUrlParts.h"
+#include "base/thread/ServiceSlot.h"
+#include "base/text/TextSearch.h"
 #include "render/gfx/MDrawContext.h"
-#include "render/gfx/MUIApp.h"
+#include "render/gfx/MUIBridge.h"
 #include "render/page/MQZPage.h"
 #include "render/skin/MSkin.h"
 #include "render/zone/IDisplayZone.h"
@@ -124,7 +124,7 @@ LRESULT MSidBarWin::OnCommand(UINT command, UINT_PTR argument, IUINotify* notify
     case WindowCommand::kSetButtons:
         return -1;
     case IDisplayZone::kKeyDown:
-        return OnKey(static_cast<UINT>(argument));
+        return OnKey(ArgumentOf<IDisplayZone::kKeyDown>(argument));
     default:
         return MButtonBarWin::OnCommand(command, argument, notify);
     }
@@ -148,7 +148,7 @@ LRESULT MSidBarWin::ShowLinkMenu()
         menu.popupX = rect.left;
         menu.popupY = rect.bottom;
     }
-    MUIApp::GetInstance().SendCommand(WindowCommand::kPopupMenu, reinterpret_cast<UINT_PTR>(&menu));
+    MUIBridge::GetInstance().Send<WindowCommand::kPopupMenu>(&menu);
     return 1;
 }
 
@@ -182,7 +182,7 @@ LRESULT MSidBarWin::OnKey(UINT key)
 
 LRESULT MSidBarWin::OnKeyDockedTop(UINT key, MWindowView* tabBar, MQZPage* page)
 {
-    MUIApp& app = MUIApp::GetInstance();
+    MUIBridge& bridge = MUIBridge::GetInstance();
     const bool tabBarActive = tabBar && tabBar->IsActive();
     switch (key)
     {
@@ -190,14 +190,14 @@ LRESULT MSidBarWin::OnKeyDockedTop(UINT key, MWindowView* tabBar, MQZPage* page)
         if (!IsActive())
             return -1;
         StepLink(false);
-        app.SendCommand(WindowCommand::kRedrawWithMode, kRedrawBack);
+        bridge.SendCommand(WindowCommand::kRedrawWithMode, kRedrawBack);
         return 1;
     case kVkRight:
     case kVkF2:
         if (key == kVkRight && !IsActive())
             return -1;
         StepLink(true);
-        app.SendCommand(WindowCommand::kRedrawWithMode, kRedrawForward);
+        bridge.SendCommand(WindowCommand::kRedrawWithMode, kRedrawForward);
         return 1;
     case kVkUp:
         if (tabBarActive)

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "contracts/ISideBarWindows.h"
 #include "ui/MButtonBarWin.h"
-#include "ui/interfaces/ISideBarWindows.h"
 
 class MQZPage;
 

@@ -5,22 +5,22 @@
 #include "ui/MViewScroll.h"
 #include "ui/MWindowZone.h"
 
-#include "base/ServiceSlot.h"
+#include "base/thread/ServiceSlot.h"
 
-ISideBar* MSideBarWindows::CreateSideBar()
+zentlib::RefPtr<ISideBar> MSideBarWindows::CreateSideBar()
 {
-    return new MSidBarWin;
+    return zentlib::MakeRef<MSidBarWin>();
 }
 
-IDisplayZone* MSideBarWindows::CreateWindowZone(ISideBar* bar)
+zentlib::RefPtr<IDisplayZone> MSideBarWindows::CreateWindowZone(ISideBar* bar)
 {
-    return new MWindowZone(static_cast<MSidBarWin*>(bar));
+    return zentlib::MakeRef<MWindowZone>(static_cast<MSidBarWin*>(bar));
 }
 
-IDisplayZone* MSideBarWindows::CreateViewScroll(int)
+zentlib::RefPtr<IDisplayZone> MSideBarWindows::CreateViewScroll(int)
 {
     // the page's scroll bar takes the window's view engine when it first paints
-    return new MViewScroll(nullptr);
+    return zentlib::MakeRef<MViewScroll>(nullptr);
 }
 
 bool MSideBarWindows::IsTabBarActive()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/interfaces/ISideBarWindows.h"
+#include "contracts/ISideBarWindows.h"
 
 // What the page directives make of the window toolkit: side bars (MSidBarWin), their zones and the page
 // scroll bars that go with a side bar across the top. Registered in ServiceSlot<ISideBarWindows> by whoever
@@ -8,9 +8,9 @@
 class MSideBarWindows : public ISideBarWindows
 {
 public:
-    ISideBar* CreateSideBar() override;
-    IDisplayZone* CreateWindowZone(ISideBar* bar) override;
-    IDisplayZone* CreateViewScroll(int side) override;
+    zentlib::RefPtr<ISideBar> CreateSideBar() override;
+    zentlib::RefPtr<IDisplayZone> CreateWindowZone(ISideBar* bar) override;
+    zentlib::RefPtr<IDisplayZone> CreateViewScroll(int side) override;
     // The shared tab bar (through ServiceSlot<IChromeSet>) is active.
     bool IsTabBarActive() override;
 };

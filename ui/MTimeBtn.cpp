@@ -1,8 +1,9 @@
 #include "ui/MTimeBtn.h"
 
-#include "ui/interfaces/AppTimers.h"
+#include "contracts/AppTimers.h"
 
-#include "base/CoarseTime.h"
+#include "base/text/CoarseTime.h"
+#include "render/gfx/MAppTimerTable.h"
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MUIApp.h"
 #include "render/skin/MSkin.h"
@@ -29,5 +30,5 @@ void MTimeBtn::Paint(MDrawContext* surface, bool)
     surface->SelectFont(GetFont());
     surface->SetTextColor(MSkin::GetCurrent()->commandBar.text);
     surface->DrawText(clock.GetString(), GetRect(), DT_CENTER | DT_VCENTER);
-    MUIApp::GetInstance().SetTimer(AppTimer::kClock, GetClockDelay(now.wSecond), 0);
+    MAppTimerTable::GetInstance().SetTimer(AppTimer::kClock, GetClockDelay(now.wSecond), 0);
 }

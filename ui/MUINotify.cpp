@@ -1,12 +1,12 @@
 #include "ui/MUINotify.h"
 
+#include "contracts/WindowCommands.h"
+#include "render/gfx/MUIBridge.h"
 #include "ui/IBrowserWindow.h"
 #include "ui/IChromeSet.h"
 #include "ui/MPageManager.h"
-#include "ui/interfaces/WindowCommands.h"
 
-#include "base/ServiceSlot.h"
-#include "render/gfx/MUIApp.h"
+#include "base/thread/ServiceSlot.h"
 #include "render/page/MQZPage.h"
 
 #include <algorithm>
@@ -59,9 +59,9 @@ void MUINotify::Redraw(int now, int what, int bumpRevision)
     if (!m_window->IsActive())
         return;
     if (what != -1)
-        SendCommand(WindowCommand::kRedrawWithMode, static_cast<UINT_PTR>(what));
+        Send<WindowCommand::kRedrawWithMode>(what);
     else
-        MUIApp::GetInstance().Redraw(now != 0);
+        MUIBridge::GetInstance().Redraw(now != 0);
 }
 
 void MUINotify::GoHome()
@@ -78,8 +78,7 @@ void MUINotify::AddPage(zentlib::RefPtr<MQZPage> page)
     for (int attempt = 0; attempt < kAddPageAttempts; ++attempt)
     {
         // The history takes over the reference with the command.
-        if (SendCommand(WindowCommand::kAddPage, reinterpret_cast<UINT_PTR>(page.Get())) ==
-            WindowCommand::kPageAdded)
+        if (Send<WindowCommand::kAddPage>(page.Get()) == WindowCommand::kPageAdded)
         {
             (void)page.Detach();
             return;
@@ -146,17 +145,17 @@ void MUINotify::EndAction(ILoadBean* action, MPageRequest*)
 
 void MUINotify::PostToWindow(MPageRequest* request)
 {
-    MUIApp::GetInstance().SendPosted(request, Source());
+    MUIBridge::GetInstance().SendPosted(request, Source());
 }
 
 LRESULT MUINotify::ExecuteUrl(LPCWSTR text)
 {
-    return MUIApp::GetInstance().OpenUrl(text, Source());
+    return MUIBridge::GetInstance().OpenUrl(text, Source());
 }
 
 LRESULT MUINotify::SendCommand(UINT command, UINT_PTR argument)
 {
-    return MUIApp::GetInstance().SendCommand(command, argument, Source());
+    return MUIBridge::GetInstance().SendCommand(command, argument, Source());
 }
 
 zentlib::RefPtr<ILoadBean> MUINotify::ExchangePending(ILoadBean* next)
@@ -179,8 +178,7 @@ bool MUINotify::DropHold(ILoadBean* action)
 void MUINotify::ReleaseWindow()
 {
     IBrowserWindow* window = m_window;
-    if (MUIApp::GetInstance().PostCommand(WindowCommand::kReleaseWindow,
-                                          reinterpret_cast<UINT_PTR>(window)) <= 0)
+    if (MUIBridge::GetInstance().Post<WindowCommand::kReleaseWindow>(window) <= 0)
         window->Release();
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "base/RefPtr.h"
-#include "ui/interfaces/IUINotify.h"
+#include "base/thread/RefPtr.h"
+#include "contracts/IUINotify.h"
 
-#include "base/MEvent.h"
-#include "base/MLock.h"
-#include "pageload/interfaces/ILoadBean.h"
+#include "base/thread/MEvent.h"
+#include "base/thread/MLock.h"
+#include "contracts/ILoadBean.h"
 
 #include <vector>
 
@@ -14,10 +14,10 @@ class IBrowserWindow;
 // The notification sink of a browser window: everything that works for the window (loading threads, view
 // engines, local pages, listeners) reports through it. It keeps the window's status, its pending action (the
 // loading thread of the page being fetched) under the action lock with the action-finished event, and hands
-// commands, command texts and page requests to the UI thread through MUIApp with the window as their source
-// (lParam: the IBrowserWindow address). NOTE: the pending action, its lock and the event live here rather
-// than in the window: the sink lives exactly as long as its window, and the window reaches them only through
-// it.
+// commands, command texts and page requests to the UI thread through MUIBridge with the window as their
+// source (lParam: the IBrowserWindow address). NOTE: the pending action, its lock and the event live here
+// rather than in the window: the sink lives exactly as long as its window, and the window reaches them only
+// through it.
 //
 // Threads: the status, AddPage, Redraw, the action operations and the three hand-offs are called from loading
 // threads too; GetPage to GoHome from the UI thread. No lock is held while anything is sent to the UI thread.
@@ -42,7 +42,7 @@ public:
     IViewEngine* GetViewEngine() override;
     void GetClientRect(RECT* out) override;
     // The page's revision grows first when bumpRevision is set; nothing more on an inactive window. what -1
-    // asks MUIApp to repaint (at once when now is set), any other what sends command 0x901 with it.
+    // asks the bridge to repaint (at once when now is set), any other what sends command 0x901 with it.
     void Redraw(int now, int what, int bumpRevision) override;
     void GoHome() override;
     // Command 0x900 with the page up to 10 times, until the history answers that it took it; an overlay page
@@ -64,7 +64,7 @@ public:
     // on the UI thread (posted kReleaseWindow), or here without a view; that may delete the window and this
     // sink.
     void EndAction(ILoadBean* action, MPageRequest* request) override;
-    // 1 at once without a view (MUIApp); else the UI thread's answer.
+    // 1 at once without a view (MUIBridge); else the UI thread's answer.
     void PostToWindow(MPageRequest* request) override;
     LRESULT ExecuteUrl(LPCWSTR text) override;
     LRESULT SendCommand(UINT command, UINT_PTR argument) override;

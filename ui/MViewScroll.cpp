@@ -1,9 +1,10 @@
 #include "ui/MViewScroll.h"
 
-#include "ui/interfaces/AppTimers.h"
-#include "ui/interfaces/IUINotify.h"
+#include "contracts/AppTimers.h"
+#include "contracts/IUINotify.h"
 
-#include "base/UserSettings.h"
+#include "base/store/UserSettings.h"
+#include "render/gfx/MAppTimerTable.h"
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MUIApp.h"
 #include "render/skin/MSkin.h"
@@ -378,7 +379,8 @@ int MViewScroll::OnPenDown(POINT point, IUINotify* notify)
         return 0;
     }
     Scrolled(notify);
-    MUIApp::GetInstance().SetTimer(AppTimer::kScrollRepeat, kFirstRepeat, reinterpret_cast<INT_PTR>(this));
+    MAppTimerTable::GetInstance().SetTimer(AppTimer::kScrollRepeat, kFirstRepeat,
+                                           reinterpret_cast<INT_PTR>(this));
     return 1;
 }
 
@@ -388,7 +390,8 @@ int MViewScroll::OnTimer(INT_PTR id, UINT, INT_PTR parameter, IUINotify* notify)
         m_verticalDrag || m_horizontalDrag)
         return 0;
     OnPenDown(m_lastPoint, notify);
-    MUIApp::GetInstance().SetTimer(AppTimer::kScrollRepeat, kNextRepeat, reinterpret_cast<INT_PTR>(this));
+    MAppTimerTable::GetInstance().SetTimer(AppTimer::kScrollRepeat, kNextRepeat,
+                                           reinterpret_cast<INT_PTR>(this));
     return 1;
 }
 

@@ -1,10 +1,11 @@
 #include "ui/MWinListItemBtn.h"
 
-#include "ui/interfaces/WindowCommands.h"
+#include "contracts/WindowCommands.h"
 
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MFont.h"
 #include "render/gfx/MUIApp.h"
+#include "render/gfx/MUIBridge.h"
 #include "render/skin/MSkin.h"
 #include "render/zone/MWindowView.h"
 
@@ -107,12 +108,12 @@ int MWinListItemBtn::OnPenMove(POINT point)
 
 int MWinListItemBtn::OnPenUp(POINT point)
 {
-    MUIApp& app = MUIApp::GetInstance();
+    MUIBridge& bridge = MUIBridge::GetInstance();
     if (m_closePressed && PtInRect(&m_closeRect, point))
     {
         // posted: the list is rebuilt after its own pen handler has returned
-        app.PostCommand(WindowCommand::kCloseWindow + static_cast<UINT>(m_index), 0);
-        app.PostCommand(WindowCommand::kShowWindowList, 0);
+        bridge.PostCommand(WindowCommand::kCloseWindow + static_cast<UINT>(m_index), 0);
+        bridge.PostCommand(WindowCommand::kShowWindowList, 0);
         return 1;
     }
     if (!m_bodyPressed)
@@ -120,7 +121,7 @@ int MWinListItemBtn::OnPenUp(POINT point)
     if (m_current)
         m_owner->SetVisible(false);
     else
-        app.SendCommand(WindowCommand::kSwitchToWindow + static_cast<UINT>(m_index), 0);
+        bridge.SendCommand(WindowCommand::kSwitchToWindow + static_cast<UINT>(m_index), 0);
     return 1;
 }
 

@@ -1,17 +1,18 @@
 #include "ui/MWinManager.h"
 
+#include "contracts/WindowCommands.h"
 #include "ui/IChromeSet.h"
-#include "ui/interfaces/WindowCommands.h"
 
-#include "base/ServiceSlot.h"
-#include "base/TextSearch.h"
-#include "base/UrlUtil.h"
-#include "base/UserSettings.h"
-#include "pageload/interfaces/MPageRequest.h"
+#include "base/thread/ServiceSlot.h"
+#include "base/text/TextSearch.h"
+#include "base/url/UrlUtil.h"
+#include "base/store/UserSettings.h"
+#include "contracts/CenteredMessageBox.h"
+#include "contracts/MPageRequest.h"
+#include "contracts/ShellCommands.h"
 #include "render/gfx/MUIApp.h"
+#include "render/gfx/MUIBridge.h"
 #include "render/page/MQZPage.h"
-#include "shell/interfaces/CenteredMessageBox.h"
-#include "shell/interfaces/ShellCommands.h"
 
 #include <algorithm>
 
@@ -241,7 +242,7 @@ void MWinManager::AddNewWindow(zentlib::RefPtr<DisplayEngine> window, bool backg
 {
     window->GetNotify()->Redraw(0, -1, 0);
     AddWindow(std::move(window), background);
-    MUIApp::GetInstance().Redraw(false);
+    MUIBridge::GetInstance().Redraw(false);
     RefreshBars();
 }
 
@@ -268,11 +269,10 @@ void MWinManager::ResetWindows()
     AddWindow(zentlib::MakeRef<DisplayEngine>(), false);
 }
 
-void MWinManager::OpenLink(UINT command, UINT_PTR argument, IUINotify* notify)
+void MWinManager::OpenLink(bool inFront, const WCHAR* argument, IUINotify* notify)
 {
     MQZPage* page = notify ? notify->GetPage() : nullptr;
-    const bool inFront = command == ShellCommand::kOpenInNewWindow;
-    CString text = argument ? CString(reinterpret_cast<LPCWSTR>(argument)) : CString();
+    CString text = argument ? CString(argument) : CString();
     // in front a given text stands as it is; in the background an image link always becomes its image
     const bool fromPage = !argument || !inFront;
     if (fromPage && text.IsEmpty())
@@ -300,7 +300,10 @@ LRESULT MWinManager::OnCommand(UINT command, UINT_PTR argument, IUINotify* notif
 {
     if (command == ShellCommand::kOpenInNewWindow || command == WindowCommand::kOpenInBackgroundWindow)
     {
-        OpenLink(command, argument, notify); // a window opened refreshes the bars itself
+        // a window opened refreshes the bars itself
+        OpenLink(command == ShellCommand::kOpenInNewWindow,
+                 ArgumentOf<ShellCommand::kOpenInNewWindow, WindowCommand::kOpenInBackgroundWindow>(argument),
+                 notify);
         return 1;
     }
     if (!ChangeWindows(command, notify))
@@ -351,7 +354,7 @@ LRESULT MWinManager::AnswerQuery(UINT command, UINT_PTR argument)
         return GetCount();
     case kSwitchToNamedWindow:
     {
-        DisplayEngine* named = FindWindowByName(reinterpret_cast<LPCWSTR>(argument));
+        DisplayEngine* named = FindWindowByName(ArgumentOf<kSwitchToNamedWindow>(argument));
         if (!named)
             return -1;
         SwitchTo(IndexOf(named)); // the bars are not refreshed here
@@ -359,7 +362,7 @@ LRESULT MWinManager::AnswerQuery(UINT command, UINT_PTR argument)
     }
     case kWindowTitles:
     {
-        auto* titles = reinterpret_cast<std::vector<CString>*>(argument);
+        std::vector<CString>* titles = ArgumentOf<kWindowTitles>(argument);
         if (!titles)
             return -1;
         for (int index = 0; index < GetCount(); index++)
@@ -367,7 +370,7 @@ LRESULT MWinManager::AnswerQuery(UINT command, UINT_PTR argument)
         return 1;
     }
     case kCurrentWindowIndex:
-        if (auto* out = reinterpret_cast<int*>(argument))
+        if (int* out = ArgumentOf<kCurrentWindowIndex>(argument))
             *out = m_current;
         return 1;
     case kTogglePictureQuality:

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "base/RefPtr.h"
+#include "base/thread/RefPtr.h"
+#include "contracts/IUINotify.h"
+#include "contracts/IWinManager.h"
 #include "platform/mfc/CString.h"
 #include "ui/DisplayEngine.h"
-#include "ui/interfaces/IUINotify.h"
-#include "ui/interfaces/IWinManager.h"
 
 #include <vector>
 
@@ -80,7 +80,7 @@ private:
     // A new window in front, showing its start page.
     void OpenStartPageWindow();
     // The sending window's link for commands 0x305 and 0x306.
-    void OpenLink(UINT command, UINT_PTR argument, IUINotify* notify);
+    void OpenLink(bool inFront, const WCHAR* argument, IUINotify* notify);
     void AddNewWindow(zentlib::RefPtr<DisplayEngine> window, bool background);
 
     std::vector<zentlib::RefPtr<DisplayEngine>> m_windows;

@@ -1,7 +1,8 @@
 #include "ui/MWinMenu.h"
 
+#include "contracts/MMenuItemList.h"
 #include "ui/MainMenu.h"
-#include "ui/interfaces/MMenuItemList.h"
+#include "ui/MenuItemExecute.h"
 
 namespace
 {
@@ -81,5 +82,5 @@ void MWinMenu::Build(MMCustomMenu* root)
 
 int MWinMenu::ExecuteItem(const MMainMenuHolder& holder, int id)
 {
-    return holder.shown ? holder.shown->ExecuteById(id, nullptr) : -1;
+    return holder.shown ? ExecuteMenuItemById(*holder.shown, id, nullptr) : -1;
 }

@@ -1,16 +1,17 @@
 #include "ui/MWinTagBarWin.h"
 
+#include "contracts/MMenuItemList.h"
+#include "contracts/WindowCommands.h"
 #include "ui/IWindowRoster.h"
 #include "ui/WindowListItems.h"
-#include "ui/interfaces/MMenuItemList.h"
-#include "ui/interfaces/WindowCommands.h"
 
-#include "base/TextSearch.h"
-#include "base/UserSettings.h"
+#include "base/text/TextSearch.h"
+#include "base/store/UserSettings.h"
 #include "render/gfx/ImageFactory.h"
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MFont.h"
 #include "render/gfx/MUIApp.h"
+#include "render/gfx/MUIBridge.h"
 #include "render/page/MQZPage.h"
 #include "render/skin/MSkin.h"
 #include "render/skin/MSkinImageTable.h"
@@ -328,16 +329,16 @@ int MWinTagBarWin::OnPenDown(POINT point, IUINotify*)
 {
     if (!PtInRect(&GetScreenRect(), point))
         return 0;
-    MUIApp& app = MUIApp::GetInstance();
+    MUIBridge& bridge = MUIBridge::GetInstance();
     if (point.x - GetScreenRect().left >= GetTabArea().right)
-        app.SendCommand(WindowCommand::kToggleTopPanel, 0);
+        bridge.SendCommand(WindowCommand::kToggleTopPanel, 0);
     else if (!m_dialogPage)
     {
         const int tab = TabAt(point);
         if (tab < 0)
-            app.SendCommand(WindowCommand::kToggleTopPanel, 0);
+            bridge.SendCommand(WindowCommand::kToggleTopPanel, 0);
         else
-            app.SendCommand(WindowCommand::kSwitchToWindow + static_cast<UINT>(tab), 0);
+            bridge.SendCommand(WindowCommand::kSwitchToWindow + static_cast<UINT>(tab), 0);
         m_lastTab = tab;
         m_lastTapTick = GetTickCount();
     }
@@ -359,9 +360,12 @@ LRESULT MWinTagBarWin::OnCommand(UINT command, UINT_PTR argument, IUINotify*)
     switch (command)
     {
     case IDisplayZone::kKeyDown:
-        return OnKey(static_cast<UINT>(argument));
+        return OnKey(ArgumentOf<IDisplayZone::kKeyDown>(argument));
     case WindowCommand::kDoubleTap:
-        return argument ? OnDoubleTap(*reinterpret_cast<const POINT*>(argument)) : -1;
+    {
+        const POINT* point = ArgumentOf<WindowCommand::kDoubleTap>(argument);
+        return point ? OnDoubleTap(*point) : -1;
+    }
     case WindowCommand::kBarMenu:
         return IsActive() ? ShowWindowsMenu() : -1;
     case WindowCommand::kContextMenu:
@@ -380,28 +384,28 @@ LRESULT MWinTagBarWin::OnKey(UINT key)
     IWindowRoster& roster = GetWindowRoster();
     if (!IsVisible() || roster.GetCount() < 2 || roster.IsDialogPage() || !(IsActive() || key == kVkUp))
         return -1;
-    MUIApp& app = MUIApp::GetInstance();
+    MUIBridge& bridge = MUIBridge::GetInstance();
     MQZPage* page = roster.GetCurrentPage();
     switch (key)
     {
     case kVkLeft:
-        app.SendCommand(WindowCommand::kPreviousWindow, 0);
+        bridge.SendCommand(WindowCommand::kPreviousWindow, 0);
         return 1;
     case kVkRight:
-        app.SendCommand(WindowCommand::kNextWindow, 0);
+        bridge.SendCommand(WindowCommand::kNextWindow, 0);
         return 1;
     case kVkUp:
         if (IsActive() || !page || !page->IsAtTop())
             return -1;
         page->SetHasSideBar(true);
         SetActive(true);
-        app.Redraw(false);
+        bridge.Redraw(false);
         return 1;
     case kVkDown:
         if (page)
             page->SetHasSideBar(false);
         SetActive(false);
-        app.Redraw(false);
+        bridge.Redraw(false);
         return 1;
     default:
         return -1;
@@ -420,7 +424,7 @@ LRESULT MWinTagBarWin::ShowWindowsMenu()
     // active means two windows or more
     menu.popupX = bar.left + (bar.right - bar.left) / roster.GetCount() * roster.GetCurrentIndex();
     menu.popupY = bar.bottom;
-    MUIApp::GetInstance().SendCommand(WindowCommand::kPopupMenu, reinterpret_cast<UINT_PTR>(&menu));
+    MUIBridge::GetInstance().Send<WindowCommand::kPopupMenu>(&menu);
     return 1;
 }
 
@@ -437,7 +441,7 @@ LRESULT MWinTagBarWin::OnDoubleTap(const POINT& point)
         return 1;
     m_lastTab = -1;
     m_lastTapTick = 0;
-    MUIApp::GetInstance().SendCommand(WindowCommand::kCloseCurrentWindow, 0);
+    MUIBridge::GetInstance().SendCommand(WindowCommand::kCloseCurrentWindow, 0);
     Invalidate(true);
     return 1;
 }

@@ -1,14 +1,15 @@
 #include "ui/MWindowListWin.h"
 
+#include "contracts/WindowCommands.h"
 #include "ui/IChromeSet.h"
 #include "ui/IWindowRoster.h"
 #include "ui/MWinListItemBtn.h"
-#include "ui/interfaces/WindowCommands.h"
 
-#include "base/ServiceSlot.h"
+#include "base/thread/ServiceSlot.h"
 #include "render/gfx/ImageFactory.h"
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MUIApp.h"
+#include "render/gfx/MUIBridge.h"
 #include "render/skin/MSkin.h"
 #include "render/skin/MSkinImageTable.h"
 #include "render/zone/IDisplayZone.h"
@@ -79,7 +80,7 @@ void MWindowListWin::SetVisible(bool visible)
     }
     ResetTracker();
     MWindowView::SetVisible(visible);
-    MUIApp::GetInstance().Redraw(false);
+    MUIBridge::GetInstance().Redraw(false);
 }
 
 int MWindowListWin::OnPenDown(POINT point, IUINotify* notify)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/RefPtr.h"
+#include "base/thread/RefPtr.h"
 #include "render/zone/IDisplayZone.h"
 #include "render/zone/MWindowView.h"
 

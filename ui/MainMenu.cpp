@@ -1,19 +1,20 @@
 #include "ui/MainMenu.h"
-#include "shell/interfaces/ShellCommands.h"
+#include "contracts/ShellCommands.h"
 
+#include "contracts/IUINotify.h"
+#include "contracts/MMenuItemList.h"
+#include "contracts/WindowCommands.h"
 #include "ui/MenuTexts.h"
-#include "ui/interfaces/IUINotify.h"
-#include "ui/interfaces/MMenuItemList.h"
-#include "ui/interfaces/WindowCommands.h"
 
 #include "render/gfx/MUIApp.h"
+#include "render/gfx/MUIBridge.h"
 #include "render/page/MControl.h"
 #include "render/page/MImageRegion.h"
 #include "render/page/MQZPage.h"
 #include "render/skin/MSkin.h"
 
-#include "base/UrlUtil.h"
-#include "base/UserSettings.h"
+#include "base/url/UrlUtil.h"
+#include "base/store/UserSettings.h"
 #include "device/DeviceInfo.h"
 
 namespace
@@ -163,11 +164,9 @@ void ChooseMainMenu(MMainMenuHolder& holder)
 {
     holder.shown = nullptr;
     holder.owned.reset();
-    MUIApp& app = MUIApp::GetInstance();
+    MUIBridge& bridge = MUIBridge::GetInstance();
     PageMenuRequest request;
-    if (app.GetView() &&
-        app.SendCommand(MenuCommand::kPageMainMenu, reinterpret_cast<UINT_PTR>(&request)) == 1 &&
-        request.menu)
+    if (bridge.GetView() && bridge.Send<MenuCommand::kPageMainMenu>(&request) == 1 && request.menu)
     {
         holder.owned = std::move(request.menu);
         holder.shown = holder.owned.get();

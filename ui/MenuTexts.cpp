@@ -1,9 +1,9 @@
 #include "ui/MenuTexts.h"
-#include "shell/interfaces/ShellCommands.h"
+#include "contracts/ShellCommands.h"
 
-#include "ui/interfaces/MMenuItemList.h"
-#include "ui/interfaces/WindowCommands.h"
-#include "userdata/interfaces/IMarkedClipboard.h"
+#include "contracts/IMarkedClipboard.h"
+#include "contracts/MMenuItemList.h"
+#include "contracts/WindowCommands.h"
 
 #include "render/gfx/MFont.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "contracts/ShellCommands.h"
 #include "platform/mfc/CString.h"
-#include "shell/interfaces/ShellCommands.h"
 
 class MFont;
 class MMenuItemList;

@@ -1,8 +1,8 @@
 #include "ui/WindowListItems.h"
 
+#include "contracts/MMenuItemList.h"
+#include "contracts/WindowCommands.h"
 #include "ui/MenuTexts.h"
-#include "ui/interfaces/MMenuItemList.h"
-#include "ui/interfaces/WindowCommands.h"
 
 #include "render/gfx/MUIApp.h"
 

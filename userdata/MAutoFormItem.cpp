@@ -1,8 +1,8 @@
 #include "userdata/MAutoFormItem.h"
 
-#include "base/MBytesReader.h"
-#include "base/MBytesWriter.h"
-#include "base/TextSearch.h"
+#include "base/stream/MBytesReader.h"
+#include "base/stream/MBytesWriter.h"
+#include "base/text/TextSearch.h"
 #include "platform/shell/DataProtection.h"
 #include "userdata/Base64Text.h"
 

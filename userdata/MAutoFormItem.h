@@ -6,7 +6,7 @@
 // record reads as it stands; a sealed one that does not open stays sealed, is never filled and is written
 // back unchanged.
 
-#include "base/NameValue.h"
+#include "base/stream/NameValue.h"
 #include "platform/mfc/CString.h"
 
 namespace zentlib

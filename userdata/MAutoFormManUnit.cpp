@@ -1,16 +1,16 @@
 #include "userdata/MAutoFormManUnit.h"
 
-#include "base/MBytesReader.h"
-#include "base/MBytesWriter.h"
-#include "base/MDataBase.h"
-#include "base/MNameDigest.h"
-#include "base/UrlUtil.h"
-#include "base/UserSettings.h"
+#include "base/stream/MBytesReader.h"
+#include "base/stream/MBytesWriter.h"
+#include "base/store/MDataBase.h"
+#include "base/text/MNameDigest.h"
+#include "base/url/UrlUtil.h"
+#include "base/store/UserSettings.h"
+#include "contracts/CenteredMessageBox.h"
 #include "net/http/MURL.h"
 #include "render/page/MHtmlControl.h"
 #include "render/page/MHtmlForm.h"
 #include "render/page/MQZPage.h"
-#include "shell/interfaces/CenteredMessageBox.h"
 
 #include <algorithm>
 

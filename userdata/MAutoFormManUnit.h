@@ -8,8 +8,8 @@
 // so a login is filled only on the site that saved it; a form on a page without a site keeps and fills
 // nothing.
 
-#include "base/MLock.h"
-#include "localpages/interfaces/MAutoFormMan.h"
+#include "base/thread/MLock.h"
+#include "contracts/MAutoFormMan.h"
 #include "platform/mfc/CString.h"
 #include "userdata/MAutoFormItem.h"
 

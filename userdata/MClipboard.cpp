@@ -1,7 +1,7 @@
 #include "userdata/MClipboard.h"
 
+#include "contracts/ISystemClipboard.h"
 #include "userdata/StoredTextList.h"
-#include "userdata/interfaces/ISystemClipboard.h"
 
 namespace
 {

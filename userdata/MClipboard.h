@@ -4,8 +4,8 @@
 // first, at most 50), with the system clipboard. No data of its own: every call works on the store. A unit
 // of the runtime hub; UI thread.
 
+#include "contracts/IClipboardLists.h"
 #include "platform/mfc/CString.h"
-#include "userdata/interfaces/IClipboardLists.h"
 
 #include <vector>
 

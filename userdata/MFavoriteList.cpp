@@ -1,9 +1,9 @@
 #include "userdata/MFavoriteList.h"
 
-#include "base/FileUtil.h"
-#include "base/MBytesReader.h"
-#include "base/MBytesWriter.h"
-#include "base/MDataBase.h"
+#include "base/stream/FileUtil.h"
+#include "base/stream/MBytesReader.h"
+#include "base/stream/MBytesWriter.h"
+#include "base/store/MDataBase.h"
 
 #include <algorithm>
 #include <cassert>

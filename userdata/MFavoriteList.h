@@ -4,7 +4,7 @@
 // under "FAVX" and written to and read from export files. Each user of the favourites loads a list of its
 // own and writes it back; a list is never shared between threads.
 
-#include "userdata/interfaces/MFavoriteItem.h"
+#include "contracts/MFavoriteItem.h"
 
 #include <memory>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "userdata/interfaces/IFavoriteStore.h"
+#include "contracts/IFavoriteStore.h"
 
 // The stored favourites for the shell: registered in ServiceSlot<IFavoriteStore> while this object exists.
 // Every question loads the list afresh, so the answer is what is stored now.

@@ -1,12 +1,12 @@
 #include "userdata/MHistoryInfoListUnit.h"
 
-#include "base/MBytesReader.h"
-#include "base/MBytesWriter.h"
-#include "base/MDataBase.h"
-#include "base/TextSearch.h"
-#include "base/UserSettings.h"
+#include "base/stream/MBytesReader.h"
+#include "base/stream/MBytesWriter.h"
+#include "base/store/MDataBase.h"
+#include "base/text/TextSearch.h"
+#include "base/store/UserSettings.h"
+#include "contracts/MPageRequest.h"
 #include "net/http/MURL.h"
-#include "pageload/interfaces/MPageRequest.h"
 
 #include <cassert>
 

@@ -5,8 +5,8 @@
 // they finish: one lock guards the list and its store write, so additions keep the order in which they were
 // made and readers get copies.
 
-#include "base/MLock.h"
-#include "localpages/interfaces/MHistoryInfoList.h"
+#include "base/thread/MLock.h"
+#include "contracts/MHistoryInfoList.h"
 
 #include <vector>
 

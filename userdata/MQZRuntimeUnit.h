@@ -3,7 +3,7 @@
 // The typed addresses ("IUL", at most 50) and the find texts ("PFH", at most 3), oldest first. No data of its
 // own: every call reads the store, changes the list and writes it back. A unit of the runtime hub; UI thread.
 
-#include "userdata/interfaces/IInputHistory.h"
+#include "contracts/IInputHistory.h"
 
 #include "platform/mfc/CString.h"
 

@@ -1,10 +1,11 @@
 #include "userdata/MShortKeyMap.h"
 
-#include "base/MDataBase.h"
-#include "base/ServiceSlot.h"
+#include "base/store/MDataBase.h"
+#include "base/thread/ServiceSlot.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/win/WinMessages.h"
-#include "render/gfx/MUIApp.h"
+#include "render/gfx/MUIBridge.h"
+#include "render/zone/IDisplayZone.h"
 
 #include <cstring>
 #include <vector>
@@ -13,7 +14,6 @@ namespace
 {
 
 constexpr const WCHAR* kShortKeysKey = u"SCK";
-constexpr UINT kKeyCommand = 0xa05;
 constexpr int kKeyFive = 0x35;
 
 constexpr UINT kKeyCodes[MShortKeyMap::kKeyCount] = {'0', '1', '2', '3', '4',   '5',
@@ -130,18 +130,18 @@ int MShortKeyMap::RunAction(int index, UINT& handBack, bool singleKey)
     if (index < 0 || index >= kKeyCount)
         return 0;
     const ShortKeyAction& action = ActionOrEmpty(singleKey ? single[index] : combination[index]);
-    MUIApp& app = MUIApp::GetInstance();
+    MUIBridge& bridge = MUIBridge::GetInstance();
     if (action.text)
-        app.OpenUrl(action.text);
+        bridge.OpenUrl(action.text);
     else if (action.command == kKeyFive)
     {
         handBack = kKeyFive;
         return 0;
     }
     else if (IsKeyCommand(action.command))
-        app.SendCommand(kKeyCommand, static_cast<UINT_PTR>(action.command));
+        bridge.Send<IDisplayZone::kKeyDown>(static_cast<UINT>(action.command));
     else if (action.command != -1)
-        app.SendCommand(static_cast<UINT>(action.command), 0);
+        bridge.SendCommand(static_cast<UINT>(action.command), 0);
     return 1;
 }
 

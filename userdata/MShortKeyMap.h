@@ -5,7 +5,7 @@
 // raw 116-byte record under "SCK": 29 little-endian 32-bit words {window in ms, hot key index, combination
 // ids of keys 0-11, single-press ids of keys 0-14}. One instance; UI thread.
 
-#include "ui/interfaces/IShortKeys.h"
+#include "contracts/IShortKeys.h"
 
 #include "platform/win/WinTypes.h"
 

@@ -1,8 +1,8 @@
 #include "userdata/StoredTextList.h"
 
-#include "base/MBytesReader.h"
-#include "base/MBytesWriter.h"
-#include "base/MDataBase.h"
+#include "base/stream/MBytesReader.h"
+#include "base/stream/MBytesWriter.h"
+#include "base/store/MDataBase.h"
 
 bool LoadTextList(const WCHAR* key, std::vector<CString>& out)
 {

@@ -1,6 +1,6 @@
 #include "download/pages/BackToManager.h"
 
-#include "ui/interfaces/IUINotify.h"
+#include "contracts/IUINotify.h"
 
 void BackToManager(IUINotify* sink)
 {

@@ -3,15 +3,15 @@
 #include "download/pages/BackToManager.h"
 #include "download/pages/DownloadSizes.h"
 
-#include "base/FileUtil.h"
+#include "base/stream/FileUtil.h"
+#include "contracts/IDownLoadCenter.h"
+#include "contracts/IUINotify.h"
+#include "contracts/MPageRequest.h"
 #include "download/IDownTaskInfo.h"
-#include "download/interfaces/IDownLoadCenter.h"
-#include "pageload/interfaces/MPageRequest.h"
 #include "render/page/MQZPage.h"
 #include "render/typeset/MTypeSet.h"
 #include "render/zone/MBtnBar.h"
 #include "ui/MButtonBarWin.h"
-#include "ui/interfaces/IUINotify.h"
 
 namespace
 {

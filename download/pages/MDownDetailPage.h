@@ -1,6 +1,6 @@
 #pragma once
 
-#include "localpages/MLocalPage.h"
+#include "localpages/kit/MLocalPage.h"
 
 class IDownLoadCenter;
 

@@ -3,16 +3,16 @@
 #include "download/pages/DownloadSizes.h"
 #include "download/pages/MDownItemStyle.h"
 
-#include "base/DurationAndSize.h"
-#include "base/FileUtil.h"
-#include "base/MLock.h"
-#include "base/UserSettings.h"
+#include "base/text/DurationAndSize.h"
+#include "base/stream/FileUtil.h"
+#include "base/thread/MLock.h"
+#include "base/store/UserSettings.h"
 #include "download/MDownTaskMT.h"
 #include "platform/kernel/Kernel.h"
 #include "render/gfx/IImageObject.h"
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MFont.h"
-#include "render/gfx/MUIApp.h"
+#include "render/gfx/MUIBridge.h"
 #include "render/skin/MSkin.h"
 
 namespace
@@ -70,14 +70,14 @@ const WCHAR* MDownItemControlEx::StateName(int state)
 
 void MDownItemControlEx::Activate(IUINotify*)
 {
-    MUIApp::GetInstance().OpenUrl(u"ext:script:select");
+    MUIBridge::GetInstance().OpenUrl(u"ext:script:select");
 }
 
 void MDownItemControlEx::OnTap(POINT point, IUINotify*)
 {
     CString text;
     text.Format(u"ext:script:mouseclick:%dy%d", point.x, point.y);
-    MUIApp::GetInstance().OpenUrl(text);
+    MUIBridge::GetInstance().OpenUrl(text);
 }
 
 void MDownItemControlEx::GetPreferredSize(SIZE& out) const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/RefPtr.h"
+#include "base/thread/RefPtr.h"
 #include "download/IDownTaskInfo.h"
 #include "platform/mfc/CString.h"
 #include "render/page/MControl.h"

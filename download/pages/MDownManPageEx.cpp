@@ -2,25 +2,25 @@
 
 #include "download/pages/MDownItemControlEx.h"
 #include "download/pages/MDownManagerControl.h"
+#include "render/gfx/MUIBridge.h"
 
-#include "base/CharClasses.h"
-#include "base/ExtUrlParts.h"
-#include "base/MLock.h"
-#include "base/UserSettings.h"
+#include "base/text/CharClasses.h"
+#include "base/url/ExtUrlParts.h"
+#include "base/thread/MLock.h"
+#include "base/store/UserSettings.h"
+#include "contracts/IDownLoadCenter.h"
+#include "contracts/IUINotify.h"
+#include "contracts/MPageRequest.h"
+#include "contracts/MsgBoxParams.h"
+#include "contracts/WindowCommands.h"
 #include "download/IDownTaskInfo.h"
 #include "download/MDownTaskMT.h"
-#include "download/interfaces/IDownLoadCenter.h"
-#include "localpages/MListItemButtonControl.h"
+#include "localpages/kit/MListItemButtonControl.h"
 #include "pageload/PageDirectives.h"
-#include "pageload/interfaces/MPageRequest.h"
-#include "render/gfx/MUIApp.h"
 #include "render/page/MQZPage.h"
 #include "render/page/MRegion.h"
 #include "render/skin/MSkin.h"
 #include "render/typeset/MTypeSet.h"
-#include "shell/interfaces/MsgBoxParams.h"
-#include "ui/interfaces/IUINotify.h"
-#include "ui/interfaces/WindowCommands.h"
 
 #include <iterator>
 
@@ -227,7 +227,7 @@ int MDownManPageEx::Back(const CString&, IUINotify* notify)
 
 int MDownManPageEx::Switch(const CString&, IUINotify*)
 {
-    MUIApp::GetInstance().SendCommand(WindowCommand::kSwitchToWindow, 0);
+    MUIBridge::GetInstance().SendCommand(WindowCommand::kSwitchToWindow, 0);
     return 1;
 }
 
@@ -408,7 +408,7 @@ int MDownManPageEx::ContextMenuAt(POINT pagePoint, IUINotify* notify)
         return 1;
     POINT screen = {};
     page->PageToScreen(screen, pagePoint);
-    sink->SendCommand(WindowCommand::kContextMenu, reinterpret_cast<UINT_PTR>(&screen));
+    sink->Send<WindowCommand::kContextMenu>(&screen);
     return 1;
 }
 
@@ -437,6 +437,5 @@ int MDownManPageEx::AskChoice(const WCHAR* const labels[3], IUINotify* notify)
     MsgBoxParams params;
     params.buttons = buttons;
     params.count = static_cast<int>(std::size(buttons));
-    return static_cast<int>(
-        sink->SendCommand(kMessageBoxButtonsCommand, reinterpret_cast<UINT_PTR>(&params)));
+    return static_cast<int>(sink->Send<kMessageBoxButtonsCommand>(&params));
 }

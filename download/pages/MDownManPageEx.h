@@ -1,7 +1,7 @@
 #pragma once
 
 #include "download/pages/MDownItemStyle.h"
-#include "localpages/MLocalPage.h"
+#include "localpages/kit/MLocalPage.h"
 
 #include <memory>
 

@@ -1,10 +1,10 @@
 #include "download/pages/MDownManPageEx.h"
 
+#include "contracts/MMenuItemList.h"
+#include "contracts/WindowCommands.h"
 #include "download/IDownTaskInfo.h"
 #include "download/MDownTaskMT.h"
 #include "render/page/MQZPage.h"
-#include "ui/interfaces/MMenuItemList.h"
-#include "ui/interfaces/WindowCommands.h"
 
 #include <memory>
 
@@ -82,7 +82,8 @@ const MMenuRow* UnfinishedContextItems(int state)
 
 int MDownManPageEx::DoCommand(UINT command, UINT_PTR argument, IUINotify*)
 {
-    auto* request = reinterpret_cast<PageMenuRequest*>(argument);
+    PageMenuRequest* request =
+        ArgumentOf<MenuCommand::kPageMainMenu, WindowCommand::kEditContextMenu>(argument);
     if (!request || (command != MenuCommand::kPageMainMenu && command != WindowCommand::kEditContextMenu))
         return -1;
     const FocusedTask focused = GetFocusedTask();

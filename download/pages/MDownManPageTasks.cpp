@@ -1,15 +1,15 @@
 #include "download/pages/MDownManPageEx.h"
 
-#include "base/FileUtil.h"
-#include "base/UrlUtil.h"
+#include "base/stream/FileUtil.h"
+#include "base/url/UrlUtil.h"
+#include "contracts/CenteredMessageBox.h"
+#include "contracts/IDownLoadCenter.h"
+#include "contracts/IUINotify.h"
+#include "contracts/WindowCommands.h"
 #include "device/PhoneHandOff.h"
 #include "download/IDownTaskInfo.h"
 #include "download/MDownTaskMT.h"
-#include "download/interfaces/IDownLoadCenter.h"
 #include "render/page/MQZPage.h"
-#include "shell/interfaces/CenteredMessageBox.h"
-#include "ui/interfaces/IUINotify.h"
-#include "ui/interfaces/WindowCommands.h"
 
 namespace
 {

@@ -1,11 +1,12 @@
 #include "download/pages/MDownManagerControl.h"
 
-#include "base/TextEscapes.h"
+#include "base/text/TextEscapes.h"
 #include "render/gfx/IImageObject.h"
 #include "render/gfx/ImageFactory.h"
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MFont.h"
 #include "render/gfx/MUIApp.h"
+#include "render/gfx/MUIBridge.h"
 #include "render/skin/MSkin.h"
 #include "render/skin/MSkinImageTable.h"
 
@@ -65,7 +66,7 @@ void MDownManagerControl::Activate(IUINotify*)
 {
     // NOTE: the page rebuilds on this text and deletes the header, so the text is a copy.
     const CString link = m_link;
-    MUIApp::GetInstance().OpenUrl(link);
+    MUIBridge::GetInstance().OpenUrl(link);
 }
 
 void MDownManagerControl::GetPreferredSize(SIZE& out) const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "localpages/MExtButtonControl.h"
+#include "localpages/kit/MExtButtonControl.h"
 
 #include <memory>
 

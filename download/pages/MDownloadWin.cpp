@@ -1,9 +1,9 @@
 #include "download/pages/MDownloadWin.h"
 
-#include "pageload/interfaces/MPageRequest.h"
-#include "shell/interfaces/ShellCommands.h"
+#include "contracts/MPageRequest.h"
+#include "contracts/ShellCommands.h"
+#include "contracts/WindowCommands.h"
 #include "ui/MWinManager.h"
-#include "ui/interfaces/WindowCommands.h"
 
 namespace
 {

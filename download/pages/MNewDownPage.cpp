@@ -2,17 +2,17 @@
 
 #include "download/pages/BackToManager.h"
 
-#include "base/ExtUrlParts.h"
-#include "download/interfaces/DownloadRequest.h"
+#include "base/url/ExtUrlParts.h"
+#include "contracts/CenteredMessageBox.h"
+#include "contracts/DownloadRequest.h"
+#include "contracts/IUINotify.h"
+#include "contracts/MPageRequest.h"
+#include "contracts/WindowCommands.h"
 #include "net/http/DownloadUrl.h"
-#include "pageload/interfaces/MPageRequest.h"
 #include "render/page/MQZPage.h"
 #include "render/typeset/MTypeSet.h"
 #include "render/zone/MBtnBar.h"
-#include "shell/interfaces/CenteredMessageBox.h"
 #include "ui/MButtonBarWin.h"
-#include "ui/interfaces/IUINotify.h"
-#include "ui/interfaces/WindowCommands.h"
 
 namespace
 {
@@ -87,5 +87,5 @@ void MNewDownPage::Submit(IUINotify* sink)
     request.referrer = referrer;
     request.GetFileName();
     sink->SendCommand(WindowCommand::kBack, 0);
-    sink->SendCommand(DownloadCommand::kLarge, reinterpret_cast<UINT_PTR>(&request));
+    sink->Send<DownloadCommand::kLarge>(&request);
 }

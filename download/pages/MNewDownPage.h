@@ -1,6 +1,6 @@
 #pragma once
 
-#include "localpages/MLocalPage.h"
+#include "localpages/kit/MLocalPage.h"
 
 // The new-download page ("ext:down:newdown"): an address and a referrer typed by the user; "ok" hands the
 // download to the download listener and goes back to the manager page.

@@ -1,7 +1,7 @@
 #include "net/cache/CacheIndex.h"
 
-#include "base/MBytesReader.h"
-#include "base/MBytesWriter.h"
+#include "base/stream/MBytesReader.h"
+#include "base/stream/MBytesWriter.h"
 
 #include <new>
 

@@ -1,7 +1,7 @@
 #include "net/cache/CacheKey.h"
 
-#include "base/Fnv1Hash.h"
-#include "base/UrlUtil.h"
+#include "base/text/Fnv1Hash.h"
+#include "base/url/UrlUtil.h"
 
 #include <cstdint>
 #include <vector>

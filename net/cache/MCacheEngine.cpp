@@ -1,17 +1,18 @@
 #include "net/cache/MCacheEngine.h"
 
-#include "base/CoarseTime.h"
-#include "base/FileUtil.h"
-#include "base/MBytesWriter.h"
-#include "base/UrlUtil.h"
-#include "base/WorkFolders.h"
+#include "base/text/CoarseTime.h"
+#include "base/stream/FileUtil.h"
+#include "base/stream/MBytesWriter.h"
+#include "base/url/UrlUtil.h"
+#include "base/store/WorkFolders.h"
+#include "contracts/WindowCommands.h"
 #include "device/DeviceInfo.h"
 #include "net/cache/CacheIndex.h"
 #include "net/cache/CacheKey.h"
 #include "net/http/MURL.h"
 #include "platform/fs/FileSystem.h"
-#include "render/gfx/MUIApp.h"
-#include "ui/interfaces/WindowCommands.h"
+#include "render/gfx/MAppTimerTable.h"
+#include "render/gfx/MUIBridge.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -52,7 +53,7 @@ MCacheEngine::MCacheEngine() = default;
 MCacheEngine::~MCacheEngine()
 {
     SaveIndex();
-    MUIApp::GetInstance().EndListenerTimer(this);
+    MAppTimerTable::GetInstance().EndListenerTimer(this);
 }
 
 MCacheInfo* MCacheEngine::Find(long long key, bool skipExpired)
@@ -289,7 +290,7 @@ void MCacheEngine::LoadIndex()
 
 int MCacheEngine::OnTimer(UINT interval, INT_PTR parameter)
 {
-    if (MUIApp::GetInstance().SendCommand(WindowCommand::kAnyPendingAction, 0) == -1)
+    if (MUIBridge::GetInstance().SendCommand(WindowCommand::kAnyPendingAction, 0) == -1)
         Clean(false);
     else
         ArmTimer(kSoonInterval);
@@ -323,7 +324,7 @@ void MCacheEngine::VisitEntries(const std::function<void(const MCacheInfo&)>& vi
 
 void MCacheEngine::ArmTimer(UINT interval)
 {
-    MUIApp::GetInstance().PostListenerTimer(this, interval, 0);
+    MAppTimerTable::GetInstance().PostListenerTimer(this, interval, 0);
 }
 
 MCacheEngine* GetCacheEngine()

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/ITimer.h"
-#include "base/MLock.h"
+#include "base/thread/ITimer.h"
+#include "base/thread/MLock.h"
 #include "net/cache/ICacheEngine.h"
 #include "net/cache/MCacheInfo.h"
 #include "platform/mfc/CString.h"

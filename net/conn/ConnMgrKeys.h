@@ -3,7 +3,7 @@
 // Where the phone keeps its connection settings in the registry: under HKEY_LOCAL_MACHINE, below SOFTWARE on
 // a device of version 2003 and below COMM on later ones.
 
-#include "base/MRegEditer.h"
+#include "base/store/MRegEditer.h"
 #include "platform/mfc/CString.h"
 
 #include <functional>

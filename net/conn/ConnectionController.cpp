@@ -1,12 +1,12 @@
 #include "net/conn/ConnectionController.h"
 
-#include "base/TextConversion.h"
+#include "base/text/TextConversion.h"
+#include "contracts/WindowCommands.h"
 #include "device/DeviceInfo.h"
 #include "net/conn/GuidText.h"
 #include "net/conn/WapProxySetting.h"
 #include "platform/kernel/Kernel.h"
-#include "render/gfx/MUIApp.h"
-#include "ui/interfaces/WindowCommands.h"
+#include "render/gfx/MUIBridge.h"
 
 namespace
 {
@@ -328,7 +328,7 @@ int ConnectionController::MayUseDestination(const GUID& destination)
         return 2;
     if (m_askState != kAskNotYet)
         return m_askState;
-    const bool yes = MUIApp::GetInstance().SendCommand(WindowCommand::kAskOtherNetwork, 0) == 1;
+    const bool yes = MUIBridge::GetInstance().SendCommand(WindowCommand::kAskOtherNetwork, 0) == 1;
     m_askState = yes ? kAskYes : kAskNo;
     return m_askState;
 }

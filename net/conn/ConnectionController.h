@@ -10,7 +10,7 @@
 // second waits for the first); it may ask the user, so the UI thread never calls it. ReleaseIfIdle,
 // SetPreferredNetwork and the settings page's calls run on the UI thread and never wait for a connect.
 
-#include "base/MLock.h"
+#include "base/thread/MLock.h"
 #include "net/conn/IConnectionController.h"
 #include "net/conn/MGprsManager.h"
 #include "net/conn/MNdis.h"

@@ -1,6 +1,6 @@
 #include "net/conn/MGprsEntry.h"
 
-#include "base/TextConversion.h"
+#include "base/text/TextConversion.h"
 #include "net/conn/ConnMgrKeys.h"
 #include "platform/conn/Ras.h"
 #include "platform/profile/DeviceSettings.h"

@@ -5,7 +5,7 @@
 // detailed status, and new WAP entries written as provisioning documents. The lists are guarded by the
 // manager's lock; every call is safe from any thread.
 
-#include "base/MLock.h"
+#include "base/thread/MLock.h"
 #include "net/conn/ConnectionInfo.h"
 #include "net/conn/MNetWorkEntry.h"
 #include "platform/conn/ConnMgr.h"

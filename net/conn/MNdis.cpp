@@ -1,11 +1,11 @@
 #include "net/conn/MNdis.h"
 
+#include "contracts/WindowCommands.h"
 #include "net/conn/ConnectionController.h"
 #include "platform/conn/MsgQueue.h"
 #include "platform/conn/Ndis.h"
 #include "platform/fs/FileSystem.h"
-#include "render/gfx/MUIApp.h"
-#include "ui/interfaces/WindowCommands.h"
+#include "render/gfx/MUIBridge.h"
 
 namespace
 {
@@ -167,7 +167,7 @@ void MNdis::OnNotification()
         m_state = kUndecided;
     else
     {
-        MUIApp::GetInstance().SendCommand(WindowCommand::kClosePopupMenu, 0);
+        MUIBridge::GetInstance().SendCommand(WindowCommand::kClosePopupMenu, 0);
         m_state = AskUseWlan() ? kInUse : kNotInUse;
     }
 }
@@ -175,8 +175,8 @@ void MNdis::OnNotification()
 bool MNdis::AskUseWlan()
 {
     INT connected = m_adapterConnected;
-    const LRESULT answer = MUIApp::GetInstance().SendCommand(
-        WindowCommand::kAskUseWlan, connected ? reinterpret_cast<UINT_PTR>(&connected) : 0);
+    const LRESULT answer =
+        MUIBridge::GetInstance().Send<WindowCommand::kAskUseWlan>(connected ? &connected : nullptr);
     if (answer != 1 || !m_adapterConnected)
     {
         m_controller.SetWlanFlag(0);
@@ -191,7 +191,7 @@ bool MNdis::AskUseWlan()
 bool MNdis::IsFrameActive()
 {
     INT active = 1; // the frame overwrites it; without a frame the program counts as in front
-    MUIApp::GetInstance().SendCommand(WindowCommand::kFrameActive, reinterpret_cast<UINT_PTR>(&active));
+    MUIBridge::GetInstance().Send<WindowCommand::kFrameActive>(&active);
     return active != 0;
 }
 

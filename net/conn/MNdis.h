@@ -2,10 +2,10 @@
 
 // The WLAN watcher: a thread that follows the WLAN adapter's media state through the adapters' devices
 // ("NDS0:" and "UIO1:") and their notifications, and moves the traffic to the WLAN when the user accepts it.
-// The user is asked through the UI thread (MUIApp::SendCommand), and only while the program is in front; a
+// The user is asked through the UI thread (MUIBridge::SendCommand), and only while the program is in front; a
 // link that comes up in the background is decided when the next connect finds the program in front again.
 
-#include "base/MThread.h"
+#include "base/thread/MThread.h"
 #include "platform/mfc/CString.h"
 
 #include <atomic>

@@ -6,9 +6,11 @@
 
 namespace
 {
-constexpr const char* kDefaultGateway = "10.0.0.172";
-constexpr const char* kCdmaGateway = "10.0.0.200";
-constexpr int kDefaultGatewayPort = 80;
+// Without the profile's keys, the default profile's gateways: the stand-in's on this machine, for both
+// carriers (a carrier's own lie in its network, which nothing here may reach).
+constexpr const char* kDefaultGateway = "127.0.0.1";
+constexpr const char* kCdmaGateway = "127.0.0.1";
+constexpr int kDefaultGatewayPort = 18008;
 } // namespace
 
 WapProxySetting& WapProxySetting::GetInstance()

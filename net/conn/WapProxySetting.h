@@ -1,13 +1,13 @@
 #pragma once
 
-#include "base/MLock.h"
+#include "base/thread/MLock.h"
 
 #include <string>
 
 // The process-wide record of how requests travel, read by the HTTP sessions: through the carrier's WAP
 // gateway (use set and WLAN clear: proxy mode) or directly. The carrier's default gateway and the CDMA
-// carrier's gateway are settings of the device profile: [gateway] address= (10.0.0.172), cdma_address=
-// (10.0.0.200) and port= (80, the port of both).
+// carrier's gateway are settings of the device profile: [gateway] address=, cdma_address= and port= (the port
+// of both); without them those of the default profile, the stand-in gateway 127.0.0.1:18008.
 class WapProxySetting
 {
 public:

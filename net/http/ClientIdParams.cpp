@@ -1,7 +1,7 @@
 #include "net/http/ClientIdParams.h"
 
-#include "base/TextConversion.h"
-#include "base/UrlUtil.h"
+#include "base/text/TextConversion.h"
+#include "base/url/UrlUtil.h"
 #include "net/http/MURL.h"
 #include "platform/profile/DeviceSettings.h"
 

@@ -1,6 +1,6 @@
 #include "net/http/DownloadUrl.h"
 
-#include "base/TextSearch.h"
+#include "base/text/TextSearch.h"
 #include "net/http/MHttpRequest.h"
 #include "net/http/MURL.h"
 

@@ -1,8 +1,8 @@
 #include "net/http/HttpAnswerHead.h"
 
-#include "base/CharClasses.h"
-#include "base/TextConversion.h"
-#include "base/TextSearch.h"
+#include "base/text/CharClasses.h"
+#include "base/text/TextConversion.h"
+#include "base/text/TextSearch.h"
 #include "platform/kernel/CodePage.h"
 
 #include <string>

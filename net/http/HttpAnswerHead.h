@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/IStreamReader.h"
+#include "base/stream/IStreamReader.h"
 #include "net/http/MHttpResponse.h"
 
 // The head of one answer as the own HTTP client reads it, byte by byte, off the connection.

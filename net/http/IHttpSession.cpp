@@ -1,12 +1,12 @@
 #include "net/http/IHttpSession.h"
 
-#include "base/MLock.h"
+#include "base/thread/MLock.h"
+#include "contracts/INotify.h"
 #include "net/conn/IConnectionController.h"
 #include "net/conn/WapProxySetting.h"
 #include "net/http/MNetStatistics.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/profile/DeviceSettings.h"
-#include "ui/interfaces/INotify.h"
 
 #include <cstdint>
 #include <memory>

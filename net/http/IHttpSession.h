@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/IStreamReader.h"
-#include "base/Ibuf.h"
+#include "base/stream/IStreamReader.h"
+#include "base/stream/Ibuf.h"
 #include "net/http/MHttpRequest.h"
 #include "net/http/MHttpResponse.h"
 

@@ -1,6 +1,6 @@
 #include "net/http/MChunkStreamReader.h"
 
-#include "base/CharClasses.h"
+#include "base/text/CharClasses.h"
 
 #include <algorithm>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/IStreamReader.h"
+#include "base/stream/IStreamReader.h"
 
 // Undoes the chunked transfer coding (RFC 7230 4.1) of a source reader it does not own. Read answers -1 after
 // the last chunk (whose trailer is not read) and when the framing breaks.

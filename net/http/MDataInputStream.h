@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/IStreamReader.h"
+#include "base/stream/IStreamReader.h"
 
 #include <memory>
 

@@ -1,16 +1,16 @@
 #include "net/http/MHttpConSession.h"
 
-#include "base/MBinData.h"
-#include "base/MEvent.h"
-#include "base/MThread.h"
-#include "base/MbufStreamReader.h"
-#include "base/TextConversion.h"
+#include "base/stream/MBinData.h"
+#include "base/thread/MEvent.h"
+#include "base/thread/MThread.h"
+#include "base/stream/MbufStreamReader.h"
+#include "base/text/TextConversion.h"
+#include "contracts/INotify.h"
 #include "net/conn/WapProxySetting.h"
 #include "net/http/ClientIdParams.h"
 #include "net/http/CookieRecord.h"
 #include "net/http/UserAgentProfile.h"
 #include "platform/kernel/Kernel.h"
-#include "ui/interfaces/INotify.h"
 
 #include <algorithm>
 #include <new>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/MLock.h"
+#include "base/thread/MLock.h"
 #include "net/http/HttpAnswerHead.h"
 #include "net/http/IHttpSession.h"
 #include "net/http/MChunkStreamReader.h"

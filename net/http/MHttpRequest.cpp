@@ -1,7 +1,7 @@
 #include "net/http/MHttpRequest.h"
 
-#include "base/TextConversion.h"
-#include "base/TextSearch.h"
+#include "base/text/TextConversion.h"
+#include "base/text/TextSearch.h"
 
 #include <cstdio>
 

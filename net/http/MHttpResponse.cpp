@@ -1,8 +1,8 @@
 #include "net/http/MHttpResponse.h"
 
-#include "base/FileUtil.h"
-#include "base/MStrTokenizer.h"
-#include "base/CharClasses.h"
+#include "base/stream/FileUtil.h"
+#include "base/stream/MStrTokenizer.h"
+#include "base/text/CharClasses.h"
 
 namespace
 {

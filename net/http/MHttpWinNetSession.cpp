@@ -1,9 +1,9 @@
 #include "net/http/MHttpWinNetSession.h"
 
-#include "base/UrlUtil.h"
+#include "base/url/UrlUtil.h"
+#include "contracts/INotify.h"
 #include "net/conn/WapProxySetting.h"
 #include "net/http/UserAgentProfile.h"
-#include "ui/interfaces/INotify.h"
 
 #include <new>
 

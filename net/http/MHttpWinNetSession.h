@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/MBufReader.h"
+#include "base/stream/MBufReader.h"
 #include "net/http/IHttpSession.h"
 #include "net/http/MDataInputStream.h"
 #include "net/http/MWinNetHTTPConnection.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/MEvent.h"
+#include "base/thread/MEvent.h"
 #include "net/http/MThreadSafeQueue2.h"
 
 #include <atomic>

@@ -1,6 +1,6 @@
 #include "net/http/MTCPBufConnection.h"
 
-#include "base/MBinData.h"
+#include "base/stream/MBinData.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/IStreamReader.h"
-#include "base/MThread.h"
+#include "base/stream/IStreamReader.h"
+#include "base/thread/MThread.h"
 #include "net/http/MHttpResponse.h"
 #include "net/http/MPipo.h"
 #include "net/http/MTCPSocket.h"

@@ -1,7 +1,7 @@
 #include "net/http/MTCPSocket.h"
 
-#include "base/MWorkCompany.h"
-#include "base/RefPtr.h"
+#include "base/thread/MWorkCompany.h"
+#include "base/thread/RefPtr.h"
 
 #include <algorithm>
 #include <new>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/MWork.h"
+#include "base/thread/MWork.h"
 #include "platform/net/Winsock.h"
 
 #include <atomic>

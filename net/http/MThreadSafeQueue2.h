@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/MBufReader.h"
+#include "base/stream/MBufReader.h"
 
 #include <atomic>
 #include <memory>

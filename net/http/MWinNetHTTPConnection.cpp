@@ -1,17 +1,17 @@
 #include "net/http/MWinNetHTTPConnection.h"
 
-#include "base/CharClasses.h"
-#include "base/MLock.h"
-#include "base/MWorkCompany.h"
-#include "base/RefPtr.h"
-#include "base/TextConversion.h"
-#include "base/TextEscapes.h"
+#include "base/text/CharClasses.h"
+#include "base/thread/MLock.h"
+#include "base/thread/MWorkCompany.h"
+#include "base/thread/RefPtr.h"
+#include "base/text/TextConversion.h"
+#include "base/text/TextEscapes.h"
+#include "contracts/INotify.h"
 #include "net/conn/WapProxySetting.h"
 #include "net/http/ClientIdParams.h"
 #include "net/http/MURL.h"
 #include "platform/kernel/CodePage.h"
 #include "platform/kernel/Kernel.h"
-#include "ui/interfaces/INotify.h"
 
 #include <algorithm>
 #include <map>

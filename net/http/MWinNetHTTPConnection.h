@@ -1,8 +1,8 @@
 #pragma once
 
-#include "base/IStreamReader.h"
-#include "base/Ibuf.h"
-#include "base/MWork.h"
+#include "base/stream/IStreamReader.h"
+#include "base/stream/Ibuf.h"
+#include "base/thread/MWork.h"
 #include "net/http/MHttpRequest.h"
 #include "net/http/MHttpResponse.h"
 #include "platform/net/WinInet.h"

@@ -1,6 +1,6 @@
 #include "net/http/UnZip.h"
 
-#include "base/IStreamReader.h"
+#include "base/stream/IStreamReader.h"
 
 #include <algorithm>
 #include <bit>

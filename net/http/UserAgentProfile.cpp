@@ -1,7 +1,7 @@
 #include "net/http/UserAgentProfile.h"
 
-#include "base/MRegEditer.h"
-#include "base/TextSearch.h"
+#include "base/store/MRegEditer.h"
+#include "base/text/TextSearch.h"
 
 #include <algorithm>
 #include <atomic>

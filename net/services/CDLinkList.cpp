@@ -1,6 +1,6 @@
 #include "net/services/CDLinkList.h"
 
-#include "base/IStreamReader.h"
+#include "base/stream/IStreamReader.h"
 #include "net/services/CDStreamFields.h"
 
 bool CDLinkList::Parse(IStreamReader& reader)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/MBinData.h"
+#include "base/stream/MBinData.h"
 #include "platform/mfc/CString.h"
 
 #include <vector>

@@ -1,7 +1,7 @@
 #include "net/services/CDNameValueParse.h"
 
-#include "base/IStreamReader.h"
-#include "base/NameValue.h"
+#include "base/stream/IStreamReader.h"
+#include "base/stream/NameValue.h"
 #include "net/services/CDStreamFields.h"
 
 namespace

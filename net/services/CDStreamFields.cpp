@@ -1,7 +1,7 @@
 #include "net/services/CDStreamFields.h"
 
-#include "base/IStreamReader.h"
-#include "base/MBinData.h"
+#include "base/stream/IStreamReader.h"
+#include "base/stream/MBinData.h"
 
 #include <algorithm>
 

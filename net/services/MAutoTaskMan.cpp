@@ -1,12 +1,14 @@
 #include "net/services/MAutoTaskMan.h"
 
-#include "base/WorkFolders.h"
+#include "base/store/WorkFolders.h"
+#include "contracts/AppTimers.h"
+#include "contracts/IUINotify.h"
+#include "contracts/WindowCommands.h"
 #include "net/services/MCDData.h"
+#include "render/gfx/MAppTimerTable.h"
 #include "render/gfx/MUIApp.h"
+#include "render/gfx/MUIBridge.h"
 #include "render/page/MQZPage.h"
-#include "ui/interfaces/AppTimers.h"
-#include "ui/interfaces/IUINotify.h"
-#include "ui/interfaces/WindowCommands.h"
 
 #include <algorithm>
 
@@ -28,15 +30,15 @@ MAutoTaskItem::~MAutoTaskItem() = default;
 
 bool MAutoTaskItem::Run()
 {
-    MUIApp& app = MUIApp::GetInstance();
-    if (app.SendCommand(WindowCommand::kWindowCount, 0) >= kMaxWindows)
+    MUIBridge& bridge = MUIBridge::GetInstance();
+    if (bridge.SendCommand(WindowCommand::kWindowCount, 0) >= kMaxWindows)
         return false;
-    IUINotify* current = app.GetCurrentNotify();
+    IUINotify* current = MUIApp::GetInstance().GetCurrentNotify();
     MQZPage* page = current ? current->GetPage() : nullptr;
     if (page && IsSetupPage(page->GetRequest().url))
         return false;
     m_done = true;
-    app.OpenUrl(m_command);
+    bridge.OpenUrl(m_command);
     return true;
 }
 
@@ -99,5 +101,5 @@ void MAutoTaskMan::RearmTimer()
             wait = std::min(wait, task->GetDelay());
     }
     wait = std::max(wait, kMinWaitSeconds);
-    MUIApp::GetInstance().PostTimer(AppTimer::kTimedTasks, static_cast<UINT>(wait) * 1000, 0);
+    MAppTimerTable::GetInstance().PostTimer(AppTimer::kTimedTasks, static_cast<UINT>(wait) * 1000, 0);
 }

@@ -1,16 +1,17 @@
 #include "net/services/MCDData.h"
 
-#include "base/CharClasses.h"
-#include "base/CoarseTime.h"
-#include "base/FileUtil.h"
-#include "base/MBufInputStream.h"
-#include "base/UserSettings.h"
+#include "base/text/CharClasses.h"
+#include "base/text/CoarseTime.h"
+#include "base/stream/FileUtil.h"
+#include "base/stream/MBufInputStream.h"
+#include "base/store/UserSettings.h"
+#include "contracts/AppTimers.h"
+#include "contracts/IRunTimeHub.h"
 #include "net/services/CDAdList.h"
 #include "net/services/CDLinkList.h"
 #include "net/services/CDNameValueParse.h"
-#include "render/gfx/MUIApp.h"
-#include "shell/interfaces/IRunTimeHub.h"
-#include "ui/interfaces/AppTimers.h"
+#include "render/gfx/MAppTimerTable.h"
+#include "render/gfx/MUIBridge.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -262,12 +263,12 @@ void MCDData::ScheduleQuery()
     {
         const long long left = cycle - passed;
         const long long wait = left <= kLongestTimerWait ? left + kTimerSlack : kLongestTimerWait;
-        MUIApp::GetInstance().PostTimer(AppTimer::kContentQuery, static_cast<UINT>(wait * 1000), 0);
+        MAppTimerTable::GetInstance().PostTimer(AppTimer::kContentQuery, static_cast<UINT>(wait * 1000), 0);
         return;
     }
     settings->SetLastContentQuery(static_cast<int>(now));
     settings->Save();
-    MUIApp::GetInstance().PostUrl(kQueryCommand);
+    MUIBridge::GetInstance().PostUrl(kQueryCommand);
 }
 
 void MCDData::StoreItem(const CString& name, const CString& version, const unsigned char* data, int length)

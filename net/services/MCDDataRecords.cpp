@@ -2,7 +2,7 @@
 
 #include "net/services/MCDData.h"
 
-#include "base/IStreamReader.h"
+#include "base/stream/IStreamReader.h"
 #include "net/services/CDStreamFields.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "net/services/MCacheBufMap.h"
 
-#include "base/MBufInputStream.h"
+#include "base/stream/MBufInputStream.h"
 
 MCacheBufMap::MCacheBufMap() = default;
 MCacheBufMap::~MCacheBufMap() = default;

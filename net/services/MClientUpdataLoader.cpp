@@ -1,9 +1,13 @@
 #include "net/services/MClientUpdataLoader.h"
 
-#include "base/IStreamReader.h"
-#include "base/MBufWriter.h"
-#include "base/TextEscapes.h"
-#include "base/UrlUtil.h"
+#include "base/stream/IStreamReader.h"
+#include "base/stream/MBufWriter.h"
+#include "base/text/TextEscapes.h"
+#include "base/url/UrlUtil.h"
+#include "contracts/CenteredMessageBox.h"
+#include "contracts/IRunTimeHub.h"
+#include "contracts/IUINotify.h"
+#include "contracts/WindowCommands.h"
 #include "net/http/IHttpSession.h"
 #include "net/http/UserAgentProfile.h"
 #include "net/services/MClientUpdataMan.h"
@@ -11,10 +15,7 @@
 #include "net/services/ServiceSettings.h"
 #include "platform/kernel/Kernel.h"
 #include "render/gfx/MUIApp.h"
-#include "shell/interfaces/CenteredMessageBox.h"
-#include "shell/interfaces/IRunTimeHub.h"
-#include "ui/interfaces/IUINotify.h"
-#include "ui/interfaces/WindowCommands.h"
+#include "render/gfx/MUIBridge.h"
 
 #include <memory>
 
@@ -100,8 +101,7 @@ int MClientUpdataLoader::Run()
     {
         // NOTE: the result page gets the answer only with the maker's addresses, as the check itself acts on.
         NameValueList answer = CheckedAnswer(received);
-        const bool taken = m_notify && m_notify->SendCommand(WindowCommand::kUpdateResult,
-                                                             reinterpret_cast<UINT_PTR>(&answer)) != -1;
+        const bool taken = m_notify && m_notify->Send<WindowCommand::kUpdateResult>(&answer) != -1;
         if (!taken)
             HandleOutcome(answer);
     }
@@ -150,7 +150,7 @@ void MClientUpdataLoader::HandleOutcome(const NameValueList& received)
     {
         if (m_automatic && CenteredMessageBox(message, nullptr, kMessageBoxYesNo) != kMessageBoxAnswerYes)
             return;
-        MUIApp::GetInstance().OpenUrl(u"ext:go:guess:" + url2);
+        MUIBridge::GetInstance().OpenUrl(u"ext:go:guess:" + url2);
         return;
     }
     WaitWhileBusy();
@@ -162,7 +162,7 @@ void MClientUpdataLoader::HandleOutcome(const NameValueList& received)
         return;
     CString page;
     BuildUrlWithParams(page, u"ext:page:downplugin:", answer, CString());
-    MUIApp::GetInstance().OpenUrl(page);
+    MUIBridge::GetInstance().OpenUrl(page);
 }
 
 void MClientUpdataLoader::WaitWhileBusy()

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "base/NameValue.h"
-#include "pageload/interfaces/ILoadBean.h"
-#include "pageload/interfaces/MPageRequest.h"
+#include "base/stream/NameValue.h"
+#include "contracts/ILoadBean.h"
+#include "contracts/MPageRequest.h"
 
 #include <atomic>
 #include <memory>

@@ -1,13 +1,13 @@
 #include "net/services/MClientUpdataMan.h"
 
-#include "base/CoarseTime.h"
-#include "base/MDataBase.h"
-#include "base/RefPtr.h"
-#include "base/UserSettings.h"
+#include "base/text/CoarseTime.h"
+#include "base/store/MDataBase.h"
+#include "base/thread/RefPtr.h"
+#include "base/store/UserSettings.h"
+#include "contracts/IRunTimeHub.h"
 #include "net/services/MCDData.h"
 #include "net/services/MClientUpdataLoader.h"
 #include "net/services/MQZDispatcher.h"
-#include "shell/interfaces/IRunTimeHub.h"
 
 #include <cstdlib>
 

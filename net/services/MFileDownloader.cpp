@@ -1,8 +1,8 @@
 #include "net/services/MFileDownloader.h"
 
-#include "base/ContentRange.h"
-#include "base/FileUtil.h"
-#include "base/MFile.h"
+#include "base/url/ContentRange.h"
+#include "base/stream/FileUtil.h"
+#include "base/stream/MFile.h"
 #include "net/http/IHttpSession.h"
 #include "net/http/MHttpRequest.h"
 #include "net/http/MHttpResponse.h"

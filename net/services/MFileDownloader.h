@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/MLock.h"
+#include "base/thread/MLock.h"
 #include "net/http/MHttpRequest.h"
 #include "platform/mfc/CString.h"
 #include "platform/win/WinTypes.h"

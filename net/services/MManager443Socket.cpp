@@ -1,7 +1,7 @@
 #include "net/services/MManager443Socket.h"
 
-#include "base/TextConversion.h"
-#include "base/UserSettings.h"
+#include "base/text/TextConversion.h"
+#include "base/store/UserSettings.h"
 #include "net/conn/WapProxySetting.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "base/MEvent.h"
-#include "base/MLock.h"
-#include "base/MThread.h"
+#include "base/thread/MEvent.h"
+#include "base/thread/MLock.h"
+#include "base/thread/MThread.h"
 #include "net/http/MTCPSocket.h"
 #include "platform/mfc/CString.h"
 

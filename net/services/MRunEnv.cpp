@@ -1,9 +1,9 @@
 #include "net/services/MRunEnv.h"
 
-#include "base/MDataBase.h"
-#include "base/RefPtr.h"
-#include "base/TextConversion.h"
-#include "base/TextEscapes.h"
+#include "base/store/MDataBase.h"
+#include "base/thread/RefPtr.h"
+#include "base/text/TextConversion.h"
+#include "base/text/TextEscapes.h"
 #include "net/http/ClientIdParams.h"
 #include "net/services/MRunEnvLoader.h"
 #include "platform/window/SystemMetrics.h"

@@ -1,7 +1,7 @@
 #include "net/services/MRunEnvLoader.h"
 
-#include "base/MDataBase.h"
-#include "base/TextSearch.h"
+#include "base/store/MDataBase.h"
+#include "base/text/TextSearch.h"
 #include "device/DeviceInfo.h"
 #include "net/services/MRunEnv.h"
 #include "platform/kernel/Kernel.h"

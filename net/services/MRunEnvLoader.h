@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/MRefThread.h"
+#include "base/thread/MRefThread.h"
 
 class MRunEnv;
 

@@ -1,6 +1,6 @@
 #include "net/services/MUPLoadThread.h"
 
-#include "base/MBufWriter.h"
+#include "base/stream/MBufWriter.h"
 #include "net/http/IHttpSession.h"
 #include "net/services/IUploadDataInf.h"
 

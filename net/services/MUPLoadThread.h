@@ -1,8 +1,8 @@
 #pragma once
 
-#include "base/MEvent.h"
-#include "base/MLock.h"
-#include "base/MRefThread.h"
+#include "base/thread/MEvent.h"
+#include "base/thread/MLock.h"
+#include "base/thread/MRefThread.h"
 #include "platform/mfc/CString.h"
 
 #include <atomic>

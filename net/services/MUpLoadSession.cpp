@@ -1,8 +1,8 @@
 #include "net/services/MUpLoadSession.h"
 
-#include "base/TextConversion.h"
+#include "base/text/TextConversion.h"
+#include "contracts/INotify.h"
 #include "platform/kernel/Kernel.h"
-#include "ui/interfaces/INotify.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "base/MBufWriter.h"
-#include "base/MFile.h"
-#include "base/MLock.h"
-#include "base/NameValue.h"
-#include "base/RefPtr.h"
+#include "base/stream/MBufWriter.h"
+#include "base/stream/MFile.h"
+#include "base/thread/MLock.h"
+#include "base/stream/NameValue.h"
+#include "base/thread/RefPtr.h"
 #include "net/services/IUploadDataInf.h"
 #include "net/services/MUPLoadThread.h"
 #include "platform/mfc/CString.h"

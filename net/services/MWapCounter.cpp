@@ -1,18 +1,18 @@
 #include "net/services/MWapCounter.h"
 
-#include "base/CoarseTime.h"
-#include "base/MBytesReader.h"
-#include "base/MBytesWriter.h"
-#include "base/MDataBase.h"
-#include "base/RefPtr.h"
-#include "base/TextConversion.h"
-#include "base/TextEscapes.h"
+#include "base/text/CoarseTime.h"
+#include "base/stream/MBytesReader.h"
+#include "base/stream/MBytesWriter.h"
+#include "base/store/MDataBase.h"
+#include "base/thread/RefPtr.h"
+#include "base/text/TextConversion.h"
+#include "base/text/TextEscapes.h"
+#include "contracts/IRunTimeHub.h"
 #include "net/http/MNetStatistics.h"
 #include "net/http/MURL.h"
 #include "net/services/MRunEnv.h"
 #include "net/services/ScrambleStatsText.h"
 #include "net/services/WapCountSyner.h"
-#include "shell/interfaces/IRunTimeHub.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "net/services/ServiceSettings.h"
 
-#include "base/TextConversion.h"
+#include "base/text/TextConversion.h"
 #include "net/http/ClientIdParams.h"
 #include "net/http/MURL.h"
 #include "platform/profile/DeviceSettings.h"

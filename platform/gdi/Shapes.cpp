@@ -21,6 +21,11 @@ namespace
 // A pen's square of `width` pixels centred on (x, y).
 void Stamp(const Canvas& canvas, const Pen& pen, int x, int y)
 {
+    if (pen.Width() == 1)
+    {
+        canvas.FillPixel(x, y, pen.Pixel());
+        return;
+    }
     const int before = (pen.Width() - 1) / 2;
     canvas.FillRect(RECT{x - before, y - before, x - before + pen.Width(), y - before + pen.Width()},
                     pen.Pixel());
@@ -47,6 +52,7 @@ void DrawLine(const Canvas& canvas, DeviceState& state, POINT from, POINT to)
     const int sx = to.x < from.x ? -1 : 1;
     const int sy = to.y < from.y ? -1 : 1;
     const long long steps = std::max(dx, dy);
+    const long long across = std::min(dx, dy); // none for the many straight lines: no division per pixel
     const RECT box = canvas.Box();
     const bool alongX = dx >= dy;
     const long long reach = pen.Width(); // a stamp reaches this far around its pixel
@@ -54,7 +60,7 @@ void DrawLine(const Canvas& canvas, DeviceState& state, POINT from, POINT to)
                                       : StepsWithin(from.y, sy, box.top - reach, box.bottom + reach, steps);
     for (long long i = pen.Draws() ? first : last; i < last; ++i)
     {
-        const long long minor = (2 * i * std::min(dx, dy) + steps) / (2 * steps);
+        const long long minor = across == 0 ? 0 : (2 * i * across + steps) / (2 * steps);
         const long long x = from.x + sx * (alongX ? i : minor);
         const long long y = from.y + sy * (alongX ? minor : i);
         if (pen.DrawsStep(static_cast<int>((state.styleStep + i) % kStylePeriod)))

@@ -23,9 +23,9 @@ BOOL CloseHandle(HANDLE handle);
 // Threads.
 
 // Starts `start(parameter)` on a new thread and answers its handle (NULL on failure, with GetLastError). The
-// stack size is the platform's own; creation flags are not supported (ERROR_CALL_NOT_IMPLEMENTED). The exit
-// code is what `start` returns. A handle closed while its thread runs leaves the thread running to its end;
-// nothing of it is left behind afterwards.
+// stack size is the platform's own (detail/ThreadStacks.h); creation flags are not supported
+// (ERROR_CALL_NOT_IMPLEMENTED). The exit code is what `start` returns. A handle closed while its thread runs
+// leaves the thread running to its end; nothing of it is left behind afterwards.
 HANDLE CreateThread(LPSECURITY_ATTRIBUTES attributes, SIZE_T stackSize, LPTHREAD_START_ROUTINE start,
                     LPVOID parameter, DWORD creationFlags, LPDWORD threadId);
 

@@ -1,6 +1,7 @@
 #include "platform/kernel/Kernel.h"
 
 #include "platform/kernel/detail/KernelObject.h"
+#include "platform/kernel/detail/ThreadStacks.h"
 
 #include <atomic>
 #include <cstdint>
@@ -90,6 +91,7 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE start,
     HANDLE handle = tovix::kernel::AllocateHandle(object);
     if (!handle)
         return nullptr;
+    tovix::kernel::UsePhoneThreadStacks();
     const DWORD id = NewThreadId();
     if (threadId)
         *threadId = id; // before the thread runs, so that it may already find its id stored

@@ -1,5 +1,6 @@
 #include "platform/screen/Phone.h"
 
+#include "platform/kernel/detail/ThreadStacks.h"
 #include "platform/profile/detail/DeviceProfile.h"
 #include "platform/screen/detail/EndOnSignal.h"
 
@@ -15,6 +16,8 @@ bool StartPhone(const std::string& deviceFolder, Display display)
         std::fprintf(stderr, "tovix: the device folder cannot be opened\n");
         return false;
     }
+    // before the phone's first thread, the signal watcher's
+    tovix::kernel::UsePhoneThreadStacks();
     EndOnTermSignal();
     if (display == Display::Window && !Start(Display::Window))
     {

@@ -88,6 +88,8 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
         if (!sized)
             position.flags |= SWP_NOSIZE;
         SendUnlocked(lock, window, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&position));
+        if (found->child)
+            RepaintUncovered(state, found->parent);
     }
     lock.unlock();
     if ((moved || sized) && !(flags & SWP_NOREDRAW))

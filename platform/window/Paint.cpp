@@ -78,6 +78,25 @@ RECT TakeInvalid(Window& window, bool& erase)
 
 } // namespace
 
+bool HiddenUnderChild(State& state, const Window& window)
+{
+    for (HWND handle : window.children)
+    {
+        const WindowPtr child = Find(state, handle);
+        if (child && child->visible && !child->destroying && child->rect.left <= 0 && child->rect.top <= 0 &&
+            child->rect.right >= Width(window) && child->rect.bottom >= Height(window))
+            return true;
+    }
+    return false;
+}
+
+void RepaintUncovered(State& state, HWND parent)
+{
+    const WindowPtr window = Find(state, parent);
+    if (window && window->surface.pixels.empty() && !HiddenUnderChild(state, *window))
+        Invalidate(*window, nullptr, true);
+}
+
 bool FindPaint(State& state, const Queue& queue, const MessageFilter& filter, MSG& message)
 {
     if (!filter.TakesNumber(WM_PAINT))
@@ -161,8 +180,15 @@ HDC BeginPaint(HWND window, LPPAINTSTRUCT paint)
         return nullptr;
     bool erase = false;
     paint->rcPaint = TakeInvalid(*found, erase);
-    EnsureSurface(found->surface, Width(*found), Height(*found));
-    paint->hdc = NewPaintDC(found->surface);
+    // NOTE: a window that has not drawn yet and lies whole under a child of its own (a frame under its view)
+    // makes no pixels for a paint none of which would show; it paints once something of it shows.
+    if (found->surface.pixels.empty() && HiddenUnderChild(state, *found))
+        paint->hdc = NewUnseenPaintDC(found->surface);
+    else
+    {
+        EnsureSurface(found->surface, Width(*found), Height(*found));
+        paint->hdc = NewPaintDC(found->surface);
+    }
     lock.unlock();
     if (paint->hdc)
         IntersectClipRect(paint->hdc, paint->rcPaint.left, paint->rcPaint.top, paint->rcPaint.right,

@@ -140,7 +140,8 @@ bool Tracker::Open(HMENU menu, POINT corner, UINT flags)
 
 SIZE Tracker::Measure(Level& level)
 {
-    HDC dc = GetDC(nullptr);
+    // a DC of its own measures as the screen's would, without making the screen's pixels
+    HDC dc = CreateCompatibleDC(nullptr);
     SelectObject(dc, GetStockObject(SYSTEM_FONT));
     int width = 0;
     int top = kFrame;
@@ -163,7 +164,7 @@ SIZE Tracker::Measure(Level& level)
         top += size.cy;
         width = std::max(width, static_cast<int>(size.cx));
     }
-    ReleaseDC(nullptr, dc);
+    DeleteDC(dc);
     for (RECT& rect : level.rects)
         rect.right = kFrame + width;
     return SIZE{width + 2 * kFrame, top + kFrame};

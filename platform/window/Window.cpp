@@ -5,6 +5,7 @@
 #include "platform/window/Paint.h"
 #include "platform/window/SystemMetrics.h"
 #include "platform/window/detail/Classes.h"
+#include "platform/window/detail/Surfaces.h"
 #include "platform/window/detail/WindowState.h"
 
 #include "platform/kernel/Kernel.h"
@@ -138,6 +139,8 @@ BOOL Destroy(HWND handle, bool sendDestroy)
         SendUnlocked(lock, (*member)->handle, WM_NCDESTROY, 0, 0);
     for (const WindowPtr& member : family)
         Unlink(state, member);
+    if (window->child)
+        RepaintUncovered(state, window->parent);
     return TRUE;
 }
 
@@ -240,6 +243,8 @@ BOOL ShowWindow(HWND window, int command)
             queue.focus = nullptr;
         if (queue.capture == window || IsDescendant(state, window, queue.capture))
             queue.capture = nullptr;
+        if (found->child)
+            RepaintUncovered(state, found->parent);
     }
     SendUnlocked(lock, window, WM_SHOWWINDOW, show, 0);
     lock.unlock();

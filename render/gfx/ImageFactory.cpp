@@ -2,8 +2,8 @@
 
 #include "render/gfx/MImageObject2003Ex.h"
 
-#include "base/Ibuf.h"
-#include "base/MRsBuf.h"
+#include "base/stream/Ibuf.h"
+#include "base/stream/MRsBuf.h"
 
 #include <cstring>
 #include <new>

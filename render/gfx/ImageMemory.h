@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/MLock.h"
+#include "base/thread/MLock.h"
 
 #include <cstdint>
 

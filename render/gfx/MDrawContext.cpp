@@ -7,6 +7,8 @@
 #include "render/gfx/MPen.h"
 #include "render/gfx/MUIApp.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 
 namespace
@@ -199,9 +201,13 @@ void MDrawContext::DrawLine(int x1, int y1, int x2, int y2)
 
 void MDrawContext::Polyline(const POINT* points, int count)
 {
-    MoveTo(points[0].x, points[0].y);
-    for (int i = 1; i < count; ++i)
-        LineTo(points[i].x, points[i].y);
+    // One drawing call for the whole path, its dots and dashes going on from corner to corner as from a
+    // move to its first point: a bar of many small frames pays no call per corner.
+    std::array<POINT, kLongestPath> scaled{};
+    count = std::min(count, kLongestPath);
+    for (int i = 0; i < count; ++i)
+        scaled[i] = POINT{ScaleValue(points[i].x), ScaleValue(points[i].y)};
+    ::Polyline(m_dc, scaled.data(), count);
 }
 
 void MDrawContext::DrawFrame(const RECT& rect, int gap)
@@ -271,7 +277,9 @@ void MDrawContext::DrawRoundRect(const RECT& rect, int cornerSize, MPen* pen, MB
 
 void MDrawContext::FillRect(const RECT& rect, MBrush* brush)
 {
-    if (!brush)
+    // NOTE: a rectangle of no width or height fills nothing in any mode (an inverted one may: a gradient
+    // orders its corners)
+    if (!brush || rect.left == rect.right || rect.top == rect.bottom)
         return;
     if (brush->GetAlpha() != -1)
     {

@@ -147,6 +147,8 @@ public:
 
 private:
     void SaveState();
+    // A frame's path, cut corners and all.
+    static constexpr int kLongestPath = 9;
     void Polyline(const POINT* points, int count);
     void FillGradient(const RECT& rect, MBrush* brush, ULONG mode);
     void FillPattern(const RECT& rect, MBrush* brush);

@@ -2,7 +2,7 @@
 
 #include "render/gfx/MFont.h"
 
-#include "base/MLock.h"
+#include "base/thread/MLock.h"
 
 #include <map>
 

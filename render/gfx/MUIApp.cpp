@@ -1,16 +1,16 @@
 #include "render/gfx/MUIApp.h"
 
+#include "render/gfx/MAppTimerTable.h"
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MFont.h"
+#include "render/gfx/MUIBridge.h"
 
+#include "contracts/AppTimers.h"
+#include "contracts/IUINotify.h"
+#include "contracts/WindowCommands.h"
 #include "device/DeviceInfo.h"
-#include "platform/window/Messages.h"
 #include "platform/window/Paint.h"
 #include "platform/window/SystemMetrics.h"
-#include "platform/window/Window.h"
-#include "ui/interfaces/AppTimers.h"
-#include "ui/interfaces/IUINotify.h"
-#include "ui/interfaces/WindowCommands.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -49,9 +49,10 @@ MUIApp& MUIApp::GetInstance()
 
 MUIApp::MUIApp()
 {
-    HDC screen = ::GetDC(nullptr);
+    // A DC compatible with the screen tells its resolution without the screen's own pixels.
+    HDC screen = CreateCompatibleDC(nullptr);
     const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
-    ReleaseDC(nullptr, screen);
+    DeleteDC(screen);
     m_screenMode =
         DecideScreenMode(GetScreenWidth(), GetScreenHeight(), dpi, IsSmartphone(GetPlatformKind()), m_hiRes);
     SetScrollStripWidth(false);
@@ -89,11 +90,14 @@ int MUIApp::DecideScreenMode(int width, int height, int dpi, bool smartphone, bo
 
 void MUIApp::SetView(HWND view)
 {
-    m_view = view;
+    MUIBridge::GetInstance().SetView(view);
     m_windowDC = nullptr;
-    SetOwner(view);
-    if (IsViewThread())
-        ArmPostedTimers();
+    MAppTimerTable::GetInstance().SetView(view);
+}
+
+HWND MUIApp::GetView() const
+{
+    return MUIBridge::GetInstance().GetView();
 }
 
 int MUIApp::GetScreenWidth()
@@ -124,7 +128,7 @@ HDC MUIApp::GetMemoryDC()
 HDC MUIApp::GetWindowDC()
 {
     if (!m_windowDC)
-        m_windowDC = ::GetDC(m_view);
+        m_windowDC = ::GetDC(GetView());
     return m_windowDC;
 }
 
@@ -164,7 +168,7 @@ void MUIApp::FlushScreen(const RECT* rect)
 
 void MUIApp::PlayPageTransition(const RECT* rect, int effect, int duration)
 {
-    m_windowDC = ::GetDC(m_view);
+    m_windowDC = ::GetDC(GetView());
     MDrawContext* screen = GetScreenSurface();
     if (effect >= 0)
         screen->PlayPushTransition(m_windowDC, effect, duration, rect);
@@ -239,7 +243,7 @@ void MUIApp::StartSlide(int offset)
     if (change != 0)
         m_slideDirection = change;
     if (offset != 0)
-        SetTimer(AppTimer::kPageSlide, kSlideInterval, 0);
+        MAppTimerTable::GetInstance().SetTimer(AppTimer::kPageSlide, kSlideInterval, 0);
     m_slideOffset = offset;
 }
 
@@ -253,7 +257,7 @@ int MUIApp::StepOffset(int offset, int step, int edge, UINT endCommand)
     if (magnitude > edge)
     {
         magnitude = edge;
-        PostCommand(endCommand, 0);
+        MUIBridge::GetInstance().PostCommand(endCommand, 0);
     }
     return sign * magnitude;
 }
@@ -275,7 +279,7 @@ int MUIApp::StepSlideAnimation()
     if (m_slideOffset == 0 && m_dragOffset == 0)
     {
         m_slideState = 0;
-        KillTimer(AppTimer::kPageSlide);
+        MAppTimerTable::GetInstance().KillTimer(AppTimer::kPageSlide);
     }
     FlushScreen(nullptr);
     return 1;
@@ -290,168 +294,6 @@ void MUIApp::SetSlideState(BYTE value)
 {
     if (IsSliding())
         m_slideState = value;
-}
-
-LRESULT MUIApp::SendCommand(UINT command, UINT_PTR argument, LPARAM lParam)
-{
-    HWND view = m_view;
-    if (!view)
-        return 1;
-    MCommandRecord record;
-    record.command = command;
-    record.argument = argument;
-    record.free = 0;
-    return SendMessageW(view, kCommandMessage, reinterpret_cast<WPARAM>(&record), lParam);
-}
-
-LRESULT MUIApp::PostCommand(UINT command, UINT_PTR argument)
-{
-    MCommandRecord* record = nullptr;
-    {
-        MLockGuard guard(&m_postLock);
-        for (MCommandRecord& candidate : m_postRecords)
-        {
-            if (candidate.free)
-            {
-                record = &candidate;
-                record->free = 0;
-                break;
-            }
-        }
-    }
-    if (!record)
-        return -1;
-    record->command = command;
-    record->argument = argument;
-    HWND view = m_view;
-    const BOOL posted = view && PostMessageW(view, kCommandMessage, reinterpret_cast<WPARAM>(record), 0);
-    if (!posted)
-        record->free = 1;
-    return posted;
-}
-
-LRESULT MUIApp::OpenUrl(LPCWSTR text, LPARAM lParam)
-{
-    HWND view = m_view;
-    if (!view)
-        return 1;
-    return SendMessageW(view, kUrlMessage, reinterpret_cast<WPARAM>(text), lParam);
-}
-
-LRESULT MUIApp::PostUrl(LPCWSTR text, LPARAM lParam)
-{
-    LPCWSTR copy;
-    {
-        MLockGuard guard(&m_postLock);
-        m_postedTexts.emplace_back(text ? text : u"");
-        copy = m_postedTexts.back().c_str();
-    }
-    HWND view = m_view;
-    const BOOL posted = view && PostMessageW(view, kUrlMessage, reinterpret_cast<WPARAM>(copy), lParam);
-    if (!posted)
-        UrlHandled(copy);
-    return posted;
-}
-
-void MUIApp::UrlHandled(LPCWSTR text)
-{
-    MLockGuard guard(&m_postLock);
-    const auto posted = std::find_if(m_postedTexts.begin(), m_postedTexts.end(),
-                                     [text](const std::u16string& copy) { return copy.c_str() == text; });
-    if (posted != m_postedTexts.end())
-        m_postedTexts.erase(posted);
-}
-
-LRESULT MUIApp::SendPosted(MPageRequest* request, LPARAM lParam)
-{
-    HWND view = m_view;
-    if (!view)
-        return 1;
-    return SendMessageW(view, kPostedMessage, reinterpret_cast<WPARAM>(request), lParam);
-}
-
-void MUIApp::PostListenerTimer(ITimerListener* listener, UINT interval, INT_PTR parameter)
-{
-    ArmOrWait({ListenerId(listener), listener, interval, parameter});
-}
-
-void MUIApp::PostTimer(INT_PTR id, UINT interval, INT_PTR parameter)
-{
-    ArmOrWait({id, nullptr, interval, parameter});
-}
-
-void MUIApp::ArmPostedTimers()
-{
-    std::vector<TimerArm> arms;
-    {
-        MLockGuard guard(&m_postLock);
-        arms.swap(m_waitingArms);
-        m_timerMessagePosted = false;
-    }
-    for (const TimerArm& arm : arms)
-        Arm(arm);
-}
-
-void MUIApp::EndListenerTimer(ITimerListener* listener)
-{
-    {
-        MLockGuard guard(&m_postLock);
-        std::erase_if(m_waitingArms, [listener](const TimerArm& arm) { return arm.listener == listener; });
-    }
-    Stop(ListenerId(listener));
-}
-
-bool MUIApp::IsViewThread() const
-{
-    HWND view = m_view;
-    return view && GetWindowThreadProcessId(view, nullptr) == GetCurrentThreadId();
-}
-
-void MUIApp::ArmOrWait(const TimerArm& arm)
-{
-    if (IsViewThread())
-    {
-        ArmPostedTimers(); // the arms that wait came first
-        Arm(arm);
-        return;
-    }
-    bool post = false;
-    {
-        MLockGuard guard(&m_postLock);
-        const auto same = std::find_if(m_waitingArms.begin(), m_waitingArms.end(),
-                                       [&arm](const TimerArm& waiting) { return waiting.id == arm.id; });
-        if (same != m_waitingArms.end())
-            *same = arm;
-        else
-            m_waitingArms.push_back(arm);
-        post = !m_timerMessagePosted;
-        m_timerMessagePosted = true;
-    }
-    HWND view = m_view;
-    if (post && !(view && PostMessageW(view, kTimerMessage, 0, 0)))
-    {
-        MLockGuard guard(&m_postLock);
-        m_timerMessagePosted = false; // the arms wait for the view
-    }
-}
-
-void MUIApp::Arm(const TimerArm& arm)
-{
-    if (arm.listener)
-        SetListenerTimer(arm.listener, arm.interval, arm.parameter);
-    else
-        SetTimer(arm.id, arm.interval, arm.parameter);
-}
-
-void MUIApp::Redraw(bool now)
-{
-    HWND view = m_view;
-    if (!view)
-        return;
-    if (now)
-        SendMessageW(view, WM_PAINT, 0, 0);
-    else
-        InvalidateRect(view, nullptr, FALSE);
 }
 
 IUINotify* MUIApp::GetCurrentNotify() const

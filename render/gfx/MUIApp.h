@@ -1,60 +1,35 @@
 #pragma once
 
-#include "base/MWinTimer.h"
-#include "base/MLock.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/mfc/CString.h"
 
-#include <array>
 #include <atomic>
-#include <list>
 #include <memory>
-#include <string>
-#include <vector>
 
 class ICurrentNotifySource;
 class IUINotify;
 class MDrawContext;
 class MFont;
-class MPageRequest;
 
-// The record whose address travels as wParam of MUIApp::kCommandMessage. The view's handler dispatches
-// {command, argument} and then sets `free`.
-struct MCommandRecord
-{
-    UINT command = 0;
-    UINT_PTR argument = 0;
-    std::atomic<BYTE> free{1};
-};
-
-// The one object through which everything reaches the screen and the UI thread: the view window, its device
-// contexts and the two off-screen surfaces every frame is composed on, the screen mode, the UI fonts, the
-// horizontal page slide, and the program-wide timer table (the view's window timers drive it). Its
-// cross-thread calls are the only way loading threads and workers hand commands, command texts, page
-// requests and repaints to the UI thread. Everything else belongs to the UI thread.
-//
-// The view's side: its WM_TIMER handler hands the timer's id to OnTimer; its handler of kCommandMessage
-// dispatches the record and then sets its `free`; its handler of kUrlMessage runs the text and then calls
-// UrlHandled with it; its handler of kTimerMessage calls ArmPostedTimers.
-class MUIApp : public MWinTimer
+// The drawing surface: the view window, its device contexts and the two off-screen surfaces every frame is
+// composed on, the screen mode, the UI fonts, the horizontal page slide, and what the drawing reads of the
+// settings and the current browser window. It belongs to the UI thread (loading threads read the view's
+// size too); other threads reach the UI thread through MUIBridge.
+class MUIApp
 {
 public:
-    static constexpr UINT kCommandMessage = WM_USER + 106; // wParam: an MCommandRecord
-    static constexpr UINT kUrlMessage = WM_USER + 107;     // wParam: a NUL-terminated command text or address
-    static constexpr UINT kPostedMessage = WM_USER + 108;  // wParam: a page request
-    static constexpr UINT kTimerMessage =
-        WM_USER + 109; // no arguments: timer arms wait for the view's thread
-    static constexpr int kPostRecords = 10;
-
     // Made on first use, when the screen's size, resolution and the platform are known; never destroyed.
     static MUIApp& GetInstance();
-    ~MUIApp() override;
+    ~MUIApp();
+    MUIApp(const MUIApp&) = delete;
+    MUIApp& operator=(const MUIApp&) = delete;
 
     // Window and devices.
 
-    // The view window: the target of every message below and the owner of the timer table's window timers.
+    // The view window: the surfaces are shown on it, and it becomes the bridge's target and the window whose
+    // timers drive the timer table (null: none).
     void SetView(HWND view);
-    HWND GetView() const { return m_view.load(); }
+    HWND GetView() const;
     static int GetScreenWidth();
     static int GetScreenHeight();
     // Stores the view's size and ends any slide or drag offset (a running slide timer ends at its next tick).
@@ -137,62 +112,18 @@ public:
     // Only while sliding.
     void SetSlideState(BYTE value);
 
-    // Cross-thread calls: callable from any thread; the handlers run on the UI thread. The sending ones block
-    // until the view has handled the message and must not be called by a thread the UI thread waits for.
-
-    // A command with its argument, through a record that belongs to this call; answers the view's answer, or
-    // 1 without a view.
-    LRESULT SendCommand(UINT command, UINT_PTR argument, LPARAM lParam = 0);
-    // Posts a command through one of kPostRecords records, claimed under a lock (two posters never share one)
-    // and freed by the view's handler. Answers the post's result, or -1 when every record is in use (nothing
-    // is posted). NOTE: a record whose post fails is freed at once, so failures cannot use them all up.
-    LRESULT PostCommand(UINT command, UINT_PTR argument);
-    // A command text or address, handled before the call returns; 1 without a view.
-    LRESULT OpenUrl(LPCWSTR text, LPARAM lParam = 0);
-    // Posts a copy of the text (null: the empty text) that lives until the view reports it handled
-    // (UrlHandled) or the post fails. Answers the post's result.
-    LRESULT PostUrl(LPCWSTR text, LPARAM lParam = 0);
-    // For the view's handler of kUrlMessage, after it ran a text: frees the text when it is a posted copy.
-    void UrlHandled(LPCWSTR text);
-    // A page request (with its sink) and the sink's window; 1 without a view.
-    LRESULT SendPosted(MPageRequest* request, LPARAM lParam);
-
-    // Timers from any thread. The timer table belongs to the view's thread, where these arm at once; from
-    // another thread, or before there is a view, the arm waits (a later arm of the same timer replaces it)
-    // and is made when the view handles kTimerMessage or is set.
-    void PostListenerTimer(ITimerListener* listener, UINT interval, INT_PTR parameter);
-    void PostTimer(INT_PTR id, UINT interval, INT_PTR parameter);
-    // For the view's handler of kTimerMessage: makes the waiting arms in the order they came.
-    void ArmPostedTimers();
-    // On the view's thread, for a listener about to go: forgets its waiting arm and ends its timer.
-    void EndListenerTimer(ITimerListener* listener);
-    // With now, paints the view before returning; otherwise invalidates it without erasing.
-    void Redraw(bool now);
-
     // The sink of the current browser window, or null when there is none (the window manager registers
     // itself as the source).
     void SetCurrentNotifySource(ICurrentNotifySource* source) { m_notifySource = source; }
     IUINotify* GetCurrentNotify() const;
 
 private:
-    struct TimerArm
-    {
-        INT_PTR id;
-        ITimerListener* listener; // null for a numbered timer
-        UINT interval;
-        INT_PTR parameter;
-    };
-
     MUIApp();
-    bool IsViewThread() const;
-    void ArmOrWait(const TimerArm& arm);
-    void Arm(const TimerArm& arm);
     MDrawContext* SurfaceOfViewSize(std::unique_ptr<MDrawContext>& surface);
     // One step of an offset towards or away from 0, held at the area's edge (posting `endCommand` there).
     int StepOffset(int offset, int step, int edge, UINT endCommand);
 
     BYTE m_slideState = 0;
-    std::atomic<HWND> m_view{nullptr};
     HDC m_memoryDC = nullptr;
     HDC m_windowDC = nullptr;
     std::unique_ptr<MDrawContext> m_screenSurface;
@@ -220,10 +151,4 @@ private:
     bool m_scrollBarsHidden = false;
     int m_scrollStripWidth = 0;
     ICurrentNotifySource* m_notifySource = nullptr;
-
-    zentlib::MLock m_postLock;
-    std::array<MCommandRecord, kPostRecords> m_postRecords;
-    std::list<std::u16string> m_postedTexts;
-    std::vector<TimerArm> m_waitingArms;
-    bool m_timerMessagePosted = false;
 };

@@ -1,7 +1,7 @@
 #include "render/gfx/ShellImage.h"
 
-#include "base/MFile.h"
-#include "base/MLock.h"
+#include "base/stream/MFile.h"
+#include "base/thread/MLock.h"
 #include "platform/imaging/ImageLoader.h"
 
 #include <cstdint>

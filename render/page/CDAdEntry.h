@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/MBinData.h"
+#include "base/stream/MBinData.h"
 #include "platform/mfc/CString.h"
 
 // One entry of a content item's advertisement list (net/services/CDAdList.h), as the advertisement strip

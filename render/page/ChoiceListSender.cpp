@@ -1,9 +1,9 @@
 #include "render/page/ChoiceListSender.h"
 
+#include "render/gfx/MUIBridge.h"
 #include "render/page/MHtmlSelect.h"
 
-#include "render/gfx/MUIApp.h"
-#include "shell/interfaces/ChoiceListRequest.h"
+#include "contracts/ChoiceListRequest.h"
 
 #include <vector>
 
@@ -27,5 +27,5 @@ void SendChoiceList(const CString& headText, MControl* control, const MHtmlSelec
     request.optionCount = count;
     request.optionTexts = textPointers.data();
     request.selected = flags.data();
-    MUIApp::GetInstance().SendCommand(kChoiceListCommand, reinterpret_cast<UINT_PTR>(&request));
+    MUIBridge::GetInstance().Send<kChoiceListCommand>(&request);
 }

@@ -2,7 +2,7 @@
 
 #include "render/page/CDAdEntry.h"
 
-#include "base/ServiceSlot.h"
+#include "base/thread/ServiceSlot.h"
 #include "platform/mfc/CString.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include "render/page/MADControl.h"
 
-#include "base/TextEscapes.h"
+#include "base/text/TextEscapes.h"
 #include "platform/kernel/Kernel.h"
 #include "render/gfx/IImageObject.h"
 #include "render/gfx/ImageFactory.h"

@@ -3,7 +3,7 @@
 #include "render/page/MHtmlControl.h"
 #include "render/page/MHtmlForm.h"
 
-#include "base/TextEscapes.h"
+#include "base/text/TextEscapes.h"
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MFont.h"
 #include "render/skin/MSkin.h"

@@ -4,17 +4,18 @@
 #include "render/page/MQZPage.h"
 #include "render/page/PageCommandRule.h"
 
-#include "base/TextEscapes.h"
+#include "base/text/TextEscapes.h"
+#include "contracts/IUINotify.h"
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MUIApp.h"
+#include "render/gfx/MUIBridge.h"
 #include "render/skin/MSkin.h"
-#include "ui/interfaces/IUINotify.h"
 
 #include <iterator>
 
 LRESULT SendControlCommand(const CString& text)
 {
-    return MUIApp::GetInstance().OpenUrl(text);
+    return MUIBridge::GetInstance().OpenUrl(text);
 }
 
 MControl::MControl() = default;
@@ -78,7 +79,7 @@ LRESULT MControl::OpenControlUrl(const CString& text, IUINotify* notify)
 {
     const PageOrigin origin = m_page ? GetPageOrigin(*m_page) : PageOrigin::Program;
     if (MayRunPageCommand(origin, text))
-        return MUIApp::GetInstance().OpenUrl(text);
+        return MUIBridge::GetInstance().OpenUrl(text);
     if (!notify)
         notify = MUIApp::GetInstance().GetCurrentNotify();
     if (notify)
@@ -108,5 +109,5 @@ MQZPage* MControl::GetCurrentWindowPage()
 
 LRESULT MControl::RunCommandText(const CString& text, IUINotify* notify)
 {
-    return notify ? notify->ExecuteUrl(text) : MUIApp::GetInstance().OpenUrl(text);
+    return notify ? notify->ExecuteUrl(text) : MUIBridge::GetInstance().OpenUrl(text);
 }

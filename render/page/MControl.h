@@ -14,12 +14,12 @@ class MHtmlForm;
 class MQZPage;
 
 // Sends a command text the program itself made for a control ("ext:script:clientaction:" and a field handle,
-// "ext:script:wml:" and a form's handle name, "ext:div:" and a block id) to the UI application object.
+// "ext:script:wml:" and a form's handle name, "ext:div:" and a block id) to the UI bridge.
 LRESULT SendControlCommand(const CString& text);
 
 // Everything on a page the user can activate. A control is a page resource, shown by one or more regions that
 // point to it; it usually owns a form field and may belong to a form. Controls act only through command texts
-// and commands sent to the UI application object.
+// and commands sent through the UI bridge.
 class MControl : public MResource
 {
 public:
@@ -80,7 +80,7 @@ public:
     // The current browser window's page (the one the native editors and lists open over), or null.
     static MQZPage* GetCurrentWindowPage();
     // Runs a command text or address the program's own controls carry: through the window sink when there is
-    // one, else through the UI application object. Answers what was answered.
+    // one, else through the UI bridge. Answers what was answered.
     static LRESULT RunCommandText(const CString& text, IUINotify* notify);
 
     MHtmlForm* GetForm() const { return m_form; }
@@ -94,7 +94,7 @@ public:
     void SetPage(MQZPage* page);
 
     // Runs an address or command text that the page supplied (a link's address, an option's or a button's
-    // action): judged by where the page came from (PageCommandRule.h). Answers what the UI application object
+    // action): judged by where the page came from (PageCommandRule.h). Answers what the UI bridge
     // answered, or 0 when the text was refused (a status text then says so).
     LRESULT OpenControlUrl(const CString& text, IUINotify* notify = nullptr);
 

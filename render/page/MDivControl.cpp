@@ -2,7 +2,7 @@
 
 #include "render/page/MDivRegion.h"
 
-#include "base/TextEscapes.h"
+#include "base/text/TextEscapes.h"
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MFont.h"
 #include "render/gfx/MUIApp.h"

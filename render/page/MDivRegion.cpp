@@ -2,7 +2,7 @@
 
 #include "render/page/MTypeSetInfo.h"
 
-#include "base/TextEscapes.h"
+#include "base/text/TextEscapes.h"
 
 namespace
 {

@@ -4,14 +4,14 @@
 #include "render/page/MQZPage.h"
 #include "render/page/MRegion.h"
 
-#include "base/TextEscapes.h"
+#include "base/text/TextEscapes.h"
 #include "platform/win/WinMessages.h"
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MFont.h"
-#include "render/gfx/MUIApp.h"
+#include "render/gfx/MUIBridge.h"
 #include "render/zone/IDisplayZone.h"
 #include "render/skin/MSkin.h"
-#include "shell/interfaces/MEditBoxRequest.h"
+#include "contracts/MEditBoxRequest.h"
 
 #include <algorithm>
 
@@ -66,7 +66,7 @@ bool MEditControl::SendBoxRequest(const WCHAR* text, bool withRect)
         request.height = rect.bottom - rect.top;
         request.width = rect.right - rect.left;
     }
-    MUIApp::GetInstance().SendCommand(EditBoxCommand::kOpen, reinterpret_cast<UINT_PTR>(&request));
+    MUIBridge::GetInstance().Send<EditBoxCommand::kOpen>(&request);
     return true;
 }
 
@@ -86,7 +86,7 @@ void MEditControl::Reopen(int open)
     {
         m_editing = 0;
         NoteChange();
-        MUIApp::GetInstance().SendCommand(EditBoxCommand::kClose, reinterpret_cast<UINT_PTR>(this));
+        MUIBridge::GetInstance().Send<EditBoxCommand::kClose>(this);
     }
 }
 
@@ -150,7 +150,7 @@ int MEditControl::OnCommand(UINT command, UINT_PTR argument, IUINotify* notify)
     }
     if (command == EditBoxCommand::kTextChanged && m_editing && argument)
     {
-        const auto* notice = reinterpret_cast<const MEditTextNotice*>(argument);
+        const MEditTextNotice* notice = ArgumentOf<EditBoxCommand::kTextChanged>(argument);
         if (notice->control != this || !notice->text || !GetField())
             return -1;
         GetField()->SetValue(notice->text);

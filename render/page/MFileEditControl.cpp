@@ -2,12 +2,12 @@
 
 #include "render/page/MHtmlControl.h"
 
-#include "base/TextEscapes.h"
+#include "base/text/TextEscapes.h"
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MFont.h"
 #include "render/gfx/MUIApp.h"
-#include "shell/interfaces/FileChooserRequest.h"
-#include "ui/interfaces/IUINotify.h"
+#include "contracts/FileChooserRequest.h"
+#include "contracts/IUINotify.h"
 #include "render/skin/MSkin.h"
 
 namespace
@@ -54,7 +54,7 @@ void MFileEditControl::Activate(IUINotify* notify)
     request.control = this;
     request.option = m_chooserValue;
     request.path = path;
-    notify->SendCommand(kFileChooserCommand, reinterpret_cast<UINT_PTR>(&request));
+    notify->Send<kFileChooserCommand>(&request);
 }
 
 void MFileEditControl::Paint(MDrawContext* surface, const RECT& rect, bool focused)

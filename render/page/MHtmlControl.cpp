@@ -2,7 +2,7 @@
 
 #include "render/page/MControl.h"
 
-#include "base/NameValue.h"
+#include "base/stream/NameValue.h"
 
 MHtmlControl::MHtmlControl(const CString& name, const CString& value, const CString& idString, bool checked)
     : m_name(name), m_idString(idString), m_defaultValue(value), m_value(value), m_defaultChecked(checked),

@@ -3,7 +3,7 @@
 #include "render/page/MControl.h"
 #include "render/page/MTypeSetInfo.h"
 
-#include "base/TextEscapes.h"
+#include "base/text/TextEscapes.h"
 #include "render/gfx/IImageObject.h"
 #include "render/gfx/MBrush.h"
 #include "render/gfx/MFont.h"

@@ -1,6 +1,6 @@
 #include "render/page/MInsideLinkRegion.h"
 
-#include "base/TextEscapes.h"
+#include "base/text/TextEscapes.h"
 
 void MInsideLinkRegion::DumpDetails(CString& out) const
 {

@@ -2,9 +2,9 @@
 
 #include "render/page/MHtmlForm.h"
 
-#include "base/TextEscapes.h"
-#include "base/TextSearch.h"
-#include "base/UrlUtil.h"
+#include "base/text/TextEscapes.h"
+#include "base/text/TextSearch.h"
+#include "base/url/UrlUtil.h"
 
 MLinkControl::MLinkControl(BYTE formLink, BYTE target) : m_target(target), m_formLink(formLink) {}
 

@@ -1,6 +1,6 @@
 #include "render/page/MProgressControl.h"
 
-#include "base/TextEscapes.h"
+#include "base/text/TextEscapes.h"
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MFont.h"
 #include "render/gfx/MUIApp.h"

@@ -6,13 +6,13 @@
 #include "render/page/MReTypeset.h"
 #include "render/page/MRegion.h"
 
-#include "base/MBinData.h"
-#include "localpages/interfaces/IScriptAction.h"
+#include "base/stream/MBinData.h"
+#include "contracts/IScriptAction.h"
+#include "contracts/MMenuItemList.h"
 #include "render/gfx/IImageObject.h"
 #include "render/gfx/MBrush.h"
 #include "render/gfx/MUIApp.h"
 #include "render/zone/MBtnBar.h"
-#include "ui/interfaces/MMenuItemList.h"
 
 #include <algorithm>
 #include <climits>

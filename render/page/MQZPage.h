@@ -2,8 +2,8 @@
 
 #include "render/page/MSelectionRange.h"
 
-#include "base/MLock.h"
-#include "pageload/interfaces/MPageRequest.h"
+#include "base/thread/MLock.h"
+#include "contracts/MPageRequest.h"
 #include "render/zone/MZoneView.h"
 #include "platform/mfc/CString.h"
 #include "platform/win/WinTypes.h"

@@ -9,9 +9,9 @@
 #include "render/page/MLinkControl.h"
 #include "render/page/MRegion.h"
 
-#include "base/CharClasses.h"
-#include "base/NameValue.h"
-#include "base/UrlUtil.h"
+#include "base/text/CharClasses.h"
+#include "base/stream/NameValue.h"
+#include "base/url/UrlUtil.h"
 
 namespace
 {

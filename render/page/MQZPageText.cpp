@@ -6,8 +6,8 @@
 #include "render/page/MRegion.h"
 #include "render/page/MStringRegion.h"
 
-#include "base/TextSearch.h"
-#include "base/UrlUtil.h"
+#include "base/text/TextSearch.h"
+#include "base/url/UrlUtil.h"
 
 #include <algorithm>
 #include <utility>

@@ -6,13 +6,13 @@
 #include "render/page/MQZPage.h"
 #include "render/page/MRegion.h"
 
-#include "base/TextEscapes.h"
+#include "base/text/TextEscapes.h"
 #include "platform/win/WinMessages.h"
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MFont.h"
 #include "render/gfx/MUIApp.h"
 #include "render/zone/IDisplayZone.h"
-#include "ui/interfaces/IUINotify.h"
+#include "contracts/IUINotify.h"
 #include "render/skin/MSkin.h"
 
 #include <algorithm>

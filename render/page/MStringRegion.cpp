@@ -4,8 +4,8 @@
 #include "render/page/MLinkControl.h"
 #include "render/page/MTypeSetInfo.h"
 
-#include "base/TextEscapes.h"
-#include "base/TextSearch.h"
+#include "base/text/TextEscapes.h"
+#include "base/text/TextSearch.h"
 #include "render/gfx/MBrush.h"
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MFont.h"

@@ -1,6 +1,6 @@
 #include "render/page/MTxtControl.h"
 
-#include "base/TextEscapes.h"
+#include "base/text/TextEscapes.h"
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MFont.h"
 

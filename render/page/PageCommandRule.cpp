@@ -1,8 +1,8 @@
 #include "render/page/PageCommandRule.h"
 
-#include "base/ExtUrlParts.h"
-#include "base/TextSearch.h"
-#include "pageload/interfaces/MPageRequest.h"
+#include "base/url/ExtUrlParts.h"
+#include "base/text/TextSearch.h"
+#include "contracts/MPageRequest.h"
 #include "render/page/MQZPage.h"
 
 #include <atomic>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/MRsBuf.h"
+#include "base/stream/MRsBuf.h"
 #include "platform/win/WinTypes.h"
 
 // The built-in images: 72 image-data records {PNG bytes in static data, length, transparent colour} that

@@ -1,6 +1,6 @@
 #include "render/typeset/MCSSBoxStyle.h"
 
-#include "base/TextSearch.h"
+#include "base/text/TextSearch.h"
 
 #include <utility>
 

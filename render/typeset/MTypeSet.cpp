@@ -11,12 +11,12 @@
 #include "render/page/MQZPage.h"
 #include "render/page/MRegion.h"
 
-#include "localpages/interfaces/IScriptAction.h"
+#include "contracts/IScriptAction.h"
+#include "contracts/MMenuItemList.h"
 #include "render/gfx/MBrush.h"
 #include "render/gfx/MFont.h"
 #include "render/gfx/MUIApp.h"
 #include "render/zone/MBtnBar.h"
-#include "ui/interfaces/MMenuItemList.h"
 
 std::unique_ptr<MTypeSet> MTypeSet::Create(MQZPage* page)
 {

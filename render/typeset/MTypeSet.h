@@ -4,7 +4,7 @@
 #include "render/typeset/MImgCacheUnit.h"
 #include "render/typeset/MWidthSpec.h"
 
-#include "base/RefPtr.h"
+#include "base/thread/RefPtr.h"
 #include "platform/mfc/CString.h"
 #include "platform/win/WinTypes.h"
 

@@ -16,8 +16,8 @@
 #include "render/page/MQZPage.h"
 #include "render/page/MSelectControl.h"
 
-#include "base/CharClasses.h"
-#include "base/MStrTokenizer.h"
+#include "base/text/CharClasses.h"
+#include "base/stream/MStrTokenizer.h"
 
 #include <vector>
 

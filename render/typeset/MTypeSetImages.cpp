@@ -4,7 +4,7 @@
 #include "render/page/MLineRegion.h"
 #include "render/page/MLinkControl.h"
 
-#include "base/MRsBuf.h"
+#include "base/stream/MRsBuf.h"
 #include "render/gfx/IImageObject.h"
 #include "render/gfx/ImageFactory.h"
 

@@ -4,13 +4,14 @@
 #include "render/page/MQZPage.h"
 #include "render/page/MSelectionRange.h"
 
-#include "base/MLock.h"
+#include "base/thread/MLock.h"
+#include "render/gfx/MAppTimerTable.h"
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MUIApp.h"
 #include "render/view/MFlingScroller.h"
 #include "render/view/MPenTracker.h"
-#include "ui/interfaces/AppTimers.h"
-#include "ui/interfaces/IUINotify.h"
+#include "contracts/AppTimers.h"
+#include "contracts/IUINotify.h"
 #include "render/skin/MSkin.h"
 
 namespace
@@ -110,7 +111,8 @@ MTilePass IViewEngine::StartTilePass(MDrawContext* surface, MQZPage* page)
 
 void IViewEngine::ArmAnimationTimer()
 {
-    MUIApp::GetInstance().PostTimer(AppTimer::kPageAnimation, kAnimationInterval, GetTimerParameter());
+    MAppTimerTable::GetInstance().PostTimer(AppTimer::kPageAnimation, kAnimationInterval,
+                                            GetTimerParameter());
 }
 
 void IViewEngine::FillPageBackground(MDrawContext* surface, MQZPage& page, const RECT& rect)

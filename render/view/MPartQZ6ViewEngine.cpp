@@ -3,7 +3,7 @@
 #include "render/page/MQZPage.h"
 #include "render/page/MRegion.h"
 
-#include "base/MLock.h"
+#include "base/thread/MLock.h"
 #include "platform/gdi/Rects.h"
 #include "render/gfx/MDrawContext.h"
 #include "render/view/MPageTileCache.h"

@@ -4,7 +4,7 @@
 #include "render/page/MRegion.h"
 #include "render/page/MSelectionRange.h"
 
-#include "base/MLock.h"
+#include "base/thread/MLock.h"
 #include "platform/gdi/Rects.h"
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MUIApp.h"

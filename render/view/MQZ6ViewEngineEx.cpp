@@ -4,8 +4,10 @@
 #include "render/page/MRegion.h"
 #include "render/page/MSelectionRange.h"
 
-#include "base/MLock.h"
-#include "base/MRsBuf.h"
+#include "base/thread/MLock.h"
+#include "base/stream/MRsBuf.h"
+#include "contracts/AppTimers.h"
+#include "contracts/IUINotify.h"
 #include "platform/gdi/Rects.h"
 #include "platform/kernel/Kernel.h"
 #include "render/gfx/IImageObject.h"
@@ -13,8 +15,6 @@
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MUIApp.h"
 #include "render/view/ViewScale.h"
-#include "ui/interfaces/AppTimers.h"
-#include "ui/interfaces/IUINotify.h"
 
 #include <algorithm>
 #include <cmath>

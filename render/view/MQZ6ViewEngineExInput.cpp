@@ -1,3 +1,4 @@
+#include "render/gfx/MAppTimerTable.h"
 #include "render/view/MQZ6ViewEngineEx.h"
 
 #include "render/page/MControl.h"
@@ -5,13 +6,12 @@
 #include "render/page/MRegion.h"
 #include "render/page/MSelectionRange.h"
 
+#include "contracts/AppTimers.h"
+#include "contracts/IUINotify.h"
+#include "contracts/WindowCommands.h"
 #include "platform/gdi/Rects.h"
 #include "platform/win/WinMessages.h"
-#include "render/gfx/MUIApp.h"
 #include "render/view/ScrollCommand.h"
-#include "ui/interfaces/AppTimers.h"
-#include "ui/interfaces/IUINotify.h"
-#include "ui/interfaces/WindowCommands.h"
 
 #include <algorithm>
 #include <climits>
@@ -152,7 +152,7 @@ int MQZ6ViewEngineEx::OnPagePenUp(POINT point)
     }
     m_tracker.ComputeFling(m_fling);
     m_fling.SetVelocity(m_fling.GetVelocityX() * kFlingShare, m_fling.GetVelocityY() * kFlingShare);
-    MUIApp::GetInstance().PostTimer(AppTimer::kFling, kFlingInterval, 0);
+    MAppTimerTable::GetInstance().PostTimer(AppTimer::kFling, kFlingInterval, 0);
     m_tracker.Reset();
     return 1;
 }

@@ -3,12 +3,12 @@
 #include "render/page/MQZPage.h"
 #include "render/page/MSelectionRange.h"
 
-#include "base/MLock.h"
+#include "base/thread/MLock.h"
+#include "contracts/AppTimers.h"
+#include "contracts/IUINotify.h"
 #include "platform/gdi/Rects.h"
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MUIApp.h"
-#include "ui/interfaces/AppTimers.h"
-#include "ui/interfaces/IUINotify.h"
 
 #include <cmath>
 

@@ -4,6 +4,8 @@
 #include "render/view/MFlingScroller.h"
 #include "render/view/MPenTracker.h"
 
+#include "contracts/CommandArgument.h"
+
 class MControl;
 
 // The normal view engine, and the base of the tiled one: it paints the visible band of the page, scrolls by
@@ -139,3 +141,9 @@ private:
     const MControl* m_strokeFocus = nullptr;
     const MQZPage* m_strokePage = nullptr;
 };
+
+Carries<int> CommandArgument(CommandNumber<MViewEngine2::kScrollToY>);
+Carries<int> CommandArgument(CommandNumber<MViewEngine2::kScrollToX>);
+// The page's view height is divided by it.
+Carries<int> CommandArgument(CommandNumber<MViewEngine2::kPartDown>);
+Carries<int> CommandArgument(CommandNumber<MViewEngine2::kPartUp>);

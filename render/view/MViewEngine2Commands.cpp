@@ -4,11 +4,11 @@
 #include "render/page/MQZPage.h"
 #include "render/page/MRegion.h"
 
-#include "base/MLock.h"
+#include "base/thread/MLock.h"
+#include "contracts/IUINotify.h"
 #include "platform/win/WinMessages.h"
 #include "render/gfx/MUIApp.h"
 #include "render/view/ScrollCommand.h"
-#include "ui/interfaces/IUINotify.h"
 
 namespace
 {

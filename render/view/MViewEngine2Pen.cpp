@@ -5,10 +5,11 @@
 #include "render/page/MRegion.h"
 #include "render/page/MSelectionRange.h"
 
+#include "contracts/AppTimers.h"
+#include "contracts/IUINotify.h"
+#include "contracts/WindowCommands.h"
+#include "render/gfx/MAppTimerTable.h"
 #include "render/gfx/MUIApp.h"
-#include "ui/interfaces/AppTimers.h"
-#include "ui/interfaces/IUINotify.h"
-#include "ui/interfaces/WindowCommands.h"
 
 #include <cstdlib>
 
@@ -82,7 +83,7 @@ int MViewEngine2::OnPagePenUp(POINT point)
     {
         m_tracker.ComputeFling(m_fling);
         m_fling.SetVelocity(0, m_fling.GetVelocityY());
-        MUIApp::GetInstance().PostTimer(AppTimer::kFling, kFlingInterval, 0);
+        MAppTimerTable::GetInstance().PostTimer(AppTimer::kFling, kFlingInterval, 0);
     }
     m_tracker.Reset();
     m_strokeFocus = nullptr;

@@ -3,7 +3,7 @@
 #include "render/page/MQZPage.h"
 #include "render/page/MRegion.h"
 
-#include "base/MLock.h"
+#include "base/thread/MLock.h"
 #include "platform/gdi/Rects.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/win/WinMessages.h"
@@ -11,8 +11,8 @@
 #include "render/gfx/MUIApp.h"
 #include "render/view/ScrollCommand.h"
 #include "render/view/ViewScale.h"
-#include "ui/interfaces/IUINotify.h"
-#include "ui/interfaces/WindowCommands.h"
+#include "contracts/IUINotify.h"
+#include "contracts/WindowCommands.h"
 #include "render/skin/MSkin.h"
 
 #include <algorithm>

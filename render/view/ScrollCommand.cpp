@@ -35,10 +35,10 @@ bool MoveByScrollCommand(UINT command, UINT_PTR argument, const MScrollMetrics& 
         x += kSideStep;
         return true;
     case MViewEngine2::kScrollToY:
-        y = static_cast<int>(argument);
+        y = ArgumentOf<MViewEngine2::kScrollToY>(argument);
         return true;
     case MViewEngine2::kScrollToX:
-        x = static_cast<int>(argument);
+        x = ArgumentOf<MViewEngine2::kScrollToX>(argument);
         return true;
     case MViewEngine2::kQuarterDown:
         y += metrics.lineStep;
@@ -56,7 +56,7 @@ bool MoveByScrollCommand(UINT command, UINT_PTR argument, const MScrollMetrics& 
     case MViewEngine2::kPartUp:
     {
         // NOTE: a part of 0 moves nothing.
-        const int part = static_cast<int>(argument);
+        const int part = ArgumentOf<MViewEngine2::kPartDown, MViewEngine2::kPartUp>(argument);
         const int step = part == 0 ? 0 : metrics.viewHeight / part;
         y += command == MViewEngine2::kPartDown ? step : -step;
         return true;

@@ -2,8 +2,9 @@
 
 #include "render/zone/ILayoutAble.h"
 
-#include "base/MRefData.h"
-#include "base/RefPtr.h"
+#include "contracts/CommandArgument.h"
+#include "base/thread/MRefData.h"
+#include "base/thread/RefPtr.h"
 #include "platform/mfc/CString.h"
 
 class IUINotify;
@@ -75,3 +76,7 @@ private:
     CString m_name;
     IDisplayZone* m_owner = nullptr;
 };
+
+// The virtual key.
+Carries<UINT> CommandArgument(CommandNumber<IDisplayZone::kKeyDown>);
+Carries<UINT> CommandArgument(CommandNumber<IDisplayZone::kKeyUp>);

@@ -4,6 +4,7 @@
 
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MUIApp.h"
+#include "render/gfx/MUIBridge.h"
 
 #include "platform/gdi/Rects.h"
 
@@ -278,7 +279,7 @@ void MWindowView::Invalidate(bool now)
     }
     if (m_dirty.exchange(1))
         return;
-    MUIApp::GetInstance().Redraw(false);
+    MUIBridge::GetInstance().Redraw(false);
 }
 
 bool MWindowView::ScrollToY(int y)

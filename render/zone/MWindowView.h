@@ -2,7 +2,8 @@
 
 #include "render/zone/ILayoutAble.h"
 
-#include "base/MRefData.h"
+#include "contracts/CommandArgument.h"
+#include "base/thread/MRefData.h"
 #include "platform/mfc/CString.h"
 
 #include <atomic>
@@ -75,6 +76,11 @@ public:
     virtual int OnPenUp(POINT point, IUINotify* notify);
     // Here -1.
     virtual LRESULT OnCommand(UINT command, UINT_PTR argument, IUINotify* notify);
+    // OnCommand with the argument the command carries.
+    template <UINT Command> LRESULT OnCommandOf(CommandArgumentType<Command> value, IUINotify* notify)
+    {
+        return OnCommand(Command, ArgumentFor<Command>(value), notify);
+    }
     virtual LRESULT OnUrl(LPCWSTR text, IUINotify* notify);
     // Here 0.
     virtual int OnTimer(INT_PTR id, UINT interval, INT_PTR parameter);

@@ -1,5 +1,6 @@
 #include "shell/dialogs/CInputUrlEx.h"
 
+#include "contracts/ShellCommands.h"
 #include "platform/gdi/Rects.h"
 #include "platform/gdi/Text.h"
 #include "platform/window/MenuBar.h"
@@ -8,12 +9,12 @@
 #include "render/gfx/ImageFactory.h"
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MUIApp.h"
+#include "render/gfx/MUIBridge.h"
 #include "render/skin/MSkin.h"
 #include "render/skin/MSkinImageTable.h"
 #include "shell/dialogs/CCopyList.h"
 #include "shell/dialogs/DialogResources.h"
 #include "shell/dialogs/EditContextMenu.h"
-#include "shell/interfaces/ShellCommands.h"
 
 #include <algorithm>
 
@@ -221,8 +222,7 @@ void CInputUrlEx::OnOpenInNewWindow()
         return;
     // NOTE: the new window gets the address as the window listener would run it, guessed unless "ext:"
     const CString command = MInputUrlModel::CommandTextFor(text);
-    MUIApp::GetInstance().SendCommand(ShellCommand::kOpenInNewWindow,
-                                      reinterpret_cast<UINT_PTR>(command.GetString()));
+    MUIBridge::GetInstance().Send<ShellCommand::kOpenInNewWindow>(command.GetString());
     EndDialog(IDCANCEL);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/interfaces/ChoiceListRequest.h"
+#include "contracts/ChoiceListRequest.h"
 
 #include "platform/mfc/CDialog.h"
 #include "platform/mfc/CListCtrl.h"

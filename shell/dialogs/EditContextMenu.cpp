@@ -1,11 +1,11 @@
 #include "shell/dialogs/EditContextMenu.h"
 
+#include "contracts/IClipboardLists.h"
 #include "platform/gdi/Rects.h"
 #include "platform/mfc/CMenu.h"
 #include "shell/dialogs/DialogResources.h"
-#include "userdata/interfaces/IClipboardLists.h"
 
-#include "base/ServiceSlot.h"
+#include "base/thread/ServiceSlot.h"
 
 void TrackEditContextMenu(CWnd* owner, const CEdit& edit, POINT point)
 {

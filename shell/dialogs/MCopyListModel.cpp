@@ -1,8 +1,8 @@
 #include "shell/dialogs/MCopyListModel.h"
 
-#include "base/ServiceSlot.h"
-#include "shell/interfaces/CenteredMessageBox.h"
-#include "userdata/interfaces/IClipboardLists.h"
+#include "base/thread/ServiceSlot.h"
+#include "contracts/CenteredMessageBox.h"
+#include "contracts/IClipboardLists.h"
 
 #include <algorithm>
 

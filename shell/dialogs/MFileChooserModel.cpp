@@ -1,9 +1,9 @@
 #include "shell/dialogs/MFileChooserModel.h"
 
-#include "base/FileUtil.h"
-#include "base/MFileFinder.h"
+#include "base/stream/FileUtil.h"
+#include "base/stream/MFileFinder.h"
+#include "contracts/CenteredMessageBox.h"
 #include "platform/fs/FileSystem.h"
-#include "shell/interfaces/CenteredMessageBox.h"
 
 #include <algorithm>
 

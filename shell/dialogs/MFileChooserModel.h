@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/stream/FileItem.h"
 #include "platform/mfc/CString.h"
 #include "platform/win/WinTypes.h"
-#include "shell/interfaces/FileItem.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
 #include "shell/dialogs/MInputBox.h"
 
+#include "contracts/CenteredMessageBox.h"
 #include "shell/dialogs/DialogResources.h"
 #include "shell/dialogs/EditContextMenu.h"
-#include "shell/interfaces/CenteredMessageBox.h"
 
 #include "render/gfx/MFont.h"
 #include "render/gfx/MUIApp.h"

@@ -1,11 +1,11 @@
 #include "shell/dialogs/MInputUrlModel.h"
 
-#include "base/ServiceSlot.h"
-#include "base/TextSearch.h"
-#include "localpages/interfaces/MHistoryInfoList.h"
-#include "shell/interfaces/CenteredMessageBox.h"
-#include "userdata/interfaces/IFavoriteStore.h"
-#include "userdata/interfaces/IInputHistory.h"
+#include "base/thread/ServiceSlot.h"
+#include "base/text/TextSearch.h"
+#include "contracts/CenteredMessageBox.h"
+#include "contracts/IFavoriteStore.h"
+#include "contracts/IInputHistory.h"
+#include "contracts/MHistoryInfoList.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "shell/dialogs/MShellDialogs.h"
 
-#include "base/MDataBase.h"
-#include "download/interfaces/DownloadRequest.h"
+#include "base/store/MDataBase.h"
+#include "contracts/DownloadRequest.h"
 #include "shell/dialogs/CCopyList.h"
 #include "shell/dialogs/CGetFileNameDlgX.h"
 #include "shell/dialogs/CInputUrlEx.h"

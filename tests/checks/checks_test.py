@@ -5,6 +5,7 @@ import tempfile
 import unittest
 from pathlib import Path
 
+import command_arguments
 import library_graph
 import program_includes
 
@@ -18,22 +19,25 @@ def dot(nodes, edges):
     return "\n".join(lines + ["}"])
 
 
-NODES = [(name, "octagon") for name in ("tovix_base", "tovix_device", "tovix_platform_kernel",
+NODES = [(name, "octagon") for name in ("tovix_base_text", "tovix_base_store", "tovix_device", "tovix_platform_kernel",
                                         "tovix_platform_fs", "tovix_render_gfx", "tovix_render_zone",
                                         "tovix_render_page", "tovix_net_http", "tovix_net_cache", "tovix_pageload",
-                                        "tovix_shell", "tovix_app", "tovix_test_support")]
-NODES += [("tovix_platform_win", "pentagon"), ("tovix_ui_interfaces", "pentagon"),
-          ("tovix_shell_interfaces", "pentagon"), ("tovix_userdata_interfaces", "octagon"),
+                                        "tovix_shell", "tovix_localpages_kit", "tovix_localpages_page",
+                                        "tovix_app", "tovix_test_support")]
+NODES += [("tovix_platform_win", "pentagon"), ("tovix_contracts", "pentagon"), ("tovix_ui_interfaces", "pentagon"),
           ("SQLite::SQLite3", "septagon"), ("tovix-probe", "egg")]
-SOUND = [("tovix_base", "tovix_platform_fs", ""), ("tovix_platform_fs", "tovix_platform_kernel", ""),
+SOUND = [("tovix_base_text", "tovix_platform_fs", ""), ("tovix_base_store", "tovix_base_text", ""),
+         ("tovix_platform_fs", "tovix_platform_kernel", ""),
          ("tovix_platform_kernel", "tovix_platform_win", ""),
          ("tovix_platform_fs", "SQLite::SQLite3", "[ style = dotted ]"),
-         ("tovix_base", "tovix_shell_interfaces", ""), ("tovix_shell_interfaces", "tovix_platform_win", ""),
-         ("tovix_device", "tovix_base", ""), ("tovix_device", "tovix_ui_interfaces", ""),
-         ("tovix_ui_interfaces", "tovix_base", ""), ("tovix_render_gfx", "tovix_device", ""),
-         ("tovix_render_page", "tovix_render_gfx", ""), ("tovix_render_page", "tovix_shell_interfaces", ""),
+         ("tovix_contracts", "tovix_base_text", ""), ("tovix_contracts", "tovix_platform_win", ""),
+         ("tovix_device", "tovix_base_store", ""), ("tovix_render_gfx", "tovix_contracts", ""),
+         ("tovix_ui_interfaces", "tovix_base_text", ""), ("tovix_render_gfx", "tovix_device", ""),
+         ("tovix_render_page", "tovix_render_gfx", ""), ("tovix_render_page", "tovix_contracts", ""),
+         ("tovix_shell", "tovix_ui_interfaces", ""),
          ("tovix_net_http", "tovix_render_page", ""), ("tovix_pageload", "tovix_net_http", ""),
-         ("tovix_shell", "tovix_pageload", ""),
+         ("tovix_shell", "tovix_pageload", ""), ("tovix_localpages_kit", "tovix_shell", ""),
+         ("tovix_localpages_page", "tovix_localpages_kit", ""), ("tovix_app", "tovix_localpages_page", ""),
          ("tovix_app", "tovix_shell", ""), ("tovix-probe", "tovix_shell", ""),
          ("tovix_test_support", "tovix_shell", "")]
 
@@ -46,9 +50,9 @@ class LibraryGraphTest(unittest.TestCase):
              ["cycle: tovix_platform_fs <-> tovix_platform_kernel"]),
             ("platform links the program", [("tovix_platform_kernel", "tovix_net_cache", "[ style = dotted ]")],
              ["platform links the program: tovix_platform_kernel -> tovix_net_cache"]),
-            ("platform links an interfaces library", [("tovix_platform_kernel", "tovix_ui_interfaces", "")],
-             ["platform links the program: tovix_platform_kernel -> tovix_ui_interfaces",
-              "cycle: tovix_base <-> tovix_platform_fs <-> tovix_platform_kernel <-> tovix_ui_interfaces"]),
+            ("platform links the contracts", [("tovix_platform_kernel", "tovix_contracts", "")],
+             ["platform links the program: tovix_platform_kernel -> tovix_contracts",
+              "cycle: tovix_base_text <-> tovix_contracts <-> tovix_platform_fs <-> tovix_platform_kernel"]),
             ("foundation links a later subsystem", [("tovix_device", "tovix_net_cache", "")],
              ["links a later layer: tovix_device -> tovix_net_cache"]),
             ("render reaches the network", [("tovix_render_page", "tovix_net_cache", "")],
@@ -58,10 +62,19 @@ class LibraryGraphTest(unittest.TestCase):
               "cycle: tovix_net_http <-> tovix_pageload <-> tovix_render_gfx <-> tovix_render_page"]),
             ("render's own order", [("tovix_render_gfx", "tovix_render_zone", "")],
              ["links a later layer: tovix_render_gfx -> tovix_render_zone"]),
-            ("interfaces that are not header-only", [("tovix_device", "tovix_userdata_interfaces", "")],
-             ["links a later layer: tovix_device -> tovix_userdata_interfaces"]),
-            ("interfaces that link above their users", [("tovix_ui_interfaces", "tovix_net_cache", "")],
-             ["links a later layer: tovix_device -> tovix_ui_interfaces -> tovix_net_cache"]),
+            ("base's own order", [("tovix_base_text", "tovix_base_store", "")],
+             ["links a later layer: tovix_base_text -> tovix_base_store",
+              "cycle: tovix_base_store <-> tovix_base_text"]),
+            ("the local pages' own order", [("tovix_localpages_kit", "tovix_localpages_page", "")],
+             ["links a later layer: tovix_localpages_kit -> tovix_localpages_page",
+              "cycle: tovix_localpages_kit <-> tovix_localpages_page"]),
+            ("a back link to a later subsystem's header-only library",
+             [("tovix_device", "tovix_ui_interfaces", "")],
+             ["links a later layer: tovix_device -> tovix_ui_interfaces"]),
+            ("the foundation links the contracts above it", [("tovix_base_text", "tovix_contracts", "")],
+             ["links a later layer: tovix_base_text -> tovix_contracts", "cycle: tovix_base_text <-> tovix_contracts"]),
+            ("contracts that link above their users", [("tovix_contracts", "tovix_net_cache", "")],
+             ["links a later layer: tovix_contracts -> tovix_net_cache"]),
             ("a library outside the order", [("tovix_shell", "tovix_widgets", "")],
              ["outside the layer order: tovix_widgets"]),
         ]
@@ -75,7 +88,7 @@ class LibraryGraphTest(unittest.TestCase):
 class ProgramIncludesTest(unittest.TestCase):
     def test_faults(self):
         rows = [
-            ('#include "base/A.h"', None),
+            ('#include "base/text/A.h"', None),
             ("#include <vector>", None),
             ("  #  include <cstdint>", None),
             ("#include <stdint.h>", None),
@@ -90,19 +103,19 @@ class ProgramIncludesTest(unittest.TestCase):
         ]
         with tempfile.TemporaryDirectory() as top:
             source = Path(top)
-            for header in ("base/A.h", "platform/kernel/Kernel.h", "platform/kernel/detail/Clock.h",
+            for header in ("base/text/A.h", "platform/kernel/Kernel.h", "platform/kernel/detail/Clock.h",
                            "tests/support/TempDir.h"):
                 (source / header).parent.mkdir(parents=True, exist_ok=True)
                 (source / header).write_text("#pragma once\n")
             for line, why in rows:
                 with self.subTest(line):
-                    (source / "base" / "B.cpp").write_text("// a program file\n" + line + "\n")
+                    (source / "base" / "text" / "B.cpp").write_text("// a program file\n" + line + "\n")
                     found = program_includes.faults(source, ["base"])
                     if why is None:
                         self.assertEqual(found, [])
                     else:
                         self.assertEqual(len(found), 1)
-                        self.assertTrue(found[0].startswith("base/B.cpp:2: "), found[0])
+                        self.assertTrue(found[0].startswith("base/text/B.cpp:2: "), found[0])
                         self.assertIn(why, found[0])
 
 
@@ -110,23 +123,32 @@ class ProgramIncludesTest(unittest.TestCase):
         rows = [
             ("render/page/B.cpp", "render/gfx/A.h", None),
             ("net/http/B.cpp", "render/page/A.h", None),
-            ("base/B.cpp", "platform/kernel/Kernel.h", None),
-            ("base/B.cpp", "shell/interfaces/A.h", None),
+            ("base/text/B.cpp", "platform/kernel/Kernel.h", None),
+            ("render/gfx/B.cpp", "contracts/A.h", None),
             ("shell/interfaces/B.h", "shell/A.h", None),
             ("app/B.cpp", "download/A.h", None),
             ("render/page/B.cpp", "net/services/A.h", "a header of a later layer"),
             ("render/gfx/B.cpp", "render/page/A.h", "a header of a later layer"),
-            ("base/B.cpp", "shell/A.h", "a header of a later layer"),
-            ("render/page/B.cpp", "shell/interfaces/Up.h", "a header of a later layer (through it, net/services/A.h)"),
-            ("base/B.cpp", "tools/A.h", "a header outside the layer order"),
-            ("tools/B.cpp", "base/A.h", "outside the layer order"),
-            ("render/B.cpp", "base/A.h", "outside the layer order"),
+            ("base/text/B.cpp", "shell/A.h", "a header of a later layer"),
+            ("base/text/B.cpp", "contracts/A.h", "a header of a later layer"),
+            ("contracts/B.h", "render/gfx/A.h", "a header of a later layer"),
+            ("render/page/B.cpp", "shell/interfaces/A.h", "a header of a later layer"),
+            ("base/store/B.cpp", "base/text/A.h", None),
+            ("device/B.cpp", "base/store/A.h", None),
+            ("base/text/B.cpp", "base/store/A.h", "a header of a later layer"),
+            ("localpages/page/B.cpp", "localpages/kit/A.h", None),
+            ("localpages/kit/B.cpp", "localpages/page/A.h", "a header of a later layer"),
+            ("base/text/B.cpp", "tools/A.h", "a header outside the layer order"),
+            ("base/B.cpp", "base/text/A.h", "outside the layer order"),
+            ("tools/B.cpp", "base/text/A.h", "outside the layer order"),
+            ("render/B.cpp", "base/text/A.h", "outside the layer order"),
         ]
         with tempfile.TemporaryDirectory() as top:
             source = Path(top)
-            headers = {"base/A.h": "", "platform/kernel/Kernel.h": "", "render/gfx/A.h": "", "render/page/A.h": "",
-                       "net/services/A.h": "", "shell/A.h": "", "shell/interfaces/A.h": '#include "base/A.h"\n',
-                       "shell/interfaces/Up.h": '#include "shell/interfaces/A.h"\n#include "net/services/A.h"\n',
+            headers = {"base/text/A.h": "", "platform/kernel/Kernel.h": "", "render/gfx/A.h": "", "render/page/A.h": "",
+                       "net/services/A.h": "", "shell/A.h": "", "shell/interfaces/A.h": '#include "base/text/A.h"\n',
+                       "contracts/A.h": '#include "base/text/A.h"\n', "base/store/A.h": "", "localpages/kit/A.h": "",
+                       "localpages/page/A.h": "",
                        "download/A.h": "", "tools/A.h": ""}
             for header, text in headers.items():
                 (source / header).parent.mkdir(parents=True, exist_ok=True)
@@ -144,6 +166,39 @@ class ProgramIncludesTest(unittest.TestCase):
                         self.assertEqual(len(found), 1, found)
                         self.assertTrue(found[0].startswith(user + ":"), found[0])
                         self.assertTrue(found[0].endswith(why), found[0])
+
+
+class CommandArgumentsTest(unittest.TestCase):
+    def test_faults(self):
+        rows = [
+            ("return Find(ArgumentOf<kFind>(argument), notify);", None),
+            ("notify->Send<kFind>(&request);", None),
+            ("bridge.SendCommand(kStop, 0);", None),
+            ("menu.AppendItem(MF_POPUP, reinterpret_cast<UINT_PTR>(submenu), text);", None),
+            ("// SendCommand(kFind, reinterpret_cast<UINT_PTR>(&request));", None),
+            ("return Find(reinterpret_cast<const MFindRequest*>(argument), notify);", "a cast of a command argument"),
+            ("const UINT key = static_cast<UINT>(argument);", "a cast of a command argument"),
+            ("Take((const Record*)argument);", "a cast of a command argument"),
+            ("notify->SendCommand(kFind, reinterpret_cast<UINT_PTR>(&request));", "packed by a cast"),
+            ("bridge.PostCommand(kClose,\n    reinterpret_cast<UINT_PTR>(this));", "packed by a cast"),
+            ("Send(kMode, static_cast<UINT_PTR>(mode), notify);", "packed by a cast"),
+            ("OfferCommand(kNew, (UINT_PTR)&request, notify);", "packed by a cast"),
+        ]
+        with tempfile.TemporaryDirectory() as top:
+            source = Path(top)
+            (source / "ui").mkdir()
+            (source / "base").mkdir()
+            (source / "base" / "CommandArgument.h").write_text("return reinterpret_cast<UINT_PTR>(value);\n")
+            for line, why in rows:
+                with self.subTest(line):
+                    (source / "ui" / "B.cpp").write_text("// a program file\n" + line + "\n")
+                    found = command_arguments.faults(source, ["base", "ui"])
+                    if why is None:
+                        self.assertEqual(found, [])
+                    else:
+                        self.assertEqual(len(found), 1, found)
+                        self.assertTrue(found[0].startswith("ui/B.cpp:2: "), found[0])
+                        self.assertIn(why, found[0])
 
 
 if __name__ == "__main__":

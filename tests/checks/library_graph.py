@@ -5,9 +5,8 @@ Configures the tree in a scratch build folder with `cmake --graphviz` and fails 
 - the graph has a cycle;
 - a platform library (tovix_platform_*) links a library of the program;
 - a library of the program is outside the layer order (layers.py);
-- a library of the program links a library of a later subsystem (or, inside render/, a later folder) other than
-  a header-only interfaces library (an interface library tovix_*_interfaces), or reaches one through such an
-  interfaces library, which may link only what its users may.
+- a library of the program links a library of a later subsystem (or, inside render/, a later folder): every
+  link points down or sideways, the header-only contracts included.
 
 usage: library_graph.py --cmake CMAKE --source DIR --work DIR [-- CMAKE-ARGS...]
        library_graph.py --dot FILE
@@ -25,7 +24,6 @@ import layers
 NODE = re.compile(r'^\s*"(\w+)"\s*\[\s*label\s*=\s*"([^"]*)"\s*,\s*shape\s*=\s*(\w+)')
 EDGE = re.compile(r'^\s*"(\w+)"\s*->\s*"(\w+)"')
 EXECUTABLE_SHAPE = "egg"
-INTERFACE_SHAPE = "pentagon"
 
 
 class Graph:
@@ -67,10 +65,6 @@ def is_program_library(graph, name):
             and not name.startswith("tovix_test_"))
 
 
-def is_header_only_interfaces(graph, name):
-    return name.endswith("_interfaces") and graph.shapes.get(name) == INTERFACE_SHAPE
-
-
 def cycles(graph):
     """Each strongly connected group of more than one name (Tarjan)."""
     index, low, stack, on_stack, found = {}, {}, [], set(), []
@@ -108,23 +102,16 @@ def library_rank(name):
     return layers.rank(name[len("tovix_"):].split("_"))
 
 
-def layer_faults(graph, start):
-    """The libraries of a later layer that start links, directly or through interfaces libraries."""
-    own = library_rank(start)
+def layer_faults(graph, name):
+    """The libraries of a later layer that a library links."""
+    own = library_rank(name)
     if own is None:
-        return [f"outside the layer order: {start}"]
-    found, paths, pending = [], {start: [start]}, [start]
-    while pending:
-        name = pending.pop()
-        for used in sorted(graph.links[name]):
-            used_rank = library_rank(used) if is_program_library(graph, used) else None
-            if used in paths or used_rank is None:
-                continue
-            paths[used] = paths[name] + [used]
-            if not layers.may_use(own, used_rank, is_header_only_interfaces(graph, used)):
-                found.append("links a later layer: " + " -> ".join(paths[used]))
-            elif used_rank[0] > own[0]:
-                pending.append(used)  # what an interfaces library links, its users link
+        return [f"outside the layer order: {name}"]
+    found = []
+    for used in sorted(graph.links[name]):
+        used_rank = library_rank(used) if is_program_library(graph, used) else None
+        if used_rank is not None and not layers.may_use(own, used_rank):
+            found.append(f"links a later layer: {name} -> {used}")
     return found
 
 
@@ -163,8 +150,8 @@ def main():
     args, extra = parser.parse_known_args()
     extra = [arg for arg in extra if arg != "--"]
     graph = read_dot(Path(args.dot).read_text() if args.dot else configure(args, extra))
-    if not graph.links.get("tovix_base"):
-        sys.exit("library graph: no links of tovix_base found; has the graphviz format changed?")
+    if not graph.links.get("tovix_base_text"):
+        sys.exit("library graph: no links of tovix_base_text found; has the graphviz format changed?")
     found = faults(graph)
     for fault in found:
         print(fault)

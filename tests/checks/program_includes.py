@@ -5,8 +5,7 @@ Fails on an include, in a program folder, of a header outside the C++ standard l
 library such as SQLite or curl), of the standard library's threads and locks (the program's are the phone's:
 MThread, MLock, MEvent), of a platform internal (platform/<service>/detail/), or of a test or benchmark
 header; on a program file outside the layer order (layers.py); and on an include of a header of a later layer
-than the file's own other than of a later subsystem's interfaces/, or of one that such an interfaces header
-includes (its includers include it too), so that an include without its link is found.
+than the file's own (every include points down or sideways), so that an include without its link is found.
 
 usage: program_includes.py --source DIR FOLDER...
 """
@@ -17,6 +16,7 @@ import sys
 from pathlib import Path
 
 import layers
+from sources import source_files
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 SOURCE_SUFFIXES = {".h", ".hpp", ".cpp", ".cc", ".inc"}
@@ -47,7 +47,7 @@ def fault(source, header, quoted):
     if header.split("/")[0] in ("tests", "bench"):
         return "a test or benchmark header"
     if not (source / header).is_file():
-        return "not a header of the tree (headers are named from the top: \"base/MRefData.h\")"
+        return "not a header of the tree (headers are named from the top: \"base/thread/MRefData.h\")"
     return None
 
 
@@ -60,29 +60,13 @@ def includes(path):
             yield number, include.group(2), include.group(1) == '"'
 
 
-def is_interfaces(header):
-    return header.split("/")[1:2] == ["interfaces"]
-
-
-def layer_fault(source, own, header):
-    """What is wrong with the layer of a header included from a file of rank own, or of a header that it
-    brings in through later interfaces headers (their includers include it too); None if nothing."""
-    seen, pending = {header}, [header]
-    while pending:
-        name = pending.pop()
-        if not (source / name).is_file():
-            continue
-        used = layers.rank(name.split("/"))
-        through = "" if name == header else f" (through it, {name})"
-        if used is None:
-            return "a header outside the layer order" + through
-        if not layers.may_use(own, used, is_interfaces(name)):
-            return "a header of a later layer" + through
-        if used[0] > own[0]:
-            for _, inner, quoted in includes(source / name):
-                if quoted and inner not in seen:
-                    seen.add(inner)
-                    pending.append(inner)
+def layer_fault(own, header):
+    """What is wrong with the layer of a header included from a file of rank own; None if nothing."""
+    used = layers.rank(header.split("/"))
+    if used is None:
+        return "a header outside the layer order"
+    if not layers.may_use(own, used):
+        return "a header of a later layer"
     return None
 
 
@@ -93,19 +77,15 @@ def file_faults(source, path):
         return [f"{relative}: outside the layer order"]
     found = []
     for number, header, quoted in includes(path):
-        why = fault(source, header, quoted) or (layer_fault(source, own, header) if quoted else None)
+        why = fault(source, header, quoted) or (layer_fault(own, header) if quoted else None)
         if why:
             found.append(f"{relative}:{number}: {header}: {why}")
     return found
 
 
 def faults(source, folders):
-    found = []
-    for folder in folders:
-        for path in sorted((source / folder).rglob("*")):
-            if path.suffix in SOURCE_SUFFIXES and path.is_file():
-                found += file_faults(source, path)
-    return found
+    return [fault for path in source_files(source, folders, SOURCE_SUFFIXES)
+            for fault in file_faults(source, path)]
 
 
 def main():

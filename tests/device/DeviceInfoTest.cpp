@@ -1,6 +1,6 @@
 #include "device/DeviceInfo.h"
 
-#include "base/TextConversion.h"
+#include "base/text/TextConversion.h"
 #include "platform/profile/detail/DeviceProfile.h"
 #include "tests/support/DeviceFolderTest.h"
 #include "tests/support/TempDir.h"

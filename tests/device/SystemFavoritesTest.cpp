@@ -1,6 +1,6 @@
 #include "device/SystemFavorites.h"
 
-#include "base/TextConversion.h"
+#include "base/text/TextConversion.h"
 #include "platform/profile/detail/DeviceProfile.h"
 #include "platform/registry/Registry.h"
 #include "tests/support/DeviceFolderTest.h"

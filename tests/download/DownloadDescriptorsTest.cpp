@@ -3,11 +3,11 @@
 // notification posted; malformed and hostile descriptors lead nowhere outside the web and the folder.
 #include "download/DownloadDescriptors.h"
 
-#include "base/TextEscapes.h"
+#include "base/text/TextEscapes.h"
+#include "contracts/WindowCommands.h"
 #include "download/MOMAFinishThread.h"
 #include "net/http/MHttpResponse.h"
 #include "tests/download/ListenerTest.h"
-#include "ui/interfaces/WindowCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -101,8 +101,8 @@ TEST_F(DownloadDescriptorsTest, AJavaDescriptorFetchesItsArchiveBesideIt)
     EXPECT_TRUE(Contents(u"\\My Documents\\game.jar") == jar);
     // The list is reloaded in the download window alone.
     m_windows.exists = true;
-    EXPECT_EQ(m_listener.OnCommand(DownloadCommand::kJavaDescriptor, reinterpret_cast<UINT_PTR>(&TaskAt(1)),
-                                   nullptr),
+    EXPECT_EQ(m_listener.OnCommand(DownloadCommand::kJavaDescriptor,
+                                   ArgumentFor<DownloadCommand::kJavaDescriptor>(&TaskAt(1)), nullptr),
               1); // the archive's own report adds nothing
     EXPECT_EQ(Centre().Count(), 2);
     EXPECT_TRUE(m_windows.Window().Calls().empty());

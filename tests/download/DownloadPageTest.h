@@ -7,10 +7,12 @@
 
 #include "download/pages/MDownManPageEx.h"
 
-#include "base/TextConversion.h"
-#include "localpages/MLocalPage.h"
+#include "base/text/TextConversion.h"
+#include "localpages/kit/MLocalPage.h"
 #include "platform/gdi/detail/FontSet.h"
 #include "render/gfx/MFont.h"
+#include "render/gfx/MUIApp.h"
+#include "render/gfx/MUIBridge.h"
 #include "render/page/MQZPage.h"
 #include "tests/download/DownloadTest.h"
 #include "tests/render/gfx/ViewFixture.h"
@@ -87,7 +89,10 @@ protected:
         return made;
     }
     // A text run the way the page's controls run theirs: through the view, to the shown page's action.
-    static LRESULT Run(const std::string& text) { return MUIApp::GetInstance().OpenUrl(Utf8ToString(text)); }
+    static LRESULT Run(const std::string& text)
+    {
+        return MUIBridge::GetInstance().OpenUrl(Utf8ToString(text));
+    }
 
     // Tasks of the centre in each state, named after it. A finished one is marked unopened as the finished
     // prompt marks it.

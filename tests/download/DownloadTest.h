@@ -4,8 +4,8 @@
 // "My Documents", the default settings, requests that travel directly, the range file server, and the
 // virtual clock that the whole test program runs on (the watchdog thread outlives every test).
 
-#include "base/MDataBase.h"
-#include "base/UserSettings.h"
+#include "base/store/MDataBase.h"
+#include "base/store/UserSettings.h"
 #include "download/MDownLoadCenterMT.h"
 #include "download/MDownTaskMT.h"
 #include "download/MHttpManageThread.h"
@@ -17,16 +17,15 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPeer.h"
 #include "tests/support/Utf8Text.h"
+#include "tests/support/TestWaits.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <thread>
 
 namespace tovix::test
 {
@@ -66,7 +65,7 @@ protected:
     void SetUp() override
     {
         DownloadClock();
-        ASSERT_TRUE(tovix::profile::OpenDevice(ProgramDevice().Path()));
+        ASSERT_TRUE(OpenProgramDevice());
         MDataBase::GetInstance()->Clear();
         std::filesystem::remove_all(Host("My Documents"));
         std::filesystem::create_directories(Host("My Documents"));
@@ -135,19 +134,19 @@ protected:
 
     static void SetThreads(int threads) { UserSettings::GetInstance()->threadsPerDownload = threads; }
 
-    // Waits (real time, up to 60 s) until done() holds, running pump() in between; true when it did.
+    // Waits (real time, up to the wait limit) until done() holds, running pump() in between; true when it
+    // did.
     static bool WaitFor(
         const std::function<bool()>& done, const std::function<void()>& pump = [] {})
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!done())
-        {
-            if (std::chrono::steady_clock::now() > deadline)
+        return WaitUntil(
+            [&]
+            {
+                if (done())
+                    return true;
+                pump();
                 return false;
-            pump();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return true;
+            });
     }
 
     // Until the task has stopped downloading and every worker has ended (the last one has told the UI thread

@@ -2,6 +2,7 @@
 // its ranges and the file), the split of files around the range size, hostile names and a full disk.
 #include "download/MDownLoadCenterMT.h"
 #include "download/MDownTaskMT.h"
+#include "download/MDownThreadMT.h"
 #include "platform/fs/detail/FileSystemTestHook.h"
 #include "tests/download/DownloadTest.h"
 #include "tests/support/ScriptedMessageBoxes.h"
@@ -262,7 +263,7 @@ TEST_F(DownloadTransferTest, AFullDiskStopsEachWorkerOnceAndTheRecordClaimsOnlyW
     EXPECT_GE(shown.size(), 1u);
     EXPECT_LE(shown.size(), 3u);
     for (const std::string& box : shown)
-        EXPECT_EQ(box, "<default>|" + Utf8(CString(MDownTaskMT::kNoSpaceText)) + "|0");
+        EXPECT_EQ(box, "<default>|" + Utf8(CString(MDownThreadMT::kNoSpaceText)) + "|0");
     const int claimed = ExpectClaimedBytesOnDisk(task);
     EXPECT_GT(claimed, 0);
     EXPECT_LT(claimed, 200000);

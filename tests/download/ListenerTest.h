@@ -5,10 +5,10 @@
 // the application's view (which takes the workers' commands to the listener and answers command texts),
 // scripted message boxes and a recording stand-in for the download window and its pages.
 
+#include "contracts/FileChooserRequest.h"
 #include "download/IDownloadWindows.h"
 #include "download/MDownLoadCmdListener.h"
 #include "platform/shell/detail/HandOff.h"
-#include "shell/interfaces/FileChooserRequest.h"
 #include "tests/download/DownloadTest.h"
 #include "tests/support/RecordingUINotify.h"
 #include "tests/support/ScriptedMessageBoxes.h"

@@ -3,9 +3,9 @@
 // lock held.
 #include "download/MDownLoadCenterMT.h"
 
-#include "base/FileUtil.h"
-#include "base/MBytesWriter.h"
-#include "download/interfaces/DownloadRequest.h"
+#include "base/stream/FileUtil.h"
+#include "base/stream/MBytesWriter.h"
+#include "contracts/DownloadRequest.h"
 #include "tests/download/DownloadTest.h"
 #include "tests/support/Golden.h"
 #include "tests/support/UIAppView.h"

@@ -2,14 +2,14 @@
 // folder under one leaf name, addresses that are not web addresses refused, downloads nobody started asked
 // about, the duplicate check around the file chooser, the finished prompts, the download window and the
 // media player's video.
+#include "contracts/ShellCommands.h"
 #include "download/MDownLoadCmdListener.h"
-#include "shell/interfaces/ShellCommands.h"
 
-#include "base/MDataBase.h"
-#include "base/WorkFolders.h"
-#include "shell/interfaces/FileChooserRequest.h"
+#include "base/store/MDataBase.h"
+#include "base/store/WorkFolders.h"
+#include "contracts/FileChooserRequest.h"
+#include "contracts/WindowCommands.h"
 #include "tests/download/ListenerTest.h"
-#include "ui/interfaces/WindowCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -218,15 +218,17 @@ TEST_F(MDownLoadCmdListenerTest, ADuplicateAddressIsRefusedAlsoAfterTheFileChoos
     FileChooserAnswer answer;
     answer.id = ids[1] + 100;
     answer.path = u"\\My Documents\\chosen.bin";
-    EXPECT_EQ(Command(kFileChooserAnswerCommand, reinterpret_cast<UINT_PTR>(&answer)), -1); // not ours
+    EXPECT_EQ(Command(kFileChooserAnswerCommand, ArgumentFor<kFileChooserAnswerCommand>(&answer)),
+              -1); // not ours
     answer.id = ids[0];
-    EXPECT_EQ(Command(kFileChooserAnswerCommand, reinterpret_cast<UINT_PTR>(&answer)), 1);
+    EXPECT_EQ(Command(kFileChooserAnswerCommand, ArgumentFor<kFileChooserAnswerCommand>(&answer)), 1);
     EXPECT_EQ(PathOfOnlyTask(), "\\My Documents\\chosen.bin");
-    EXPECT_EQ(Command(kFileChooserAnswerCommand, reinterpret_cast<UINT_PTR>(&answer)), -1); // freed
+    EXPECT_EQ(Command(kFileChooserAnswerCommand, ArgumentFor<kFileChooserAnswerCommand>(&answer)),
+              -1); // freed
     EXPECT_TRUE(boxes.Shown().empty());
 
     answer.id = ids[1];
-    EXPECT_EQ(Command(kFileChooserAnswerCommand, reinterpret_cast<UINT_PTR>(&answer)), 1);
+    EXPECT_EQ(Command(kFileChooserAnswerCommand, ArgumentFor<kFileChooserAnswerCommand>(&answer)), 1);
     DownloadRequest again = Answer("/stall/0/f.bin");
     EXPECT_EQ(Offer(DownloadCommand::kLarge, again), 0);
     EXPECT_EQ(Centre().Count(), 1);
@@ -237,9 +239,9 @@ TEST_F(MDownLoadCmdListenerTest, ADuplicateAddressIsRefusedAlsoAfterTheFileChoos
     EXPECT_EQ(Offer(DownloadCommand::kLarge, other), 1);
     answer.id = m_chooser.id;
     answer.path = u"";
-    EXPECT_EQ(Command(kFileChooserAnswerCommand, reinterpret_cast<UINT_PTR>(&answer)), 1);
+    EXPECT_EQ(Command(kFileChooserAnswerCommand, ArgumentFor<kFileChooserAnswerCommand>(&answer)), 1);
     EXPECT_EQ(m_chooser.id, answer.id);
-    EXPECT_EQ(Command(kFileChooserAnswerCommand, reinterpret_cast<UINT_PTR>(&answer)), -1);
+    EXPECT_EQ(Command(kFileChooserAnswerCommand, ArgumentFor<kFileChooserAnswerCommand>(&answer)), -1);
     EXPECT_EQ(Centre().Count(), 1);
 }
 
@@ -323,7 +325,7 @@ TEST_F(MDownLoadCmdListenerTest, TheFinishedPromptFollowsTheAfterDownloadSetting
         ScriptedMessageBoxes boxes({row.answer});
         MDownTaskMT task;
         task.Init(u"http://127.0.0.1/x", u"", u"\\My Documents\\" + CString(row.name));
-        EXPECT_EQ(Command(DownloadCommand::kFinished, reinterpret_cast<UINT_PTR>(&task)), 1);
+        EXPECT_EQ(Command(DownloadCommand::kFinished, ArgumentFor<DownloadCommand::kFinished>(&task)), 1);
         EXPECT_EQ(boxes.Shown(), row.shown);
         EXPECT_EQ(tovix::shell::TakeRecordedHandOffs().size(), row.opened);
         EXPECT_EQ(task.IsUnopened(), row.unopened);

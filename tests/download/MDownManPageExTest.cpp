@@ -6,14 +6,14 @@
 #include "download/pages/MDownItemControlEx.h"
 #include "download/pages/MDownManagerControl.h"
 
+#include "contracts/MMenuItemList.h"
+#include "contracts/MsgBoxParams.h"
+#include "contracts/WindowCommands.h"
 #include "platform/shell/detail/HandOff.h"
 #include "render/page/MRegion.h"
-#include "shell/interfaces/MsgBoxParams.h"
 #include "tests/download/DownloadPageTest.h"
 #include "tests/render/typeset/PageShots.h"
 #include "tests/support/Golden.h"
-#include "ui/interfaces/MMenuItemList.h"
-#include "ui/interfaces/WindowCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -250,7 +250,8 @@ TEST_F(MDownManPageExTest, TheSearchItemCarriesTheFileNameEncoded)
     ASSERT_TRUE(FocusRow(u"песня & co.mp3"));
     PageMenuRequest request;
     ASSERT_EQ(Page().GetScriptAction()->OnCommand(WindowCommand::kEditContextMenu,
-                                                  reinterpret_cast<UINT_PTR>(&request), &sink),
+                                                  ArgumentFor<WindowCommand::kEditContextMenu>(&request),
+                                                  &sink),
               1);
     const MMenuItem* search = request.menu->GetItem(request.menu->GetCount() - 1);
     EXPECT_EQ(Utf8(search->commandText),

@@ -2,7 +2,7 @@
 // reports of its ranges, speed and remaining time, its settings, kinds, renames and a resume it cannot make.
 #include "download/MDownTaskMT.h"
 
-#include "base/MBytesWriter.h"
+#include "base/stream/MBytesWriter.h"
 #include "download/SpeedMeter.h"
 #include "net/http/MHttpResponse.h"
 #include "tests/download/DownloadTest.h"

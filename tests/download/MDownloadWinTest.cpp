@@ -8,13 +8,13 @@
 #include "download/pages/MDownloadWindows.h"
 #include "download/pages/MNewDownPage.h"
 
+#include "contracts/MPageRequest.h"
+#include "contracts/ShellCommands.h"
+#include "contracts/WindowCommands.h"
 #include "download/MDownLoadCmdListener.h"
-#include "pageload/interfaces/MPageRequest.h"
-#include "shell/interfaces/ShellCommands.h"
 #include "tests/download/DownloadPageTest.h"
 #include "tests/support/Golden.h"
 #include "ui/MWinManager.h"
-#include "ui/interfaces/WindowCommands.h"
 
 #include <gtest/gtest.h>
 

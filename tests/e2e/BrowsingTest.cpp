@@ -212,8 +212,7 @@ TEST(Browsing, AVisitStaysInTheHistoryWhenTheProgramIsKilled)
                            }),
               0)
         << "the stored history: " << stored;
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
+    KillProgram(child);
 
     EXPECT_EQ(StoredHistory(device), visited);
 }

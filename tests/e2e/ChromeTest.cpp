@@ -20,16 +20,6 @@ using namespace tovix::test::e2e;
 using tovix::test::OriginPeer;
 using tovix::test::TempDir;
 
-// The main menu's item at the end of the path: the left soft key opens the menu. The line after the last tap
-// may be played while the menu closes, before the item's command has run: a moment passes first.
-std::string ChooseFromMenu(const std::vector<std::string>& path)
-{
-    std::string steps = "key F1\n";
-    for (const std::string& item : path)
-        steps += "tap \"" + item + "\"\n";
-    return steps + "wait 100\n";
-}
-
 // The shot's rows from `top` to `bottom` (to its foot when bottom is 0).
 std::vector<std::uint32_t> Rows(const std::string& shot, int top, int bottom = 0)
 {

@@ -74,8 +74,7 @@ TEST(Download, ALinkToAFileStartsADownloadThatOutlivesAKillAndResumesToTheServed
     EXPECT_EQ(WaitForChild(first, [&] { return std::ifstream(shown).good(); }), 0) << "the row is shown";
     // Killed once part of the file is on disk and its task's record says so.
     EXPECT_EQ(WaitForChild(first, [&] { return FirstStoredTask(device).bytes > 0; }), 0);
-    kill(first, SIGKILL);
-    waitpid(first, nullptr, 0);
+    KillProgram(first);
     ASSERT_TRUE(ranges.WaitForLine("REQUEST 2 /drip/50000/file.bin bytes=0-"));
 
     const StoredTask reloaded = FirstStoredTask(device);

@@ -1,17 +1,26 @@
 #include "tests/e2e/ProgramRun.h"
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/LoopbackGuard.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <spawn.h>
 #include <sstream>
 
-extern char** environ;
-
 namespace tovix::test::e2e
 {
+namespace
+{
+
+// The guard's record of each running child.
+std::mutex g_recordsLock;
+std::map<pid_t, std::string> g_records;
+
+} // namespace
 
 std::string Route(const std::string& target, const std::string& body, const std::string& type)
 {
@@ -30,6 +39,14 @@ std::string Answers(const std::vector<std::string>& routes)
     return R"({"routes": {)" + joined + "}}";
 }
 
+std::string ChooseFromMenu(const std::vector<std::string>& path)
+{
+    std::string steps = "key F1\n";
+    for (const std::string& item : path)
+        steps += "tap \"" + item + "\"\n";
+    return steps + "wait 100\n";
+}
+
 std::string MobilePage(const std::string& title, const std::string& body)
 {
     return R"(<?xml version="1.0" encoding="utf-8"?><html xmlns="http://www.w3.org/1999/xhtml"><head><title>)" +
@@ -44,21 +61,59 @@ std::vector<std::string> RequestLines(const OriginPeer& origin)
     return lines;
 }
 
-pid_t StartProgram(const TempDir& device, const std::string& script, const std::string& shot,
-                   const std::string& line)
+std::vector<std::string> ProgramWords(const TempDir& device, const std::string& script,
+                                      const std::string& shot, const std::string& line)
 {
-    static int started = 0; // two programs on one device read scripts of their own
-    const std::string scriptPath = device.File("script" + std::to_string(++started) + ".txt");
+    static int scripts = 0; // two programs on one device read scripts of their own
+    const std::string scriptPath = device.File("script" + std::to_string(++scripts) + ".txt");
     std::ofstream(scriptPath) << script;
-    const std::string folder = device.File("phone");
-    std::vector<std::string> words = {TOVIX_BINARY, "--headless", "--device", folder, "--script",
-                                      scriptPath,   "--shot",     shot,       line};
-    std::vector<char*> arguments;
+    return {TOVIX_BINARY, "--headless", "--device", device.File("phone"), "--script", scriptPath,
+            "--shot",     shot,         line};
+}
+
+pid_t StartGuarded(const TempDir& device, std::vector<std::string> words)
+{
+    static int runs = 0;
+    const std::string record = device.File("outside-" + std::to_string(++runs) + ".log");
+    std::vector<std::string> environment = GuardedEnvironment(record);
+    std::vector<char*> arguments, entries;
     for (std::string& word : words)
         arguments.push_back(word.data());
     arguments.push_back(nullptr);
+    for (std::string& entry : environment)
+        entries.push_back(entry.data());
+    entries.push_back(nullptr);
     pid_t child = 0;
-    return posix_spawn(&child, TOVIX_BINARY, nullptr, nullptr, arguments.data(), environ) == 0 ? child : 0;
+    if (posix_spawnp(&child, arguments[0], nullptr, nullptr, arguments.data(), entries.data()) != 0)
+        return 0;
+    std::lock_guard guard(g_recordsLock);
+    g_records[child] = record;
+    return child;
+}
+
+void ExpectStayedOnLoopback(pid_t child)
+{
+    std::string record;
+    {
+        std::lock_guard guard(g_recordsLock);
+        record = g_records[child];
+        g_records.erase(child);
+    }
+    const std::string outside = record.empty() ? std::string() : GuardRecord(record);
+    EXPECT_EQ(outside, "") << "the run sent this outside 127.0.0.0/8";
+}
+
+void KillProgram(pid_t child)
+{
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    ExpectStayedOnLoopback(child);
+}
+
+pid_t StartProgram(const TempDir& device, const std::string& script, const std::string& shot,
+                   const std::string& line)
+{
+    return StartGuarded(device, ProgramWords(device, script, shot, line));
 }
 
 int RunProgram(const TempDir& device, const std::string& script, const std::string& shot,

@@ -1,6 +1,8 @@
 #pragma once
 
 // The whole program as a child process, headless, on a script, against an origin test server's mobile pages.
+// Every run is under the loopback guard (tests/support/LoopbackGuard.h): a run that sent anything outside
+// 127.0.0.0/8 fails its test when it ends.
 
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPeer.h"
@@ -25,6 +27,9 @@ std::string Route(const std::string& target, const std::string& body, const std:
 std::string Answers(const std::vector<std::string>& routes);
 // An XHTML mobile page with the title and the body's markup.
 std::string MobilePage(const std::string& title, const std::string& body);
+// The main menu's item at the end of the path: the left soft key opens the menu. The line after the last tap
+// may be played while the menu closes, before the item's command has run: a moment passes first.
+std::string ChooseFromMenu(const std::vector<std::string>& path);
 // The request lines the origin received, in order.
 std::vector<std::string> RequestLines(const OriginPeer& origin);
 
@@ -32,6 +37,14 @@ std::vector<std::string> RequestLines(const OriginPeer& origin);
 // 0 when it could not.
 pid_t StartProgram(const TempDir& device, const std::string& script, const std::string& shot,
                    const std::string& line);
+// The program's words for that run: the binary, its options and the command line.
+std::vector<std::string> ProgramWords(const TempDir& device, const std::string& script,
+                                      const std::string& shot, const std::string& line);
+// Starts the words (a program and its arguments) under the loopback guard, its record kept in `device`; 0
+// when it could not.
+pid_t StartGuarded(const TempDir& device, std::vector<std::string> words);
+// For a child that has ended: fails the running test with what the child sent outside loopback.
+void ExpectStayedOnLoopback(pid_t child);
 
 // Waits until the child ends, or until done() holds, checked every 10 ms (a hang past the deadline is
 // killed); answers its exit status, or 0 with the child still running when done() came first.
@@ -45,15 +58,22 @@ template <class Done> int WaitForChild(pid_t child, Done done)
     {
         int status = 0;
         if (waitpid(child, &status, WNOHANG) == child)
+        {
+            ExpectStayedOnLoopback(child);
             return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
         if (done())
             return 0;
         usleep(10000);
     }
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
+    ExpectStayedOnLoopback(child);
     return -2;
 }
+
+// Kills a running child and waits for it (its record is checked as at any end).
+void KillProgram(pid_t child);
 
 // Runs the program until it ends by itself; answers its exit status.
 int RunProgram(const TempDir& device, const std::string& script, const std::string& shot,

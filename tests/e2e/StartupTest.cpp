@@ -78,6 +78,7 @@ TEST(Startup, ASecondStartShowsThePageAsTheFirstWithItsSheetAndPicture)
 
 // A start that shows a page over HTTP on a device started before maps no library it does not use and no
 // face file it draws nothing from: neither libcurl nor OpenSSL, nor the Chinese face the face list measures.
+// The first run hides the tab bar, whose tab reads "无标题" while the page's title is not known yet.
 TEST(Startup, AStartMapsNeitherTheNetworkLibrariesNorFacesItDoesNotDraw)
 {
     const TempDir files;
@@ -85,14 +86,16 @@ TEST(Startup, AStartMapsNeitherTheNetworkLibrariesNorFacesItDoesNotDraw)
     ASSERT_TRUE(origin.Start(PageRoutes(files, "Start page")));
     const TempDir device;
     const std::string url = "ext:go:local:" + origin.Url("/start.xhtml");
-    ASSERT_EQ(RunProgram(device, "", device.File("first.png"), url), 0);
+    ASSERT_EQ(RunProgram(device,
+                         "wait \"block\"\n" + ChooseFromMenu({"Настройки", "Показывать", "Заголовки окон"}),
+                         device.File("first.png"), url),
+              0);
     const std::string shown = device.File("shown.png");
     const pid_t second = StartProgram(device, "wait \"block\"\nshot " + shown + "\nwait 100000\n",
                                       device.File("shot.png"), url);
     EXPECT_EQ(WaitForChild(second, [&] { return std::ifstream(shown).good(); }), 0);
     const std::string maps = ReadAll("/proc/" + std::to_string(second) + "/maps");
-    kill(second, SIGKILL);
-    waitpid(second, nullptr, 0);
+    KillProgram(second);
     ASSERT_NE(maps.find("libfreetype"), std::string::npos) << "the maps of the running program";
     for (const char* unused : {"libcurl", "libssl", "libcrypto", "wqy-microhei"})
         EXPECT_EQ(maps.find(unused), std::string::npos) << unused;

@@ -1,6 +1,6 @@
 // The own HTTP client's reading of an answer head over hostile bytes: the status line, interim heads, header
 // lines and the facts it takes from them.
-#include "base/MBufReader.h"
+#include "base/stream/MBufReader.h"
 #include "net/http/HttpAnswerHead.h"
 
 #include <cstddef>

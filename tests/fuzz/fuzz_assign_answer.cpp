@@ -1,9 +1,9 @@
 // The proxy-server assignment's reader of dispatch answers, on hostile answers: header lines, a blank line,
 // then the body of name/value pairs. An answer that assigns leaves a proxy server ending in "/", and no
 // update address but one of the maker's servers or sites is ever kept.
-#include "base/MBufInputStream.h"
-#include "base/MDataBase.h"
-#include "base/TextConversion.h"
+#include "base/stream/MBufInputStream.h"
+#include "base/store/MDataBase.h"
+#include "base/text/TextConversion.h"
 #include "net/http/MHttpResponse.h"
 #include "net/services/MQZDispatcher.h"
 #include "net/services/ServiceSettings.h"

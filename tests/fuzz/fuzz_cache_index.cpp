@@ -1,6 +1,6 @@
 // The HTTP cache's index from hostile bytes: reading never leaves the data, every entry read names a file in
 // the cache folder only, and what is read writes back to bytes that read again to the same entries.
-#include "base/MBytesWriter.h"
+#include "base/stream/MBytesWriter.h"
 #include "net/cache/CacheIndex.h"
 
 #include <cstdint>

@@ -1,5 +1,5 @@
 // The chunked-body reader over hostile bytes, read in pieces whose sizes the input's first byte chooses.
-#include "base/MBufReader.h"
+#include "base/stream/MBufReader.h"
 #include "net/http/MChunkStreamReader.h"
 
 #include <cstddef>

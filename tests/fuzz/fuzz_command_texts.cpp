@@ -1,8 +1,8 @@
 // Command texts from pages, servers and the command line: the parts of any text join back to it when its
 // argument is there, a command line always becomes a command text, and a page of an origin server never gets
 // past the rule with a text outside its safe subset.
-#include "base/ExtUrlParts.h"
-#include "base/TextConversion.h"
+#include "base/url/ExtUrlParts.h"
+#include "base/text/TextConversion.h"
 #include "render/page/PageCommandRule.h"
 #include "shell/CommandLine.h"
 

@@ -1,5 +1,5 @@
 // The Content-Disposition reader on hostile values (UTF-8): a name it gives is always a plain leaf name.
-#include "base/TextConversion.h"
+#include "base/text/TextConversion.h"
 #include "net/http/MHttpResponse.h"
 
 #include <cstdint>

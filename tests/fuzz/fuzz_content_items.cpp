@@ -1,8 +1,8 @@
 // Content-item records and item data on hostile streams: the first two bytes are the record's type, the rest
 // its bytes. Records are read without reading past the stream or nesting without end, every item file stays
 // in the item folder under a name of letters, digits and "_", and the three data forms parse the same bytes.
-#include "base/MBufInputStream.h"
-#include "base/NameValue.h"
+#include "base/stream/MBufInputStream.h"
+#include "base/stream/NameValue.h"
 #include "net/services/CDAdList.h"
 #include "net/services/CDLinkList.h"
 #include "net/services/CDNameValueParse.h"

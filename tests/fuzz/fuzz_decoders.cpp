@@ -1,6 +1,6 @@
 // The charset readers on any bytes: every character is 16-bit, there are never more than bytes, and the end
 // is reached.
-#include "base/MBufReader.h"
+#include "base/stream/MBufReader.h"
 #include "markup/MStreamDecoderRader.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The stored download list "DLSX": any text loads only task record keys whose records hold a URL, each
 // once, and the list written back names exactly the tasks loaded.
-#include "base/MBytesWriter.h"
-#include "base/MDataBase.h"
+#include "base/stream/MBytesWriter.h"
+#include "base/store/MDataBase.h"
 #include "download/MDownLoadCenterMT.h"
 #include "tests/fuzz/FuzzDevice.h"
 

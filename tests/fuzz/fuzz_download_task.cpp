@@ -1,6 +1,6 @@
 // Download task records ("DT..."): any bytes load into ranges that make one file, whose byte counts,
 // estimates and block map stay in range, and which a save and a load give back unchanged.
-#include "base/MDataBase.h"
+#include "base/store/MDataBase.h"
 #include "download/MDownTaskMT.h"
 #include "tests/fuzz/FuzzDevice.h"
 

@@ -1,6 +1,6 @@
 // Favourites import files: any bytes add only items with a title and without carriage return in the URL, and
 // a second import of the same file adds nothing.
-#include "base/FileUtil.h"
+#include "base/stream/FileUtil.h"
 #include "tests/fuzz/FuzzDevice.h"
 #include "userdata/MFavoriteList.h"
 

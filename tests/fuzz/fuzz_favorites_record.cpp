@@ -1,6 +1,6 @@
 // "FAVX" records and the legacy "FAV" text: any bytes give whole items only, never more than the record
 // holds.
-#include "base/MBytesReader.h"
+#include "base/stream/MBytesReader.h"
 #include "userdata/MFavoriteList.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Field records from hostile bytes: no read may leave the data, and a failed read keeps the position.
-#include "base/MBytesReader.h"
-#include "base/NameValue.h"
+#include "base/stream/MBytesReader.h"
+#include "base/stream/NameValue.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // "his2" records: any bytes give at most the counted entries, read in order, never past the record.
-#include "base/MBytesReader.h"
+#include "base/stream/MBytesReader.h"
 #include "tests/fuzz/FuzzDevice.h"
 #include "userdata/MHistoryInfoListUnit.h"
 

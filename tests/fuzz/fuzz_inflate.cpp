@@ -1,6 +1,6 @@
 // The gzip inflater over hostile bytes. When the first byte is odd a valid gzip header goes before the rest,
 // so that most inputs reach the DEFLATE decoder; its other bits choose the size of the reads.
-#include "base/MBufReader.h"
+#include "base/stream/MBufReader.h"
 #include "net/http/UnZip.h"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 // The whole direct-road reading of a document: bytes through the sniffing reader, the tokenizer and the tag
 // builder; style texts and style attributes through the CSS tokenizer into one sheet.
-#include "base/MBufReader.h"
+#include "base/stream/MBufReader.h"
 #include "markup/MCSSParser.h"
 #include "markup/MCSSStyleSheet.h"
 #include "markup/MStreamDecoderRader.h"

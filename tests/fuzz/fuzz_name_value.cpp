@@ -1,15 +1,15 @@
 // Name/value lists and the text helpers that take lists and command texts apart, on hostile input.
-#include "base/ContentRange.h"
-#include "base/ExtUrlParts.h"
-#include "base/MBytesReader.h"
-#include "base/MBytesWriter.h"
-#include "base/MStrTokenizer.h"
-#include "base/NameValue.h"
-#include "base/ColorText.h"
-#include "base/TextConversion.h"
-#include "base/TextEscapes.h"
-#include "base/TextSearch.h"
-#include "base/WmlVariableText.h"
+#include "base/url/ContentRange.h"
+#include "base/url/ExtUrlParts.h"
+#include "base/stream/MBytesReader.h"
+#include "base/stream/MBytesWriter.h"
+#include "base/stream/MStrTokenizer.h"
+#include "base/stream/NameValue.h"
+#include "base/text/ColorText.h"
+#include "base/text/TextConversion.h"
+#include "base/text/TextEscapes.h"
+#include "base/text/TextSearch.h"
+#include "base/url/WmlVariableText.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 // Phone paths and names from outside: a mapped path never leaves the device root, a leaf name never holds a
 // separator, and the descriptor readers take any bytes without reading past them.
-#include "base/FileUtil.h"
-#include "base/MKeyValueFile.h"
-#include "base/MXmlTextFile.h"
+#include "base/stream/FileUtil.h"
+#include "base/stream/MKeyValueFile.h"
+#include "base/stream/MXmlTextFile.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/profile/detail/DeviceProfile.h"
 

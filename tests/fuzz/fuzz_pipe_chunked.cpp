@@ -1,6 +1,6 @@
 // The own HTTP client's body readers over hostile bytes as its reader thread queues them: the chunks of the
 // connection's pipe (sizes chosen by the first byte), de-chunked, and inflated when the second byte says so.
-#include "base/MBufReader.h"
+#include "base/stream/MBufReader.h"
 #include "net/http/MChunkStreamReader.h"
 #include "net/http/MDataInputStream.h"
 #include "net/http/MPipo.h"

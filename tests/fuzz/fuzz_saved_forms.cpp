@@ -1,6 +1,6 @@
 // "AUF" records: any bytes give whole items with a key, never more than the record holds; sealed values that
 // do not open stay sealed.
-#include "base/MBytesReader.h"
+#include "base/stream/MBytesReader.h"
 #include "tests/fuzz/FuzzDevice.h"
 #include "userdata/MAutoFormManUnit.h"
 

@@ -1,8 +1,8 @@
 // The server page reader fed from memory: the first byte chooses an answer body (header, string records,
 // blocks, elements, control records), a local page, or control records alone; each is read into a page of
 // its own on a device whose fonts are pinned.
-#include "base/MBufReader.h"
-#include "base/RefPtr.h"
+#include "base/stream/MBufReader.h"
+#include "base/thread/RefPtr.h"
 #include "net/http/MDataInputStream.h"
 #include "pageload/MQZ6Parser.h"
 #include "pageload/MQZ6Typeset.h"

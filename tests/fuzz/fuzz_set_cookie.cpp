@@ -1,6 +1,6 @@
 // The cookie jar on hostile Set-Cookie values and saved jars: "URL\nSET-COOKIE\nSET-COOKIE..." as bytes.
 #include "net/http/CookieRecord.h"
-#include "base/TextConversion.h"
+#include "base/text/TextConversion.h"
 #include "platform/net/detail/CookieJar.h"
 
 #include <cstdint>

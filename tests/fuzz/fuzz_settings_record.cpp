@@ -2,10 +2,10 @@
 // (most then fail the size or version test and give the defaults) or a whole record of version 4 made of
 // them. The record is loaded, its ranged readers asked, and the settings page built from it and saved; what
 // the page saves keeps the line spacing and the download range in the bounds it shows.
-#include "base/MDataBase.h"
-#include "base/UserSettings.h"
-#include "localpages/MLocalPage.h"
-#include "localpages/MSysSetPageEx.h"
+#include "base/store/MDataBase.h"
+#include "base/store/UserSettings.h"
+#include "localpages/kit/MLocalPage.h"
+#include "localpages/page/MSysSetPageEx.h"
 #include "render/page/MQZPage.h"
 #include "tests/fuzz/FuzzPageDevice.h"
 #include "tests/support/RecordingUINotify.h"

@@ -1,10 +1,10 @@
 // The short keys' "SCK" record as any bytes the store may hold: loaded, every key pressed alone and after
 // the hot key, the help dialog and the short-key page built from it, and the page saved; what the page saves
 // is a window it offers and the "#" key as the hot key.
-#include "base/MDataBase.h"
-#include "localpages/MLocalPage.h"
-#include "localpages/MShortKeyDlgPage.h"
-#include "localpages/MShortKeySetPage.h"
+#include "base/store/MDataBase.h"
+#include "localpages/kit/MLocalPage.h"
+#include "localpages/dialog/MShortKeyDlgPage.h"
+#include "localpages/page/MShortKeySetPage.h"
 #include "platform/win/WinMessages.h"
 #include "render/page/MQZPage.h"
 #include "tests/fuzz/FuzzPageDevice.h"

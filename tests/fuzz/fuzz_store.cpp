@@ -1,7 +1,7 @@
 // Damaged chunk values of the key-value store: a read answers the whole value or -1 and never copies more
 // than the chunks hold.
-#include "base/MBinData.h"
-#include "base/MRegDB.h"
+#include "base/stream/MBinData.h"
+#include "base/store/MRegDB.h"
 #include "platform/profile/detail/DeviceProfile.h"
 
 #include <unistd.h>

@@ -1,10 +1,10 @@
 // The big-endian field readers and the line readers on hostile bytes: each byte of the input that is read as
 // an operation picks the next reader to run on the bytes after it.
-#include "base/IStreamReader.h"
-#include "base/MBinData.h"
-#include "base/MBufReader.h"
-#include "base/MbufStreamReader.h"
-#include "base/NameValue.h"
+#include "base/stream/IStreamReader.h"
+#include "base/stream/MBinData.h"
+#include "base/stream/MBufReader.h"
+#include "base/stream/MbufStreamReader.h"
+#include "base/stream/NameValue.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // The tag builder and every tag operation on any tag text or text run.
-#include "base/NameValue.h"
+#include "base/stream/NameValue.h"
 #include "markup/MTag.h"
 #include "markup/MTagBuider.h"
 #include "tests/fuzz/MarkupFuzzText.h"

@@ -1,5 +1,5 @@
 // The URL parser and the link resolver on hostile text: "BASE\nLINK" as UTF-8.
-#include "base/TextConversion.h"
+#include "base/text/TextConversion.h"
 #include "net/http/MURL.h"
 
 #include <cstdint>

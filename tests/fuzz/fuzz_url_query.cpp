@@ -1,11 +1,11 @@
 // The text-level URL helpers over any text a page may hold: splitting, rebuilding, encoding, parameter
 // reading, the mobile-site test and the file name a URL gives, which must always be a safe leaf.
 
-#include "base/NameValue.h"
-#include "base/TextConversion.h"
-#include "base/UrlQueryReader.h"
-#include "base/UrlUtil.h"
-#include "localpages/interfaces/MPageSession.h"
+#include "base/stream/NameValue.h"
+#include "base/text/TextConversion.h"
+#include "base/url/UrlQueryReader.h"
+#include "base/url/UrlUtil.h"
+#include "contracts/MPageSession.h"
 
 #include <cstddef>
 #include <cstdint>

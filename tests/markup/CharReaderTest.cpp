@@ -1,4 +1,4 @@
-#include "base/IStreamReader.h"
+#include "base/stream/IStreamReader.h"
 #include "markup/MStreamDecoderRader.h"
 #include "markup/MStringReader.h"
 #include "tests/markup/MarkupTestUtil.h"

@@ -1,4 +1,4 @@
-#include "base/TextConversion.h"
+#include "base/text/TextConversion.h"
 #include "markup/MCSSParser.h"
 #include "markup/MCSSStyleSheet.h"
 #include "markup/MStreamDecoderRader.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/MBufReader.h"
+#include "base/stream/MBufReader.h"
 #include "markup/IReader.h"
 #include "markup/MTag.h"
 #include "markup/MTagPasterEx.h"

@@ -19,7 +19,7 @@
 #include "markup/MWapDeck.h"
 #include "markup/MWapScriptAction.h"
 
-#include "base/TextConversion.h"
+#include "base/text/TextConversion.h"
 #include "render/typeset/MTypeSet.h"
 #include "tests/markup/MarkupTestUtil.h"
 #include "tests/render/page/PageFixture.h"

@@ -9,7 +9,7 @@
 #include "tests/markup/TagHandlerFixture.h"
 #include "tests/support/Golden.h"
 #include "tests/support/RecordingUINotify.h"
-#include "ui/interfaces/WindowCommands.h"
+#include "contracts/WindowCommands.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

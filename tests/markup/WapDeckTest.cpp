@@ -8,7 +8,7 @@
 #include "markup/MWapDeck.h"
 #include "markup/MWapSession.h"
 
-#include "base/TextConversion.h"
+#include "base/text/TextConversion.h"
 #include "tests/markup/MarkupTestUtil.h"
 #include "tests/support/Golden.h"
 #include "tests/support/TempDir.h"

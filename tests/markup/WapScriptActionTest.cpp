@@ -6,6 +6,7 @@
 #include "markup/MWapScriptAction.h"
 #include "markup/MWapSession.h"
 
+#include "contracts/WindowCommands.h"
 #include "render/page/MFileEditControl.h"
 #include "render/page/MHtmlControl.h"
 #include "render/page/MHtmlSelect.h"
@@ -13,7 +14,6 @@
 #include "tests/render/typeset/TypesetFixture.h"
 #include "tests/support/RecordingAutoFormMan.h"
 #include "tests/support/RecordingUINotify.h"
-#include "ui/interfaces/WindowCommands.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 
 #include "pageload/PageDirectives.h"
 
-#include "base/FileUtil.h"
+#include "base/stream/FileUtil.h"
 #include "net/services/MCDData.h"
 #include "render/gfx/ImageFactory.h"
 #include "tests/net/services/ContentStreams.h"

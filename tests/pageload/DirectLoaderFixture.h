@@ -4,9 +4,10 @@
 // hub and a history) with an empty HTTP file cache, and the origin test server serving the documents of
 // golden/site/ with their content types, codings, statuses and cache headers.
 
+#include "contracts/ILoadBean.h"
 #include "markup/MWapSession.h"
 #include "net/cache/MCacheEngine.h"
-#include "pageload/interfaces/ILoadBean.h"
+#include "pageload/PageLoaders.h"
 #include "tests/pageload/ProxyLoaderFixture.h"
 #include "tests/support/Golden.h"
 

@@ -1,9 +1,9 @@
 #include "pageload/MQZ6Bean.h"
 
-#include "base/MBinData.h"
-#include "base/MBufInputStream.h"
-#include "download/interfaces/DownloadRequest.h"
-#include "localpages/interfaces/IScriptAction.h"
+#include "base/stream/MBinData.h"
+#include "base/stream/MBufInputStream.h"
+#include "contracts/DownloadRequest.h"
+#include "contracts/IScriptAction.h"
 #include "net/http/CookieRecord.h"
 #include "render/page/MHtmlControl.h"
 #include "render/page/MLinkControl.h"

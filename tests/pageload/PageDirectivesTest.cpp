@@ -2,18 +2,19 @@
 // pages' controls and history as recording fakes), and the timed jump counted down by the window's tick on
 // the test clock and judged as the page's links are.
 
+#include "render/gfx/MAppTimerTable.h"
 #include "tests/pageload/ScriptFixture.h"
 #include "tests/pageload/ServerPageFixture.h"
 
 #include "pageload/MTimerGoScriptAction.h"
 #include "pageload/PageDirectives.h"
 
+#include "contracts/AppTimers.h"
 #include "platform/kernel/detail/Clock.h"
 #include "render/page/PageCommandRule.h"
 #include "tests/support/Golden.h"
 #include "tests/support/RecordingAppTimers.h"
 #include "tests/support/RecordingLocalPages.h"
-#include "ui/interfaces/AppTimers.h"
 
 #include <string>
 #include <vector>
@@ -133,7 +134,7 @@ TEST_F(PageDirectivesTest, TheHistoryShowsTenPagesAndAWayToTheRest)
 class WindowTick
 {
 public:
-    WindowTick(MQZPage& page, IUINotify& window) : m_timers(MUIApp::GetInstance())
+    WindowTick(MQZPage& page, IUINotify& window) : m_timers(MAppTimerTable::GetInstance())
     {
         m_timers.Route(AppTimer::kScriptTick,
                        [&page, &window]
@@ -141,7 +142,7 @@ public:
                            page.GetScriptAction()->OnEvent(1000, &window);
                            return 1;
                        });
-        MUIApp::GetInstance().PostTimer(AppTimer::kScriptTick, 1000, 0);
+        MAppTimerTable::GetInstance().PostTimer(AppTimer::kScriptTick, 1000, 0);
     }
     // The timer table outlives the test: the next test's tick starts afresh.
     ~WindowTick()

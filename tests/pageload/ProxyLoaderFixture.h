@@ -6,14 +6,15 @@
 // is its own dispatch server; and loads run through a proxy loader into a recording window until the loader
 // is let go.
 
-#include "pageload/interfaces/ILoadBean.h"
+#include "contracts/ILoadBean.h"
 
-#include "base/FileUtil.h"
+#include "base/stream/FileUtil.h"
+#include "contracts/MPageRequest.h"
 #include "net/http/CookieRecord.h"
 #include "net/http/UserAgentProfile.h"
 #include "net/services/MCDData.h"
 #include "net/services/MQZDispatcher.h"
-#include "pageload/interfaces/MPageRequest.h"
+#include "pageload/PageLoaders.h"
 #include "platform/gdi/detail/FontSet.h"
 #include "render/gfx/MFont.h"
 #include "render/gfx/MUIApp.h"

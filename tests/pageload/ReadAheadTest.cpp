@@ -4,8 +4,8 @@
 
 #include "pageload/PreRead.h"
 
-#include "base/TextConversion.h"
-#include "base/UserSettings.h"
+#include "base/text/TextConversion.h"
+#include "base/store/UserSettings.h"
 #include "markup/MStringReader.h"
 #include "markup/MTagPasterEx.h"
 #include "markup/MWAPTagRouter.h"

@@ -4,11 +4,11 @@
 
 #include "tests/pageload/ScriptFixture.h"
 
+#include "contracts/WindowCommands.h"
 #include "render/page/MFileEditControl.h"
 #include "render/page/MHtmlForm.h"
 #include "render/page/MHtmlSelect.h"
 #include "tests/support/RecordingAutoFormMan.h"
-#include "ui/interfaces/WindowCommands.h"
 
 #include <vector>
 

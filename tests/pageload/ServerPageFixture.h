@@ -7,9 +7,10 @@
 #include "pageload/IQZTypesetListener.h"
 #include "pageload/MQZ6Parser.h"
 
-#include "base/FileUtil.h"
-#include "base/MBufReader.h"
-#include "base/WorkFolders.h"
+#include "base/stream/FileUtil.h"
+#include "base/stream/MBufReader.h"
+#include "base/store/WorkFolders.h"
+#include "contracts/INotify.h"
 #include "net/cache/MCacheEngine.h"
 #include "net/http/MDataInputStream.h"
 #include "render/page/MHtmlControl.h"
@@ -18,7 +19,6 @@
 #include "tests/render/page/PageFixture.h"
 #include "tests/support/RecordingAutoFormMan.h"
 #include "tests/support/ServerPages.h"
-#include "ui/interfaces/INotify.h"
 
 #include <cstring>
 #include <memory>

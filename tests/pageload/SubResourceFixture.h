@@ -4,21 +4,20 @@
 // that travel directly) with an empty HTTP file cache, the origin test server on a script of answers, and
 // requests run as jobs of the process's work pool.
 
-#include "base/FileUtil.h"
-#include "base/MWorkCompany.h"
-#include "base/WorkFolders.h"
+#include "base/stream/FileUtil.h"
+#include "base/thread/MWorkCompany.h"
+#include "base/store/WorkFolders.h"
 #include "net/cache/MCacheEngine.h"
 #include "pageload/MFileDataResourceRequest.h"
 #include "tests/net/services/ServicesTest.h"
 #include "tests/support/ReleaseAfterThread.h"
 #include "tests/support/TestPeer.h"
+#include "tests/support/TestWaits.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 
 namespace tovix::test
 {
@@ -60,17 +59,10 @@ protected:
         return request;
     }
 
-    // Waits (up to 60 s of real time) for the request to be done.
+    // Waits (up to the wait limit of real time) for the request to be done.
     static bool WaitDone(const MFileDataResourceRequest& request)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (request.GetState() != MFileDataResourceRequest::kDone)
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return WaitUntil([&] { return request.GetState() == MFileDataResourceRequest::kDone; });
     }
 
     // A request run to its end.

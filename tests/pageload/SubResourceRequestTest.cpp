@@ -12,6 +12,7 @@
 #include "tests/support/GifWriter.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Utf8Text.h"
+#include "tests/support/TestWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -118,7 +119,7 @@ TEST_F(SubResourceRequest, SecondRequestWaitsForTheFirstOnesDownload)
         HeldRequest<MCSSLinkRequest> second(new MCSSLinkRequest);
         second->SetUrl(url, CString());
         std::thread secondThread([&] { second->Run(); });
-        clock.AwaitTimedWaits(waitsBefore + 1);
+        ASSERT_TRUE(clock.AwaitTimedWaits(waitsBefore + 1, tovix::test::kWaitLimit));
         EXPECT_EQ(RequestCount(), 1u);
         if (firstComes)
         {
@@ -134,7 +135,7 @@ TEST_F(SubResourceRequest, SecondRequestWaitsForTheFirstOnesDownload)
         for (int look = 1; look < MFileDataResourceRequest::kPendingLooks; ++look)
         {
             clock.Advance(MFileDataResourceRequest::kPendingInterval);
-            clock.AwaitTimedWaits(waitsBefore + 1 + look);
+            ASSERT_TRUE(clock.AwaitTimedWaits(waitsBefore + 1 + look, tovix::test::kWaitLimit));
         }
         EXPECT_EQ(second->GetState(), MFileDataResourceRequest::kRunning);
         clock.Advance(MFileDataResourceRequest::kPendingInterval);

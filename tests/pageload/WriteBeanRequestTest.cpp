@@ -1,8 +1,8 @@
 #include "pageload/WriteBeanRequest.h"
 
-#include "base/MBufInputStream.h"
-#include "base/MBufWriter.h"
-#include "base/UserSettings.h"
+#include "base/stream/MBufInputStream.h"
+#include "base/stream/MBufWriter.h"
+#include "base/store/UserSettings.h"
 #include "net/conn/WapProxySetting.h"
 #include "net/http/CookieRecord.h"
 #include "net/http/MHttpRequest.h"

@@ -7,22 +7,14 @@ as name/value pairs ("assign", "phone-number-server", ...) or as header lines, a
 connection. A request of another form gets 400 and the line "REFUSED n reason".
 """
 
-import re
-
+import standinpath  # noqa: F401 (the shared modules below)
 import servicepeer
+from makerforms import assign_refusal
 from peerlib import emit
-
-ATTRIBUTE = r' [A-Za-z_][A-Za-z0-9_]*="(?:[^"<>&]|&(?:[a-z]+|#[0-9]+);)*"'
-ASSIGN = re.compile(r"<assign(?:%s)*/>" % ATTRIBUTE)
 
 
 def handle(args, number, answer, stream, request_line, body):
-    method, target = (request_line.split(" ") + ["", ""])[:2]
-    reason = None
-    if method != "POST" or target != "/":
-        reason = "request line " + request_line
-    elif not ASSIGN.fullmatch(body.decode("utf-8", "replace")):
-        reason = "body"
+    reason = assign_refusal(request_line, body)
     if reason:
         emit("REFUSED %d %s" % (number, reason))
         servicepeer.send_answer(stream, 400)

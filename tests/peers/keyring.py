@@ -11,6 +11,7 @@ import subprocess
 import sys
 import time
 
+import standinpath  # noqa: F401 (the shared modules below)
 from peerlib import emit
 
 

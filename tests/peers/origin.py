@@ -44,6 +44,7 @@ import threading
 import time
 import urllib.parse
 
+import standinpath  # noqa: F401 (the shared modules below)
 from peerlib import emit, serve, wait_for_close
 
 REASONS = {100: "Continue", 200: "OK", 206: "Partial Content", 301: "Moved Permanently", 302: "Found",

@@ -4,6 +4,7 @@ rules): every GET gets the next scripted answer ("ssid1" as a name/value pair or
 "PHONE n target".
 """
 
+import standinpath  # noqa: F401 (the shared modules below)
 import servicepeer
 from peerlib import emit
 

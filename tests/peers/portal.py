@@ -6,6 +6,7 @@ connection); an answer {"hold": true} sends nothing and prints "CLOSED n" once t
 connection. A request of another form gets 400 and the line "REFUSED n reason".
 """
 
+import standinpath  # noqa: F401 (the shared modules below)
 import servicepeer
 from peerlib import emit
 

@@ -29,6 +29,7 @@ import json
 import os
 import threading
 
+import standinpath  # noqa: F401 (the shared modules below)
 import proxybody
 import servicepeer
 from peerlib import emit, wait_for_close

@@ -4,6 +4,7 @@ pragmas, download and content-item blocks), pages to post forms from, a start pa
 it brings, and the hostile pages of serverpages.py as answers ("hostile-NAME").
 """
 
+import standinpath  # noqa: F401 (the shared modules below)
 from serverpage import CONTENT_ITEM, Elements, ServerPage, i16, i32, png, utf
 from serverpages import HOSTILE
 

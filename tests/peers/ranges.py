@@ -53,6 +53,7 @@ import threading
 import time
 import urllib.parse
 
+import standinpath  # noqa: F401 (the shared modules below)
 from peerlib import RequestHandler, emit, serve, wait_for_close
 
 MODES_WITH_COUNT = ("short", "cut", "stall", "empty", "shifted", "wholecut", "wholestall", "reset", "chunkcut",

@@ -5,6 +5,7 @@ item files as they are stored)."""
 import os
 import sys
 
+import standinpath  # noqa: F401 (the shared modules below)
 from serverpage import (GZIP_TEXT, GZIP_TEXT_NEW_MODE, TEXT_NEW_MODE, Controls, Elements, ServerPage, gzip_member,
                         i8, i16, i32, packed, png, u8, utf)
 

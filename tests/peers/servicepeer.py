@@ -17,27 +17,11 @@ import argparse
 import json
 import os
 import socketserver
-import struct
 import threading
 
+import standinpath  # noqa: F401 (the shared modules below)
+from makerforms import name_value_bytes, send_answer
 from peerlib import read_message, serve as serve_on
-
-
-def name_value_bytes(pairs):
-    """The maker's name/value form: each text a 16-bit big-endian byte count and its UTF-8 bytes."""
-    out = b""
-    for name, value in pairs:
-        for text in (name, value):
-            encoded = text.encode("utf-8")
-            out += struct.pack(">H", len(encoded)) + encoded
-    return out
-
-
-def send_answer(stream, status, headers=(), body=b""):
-    head = "HTTP/1.1 %d Status\r\n" % status
-    head += "".join("%s: %s\r\n" % (name, value) for name, value in headers)
-    head += "Content-Length: %d\r\nConnection: close\r\n\r\n" % len(body)
-    stream.sendall(head.encode("utf-8") + body)
 
 
 def send_scripted(stream, answer):

@@ -10,53 +10,17 @@ answers (--script) say what a good body gets (200 by default).
 """
 
 import os
-import re
-import xml.etree.ElementTree as ElementTree
 
+import standinpath  # noqa: F401 (the shared modules below)
 import servicepeer
+from makerforms import read_sync
 from peerlib import emit
-
-PREFIX = re.compile(rb"([^|]*)\|([0-9]{14})\|")
-
-
-def unscramble(body, key, constants):
-    """The text, or raises ValueError with the reason."""
-    if len(body) < 2:
-        raise ValueError("short")
-    text = bytes(byte ^ key[i % 8] for i, byte in enumerate(body[:-2]))
-    folded = 0
-    for byte in text:
-        folded ^= byte
-    if body[-2] != folded ^ constants[0] or body[-1] != folded ^ constants[1]:
-        raise ValueError("check bytes")
-    return text
-
-
-def check_form(text):
-    prefix = PREFIX.match(text)
-    if not prefix:
-        raise ValueError("prefix")
-    try:
-        sync = ElementTree.fromstring(text[prefix.end():].decode("utf-8"))
-    except (ElementTree.ParseError, UnicodeDecodeError) as error:
-        raise ValueError("sync element: %s" % error)
-    if sync.tag != "sync" or [child.tag for child in sync] != ["f", "as"]:
-        raise ValueError("sync children")
-    for group in sync:
-        for entry in group:
-            if entry.tag != "nv" or [part.tag for part in entry] != ["n", "v"]:
-                raise ValueError("entry")
-            if not re.fullmatch("[0-9]+", entry[1].text or ""):
-                raise ValueError("count")
 
 
 def handle(args, number, answer, stream, request_line, body):
-    method, target = (request_line.split(" ") + ["", ""])[:2]
     try:
-        if method != "POST" or target != "/?dataver=m8":
-            raise ValueError("request line " + request_line)
-        text = unscramble(body, bytes.fromhex(args.key), [int(part, 16) for part in args.check.split(",")])
-        check_form(text)
+        constants = [int(part, 16) for part in args.check.split(",")]
+        text = read_sync(request_line, body, bytes.fromhex(args.key), constants)
     except ValueError as error:
         emit("REFUSED %d %s" % (number, error))
         servicepeer.send_answer(stream, 400)

@@ -19,6 +19,7 @@ import argparse
 import socketserver
 import threading
 
+import standinpath  # noqa: F401 (the shared modules below)
 from peerlib import emit, serve
 
 MAX_HEAD = 1 << 16

@@ -10,43 +10,17 @@ URL_TYPE, UPD_MSG). A body of another form gets 400 and "REFUSED n reason".
 """
 
 import os
-import re
-import urllib.parse
 
+import standinpath  # noqa: F401 (the shared modules below)
 import servicepeer
+from makerforms import read_update_query
 from peerlib import emit
-
-NAMES = ["UPD_TYPE", "SN", "IMEI", "BID", "TARGET_PROD", "PFID", "FR", "VER", "BSEQ", "UA", "MISC", "name"]
-ENCODED = r'(?:[A-Za-z0-9.\-_*]|%[0-9a-f]{2})*'
-ATTRIBUTE = re.compile(r' ([A-Za-z_]+)="(%s)"' % ENCODED)
-
-
-def read_query(body):
-    """The decoded attributes in order, or raises ValueError with the reason."""
-    text = body.decode("utf-8")
-    if not text.startswith("<req_update") or not text.endswith("/>"):
-        raise ValueError("element")
-    inner = text[len("<req_update"):-2]
-    pairs = []
-    at = 0
-    while at < len(inner):
-        match = ATTRIBUTE.match(inner, at)
-        if not match:
-            raise ValueError("attribute at %d" % at)
-        pairs.append((match.group(1), urllib.parse.unquote(match.group(2), errors="strict")))
-        at = match.end()
-    if [name for name, _ in pairs] != NAMES:
-        raise ValueError("names " + ",".join(name for name, _ in pairs))
-    return pairs
 
 
 def handle(args, number, answer, stream, request_line, body):
-    method, target = (request_line.split(" ") + ["", ""])[:2]
     try:
-        if method != "POST" or target != "/":
-            raise ValueError("request line " + request_line)
-        pairs = read_query(body)
-    except (ValueError, UnicodeDecodeError) as error:
+        pairs = read_update_query(request_line, body)
+    except ValueError as error:
         emit("REFUSED %d %s" % (number, error))
         servicepeer.send_answer(stream, 400)
         return

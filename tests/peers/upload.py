@@ -27,6 +27,7 @@ import struct
 import threading
 import urllib.parse
 
+import standinpath  # noqa: F401 (the shared modules below)
 from peerlib import RequestHandler, emit, serve, wait_for_close
 
 

@@ -2,22 +2,23 @@
 // device's store, and a window that answers the dialogs as the test says and hands every other command back
 // to the listener, as the chain would.
 
-#include "base/FileUtil.h"
-#include "base/MBinData.h"
+#include "base/stream/FileUtil.h"
+#include "base/stream/MBinData.h"
+#include "render/gfx/MAppTimerTable.h"
 #include "render/gfx/MUIApp.h"
 #include "render/skin/MSkin.h"
 #include "render/page/MControlRegion.h"
 #include "render/page/MEditControl.h"
 #include "render/page/MHtmlControl.h"
 #include "shell/MQZBaseCmdListener.h"
-#include "ui/interfaces/AppTimers.h"
-#include "ui/interfaces/WindowCommands.h"
+#include "contracts/AppTimers.h"
+#include "contracts/WindowCommands.h"
 #include "shell/MWinEditCmdListener.h"
 #include "ui/CCEdit.h"
-#include "shell/interfaces/BaseCommandRecords.h"
-#include "shell/interfaces/FileChooserRequest.h"
-#include "shell/interfaces/MEditBoxRequest.h"
-#include "shell/interfaces/ShellCommands.h"
+#include "contracts/FavoriteEditRequest.h"
+#include "contracts/FileChooserRequest.h"
+#include "contracts/MEditBoxRequest.h"
+#include "contracts/ShellCommands.h"
 #include "tests/shell/CancelledDialogs.h"
 #include "tests/shell/RouterFixture.h"
 #include "tests/support/RecordingAppTimers.h"
@@ -27,9 +28,9 @@
 #include "userdata/MFavoriteList.h"
 #include "userdata/MFavoriteStore.h"
 #include "userdata/MQZRuntimeUnit.h"
-#include "userdata/interfaces/ISystemClipboard.h"
-#include "tests/ui/RecordingChrome.h"
-#include "ui/interfaces/MMenuItemList.h"
+#include "tests/support/RecordingChrome.h"
+#include "contracts/MMenuItemList.h"
+#include "tests/support/FakeSystemClipboard.h"
 
 #include <gtest/gtest.h>
 
@@ -41,24 +42,6 @@ namespace tovix::test
 {
 namespace
 {
-
-class ProcessClipboard : public ISystemClipboard
-{
-public:
-    ProcessClipboard() { ServiceSlot<ISystemClipboard>::Set(this); }
-    ~ProcessClipboard() override { ServiceSlot<ISystemClipboard>::Set(nullptr); }
-    bool SetClipboardText(const CString& value) override
-    {
-        text = value;
-        return true;
-    }
-    bool GetClipboardText(CString& out) override
-    {
-        out = text;
-        return !text.IsEmpty();
-    }
-    CString text;
-};
 
 // Journals the commands the listener sends with their texts; answers those the test scripted, and hands
 // the rest back to the listener.
@@ -184,7 +167,7 @@ protected:
         return list;
     }
 
-    ProcessClipboard clipboard;
+    FakeSystemClipboard clipboard;
     std::vector<int> skins;
     MQZBaseCmdListener base{[this](int index) { skins.push_back(index); }};
     ChainWindow chain;
@@ -249,9 +232,9 @@ TEST_F(BaseCmdListenerTest, PasteTakesTheSystemClipboardElseTheClipboardList)
 {
     chain.answers[EditBoxCommand::kReplaceSelection] = 1;
     chain.answers[BaseCommand::kPasteFromList] = 1;
-    clipboard.text = u"вставка";
+    clipboard.SetClipboardText(u"вставка");
     EXPECT_EQ(Run(BaseCommand::kPaste), 1);
-    clipboard.text.Empty();
+    clipboard.held = false;
     EXPECT_EQ(Run(BaseCommand::kPaste), 1);
     EXPECT_EQ(chain.sent, (std::vector<std::string>{"0x1717 вставка", "0x607"}));
 }
@@ -272,7 +255,7 @@ TEST_F(BaseCmdListenerTest, FindSelectsTheNextMatchAndRecordsTheText)
     MQZPage* page = ShowTextPage();
     MFindRequest request;
     request.text = u"alpha";
-    EXPECT_EQ(Run(WindowCommand::kFindInPage, reinterpret_cast<UINT_PTR>(&request)), 1);
+    EXPECT_EQ(Run(WindowCommand::kFindInPage, ArgumentFor<WindowCommand::kFindInPage>(&request)), 1);
     const MSelectionRange first = page->GetSelection();
     EXPECT_TRUE(first.IsValid());
     EXPECT_EQ(LastFindText(), "alpha");
@@ -285,7 +268,7 @@ TEST_F(BaseCmdListenerTest, FindSelectsTheNextMatchAndRecordsTheText)
 
     request.text = u"absent";
     const int redraws = chain.redraws;
-    EXPECT_EQ(Run(WindowCommand::kFindInPage, reinterpret_cast<UINT_PTR>(&request)), 1);
+    EXPECT_EQ(Run(WindowCommand::kFindInPage, ArgumentFor<WindowCommand::kFindInPage>(&request)), 1);
     EXPECT_EQ(chain.redraws, redraws);
 
     EXPECT_EQ(Run(WindowCommand::kHighlightText, 0), 1);
@@ -308,7 +291,7 @@ TEST_F(BaseCmdListenerTest, AMatchOutOfViewIsScrolledTo20PixelsBelowTheTop)
     ASSERT_EQ(page->GetScrollY(), 0);
     MFindRequest request;
     request.text = u"needle";
-    EXPECT_EQ(Run(WindowCommand::kFindInPage, reinterpret_cast<UINT_PTR>(&request)), 1);
+    EXPECT_EQ(Run(WindowCommand::kFindInPage, ArgumentFor<WindowCommand::kFindInPage>(&request)), 1);
     const MSelectionRange found = page->GetSelection();
     ASSERT_TRUE(found.IsValid());
     const int top = page->GetRegion(found.startIndex)->GetY();
@@ -326,13 +309,14 @@ TEST_F(BaseCmdListenerTest, WithoutAFindBarTheFindTextIsAskedForAndItsAnswerHigh
     MEditTextNotice notice;
     notice.findText = 1;
     notice.text = u"";
-    EXPECT_EQ(Run(EditBoxCommand::kFinished, reinterpret_cast<UINT_PTR>(&notice)), 1);
+    EXPECT_EQ(Run(EditBoxCommand::kFinished, ArgumentFor<EditBoxCommand::kFinished>(&notice)), 1);
     notice.text = u"gamma";
-    EXPECT_EQ(Run(EditBoxCommand::kFinished, reinterpret_cast<UINT_PTR>(&notice)), 1);
+    EXPECT_EQ(Run(EditBoxCommand::kFinished, ArgumentFor<EditBoxCommand::kFinished>(&notice)), 1);
     EXPECT_EQ(LastFindText(), "gamma");
     EXPECT_EQ(Utf8(MUIApp::GetInstance().GetFindText()), "gamma");
     notice.findText = 0;
-    EXPECT_EQ(Run(EditBoxCommand::kFinished, reinterpret_cast<UINT_PTR>(&notice)), -1) << "a bar field's";
+    EXPECT_EQ(Run(EditBoxCommand::kFinished, ArgumentFor<EditBoxCommand::kFinished>(&notice)), -1)
+        << "a bar field's";
 }
 
 TEST_F(BaseCmdListenerTest, LayoutTogglesSaveExceptBothBarsAtOnce)
@@ -393,20 +377,20 @@ TEST_F(BaseCmdListenerTest, FileAnswersGoWhereTheRequestSaid)
     answer.command = 0x7777;
     answer.path = u"\\My Documents\\a.txt";
     answer.cancelled = 1;
-    EXPECT_EQ(Run(kFileChooserAnswerCommand, reinterpret_cast<UINT_PTR>(&answer)), 1);
+    EXPECT_EQ(Run(kFileChooserAnswerCommand, ArgumentFor<kFileChooserAnswerCommand>(&answer)), 1);
     EXPECT_TRUE(chain.sent.empty()) << "a cancelled choice sends nothing";
     answer.cancelled = 0;
-    EXPECT_EQ(Run(kFileChooserAnswerCommand, reinterpret_cast<UINT_PTR>(&answer)), 1);
+    EXPECT_EQ(Run(kFileChooserAnswerCommand, ArgumentFor<kFileChooserAnswerCommand>(&answer)), 1);
     EXPECT_EQ(chain.sent, std::vector<std::string>{"0x7777"});
 
     chain.Take();
     answer.command = -1;
     answer.textTemplate = u"ext:lp:%s";
-    EXPECT_EQ(Run(kFileChooserAnswerCommand, reinterpret_cast<UINT_PTR>(&answer)), 1);
+    EXPECT_EQ(Run(kFileChooserAnswerCommand, ArgumentFor<kFileChooserAnswerCommand>(&answer)), 1);
     EXPECT_EQ(chain.Take(), std::vector<std::string>{"ExecuteUrl ext:lp:\\My Documents\\a.txt"});
 
     answer.control = reinterpret_cast<MControl*>(&answer);
-    EXPECT_EQ(Run(kFileChooserAnswerCommand, reinterpret_cast<UINT_PTR>(&answer)), -1)
+    EXPECT_EQ(Run(kFileChooserAnswerCommand, ArgumentFor<kFileChooserAnswerCommand>(&answer)), -1)
         << "not the focused file field";
 }
 
@@ -424,10 +408,10 @@ TEST_F(BaseCmdListenerTest, SavePageAsksForAPathThenWritesTheSourceBytes)
     EXPECT_EQ(chain.sent, std::vector<std::string>{"0x170B save 1 back 0x62b Заголовок.qzd"});
 
     ScriptedMessageBoxes boxes;
-    EXPECT_EQ(Run(BaseCommand::kSavePage, reinterpret_cast<UINT_PTR>(u"\\saved.qzd")), 1);
+    EXPECT_EQ(Run(BaseCommand::kSavePage, ArgumentFor<BaseCommand::kSavePage>(u"\\saved.qzd")), 1);
     EXPECT_EQ(ReadFileBytes(ProgramDevice().File("root/saved.qzd")), std::string("QZD\0bytes", 9));
     EXPECT_TRUE(boxes.Shown().empty());
-    EXPECT_EQ(Run(BaseCommand::kSavePage, reinterpret_cast<UINT_PTR>(u"\\no folder\\x.qzd")), 1);
+    EXPECT_EQ(Run(BaseCommand::kSavePage, ArgumentFor<BaseCommand::kSavePage>(u"\\no folder\\x.qzd")), 1);
     EXPECT_EQ(boxes.Shown().size(), 1u) << "a failed save is told";
 }
 
@@ -480,7 +464,7 @@ TEST_F(BaseCmdListenerTest, PopupMenusOpenWhereTheirCommandSaysWithTheListAskedF
          {"0x1704 0xA21", "0x1723 at 0,-294", "0x1705 0xA21"}},
         {"context menu at the point",
          WindowCommand::kContextMenu,
-         reinterpret_cast<UINT_PTR>(&tapped),
+         ArgumentFor<WindowCommand::kContextMenu>(&tapped),
          {"0xA1E", "0x1723 at 3,4"}},
         {"context menu at the focused region",
          WindowCommand::kContextMenu,
@@ -507,7 +491,7 @@ TEST_F(BaseCmdListenerTest, TheContextMenuIsTheOneAnAnswererLeavesInTheRequestEl
 {
     ShowTextPage();
     const POINT tapped = {3, 4};
-    Run(WindowCommand::kContextMenu, reinterpret_cast<UINT_PTR>(&tapped));
+    Run(WindowCommand::kContextMenu, ArgumentFor<WindowCommand::kContextMenu>(&tapped));
     ASSERT_EQ(chain.sent.size(), 2u);
     EXPECT_NE(chain.sent[1].find("Обновить"), std::string::npos) << chain.sent[1];
 
@@ -523,7 +507,7 @@ TEST_F(BaseCmdListenerTest, TheContextMenuIsTheOneAnAnswererLeavesInTheRequestEl
         menu->AddUrlItem(u"Правка", u"ext:script:edit", 0);
         return AnswerMenu(request, std::move(menu), -1);
     };
-    Run(WindowCommand::kContextMenu, reinterpret_cast<UINT_PTR>(&tapped));
+    Run(WindowCommand::kContextMenu, ArgumentFor<WindowCommand::kContextMenu>(&tapped));
     EXPECT_EQ(chain.sent, (std::vector<std::string>{"0xA1E", "0x1723 at 3,4 Правка"}));
     EXPECT_EQ(askedAt.x, 3);
     EXPECT_EQ(askedAt.y, 4);
@@ -554,7 +538,7 @@ TEST_F(BaseCmdListenerTest, TheContextMenuAtAPointOfTheViewFocusesWhatLiesThere)
     {
         SCOPED_TRACE(c.name);
         page->SetFocusIndex(-1);
-        Run(WindowCommand::kContextMenu, reinterpret_cast<UINT_PTR>(c.point));
+        Run(WindowCommand::kContextMenu, ArgumentFor<WindowCommand::kContextMenu>(c.point));
         EXPECT_EQ(page->GetFocusIndex(), c.focus);
     }
 }
@@ -565,25 +549,25 @@ TEST_F(BaseCmdListenerTest, MenuListsNeedARequestToLeaveThemIn)
     for (const UINT command : {WindowCommand::kWindowsMenu, WindowCommand::kEditContextMenu})
         EXPECT_EQ(Run(command, 0), -1);
     PageMenuRequest request;
-    EXPECT_EQ(Run(WindowCommand::kWindowsMenu, reinterpret_cast<UINT_PTR>(&request)), 1);
+    EXPECT_EQ(Run(WindowCommand::kWindowsMenu, ArgumentFor<WindowCommand::kWindowsMenu>(&request)), 1);
     ASSERT_NE(request.menu, nullptr);
     EXPECT_EQ(Utf8(request.menu->GetItem(0)->text), "Новое окно");
 }
 
 TEST_F(BaseCmdListenerTest, AFrameThatLosesTheFocusStopsThePagesMovingTimers)
 {
-    MUIApp& app = MUIApp::GetInstance();
-    RecordingAppTimers timers(app);
+    MAppTimerTable& table = MAppTimerTable::GetInstance();
+    RecordingAppTimers timers(table);
     const INT_PTR moving[] = {AppTimer::kPageAnimation, AppTimer::kStatusDots, AppTimer::kScrollRepeat,
                               AppTimer::kPageSlide, AppTimer::kFling};
     for (INT_PTR id : moving)
-        app.SetTimer(id, 1000, 0);
-    app.SetTimer(AppTimer::kServiceTick, 1000, 0);
+        table.SetTimer(id, 1000, 0);
+    table.SetTimer(AppTimer::kServiceTick, 1000, 0);
     EXPECT_EQ(Run(ShellCommand::kFrameActivated, 0), 1);
     for (INT_PTR id : moving)
-        EXPECT_EQ(app.OnTimer(id), 0) << "timer " << id << " still runs";
-    EXPECT_EQ(app.OnTimer(AppTimer::kServiceTick), 1) << "the service tick is no page's";
-    app.KillTimer(AppTimer::kServiceTick);
+        EXPECT_EQ(table.OnTimer(id), 0) << "timer " << id << " still runs";
+    EXPECT_EQ(table.OnTimer(AppTimer::kServiceTick), 1) << "the service tick is no page's";
+    table.KillTimer(AppTimer::kServiceTick);
 }
 
 TEST_F(BaseCmdListenerTest, AFavouriteEditedFromAPageIsStoredOnceBesideTheOthers)
@@ -592,13 +576,14 @@ TEST_F(BaseCmdListenerTest, AFavouriteEditedFromAPageIsStoredOnceBesideTheOthers
     MFavoriteList stored;
     stored.AppendCopy({u"Old", u"http://old/", u"", 0});
     ASSERT_TRUE(SaveFavorites(stored));
-    FavouriteEditRequest request;
+    FavoriteEditRequest request;
     request.title = u"Новости";
     request.url = u"http://h/news";
     request.folder = u"Daily";
     request.direct = 1;
     for (int time = 0; time < 2; ++time)
-        EXPECT_EQ(Run(ShellCommand::kFavouriteEdited, reinterpret_cast<UINT_PTR>(&request)), 1);
+        EXPECT_EQ(Run(ShellCommand::kFavouriteEdited, ArgumentFor<ShellCommand::kFavouriteEdited>(&request)),
+                  1);
 
     MFavoriteList list;
     ASSERT_EQ(LoadFavorites(list), 1);
@@ -640,9 +625,10 @@ TEST_F(BaseCmdListenerTest, TextTypedIntoTheEditBoxReachesThePageFieldWhenTheBox
     ASSERT_NE(edit.GetEditBox(), nullptr);
     EXPECT_EQ(Utf8(edit.GetEditBox()->GetText()), "start");
     edit.GetEditBox()->SetSel(5, 5); // it opens with everything selected
-    EXPECT_EQ(both.OnCommand(EditBoxCommand::kReplaceSelection, reinterpret_cast<UINT_PTR>(u" more"), &chain),
+    EXPECT_EQ(both.OnCommand(EditBoxCommand::kReplaceSelection,
+                             ArgumentFor<EditBoxCommand::kReplaceSelection>(u" more"), &chain),
               1);
-    EXPECT_EQ(both.OnCommand(EditBoxCommand::kClose, reinterpret_cast<UINT_PTR>(input), &chain), 1);
+    EXPECT_EQ(both.OnCommand(EditBoxCommand::kClose, ArgumentFor<EditBoxCommand::kClose>(input), &chain), 1);
     EXPECT_EQ(edit.GetEditBox(), nullptr);
     EXPECT_EQ(Utf8(input->GetValueText()), "start more");
     chain.SetPage(nullptr);

@@ -4,9 +4,9 @@
 // of the device it opened first), the hub's store keys removed and the settings at their defaults before each
 // test, and pages that tell when they go.
 
-#include "base/MDataBase.h"
-#include "base/MRegEditer.h"
-#include "base/UserSettings.h"
+#include "base/store/MDataBase.h"
+#include "base/store/MRegEditer.h"
+#include "base/store/UserSettings.h"
 #include "net/services/MRunEnv.h"
 #include "platform/profile/detail/DeviceProfile.h"
 #include "render/page/MQZPage.h"
@@ -45,7 +45,7 @@ class HubFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(tovix::profile::OpenDevice(ProgramDevice().Path()));
+        ASSERT_TRUE(OpenProgramDevice());
         for (const WCHAR* key :
              {u"DSN", u"DDN", u"DSD", u"SVALUE", u"FAV", u"FAVX", u"IUL", u"wapcex", u"CDU"})
             MDataBase::GetInstance()->Delete(key);

@@ -2,7 +2,7 @@
 // sensitivity in virtual time, each blocking as the UI thread's synchronous command does until the test takes
 // it.
 
-#include "base/UserSettings.h"
+#include "base/store/UserSettings.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/kernel/detail/Clock.h"
 #include "platform/win/WinMessages.h"

@@ -1,6 +1,6 @@
 #include "shell/MCmdEngine.h"
 
-#include "shell/interfaces/ShellCommands.h"
+#include "contracts/ShellCommands.h"
 #include "tests/support/RecordingUINotify.h"
 
 #include <gtest/gtest.h>

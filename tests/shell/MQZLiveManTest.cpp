@@ -4,7 +4,7 @@
 
 #include "shell/MQZLiveMan.h"
 
-#include "base/MRegEditer.h"
+#include "base/store/MRegEditer.h"
 #include "platform/profile/detail/DeviceProfile.h"
 #include "platform/registry/Registry.h"
 #include "platform/shell/detail/HandOff.h"
@@ -31,7 +31,7 @@ class MQZLiveManTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(tovix::profile::OpenDevice(ProgramDevice().Path()));
+        ASSERT_TRUE(OpenProgramDevice());
         RegDeleteKeyW(HKEY_LOCAL_MACHINE, MQZLiveMan::kRegistryKey);
         std::filesystem::remove_all(ProgramDevice().File(kHostHome));
         tovix::shell::SetHandOffMode(tovix::shell::HandOffMode::Record);

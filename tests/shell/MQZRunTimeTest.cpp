@@ -4,8 +4,8 @@
 
 #include "shell/MQZRunTime.h"
 
-#include "base/CoarseTime.h"
-#include "base/MBufInputStream.h"
+#include "base/text/CoarseTime.h"
+#include "base/stream/MBufInputStream.h"
 #include "device/DeviceInfo.h"
 #include "net/services/MClientUpdataLoader.h"
 #include "tests/net/services/ContentStreams.h"

@@ -6,9 +6,9 @@
 #include "shell/MLocalParseFirter.h"
 #include "shell/MSearchInfo.h"
 
-#include "base/MBufInputStream.h"
-#include "base/MBytesReader.h"
-#include "base/MBytesWriter.h"
+#include "base/stream/MBufInputStream.h"
+#include "base/stream/MBytesReader.h"
+#include "base/stream/MBytesWriter.h"
 #include "device/DeviceInfo.h"
 #include "net/services/MCDData.h"
 #include "platform/gdi/detail/FontSet.h"

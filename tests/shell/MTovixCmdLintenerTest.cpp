@@ -2,9 +2,9 @@
 // (a call or message only after a yes, and only for a marker at the address's start), anchors and WML
 // addresses, local page files and the cache.
 
-#include "base/FileUtil.h"
-#include "base/MRegEditer.h"
-#include "base/UrlUtil.h"
+#include "base/stream/FileUtil.h"
+#include "base/store/MRegEditer.h"
+#include "base/url/UrlUtil.h"
 #include "shell/MQZLiveMan.h"
 #include "tests/shell/RouterFixture.h"
 #include "tests/support/FakeFavoriteStore.h"

@@ -1,15 +1,16 @@
 // The router's numeric commands: the hub's life on the broadcasts, and the page-level web actions on the
 // page shown (its road, its address, its focused link), with the questions and messages they give.
 
-#include "base/MBinData.h"
-#include "base/MDataBase.h"
+#include "base/stream/MBinData.h"
+#include "base/store/MDataBase.h"
 #include "net/http/CookieRecord.h"
 #include "platform/net/WinInet.h"
 #include "render/gfx/IImageObject.h"
 #include "render/gfx/ImageFactory.h"
-#include "shell/interfaces/FileChooserRequest.h"
+#include "contracts/FileChooserRequest.h"
 #include "render/page/MRegion.h"
-#include "shell/interfaces/ShellCommands.h"
+#include "shell/MQZBaseCmdListener.h"
+#include "contracts/ShellCommands.h"
 #include "tests/shell/RouterFixture.h"
 #include "tests/support/RecordingAutoFormMan.h"
 #include "tests/support/RecordingBrowserUi.h"
@@ -137,6 +138,28 @@ TEST_F(RouterCommandsTest, WebActionsTable)
         EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(shown), all.end()),
                   row.messages);
     }
+}
+
+// The router's page properties record reaches the base listener, which reads the addresses that were sent
+// into the properties page's text.
+TEST_F(RouterCommandsTest, ThePagePropertiesSentByTheRouterAreReadByTheBaseListener)
+{
+    struct ToBase : RouterWindow
+    {
+        LRESULT SendCommand(UINT command, UINT_PTR argument) override
+        {
+            RouterWindow::SendCommand(command, argument);
+            return base.OnCommand(command, argument, this);
+        }
+        MQZBaseCmdListener base;
+    } sink;
+    sink.SetPage(ShowLinkPage(u"http://here/p?a=1", 1, u"http://here/l"));
+    EXPECT_EQ(router.OnCommand(WebCommand::kPageProperties, 0, &sink), 1);
+    EXPECT_EQ(sink.Take(),
+              (Journal{"SendCommand 0x171E http://here/p?a=1|http://here/l|",
+                       "ExecuteUrl ext:page:properpage:?pageurl=http://here/p?a=1&imgurl=&linkurl="
+                       "http://here/l"}));
+    sink.SetPage(nullptr);
 }
 
 TEST_F(RouterCommandsTest, SaveAsTakesTheFocusedImageWithoutItsLastFragment)

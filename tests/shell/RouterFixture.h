@@ -5,15 +5,16 @@
 // that journals what the router asks of it (dialog texts decoded, posted requests summed up) and answers the
 // yes/no questions as the test says.
 
-#include "base/TextEscapes.h"
-#include "download/interfaces/DownloadRequest.h"
-#include "localpages/interfaces/FavoriteEditRequest.h"
-#include "shell/interfaces/FileChooserRequest.h"
-#include "shell/interfaces/PageProperties.h"
-#include "shell/interfaces/ImageZoomRequest.h"
-#include "shell/interfaces/MsgBoxParams.h"
-#include "base/TextSearch.h"
-#include "pageload/interfaces/ILoadBean.h"
+#include "base/text/TextEscapes.h"
+#include "contracts/DownloadRequest.h"
+#include "contracts/FavoriteEditRequest.h"
+#include "contracts/FileChooserRequest.h"
+#include "contracts/PageProperties.h"
+#include "contracts/ShellCommands.h"
+#include "contracts/ImageZoomRequest.h"
+#include "contracts/MsgBoxParams.h"
+#include "base/text/TextSearch.h"
+#include "contracts/ILoadBean.h"
 #include "platform/gdi/detail/FontSet.h"
 #include "platform/shell/detail/HandOff.h"
 #include "render/gfx/MFont.h"
@@ -24,7 +25,7 @@
 #include "tests/shell/HubFixture.h"
 #include "tests/support/RecordingLoadNotify.h"
 #include "tests/support/ReleaseAfterThread.h"
-#include "ui/interfaces/WindowCommands.h"
+#include "contracts/WindowCommands.h"
 
 #include <functional>
 #include <memory>
@@ -119,46 +120,49 @@ public:
 private:
     static std::string Argument(UINT command, UINT_PTR argument)
     {
-        if (command == 0x305 || command == 0x306 || command == 0x1644)
-            return Utf8(CString(reinterpret_cast<LPCWSTR>(argument)));
+        if (command == ShellCommand::kOpenInNewWindow || command == WindowCommand::kOpenInBackgroundWindow ||
+            command == ShellCommand::kShowNavigation)
+            return Utf8(
+                CString(ArgumentOf<ShellCommand::kOpenInNewWindow, WindowCommand::kOpenInBackgroundWindow,
+                                   ShellCommand::kShowNavigation>(argument)));
         if (command == DownloadCommand::kLarge)
         {
-            const auto* download = reinterpret_cast<const DownloadRequest*>(argument);
+            const DownloadRequest* download = ArgumentOf<DownloadCommand::kLarge>(argument);
             return Utf8(download->url) + " from " + Utf8(download->referrer) + " cookie " +
                    Utf8(download->cookie);
         }
         if (command == kMessageBoxButtonsCommand)
         {
-            const auto* box = reinterpret_cast<const MsgBoxParams*>(argument);
+            const MsgBoxParams* box = ArgumentOf<kMessageBoxButtonsCommand>(argument);
             std::string line = box->title ? Utf8(CString(box->title)) : "<no title>";
             for (int i = 0; i < box->count; i++)
                 line += "|" + Utf8(CString(box->buttons[i].label));
             return line;
         }
-        if (command == 0x1707)
+        if (command == ShellCommand::kEditFavourite)
         {
-            const auto* favourite = reinterpret_cast<const FavoriteEditRequest*>(argument);
+            const FavoriteEditRequest* favourite = ArgumentOf<ShellCommand::kEditFavourite>(argument);
             return "mode " + std::to_string(favourite->mode) + " direct " +
                    std::to_string(favourite->direct) + " " + Utf8(CString(favourite->title)) + "|" +
                    Utf8(CString(favourite->url)) + "|" + Utf8(CString(favourite->folder));
         }
-        if (command == 0x171E)
+        if (command == ShellCommand::kShowProperties)
         {
-            const auto* properties = reinterpret_cast<const PageProperties*>(argument);
+            const PageProperties* properties = ArgumentOf<ShellCommand::kShowProperties>(argument);
             return Utf8(CString(properties->pageUrl)) + "|" + Utf8(CString(properties->linkUrl)) + "|" +
                    Utf8(CString(properties->imageUrl));
         }
         if (command == kFileChooserCommand)
         {
-            const auto* chooser = reinterpret_cast<const FileChooserRequest*>(argument);
+            const FileChooserRequest* chooser = ArgumentOf<kFileChooserCommand>(argument);
             char back[16];
             std::snprintf(back, sizeof back, "0x%X", static_cast<unsigned>(chooser->command));
             return std::string(chooser->save ? "save " : "open ") + Utf8(CString(chooser->path)) + " back " +
                    back;
         }
-        if (command == 0x612 && argument)
+        if (command == WebCommand::kImageZoom && argument)
         {
-            const auto* zoom = reinterpret_cast<const ImageZoomRequest*>(argument);
+            const ImageZoomRequest* zoom = ArgumentOf<WebCommand::kImageZoom>(argument);
             return "zoom " + std::to_string(zoom->zoom) +
                    (zoom->address ? " " + Utf8(CString(zoom->address)) : "");
         }

@@ -2,7 +2,7 @@
 // the maker's proxy server sees it), local markup files read directly, and the referrer a request takes from
 // the page it leaves.
 
-#include "base/FileUtil.h"
+#include "base/stream/FileUtil.h"
 #include "platform/profile/detail/DeviceProfile.h"
 #include "tests/shell/RouterFixture.h"
 #include "tests/support/TestPeer.h"

@@ -1,11 +1,11 @@
 // The system listener: the rotations in turn on the phone's display settings, and the connection code's
 // questions as yes/no dialog pages of the window.
 
+#include "contracts/ShellCommands.h"
+#include "contracts/WindowCommands.h"
 #include "platform/shell/DisplaySettings.h"
 #include "shell/MSysCmdLinstenr.h"
-#include "shell/interfaces/ShellCommands.h"
 #include "tests/shell/RouterFixture.h"
-#include "ui/interfaces/WindowCommands.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,16 @@
 #include "shell/CTovixApp.h"
 
-#include "base/UserSettings.h"
+#include "base/store/UserSettings.h"
+#include "render/gfx/MAppTimerTable.h"
 #include "render/gfx/MUIApp.h"
+#include "render/gfx/MUIBridge.h"
 #include "shell/CMainFrame.h"
 #include "shell/CommandLine.h"
 #include "shell/MCmdEngine.h"
-#include "shell/interfaces/ShellCommands.h"
+#include "contracts/ShellCommands.h"
 #include "ui/CCEdit.h"
-#include "ui/interfaces/MMenuItemList.h"
-#include "ui/interfaces/WindowCommands.h"
+#include "contracts/MMenuItemList.h"
+#include "contracts/WindowCommands.h"
 #include "tests/support/FakeRunTimeHub.h"
 #include "tests/support/RecordingBrowserUi.h"
 #include "tests/support/ProgramDevice.h"
@@ -23,6 +25,7 @@
 #include "platform/window/Menus.h"
 #include "platform/window/MessageBox.h"
 #include "platform/window/Paint.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TestWaits.h"
 
 #include <gtest/gtest.h>
@@ -94,8 +97,7 @@ class TovixApp : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(
-            tovix::profile::OpenDevice(m_device.Path())); // the key-value store keeps its first device
+        ASSERT_TRUE(tovix::test::OpenProgramDevice());
         ASSERT_TRUE(tovix::profile::SetString("servers", "portal", "127.0.0.1:9"));
         UserSettings::GetInstance()->topPanel = 0; // the frame fills the screen
     }
@@ -140,24 +142,15 @@ protected:
         pid_t child = 0;
         if (posix_spawn(&child, TOVIX_BINARY, nullptr, nullptr, arguments, environ) != 0)
             return -1000;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        for (int status = 0;;)
-        {
-            MSG message;
-            // a filter nothing passes still runs what other threads send
-            const UINT first = sendsOnly ? WM_USER + 900 : 0;
-            while (PeekMessageW(&message, nullptr, first, first, PM_REMOVE))
-                DispatchMessageW(&message);
-            if (waitpid(child, &status, WNOHANG) == child)
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
-            if (std::chrono::steady_clock::now() > deadline)
-            {
-                kill(child, SIGKILL);
-                waitpid(child, &status, 0);
-                return -1001; // the second start never ended
-            }
-            Sleep(1);
-        }
+        return tovix::test::AwaitChild(child,
+                                       [sendsOnly]
+                                       {
+                                           MSG message;
+                                           // a filter nothing passes still runs what other threads send
+                                           const UINT first = sendsOnly ? WM_USER + 900 : 0;
+                                           while (PeekMessageW(&message, nullptr, first, first, PM_REMOVE))
+                                               DispatchMessageW(&message);
+                                       });
     }
 
     const tovix::test::TempDir& m_device = tovix::test::ProgramDevice();
@@ -480,12 +473,16 @@ TEST_F(TovixApp, TheFrameAsListenerTellsItsActiveStateAndSetsTheScreenMode)
     tovix::screen::RunUntilIdle();
     CMainFrame& frame = *app->GetFrame();
     INT active = -5;
-    EXPECT_EQ(frame.OnCommand(WindowCommand::kFrameActive, reinterpret_cast<UINT_PTR>(&active), nullptr), 1);
+    EXPECT_EQ(frame.OnCommand(WindowCommand::kFrameActive, ArgumentFor<WindowCommand::kFrameActive>(&active),
+                              nullptr),
+              1);
     EXPECT_EQ(active, 1);
     EXPECT_EQ(frame.OnCommand(ShellCommand::kFrameInactive, 0, nullptr), -1);
 
     SetForegroundWindow(other);
-    EXPECT_EQ(frame.OnCommand(WindowCommand::kFrameActive, reinterpret_cast<UINT_PTR>(&active), nullptr), 1);
+    EXPECT_EQ(frame.OnCommand(WindowCommand::kFrameActive, ArgumentFor<WindowCommand::kFrameActive>(&active),
+                              nullptr),
+              1);
     EXPECT_EQ(active, 0);
     EXPECT_EQ(frame.OnCommand(ShellCommand::kFrameInactive, 0, nullptr), 1);
     SetForegroundWindow(frame.GetSafeHwnd());
@@ -623,7 +620,7 @@ TEST_F(TovixApp, AHeldPenOpensTheContextMenuAtItsPointAndATapLiftedSoonerIsHande
             {
                 if (c.lifted || c.previewed)
                     return;
-                clock.AwaitTimedWaits(waits + 1);
+                ASSERT_TRUE(clock.AwaitTimedWaits(waits + 1, tovix::test::kWaitLimit));
                 clock.Advance(1000);
             });
         EXPECT_EQ(view.PreTranslateMessage(&down), c.consumed);
@@ -667,7 +664,7 @@ TEST_F(TovixApp, APenDownOnTheFocusedEditBoxGoesToItAtOnceAndElseWaitsForAHold)
         std::thread hold(
             [&]
             {
-                clock.AwaitTimedWaits(waits + 1);
+                ASSERT_TRUE(clock.AwaitTimedWaits(waits + 1, tovix::test::kWaitLimit));
                 clock.Advance(1000);
             });
         EXPECT_EQ(view.PreTranslateMessage(&down), c.consumed);
@@ -773,7 +770,9 @@ TEST_F(TovixApp, AListShowsAsAPopupMenuOverTheViewAtItsPointAndItsChosenItemRuns
                 tovix::screen::PressKey(VK_RETURN);
             });
         Take();
-        EXPECT_EQ(frame.OnCommand(WindowCommand::kPopupMenu, reinterpret_cast<UINT_PTR>(&list), nullptr), 1);
+        EXPECT_EQ(frame.OnCommand(WindowCommand::kPopupMenu, ArgumentFor<WindowCommand::kPopupMenu>(&list),
+                                  nullptr),
+                  1);
         user.join();
         EXPECT_EQ(c.fromRight ? shown.right : shown.left, view.left + c.corner.x);
         EXPECT_EQ(c.fromRight ? shown.bottom : shown.top, view.top + c.corner.y);
@@ -864,10 +863,10 @@ TEST_F(TovixApp, HandOffsFromAnotherThreadRunOnTheUiThreadWithinTheSendersCall)
     std::thread loader(
         [&]
         {
-            MUIApp& uiApp = MUIApp::GetInstance();
-            answers.command = uiApp.SendCommand(0x123, 5);
-            answers.text = uiApp.OpenUrl(u"ext:go:go:http://127.0.0.1/");
-            answers.posted = uiApp.SendPosted(nullptr, 0);
+            MUIBridge& bridge = MUIBridge::GetInstance();
+            answers.command = bridge.SendCommand(0x123, 5);
+            answers.text = bridge.OpenUrl(u"ext:go:go:http://127.0.0.1/");
+            answers.posted = bridge.SendPosted(nullptr, 0);
             answers.offered = OfferCommand(0x124, 0, nullptr); // the chain, reached from another thread
             done = true;
         });
@@ -905,7 +904,7 @@ TEST_F(TovixApp, TheRightSoftKeyHelpAndTheViewsTimersAreHandedOn)
         int ticks = 0;
         int OnTimer(UINT, INT_PTR) override { return ++ticks < 2 ? 1 : 0; }
     } counter;
-    MUIApp::GetInstance().PostListenerTimer(&counter, 1, 0);
+    MAppTimerTable::GetInstance().PostListenerTimer(&counter, 1, 0);
     for (int round = 0; round < 2000 && counter.ticks < 2; ++round)
     {
         tovix::screen::RunUntilIdle();
@@ -955,11 +954,9 @@ TEST(TovixProgram, AHeadlessFirstStartRunsTheBrowsersStartUp)
     int status = 0;
     bool exited = false;
     // a hang is a failure, not a wait without end
-    for (int waited = 0; waited < 60000 && !std::filesystem::exists(temp) && !exited; waited += 10)
-    {
-        exited = waitpid(child, &status, WNOHANG) == child;
-        Sleep(10);
-    }
+    tovix::test::WaitUntil(
+        [&]
+        { return std::filesystem::exists(temp) || (exited = waitpid(child, &status, WNOHANG) == child); });
     EXPECT_FALSE(exited);
     EXPECT_TRUE(std::filesystem::exists(temp));
     if (!exited)
@@ -983,21 +980,10 @@ TEST_F(TovixApp, OnASmartphoneTheWarningShowsAndStartUpGoesOn)
     ASSERT_TRUE(tovix::profile::SetString("device", "platform", "Smartphone"));
     ASSERT_TRUE(tovix::profile::OpenDevice(m_device.Path()));
 
-    const std::string device = "TOVIX_DEVICE=" + phone.Path();
-    std::vector<char*> environment;
-    for (char** variable = environ; *variable; ++variable)
-        environment.push_back(*variable);
-    environment.push_back(const_cast<char*>(device.c_str()));
-    environment.push_back(const_cast<char*>("TOVIX_SMARTPHONE_HALF=1"));
-    environment.push_back(nullptr);
-    char* arguments[] = {const_cast<char*>("/proc/self/exe"),
-                         const_cast<char*>("--gtest_filter=Smartphone.OtherProcessHalf"), nullptr};
-    pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, arguments, environment.data()), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1 | 2 | 4 | 8);
+    const pid_t child = tovix::test::StartThisProgram(
+        "Smartphone.OtherProcessHalf", {"TOVIX_DEVICE=" + phone.Path(), "TOVIX_SMARTPHONE_HALF=1"});
+    ASSERT_GT(child, 0);
+    EXPECT_EQ(tovix::test::AwaitChild(child), 1 | 2 | 4 | 8);
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 // The window listener over dialogs that answer as the test says: where the chosen value goes, and what a
 // cancel sends.
 
+#include "contracts/ChoiceListRequest.h"
+#include "contracts/FileChooserRequest.h"
+#include "contracts/ShellCommands.h"
 #include "render/gfx/MFont.h"
 #include "render/page/MFileEditControl.h"
 #include "render/page/MHtmlControl.h"
@@ -8,9 +11,6 @@
 #include "render/page/MSelectControl.h"
 #include "shell/IShellDialogs.h"
 #include "shell/MWinCmdLintener.h"
-#include "shell/interfaces/ChoiceListRequest.h"
-#include "shell/interfaces/FileChooserRequest.h"
-#include "shell/interfaces/ShellCommands.h"
 #include "tests/shell/RouterFixture.h"
 
 #include <gtest/gtest.h>

@@ -2,11 +2,11 @@
 // reporting the box's text to its field before anything else opens, and the dialog for requests without a
 // place.
 
+#include "contracts/FieldTextRecords.h"
+#include "contracts/MEditBoxRequest.h"
+#include "contracts/ShellCommands.h"
 #include "shell/IShellDialogs.h"
 #include "shell/MWinEditCmdListener.h"
-#include "shell/interfaces/FieldTextRecords.h"
-#include "shell/interfaces/MEditBoxRequest.h"
-#include "shell/interfaces/ShellCommands.h"
 #include "tests/support/RecordingUINotify.h"
 #include "tests/support/UIAppView.h"
 #include "tests/support/Utf8Text.h"
@@ -110,7 +110,8 @@ protected:
         request.height = height;
         request.style = style;
         request.fontHeight = 14;
-        return listener.OnCommand(EditBoxCommand::kOpen, reinterpret_cast<UINT_PTR>(&request), &window);
+        return listener.OnCommand(EditBoxCommand::kOpen, ArgumentFor<EditBoxCommand::kOpen>(&request),
+                                  &window);
     }
     LRESULT Run(UINT command, UINT_PTR argument = 0)
     {
@@ -149,19 +150,22 @@ TEST_F(WinEditCmdListenerTest, ASecondFieldsBoxClosesTheFirstWhichReportsItsText
 
 TEST_F(WinEditCmdListenerTest, PasteCopyAndCloseWorkOnTheOpenBoxOnly)
 {
-    EXPECT_EQ(Run(EditBoxCommand::kReplaceSelection, reinterpret_cast<UINT_PTR>(u"x")), -1);
+    EXPECT_EQ(Run(EditBoxCommand::kReplaceSelection, ArgumentFor<EditBoxCommand::kReplaceSelection>(u"x")),
+              -1);
     EXPECT_EQ(Run(EditBoxCommand::kSendSelection), -1);
-    EXPECT_EQ(Run(EditBoxCommand::kClose, reinterpret_cast<UINT_PTR>(first)), -1);
+    EXPECT_EQ(Run(EditBoxCommand::kClose, ArgumentFor<EditBoxCommand::kClose>(first)), -1);
 
     Open(first, u"привет", 0, 0, 80, 16);
     window.sent.clear();
     listener.GetEditBox()->SetSel(6, 6); // it opens with everything selected
-    EXPECT_EQ(Run(EditBoxCommand::kReplaceSelection, reinterpret_cast<UINT_PTR>(u" мир")), 1);
+    EXPECT_EQ(Run(EditBoxCommand::kReplaceSelection, ArgumentFor<EditBoxCommand::kReplaceSelection>(u" мир")),
+              1);
     listener.GetEditBox()->SetSel(7, -1);
     EXPECT_EQ(Run(EditBoxCommand::kSendSelection), 1);
-    EXPECT_EQ(Run(EditBoxCommand::kClose, reinterpret_cast<UINT_PTR>(second)), 1) << "another field's";
+    EXPECT_EQ(Run(EditBoxCommand::kClose, ArgumentFor<EditBoxCommand::kClose>(second)), 1)
+        << "another field's";
     EXPECT_NE(listener.GetEditBox(), nullptr);
-    EXPECT_EQ(Run(EditBoxCommand::kClose, reinterpret_cast<UINT_PTR>(first)), 1);
+    EXPECT_EQ(Run(EditBoxCommand::kClose, ArgumentFor<EditBoxCommand::kClose>(first)), 1);
     EXPECT_EQ(listener.GetEditBox(), nullptr);
     EXPECT_EQ(window.sent, (std::vector<std::string>{"0x1706 мир", "0x170E first привет мир", "0x171C 0"}));
 }
@@ -173,17 +177,17 @@ TEST_F(WinEditCmdListenerTest, ARequestWithoutAPlaceAsksInTheTextDialog)
     request.text = u"было";
     request.findText = 1;
     request.width = request.height = -1;
-    EXPECT_EQ(Run(EditBoxCommand::kOpen, reinterpret_cast<UINT_PTR>(&request)), 1);
+    EXPECT_EQ(Run(EditBoxCommand::kOpen, ArgumentFor<EditBoxCommand::kOpen>(&request)), 1);
     EXPECT_EQ(listener.GetEditBox(), nullptr);
     EXPECT_EQ(dialog.asked, std::vector<std::string>{"было"});
     EXPECT_EQ(window.sent, std::vector<std::string>{"0x170E ? найти find"});
 
     // Only the dialog form (x and y 0) asks; a place without a size is no place.
     request.x = 3;
-    EXPECT_EQ(Run(EditBoxCommand::kOpen, reinterpret_cast<UINT_PTR>(&request)), -1);
+    EXPECT_EQ(Run(EditBoxCommand::kOpen, ArgumentFor<EditBoxCommand::kOpen>(&request)), -1);
     request.x = 0;
     request.y = 3;
-    EXPECT_EQ(Run(EditBoxCommand::kOpen, reinterpret_cast<UINT_PTR>(&request)), -1);
+    EXPECT_EQ(Run(EditBoxCommand::kOpen, ArgumentFor<EditBoxCommand::kOpen>(&request)), -1);
     EXPECT_EQ(dialog.asked.size(), 1u);
     EXPECT_EQ(Run(EditBoxCommand::kOpen, 0), 0);
 }
@@ -196,9 +200,11 @@ TEST_F(WinEditCmdListenerTest, TheClipboardListRunsAsTheDialogForAFieldForThePas
 
     ClipboardFieldRecord field{7, 2, 5};
     dialog.picked = u"выбор";
-    EXPECT_EQ(Run(ShellCommand::kFieldClipboardList, reinterpret_cast<UINT_PTR>(&field)), 1);
+    EXPECT_EQ(Run(ShellCommand::kFieldClipboardList, ArgumentFor<ShellCommand::kFieldClipboardList>(&field)),
+              1);
     dialog.picked = u"";
-    EXPECT_EQ(Run(ShellCommand::kFieldClipboardList, reinterpret_cast<UINT_PTR>(&field)), 1);
+    EXPECT_EQ(Run(ShellCommand::kFieldClipboardList, ArgumentFor<ShellCommand::kFieldClipboardList>(&field)),
+              1);
     EXPECT_EQ(window.sent, (std::vector<std::string>{"0x1714 7 выбор", "0x1714 7 <none>"}))
         << "the field hears of a cancel too";
     EXPECT_EQ(Run(ShellCommand::kFieldClipboardList, 0), -1) << "without a field the clipboard page answers";
@@ -238,17 +244,19 @@ TEST_F(WinEditCmdListenerTest, TheTextPickedForAFieldReplacesTheSelectionItsReco
         listener.GetEditBox()->SetText(u"привет мир");
         window.sent.clear();
         dialog.picked = row.picked;
-        EXPECT_EQ(Run(ShellCommand::kFieldClipboardList, reinterpret_cast<UINT_PTR>(&row.field)), 1);
+        EXPECT_EQ(Run(ShellCommand::kFieldClipboardList,
+                      ArgumentFor<ShellCommand::kFieldClipboardList>(&row.field)),
+                  1);
         EXPECT_EQ(Utf8(listener.GetEditBox()->GetText()), row.text);
         EXPECT_EQ(window.sent, row.sent);
     }
 
     SetFieldTextRequest beyond{{0, 4, 99}, u"!"};
-    EXPECT_EQ(Run(ShellCommand::kSetFieldText, reinterpret_cast<UINT_PTR>(&beyond)), 1);
+    EXPECT_EQ(Run(ShellCommand::kSetFieldText, ArgumentFor<ShellCommand::kSetFieldText>(&beyond)), 1);
     EXPECT_EQ(Utf8(listener.GetEditBox()->GetText()), "прив!");
     EXPECT_EQ(beyond.field.selectionEnd, 10) << "the selection the box really had";
     EXPECT_EQ(Run(ShellCommand::kSetFieldText, 0), -1);
-    EXPECT_EQ(Run(EditBoxCommand::kStartEditing, reinterpret_cast<UINT_PTR>(&beyond)), -1)
+    EXPECT_EQ(Run(EditBoxCommand::kStartEditing, ArgumentFor<EditBoxCommand::kStartEditing>(&beyond)), -1)
         << "no page with a focused text field";
 }
 

@@ -5,15 +5,16 @@
 // bars, the window manager's windows, pages loaded into a window's own sink by the direct road, and the
 // view's paint of the current window. Header only: the programs that use it link the ui library.
 
-#include "base/TextConversion.h"
-#include "base/UserSettings.h"
-#include "pageload/interfaces/ILoadBean.h"
-#include "pageload/interfaces/MPageRequest.h"
+#include "base/text/TextConversion.h"
+#include "base/store/UserSettings.h"
+#include "contracts/ICmdListener.h"
+#include "contracts/ILoadBean.h"
+#include "contracts/MPageRequest.h"
+#include "pageload/PageLoaders.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/window/SystemMetrics.h"
 #include "platform/window/Window.h"
 #include "render/gfx/MUIApp.h"
-#include "shell/interfaces/ICmdListener.h"
 #include "tests/support/ViewWindow.h"
 #include "ui/ChromeParts.h"
 #include "ui/DisplayEngine.h"

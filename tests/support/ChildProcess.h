@@ -1,5 +1,8 @@
 #pragma once
 
+#include "tests/support/TestWaits.h"
+
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -16,26 +19,82 @@ extern char** environ;
 namespace tovix::test
 {
 
+// A child's exit status, or 128 + the signal that ended it.
+inline int ExitStatus(int status)
+{
+    if (WIFSIGNALED(status))
+        return 128 + WTERMSIG(status);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Waits for the child's end, running `between` (the caller's messages, say) between the looks; a child still
+// running at the limit is killed. Answers its exit status, 128 + the signal when it was killed, or -1 when it
+// is no child of this process.
+inline int AwaitChild(
+    pid_t child, const std::function<void()>& between = [] {})
+{
+    int status = 0;
+    pid_t ended = 0;
+    const bool done = WaitUntil(
+        [&]
+        {
+            between();
+            return (ended = waitpid(child, &status, WNOHANG)) != 0;
+        });
+    if (!done)
+    {
+        kill(child, SIGKILL);
+        ended = waitpid(child, &status, 0);
+    }
+    return ended == child ? ExitStatus(status) : -1;
+}
+
+// Starts this test program again with only the tests of the filter, with the variables ("NAME=value") set
+// over the environment's own; answers the child, or -1.
+inline pid_t StartThisProgram(const std::string& filter, const std::vector<std::string>& variables)
+{
+    std::vector<char*> environment;
+    for (char** variable = environ; *variable; ++variable)
+    {
+        const std::string entry = *variable;
+        bool replaced = false;
+        for (const std::string& set : variables)
+            replaced = replaced || entry.compare(0, set.find('=') + 1, set, 0, set.find('=') + 1) == 0;
+        if (!replaced)
+            environment.push_back(*variable);
+    }
+    for (const std::string& set : variables)
+        environment.push_back(const_cast<char*>(set.c_str()));
+    environment.push_back(nullptr);
+    std::string filterArgument = "--gtest_filter=" + filter;
+    char* arguments[] = {const_cast<char*>("/proc/self/exe"), filterArgument.data(), nullptr};
+    pid_t child = -1;
+    return posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, arguments, environment.data()) == 0 ? child
+                                                                                                       : -1;
+}
+
 // Runs body in a forked child process that ends with body's answer as its exit status; answers that status,
-// or 128 + the signal when the child was killed, or -1 when no child could be made. An SQLite connection must
-// not cross a fork: close the registry's database before (tovix::registry::CloseDatabase).
+// or 128 + the signal when the child was killed, or -1 when no child could be made. A child still running
+// after the wait limit is ended by SIGALRM. An SQLite connection must not cross a fork: close the registry's
+// database before (tovix::registry::CloseDatabase).
 inline int RunInChild(const std::function<int()>& body)
 {
     pid_t child = fork();
     if (child < 0)
         return -1;
     if (child == 0)
+    {
+        alarm(static_cast<unsigned>(std::chrono::duration_cast<std::chrono::seconds>(kWaitLimit).count()));
         _exit(body());
+    }
     int status = 0;
     if (waitpid(child, &status, 0) != child)
         return -1;
-    if (WIFSIGNALED(status))
-        return 128 + WTERMSIG(status);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return ExitStatus(status);
 }
 
-// RunInChild with a deadline: a child still running after the seconds is ended by SIGALRM (answer 128 +
-// SIGALRM), so that a call that would wait for ever fails its test instead of hanging it.
+// RunInChild with a shorter deadline: a child still running after the seconds is ended by SIGALRM (answer
+// 128 + SIGALRM), so that a call that would wait for ever fails its test at once.
 inline int RunInChildWithin(unsigned seconds, const std::function<int()>& body)
 {
     return RunInChild(
@@ -136,9 +195,7 @@ public:
         m_child = -1;
         if (child <= 0 || waitpid(child, &status, 0) != child)
             return -1;
-        if (WIFSIGNALED(status))
-            return 128 + WTERMSIG(status);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return ExitStatus(status);
     }
 
 private:

@@ -3,7 +3,7 @@
 // The favourites store for tests: the process's store while it exists, answering the upload text the test
 // gives it and counting how often it was asked. Header only.
 
-#include "userdata/interfaces/IFavoriteStore.h"
+#include "contracts/IFavoriteStore.h"
 
 #include <atomic>
 

@@ -5,12 +5,12 @@
 // a reference on each until it goes) it is handed, and is the process's hub while it exists. Header only: the
 // test programs that use it link the shell services and the page model through the libraries they test.
 
-#include "shell/interfaces/IRunTimeHub.h"
+#include "contracts/IRunTimeHub.h"
 
-#include "base/RefPtr.h"
+#include "base/thread/RefPtr.h"
+#include "contracts/MFavoriteItem.h"
 #include "render/page/MQZPage.h"
 #include "tests/support/Utf8Text.h"
-#include "userdata/interfaces/MFavoriteItem.h"
 
 #include <atomic>
 #include <mutex>

@@ -15,7 +15,7 @@ std::string ProxyBodyDump(const std::string& body)
     std::ofstream(path, std::ios::binary) << body;
     int exitCode = 0;
     const std::string fields = RunCommand("python3 '" + std::string(TOVIX_SOURCE_DIR) +
-                                              "/tests/peers/proxybody.py' '" + path + "' 2>&1",
+                                              "/standins/proxybody.py' '" + path + "' 2>&1",
                                           exitCode);
     return exitCode == 0 ? fields : "refused: " + fields;
 }

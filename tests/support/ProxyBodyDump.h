@@ -1,6 +1,6 @@
 #pragma once
 
-// A proxy page request's body as the test proxy server reads it (tests/peers/proxybody.py): one line per
+// A proxy page request's body as the test proxy server reads it (standins/proxybody.py): one line per
 // field, so that a body's golden file has a dump written by a reader of its own.
 
 #include <string>

@@ -6,7 +6,7 @@
 // the handler answers 0. Header only: the test programs that use it link the timer table through the
 // libraries they test.
 
-#include "base/ITimer.h"
+#include "base/thread/ITimer.h"
 
 #include <functional>
 #include <map>

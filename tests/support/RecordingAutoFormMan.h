@@ -4,9 +4,9 @@
 // \"PAGE\"", "page") and to keep (the same, "page N params"); it registers itself while it lives. Header
 // only.
 
-#include "localpages/interfaces/MAutoFormMan.h"
+#include "contracts/MAutoFormMan.h"
 
-#include "base/NameValue.h"
+#include "base/stream/NameValue.h"
 #include "render/page/MHtmlForm.h"
 #include "tests/support/Utf8Text.h"
 

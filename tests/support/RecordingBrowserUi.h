@@ -5,13 +5,13 @@
 // same. The dispatch hands commands on to the process's command chain, as the real one does once the window
 // declined. Header only: the test programs that use it link the shell through the libraries they test.
 
-#include "shell/interfaces/ICmdEngine.h"
+#include "contracts/ICmdEngine.h"
 #include "tests/support/NarrowText.h"
-#include "ui/interfaces/BrowserUi.h"
-#include "ui/interfaces/IWindowChrome.h"
-#include "ui/interfaces/IDisplayEngine.h"
-#include "ui/interfaces/IUiDispatch.h"
-#include "ui/interfaces/IWinManager.h"
+#include "contracts/BrowserUi.h"
+#include "contracts/IWindowChrome.h"
+#include "contracts/IDisplayEngine.h"
+#include "contracts/IUiDispatch.h"
+#include "contracts/IWinManager.h"
 
 #include <cstdio>
 #include <functional>

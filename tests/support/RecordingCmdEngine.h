@@ -4,7 +4,7 @@
 // lets a test look at the argument while the call lasts, and answers what the test set (1 by default). Header
 // only: the test programs that use it link the shell services through the libraries they test.
 
-#include "shell/interfaces/ICmdEngine.h"
+#include "contracts/ICmdEngine.h"
 
 #include <functional>
 #include <mutex>

@@ -7,6 +7,7 @@
 
 #include "render/page/MQZPage.h"
 #include "tests/support/RecordingUINotify.h"
+#include "tests/support/TestWaits.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -34,11 +35,11 @@ public:
         m_ended.notify_all();
     }
 
-    // Waits (up to 60 s of real time) until EndAction has come count times; true when it did.
+    // Waits (up to the wait limit of real time) until EndAction has come count times; true when it did.
     bool WaitForEnd(int count = 1)
     {
         std::unique_lock guard(m_loadLock);
-        return m_ended.wait_for(guard, std::chrono::seconds(60), [&] { return m_ends >= count; });
+        return m_ended.wait_for(guard, kWaitLimit, [&] { return m_ends >= count; });
     }
 
     int Ends()

@@ -5,9 +5,9 @@
 // one line and a browsing history the test fills. Each registers itself while it exists. Header only: the
 // test programs that use them link the page model through the libraries they test.
 
-#include "localpages/interfaces/ILocalPageControls.h"
-#include "localpages/interfaces/MHistoryInfoList.h"
-#include "pageload/interfaces/MPageRequest.h"
+#include "contracts/ILocalPageControls.h"
+#include "contracts/MHistoryInfoList.h"
+#include "contracts/MPageRequest.h"
 
 #include "render/gfx/IImageObject.h"
 #include "render/page/MControl.h"

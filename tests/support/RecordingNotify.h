@@ -4,7 +4,7 @@
 // when set, runs on the caller's thread with each text (a test moves its clock on from there). Header only:
 // the test programs that use it link the UI services through the libraries they test.
 
-#include "ui/interfaces/INotify.h"
+#include "contracts/INotify.h"
 
 #include <functional>
 #include <mutex>

@@ -6,15 +6,14 @@
 // PumpUntil). Header only: the test programs that use it link the drawing layer through the libraries they
 // test.
 
-#include "shell/interfaces/PreReadReady.h"
+#include "contracts/PreReadReady.h"
 #include "tests/support/UIAppView.h"
 #include "tests/support/Utf8Text.h"
+#include "tests/support/TestWaits.h"
 
-#include <chrono>
 #include <functional>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace tovix::test
@@ -49,19 +48,16 @@ public:
         return m_received;
     }
 
-    // Runs the thread's messages until done() holds or 60 s of real time have passed; true when it held.
+    // Runs the thread's messages until done() holds or the wait limit of real time has passed; true when it
+    // held.
     bool PumpUntil(const std::function<bool()>& done)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        for (;;)
-        {
-            UIAppView::Pump();
-            if (done())
-                return true;
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        return WaitUntil(
+            [&]
+            {
+                UIAppView::Pump();
+                return done();
+            });
     }
 
 private:

@@ -11,13 +11,13 @@
 //     0x170D "text" style 2 multi-line 0 at 5,22 150x14 font 14      (text null: no text)
 //     0x1711
 
-#include "shell/interfaces/MEditBoxRequest.h"
+#include "contracts/MEditBoxRequest.h"
 #include "render/page/MFileEditControl.h"
 #include "render/page/MHtmlSelect.h"
 #include "render/page/MSelectControl.h"
 
-#include "shell/interfaces/ChoiceListRequest.h"
-#include "shell/interfaces/FileChooserRequest.h"
+#include "contracts/ChoiceListRequest.h"
+#include "contracts/FileChooserRequest.h"
 #include "tests/support/Utf8Text.h"
 
 #include <string>

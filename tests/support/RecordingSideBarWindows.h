@@ -6,9 +6,9 @@
 // bar the test switches on. It registers itself while it exists. Header only: the test programs that use it
 // link the zones through the libraries they test.
 
-#include "ui/interfaces/ISideBarWindows.h"
+#include "contracts/ISideBarWindows.h"
 
-#include "base/RefPtr.h"
+#include "base/thread/RefPtr.h"
 #include "net/services/CDLinkList.h"
 #include "render/zone/IDisplayZone.h"
 #include "tests/support/Utf8Text.h"
@@ -111,17 +111,20 @@ public:
     RecordingSideBarWindows(const RecordingSideBarWindows&) = delete;
     RecordingSideBarWindows& operator=(const RecordingSideBarWindows&) = delete;
 
-    ISideBar* CreateSideBar() override
+    zentlib::RefPtr<ISideBar> CreateSideBar() override
     {
         std::lock_guard guard(m_lock);
         m_bars.push_back(new RecordedSideBar(dockSide));
-        return m_bars.back();
+        return zentlib::RefPtr<ISideBar>::Adopt(m_bars.back());
     }
-    IDisplayZone* CreateWindowZone(ISideBar* bar) override
+    zentlib::RefPtr<IDisplayZone> CreateWindowZone(ISideBar* bar) override
     {
-        return new StripZone(u"SideBarZone", 1, static_cast<RecordedSideBar*>(bar));
+        return zentlib::MakeRef<StripZone>(u"SideBarZone", 1, static_cast<RecordedSideBar*>(bar));
     }
-    IDisplayZone* CreateViewScroll(int side) override { return new StripZone(u"ViewScroll", 0, nullptr); }
+    zentlib::RefPtr<IDisplayZone> CreateViewScroll(int side) override
+    {
+        return zentlib::MakeRef<StripZone>(u"ViewScroll", 0, nullptr);
+    }
     bool IsTabBarActive() override { return tabBarActive; }
 
     // The bars made so far, oldest first (they stay until the toolkit goes, to be looked at).

@@ -3,9 +3,9 @@
 // A window sink that records what it is asked, one line a call, for tests of code that reports to a browser
 // window. Header only: the test programs that use it link the UI services through the libraries they test.
 
-#include "pageload/interfaces/MPageRequest.h"
+#include "contracts/IUINotify.h"
+#include "contracts/MPageRequest.h"
 #include "tests/support/NarrowText.h"
-#include "ui/interfaces/IUINotify.h"
 
 #include <cstdio>
 #include <map>

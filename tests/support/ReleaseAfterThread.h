@@ -4,29 +4,25 @@
 // the caller's thread and nothing of it runs on after the caller moves on. Header only: the programs that use
 // it link the foundation library through the libraries they test.
 
-#include "base/MRefData.h"
-#include "base/RefPtr.h"
-
-#include <chrono>
-#include <thread>
+#include "base/thread/MRefData.h"
+#include "base/thread/RefPtr.h"
+#include "tests/support/TestWaits.h"
 
 namespace tovix::test
 {
 
 // Releases the caller's reference after the thread's has gone (the count after an added reference is 2 once
-// only the caller's and that one are left); false when the thread still held the object after 60 s of real
-// time (the caller's reference goes all the same).
+// only the caller's and that one are left); false when the thread still held the object after the wait
+// limit (the caller's reference goes all the same).
 inline bool ReleaseAfterThread(zentlib::MRefData* object)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    bool alone = false;
-    while (!(alone = object->AddRef() <= 2) && std::chrono::steady_clock::now() < deadline)
-    {
-        object->Release();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    if (alone)
-        object->Release();
+    const bool alone = WaitUntil(
+        [&]
+        {
+            const bool onlyOurs = object->AddRef() <= 2;
+            object->Release();
+            return onlyOurs;
+        });
     object->Release();
     return alone;
 }

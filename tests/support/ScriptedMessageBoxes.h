@@ -4,7 +4,7 @@
 // "caption|text|flags" and answered from the test's list in turn (the last answer repeats; none: 0). Header
 // only: the test programs that use it link the shell services through the libraries they test.
 
-#include "shell/interfaces/CenteredMessageBox.h"
+#include "contracts/CenteredMessageBox.h"
 #include "tests/support/Utf8Text.h"
 
 #include <algorithm>

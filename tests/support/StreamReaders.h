@@ -3,8 +3,8 @@
 // Readers that tests put under the program's stream readers. Header only: the test programs that use it link
 // the foundation library themselves.
 
-#include "base/IStreamReader.h"
-#include "base/MBufReader.h"
+#include "base/stream/IStreamReader.h"
+#include "base/stream/MBufReader.h"
 
 #include <algorithm>
 #include <cstring>

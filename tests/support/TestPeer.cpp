@@ -1,4 +1,5 @@
 #include "tests/support/TestPeer.h"
+#include "tests/support/TestWaits.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -19,8 +20,6 @@ namespace tovix::test
 {
 namespace
 {
-
-constexpr auto kLineWait = std::chrono::seconds(60);
 
 std::string PeerScript(const std::string& name)
 {
@@ -82,7 +81,7 @@ bool TestPeer::Start(const std::string& script, const std::vector<std::string>& 
     fcntl(m_output, F_SETFL, fcntl(m_output, F_GETFL) | O_NONBLOCK);
     m_reader = std::thread(&TestPeer::ReadOutput, this);
     std::unique_lock guard(m_lock);
-    m_changed.wait_for(guard, kLineWait, [&] { return !m_lines.empty() || m_ended; });
+    m_changed.wait_for(guard, kWaitLimit, [&] { return !m_lines.empty() || m_ended; });
     if (m_lines.empty() || m_lines[0].rfind("PORT ", 0) != 0)
         return false;
     m_port = std::atoi(m_lines[0].c_str() + 5);
@@ -136,7 +135,7 @@ bool TestPeer::WaitForLine(const std::string& prefix)
 {
     std::unique_lock guard(m_lock);
     size_t checked = m_nextLine;
-    const bool found = m_changed.wait_for(guard, kLineWait,
+    const bool found = m_changed.wait_for(guard, kWaitLimit,
                                           [&]
                                           {
                                               for (; checked < m_lines.size(); ++checked)

@@ -4,6 +4,7 @@
 // the test: it hands the object's messages to the test's hooks and counts its paints. Header only: the test
 // programs that use it link the drawing layer through the libraries they test.
 
+#include "render/gfx/MUIApp.h"
 #include "tests/support/ViewWindow.h"
 
 namespace tovix::test

@@ -15,6 +15,9 @@ namespace tovix::test
 // The limit of one wait, for the kernel's waits and as a duration.
 constexpr DWORD kWaitLimitMs = 30000;
 constexpr std::chrono::milliseconds kWaitLimit{kWaitLimitMs};
+// No test runs longer: a test program ends, naming the test, when one does (tests/support/main/TestMain.cpp),
+// before the test run's own time-out of 300 s.
+constexpr std::chrono::seconds kTestLimit{240};
 
 // Asks `done` until it answers true, running `between` after each no; false when the limit ran out first.
 inline bool WaitUntil(

@@ -1,9 +1,10 @@
 #pragma once
 
-// The UI application object's view for tests: a full-screen window of the test's thread that handles MUIApp's
-// messages as the browser's view does, through hooks the test sets. Header only: the test programs that use
-// it link the drawing layer through the libraries they test.
+// The UI application object's view for tests: a full-screen window of the test's thread that handles the UI
+// bridge's messages as the browser's view does, through hooks the test sets. Header only: the test programs
+// that use it link the drawing layer through the libraries they test.
 
+#include "render/gfx/MUIApp.h"
 #include "tests/support/ViewWindow.h"
 
 #include <gtest/gtest.h>
@@ -23,11 +24,15 @@ public:
         app.SetViewSize(240, 320);
         app.SetSlideArea(nullptr);
     }
+    // Unset, the surfaces made again at the empty size: the next view's frames start blank, not with this
+    // one's picture.
     ~UIAppView()
     {
         MUIApp& app = MUIApp::GetInstance();
         app.SetView(nullptr);
         app.SetViewSize(0, 0);
+        app.GetScreenSurface();
+        app.GetSecondSurface();
     }
 };
 

@@ -3,7 +3,7 @@
 // A CString as UTF-8 for test traces and comparisons. Header only: the test programs that use it link the
 // foundation library through the libraries they test.
 
-#include "base/TextConversion.h"
+#include "base/text/TextConversion.h"
 
 #include <string>
 

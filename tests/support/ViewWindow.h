@@ -1,11 +1,12 @@
 #pragma once
 
 // The window behind the tests' views of the UI application object: a window of the test's thread (shown,
-// 240 x 320) that hands the object's messages to the test's hooks, takes the timer arms other threads post,
-// and drives the timer table from its window timers, as the program's view does. Header only: the test
+// 240 x 320) that hands the UI bridge's messages to the test's hooks, takes the timer arms other threads
+// post, and drives the timer table from its window timers, as the program's view does. Header only: the test
 // programs that use it link the drawing layer through the libraries they test.
 
-#include "render/gfx/MUIApp.h"
+#include "render/gfx/MAppTimerTable.h"
+#include "render/gfx/MUIBridge.h"
 
 #include "platform/window/Messages.h"
 #include "platform/window/Paint.h"
@@ -24,7 +25,7 @@ public:
     ViewWindow(const ViewWindow&) = delete;
     ViewWindow& operator=(const ViewWindow&) = delete;
 
-    // What the view does with the UI application object's messages; each answers its message.
+    // What the view does with the UI bridge's messages; each answers its message.
     std::function<LRESULT(MCommandRecord& record, LPARAM lParam)> onCommand = [](MCommandRecord&, LPARAM)
     { return LRESULT{-1}; };
     std::function<LRESULT(LPCWSTR text, LPARAM lParam)> onUrl = [](LPCWSTR, LPARAM) { return LRESULT{1}; };
@@ -80,27 +81,27 @@ private:
             return DefWindowProcW(window, message, wParam, lParam);
         switch (message)
         {
-        case MUIApp::kCommandMessage:
+        case MUIBridge::kCommandMessage:
         {
             auto& record = *reinterpret_cast<MCommandRecord*>(wParam);
             const LRESULT answer = self->onCommand(record, lParam);
             record.free = 1;
             return answer;
         }
-        case MUIApp::kUrlMessage:
+        case MUIBridge::kUrlMessage:
         {
             const auto text = reinterpret_cast<LPCWSTR>(wParam);
             const LRESULT answer = self->onUrl(text, lParam);
-            MUIApp::GetInstance().UrlHandled(text);
+            MUIBridge::GetInstance().UrlHandled(text);
             return answer;
         }
-        case MUIApp::kPostedMessage:
+        case MUIBridge::kPostedMessage:
             return self->onPosted(reinterpret_cast<MPageRequest*>(wParam), lParam);
-        case MUIApp::kTimerMessage:
-            MUIApp::GetInstance().ArmPostedTimers();
+        case MUIBridge::kTimerMessage:
+            MAppTimerTable::GetInstance().ArmPostedTimers();
             return 0;
         case WM_TIMER:
-            MUIApp::GetInstance().OnTimer(static_cast<INT_PTR>(wParam));
+            MAppTimerTable::GetInstance().OnTimer(static_cast<INT_PTR>(wParam));
             return 0;
         case WM_PAINT:
         {

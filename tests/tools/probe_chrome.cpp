@@ -4,9 +4,11 @@
 // skin of that index is applied (above 3: skin 0), else the settings' skin. 1 with a one-line message when
 // a page does not load or a file cannot be written.
 
-#include "base/TextConversion.h"
-#include "base/UserSettings.h"
-#include "pageload/interfaces/ILoadBean.h"
+#include "base/text/TextConversion.h"
+#include "base/store/UserSettings.h"
+#include "contracts/ILoadBean.h"
+#include "contracts/MMenuItemList.h"
+#include "contracts/WindowCommands.h"
 #include "platform/mfc/CWnd.h"
 #include "platform/profile/detail/DeviceProfile.h"
 #include "platform/screen/Screen.h"
@@ -30,8 +32,6 @@
 #include "ui/MWinManager.h"
 #include "ui/MWinMenu.h"
 #include "ui/MainMenu.h"
-#include "ui/interfaces/MMenuItemList.h"
-#include "ui/interfaces/WindowCommands.h"
 
 #include <fstream>
 #include <functional>

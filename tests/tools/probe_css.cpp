@@ -1,5 +1,5 @@
-#include "base/TextConversion.h"
-#include "base/TextEscapes.h"
+#include "base/text/TextConversion.h"
+#include "base/text/TextEscapes.h"
 #include "markup/MCSSParser.h"
 #include "markup/MCSSStyleSheet.h"
 #include "markup/MStringReader.h"

@@ -1,5 +1,5 @@
-#include "base/MBufReader.h"
-#include "base/TextConversion.h"
+#include "base/stream/MBufReader.h"
+#include "base/text/TextConversion.h"
 #include "markup/MStreamDecoderRader.h"
 #include "tests/tools/Probe.h"
 

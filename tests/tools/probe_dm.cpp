@@ -1,12 +1,13 @@
-#include "base/FileUtil.h"
-#include "base/TextConversion.h"
-#include "base/UrlUtil.h"
-#include "base/UserSettings.h"
+#include "base/stream/FileUtil.h"
+#include "base/text/TextConversion.h"
+#include "base/url/UrlUtil.h"
+#include "base/store/UserSettings.h"
 #include "download/MDownLoadCenterMT.h"
 #include "download/MDownTaskMT.h"
 #include "download/MHttpManageThread.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/profile/detail/DeviceProfile.h"
+#include "render/gfx/MUIApp.h"
 #include "tests/support/ViewWindow.h"
 #include "tests/tools/Probe.h"
 
@@ -137,7 +138,7 @@ std::vector<std::string> CutRanges(MDownTaskMT& task)
     return ranges;
 }
 
-// The view of the UI application object that the centre sends its commands to: each one ends the follow's
+// The view that the centre sends its commands to through the UI bridge: each one ends the follow's
 // wait at once.
 class CentreView : public tovix::test::ViewWindow
 {

@@ -1,6 +1,6 @@
 #include "net/services/MFileDownloader.h"
 
-#include "base/TextConversion.h"
+#include "base/text/TextConversion.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/profile/detail/DeviceProfile.h"
 #include "tests/tools/Probe.h"

@@ -5,8 +5,8 @@
 // status and a whole body; 1 with a one-line message and the status on a transport failure (also one of the
 // body, after what of it arrived).
 
-#include "base/MBinData.h"
-#include "base/TextConversion.h"
+#include "base/stream/MBinData.h"
+#include "base/text/TextConversion.h"
 #include "net/http/IHttpSession.h"
 #include "net/http/MHttpConSession.h"
 #include "platform/profile/detail/DeviceProfile.h"

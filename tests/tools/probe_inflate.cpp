@@ -1,4 +1,4 @@
-#include "base/MBufReader.h"
+#include "base/stream/MBufReader.h"
 #include "net/http/UnZip.h"
 #include "tests/tools/Probe.h"
 

@@ -5,16 +5,16 @@
 // after each text, the region dump of the page the window shows. With --shot the screen at the end is written
 // to OUT.png. 1 with a one-line message when the first text opens no page or the picture cannot be written.
 
-#include "base/TextConversion.h"
-#include "base/UserSettings.h"
-#include "localpages/MLocalPageControls.h"
-#include "localpages/MQZLoaclPageLoader.h"
+#include "base/text/TextConversion.h"
+#include "base/store/UserSettings.h"
+#include "localpages/kit/MLocalPageControls.h"
+#include "localpages/page/MQZLoaclPageLoader.h"
 #include "platform/screen/Screen.h"
 #include "render/page/MPageWidgets.h"
 #include "render/page/MQZPage.h"
 #include "render/skin/MSkin.h"
 #include "tests/support/BrowserScene.h"
-#include "shell/interfaces/CenteredMessageBox.h"
+#include "contracts/CenteredMessageBox.h"
 #include "tests/tools/PageLoad.h"
 #include "tests/tools/Probe.h"
 #include "ui/DisplayEngine.h"

@@ -1,4 +1,4 @@
-#include "base/TextConversion.h"
+#include "base/text/TextConversion.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/profile/detail/DeviceProfile.h"
 #include "tests/tools/Probe.h"

@@ -6,7 +6,7 @@
 // saved pages. 1 with a one-line message when no page came.
 
 #include "render/page/MQZPage.h"
-#include "base/TextConversion.h"
+#include "base/text/TextConversion.h"
 #include "tests/tools/PageLoad.h"
 #include "tests/tools/Probe.h"
 

@@ -5,7 +5,7 @@
 // milliseconds from the start of the load to the end of the first full paint. 1 with a one-line message when
 // no page came or the picture cannot be written.
 
-#include "base/TextConversion.h"
+#include "base/text/TextConversion.h"
 #include "platform/gdi/detail/PixelSurface.h"
 #include "platform/imaging/PngWriter.h"
 #include "platform/window/Paint.h"

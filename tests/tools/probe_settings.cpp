@@ -1,4 +1,4 @@
-#include "base/UserSettings.h"
+#include "base/store/UserSettings.h"
 #include "platform/profile/detail/DeviceProfile.h"
 #include "tests/tools/Probe.h"
 

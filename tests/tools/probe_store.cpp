@@ -1,5 +1,5 @@
-#include "base/MDataBase.h"
-#include "base/TextConversion.h"
+#include "base/store/MDataBase.h"
+#include "base/text/TextConversion.h"
 #include "platform/profile/detail/DeviceProfile.h"
 #include "platform/registry/Registry.h"
 #include "tests/tools/Probe.h"

@@ -1,4 +1,4 @@
-#include "base/TextConversion.h"
+#include "base/text/TextConversion.h"
 #include "markup/MStringReader.h"
 #include "markup/MTag.h"
 #include "markup/MTagPasterEx.h"

@@ -1,4 +1,4 @@
-#include "base/TextConversion.h"
+#include "base/text/TextConversion.h"
 #include "markup/MStringReader.h"
 #include "markup/MTagPasterEx.h"
 #include "tests/tools/Probe.h"

@@ -1,7 +1,7 @@
 // tovix-probe url BASE [LINK]: the parsed BASE, one field a line as "name value", and with LINK the link
 // resolved against BASE on a last line "resolved URL". Arguments and output are UTF-8.
 
-#include "base/TextConversion.h"
+#include "base/text/TextConversion.h"
 #include "net/http/MURL.h"
 #include "tests/tools/Probe.h"
 

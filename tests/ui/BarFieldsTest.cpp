@@ -13,14 +13,14 @@
 #include "net/services/CDLinkList.h"
 #include "render/page/MQZPage.h"
 #include "render/zone/IDisplayZone.h"
-#include "shell/interfaces/MEditBoxRequest.h"
-#include "ui/interfaces/MMenuItemList.h"
-#include "ui/interfaces/WindowCommands.h"
-#include "userdata/interfaces/IInputHistory.h"
+#include "contracts/MEditBoxRequest.h"
+#include "contracts/MMenuItemList.h"
+#include "contracts/WindowCommands.h"
+#include "contracts/IInputHistory.h"
 #include "tests/net/services/ContentStreams.h"
 #include "tests/support/Golden.h"
 #include "tests/ui/BarKit.h"
-#include "tests/ui/RecordingChrome.h"
+#include "tests/support/RecordingChrome.h"
 #include "tests/ui/RecordingRoster.h"
 
 #include <gtest/gtest.h>
@@ -180,7 +180,7 @@ TEST_F(BarFields, TheFieldAnswersItsEditCommands)
         {"the box's text",
          true,
          EditBoxCommand::kTextChanged,
-         reinterpret_cast<UINT_PTR>(&typed),
+         ArgumentFor<EditBoxCommand::kTextChanged>(&typed),
          1,
          true,
          {},
@@ -188,14 +188,14 @@ TEST_F(BarFields, TheFieldAnswersItsEditCommands)
         {"another field's text",
          true,
          EditBoxCommand::kTextChanged,
-         reinterpret_cast<UINT_PTR>(&elsewhere),
+         ArgumentFor<EditBoxCommand::kTextChanged>(&elsewhere),
          -1,
          true,
          {}},
         {"the box closed with its text",
          true,
          EditBoxCommand::kFinished,
-         reinterpret_cast<UINT_PTR>(&typed),
+         ArgumentFor<EditBoxCommand::kFinished>(&typed),
          1,
          true,
          {},
@@ -203,14 +203,14 @@ TEST_F(BarFields, TheFieldAnswersItsEditCommands)
         {"start editing this field",
          false,
          EditBoxCommand::kStartEditing,
-         reinterpret_cast<UINT_PTR>(field),
+         ArgumentFor<EditBoxCommand::kStartEditing>(field),
          1,
          true,
          {box}},
         {"start editing another",
          false,
          EditBoxCommand::kStartEditing,
-         reinterpret_cast<UINT_PTR>(&other),
+         ArgumentFor<EditBoxCommand::kStartEditing>(&other),
          -1,
          false,
          {}},
@@ -219,7 +219,7 @@ TEST_F(BarFields, TheFieldAnswersItsEditCommands)
         {"the menu away from the field",
          true,
          WindowCommand::kEditContextMenu,
-         reinterpret_cast<UINT_PTR>(&aboveRequest),
+         ArgumentFor<WindowCommand::kEditContextMenu>(&aboveRequest),
          -1,
          true,
          {}},
@@ -241,7 +241,8 @@ TEST_F(BarFields, TheFieldAnswersItsEditCommands)
     // the field's menu over the field while editing
     field->SetEditing(true);
     PageMenuRequest request{&inside, nullptr};
-    EXPECT_EQ(bar->OnCommand(WindowCommand::kEditContextMenu, reinterpret_cast<UINT_PTR>(&request), nullptr),
+    EXPECT_EQ(bar->OnCommand(WindowCommand::kEditContextMenu,
+                             ArgumentFor<WindowCommand::kEditContextMenu>(&request), nullptr),
               1);
     const std::unique_ptr<MMenuItemList>& menu = request.menu;
     ASSERT_NE(menu, nullptr);
@@ -299,7 +300,8 @@ TEST_F(BarFields, TheInputBarOpensASubmittedText)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.opened);
-        EXPECT_EQ(bar->OnCommand(EditBoxCommand::kSubmitted, reinterpret_cast<UINT_PTR>(row.typed), nullptr),
+        EXPECT_EQ(bar->OnCommand(EditBoxCommand::kSubmitted,
+                                 ArgumentFor<EditBoxCommand::kSubmitted>(row.typed), nullptr),
                   1);
         EXPECT_EQ(TakePosted(), (std::vector<std::string>{"cmd 519 0", std::string("url ") + row.opened}));
         EXPECT_EQ(history.typed.back(), Utf8(CString(row.typed)));
@@ -332,7 +334,8 @@ TEST_F(BarFields, TheSearchBarHighlightsTheFieldWhileShown)
     const MEditTextNotice emptied{u"", nullptr, bar->GetField()};
     const MEditTextNotice elsewhere{u"x", nullptr, &other};
     for (const MEditTextNotice* notice : {&typed, &emptied, &elsewhere})
-        EXPECT_EQ(bar->OnCommand(EditBoxCommand::kTextChanged, reinterpret_cast<UINT_PTR>(notice), nullptr),
+        EXPECT_EQ(bar->OnCommand(EditBoxCommand::kTextChanged,
+                                 ArgumentFor<EditBoxCommand::kTextChanged>(notice), nullptr),
                   -1);
     EXPECT_EQ(TakePosted(), (std::vector<std::string>{"highlight пог", "highlight null"}));
     bar->GetField()->SetText(u"дождь");
@@ -404,7 +407,9 @@ TEST_F(SideBar, ItsMenuListsTheLinksUnderTheSelectedOne)
     EXPECT_EQ(bar->OnCommand(WindowCommand::kBarMenu, 0, nullptr), -1);
     EXPECT_EQ(bar->OnCommand(WindowCommand::kContextMenu, 0, nullptr), -1);
     const MBtnSet none = {};
-    EXPECT_EQ(bar->OnCommand(WindowCommand::kSetButtons, reinterpret_cast<UINT_PTR>(&none), nullptr), -1);
+    EXPECT_EQ(
+        bar->OnCommand(WindowCommand::kSetButtons, ArgumentFor<WindowCommand::kSetButtons>(&none), nullptr),
+        -1);
     EXPECT_EQ(bar->GetButtonCount(), 3);
 }
 
@@ -479,16 +484,16 @@ TEST_F(SideBar, TheMakerGivesFramedLinksInAZoneOfTheirOwn)
     std::string dumps;
     for (bool pocketPC : {false, true})
     {
-        auto made = zentlib::RefPtr<ISideBar>::Adopt(maker.CreateSideBar());
+        auto made = maker.CreateSideBar();
         made->SetPocketPC(pocketPC);
         made->Fill(links, u"http://127.0.0.1:8080/m");
         EXPECT_TRUE(made->IsActive());
-        auto zone = zentlib::AdoptRef(maker.CreateWindowZone(made.Get()));
+        auto zone = maker.CreateWindowZone(made.Get());
         zone->Layout(kWindow, true);
         dumps += Utf8(zone->DumpZones());
     }
     EXPECT_TRUE(MatchesGoldenText(dumps, "side-bar.txt"));
-    EXPECT_NE(zentlib::AdoptRef(maker.CreateViewScroll(0)).Get(), nullptr);
+    EXPECT_NE(maker.CreateViewScroll(0).Get(), nullptr);
     Held<MWinTagBarWin> tabBar{new MWinTagBarWin(2)};
     chrome.tabBar = tabBar.get();
     roster.Open(2);

@@ -10,7 +10,7 @@
 #include "render/skin/MSkinImageTable.h"
 #include "ui/MBarBtn.h"
 
-#include "base/MRefData.h"
+#include "base/thread/MRefData.h"
 
 #include "platform/gdi/detail/PixelSurface.h"
 #include "tests/render/gfx/ViewFixture.h"

@@ -1,19 +1,19 @@
 #pragma once
 
 // The browser windows as the program runs them: the one window manager, the input dispatch over a listener
-// chain that records what reaches it, and the UI application object's view handing its messages to the
-// dispatch as the program's view does. The test's windows are real browser windows that write what reaches
-// them into the same journal; a special one stands for the download window.
+// chain that records what reaches it, and the UI application object's view handing the UI bridge's messages
+// to the dispatch as the program's view does. The test's windows are real browser windows that write what
+// reaches them into the same journal; a special one stands for the download window.
 
 #include "ui/DisplayEngine.h"
 #include "ui/MPenState.h"
 #include "ui/MWinManager.h"
 
 #include "render/zone/IDisplayZone.h"
-#include "shell/interfaces/ICmdListener.h"
+#include "contracts/ICmdListener.h"
 #include "tests/support/NarrowText.h"
 #include "tests/support/UIAppView.h"
-#include "tests/ui/RecordingChrome.h"
+#include "tests/support/RecordingChrome.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "render/gfx/ColorRef.h"
 #include "render/skin/MSkin.h"
-#include "shell/interfaces/MEditBoxRequest.h"
+#include "contracts/MEditBoxRequest.h"
 #include "platform/screen/Screen.h"
 #include "platform/window/Clipboard.h"
 #include "platform/window/Input.h"

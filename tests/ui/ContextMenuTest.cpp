@@ -4,7 +4,7 @@
 #include "ui/MContextMenuBuilder.h"
 #include "ui/WindowListItems.h"
 
-#include "ui/interfaces/WindowCommands.h"
+#include "contracts/WindowCommands.h"
 
 #include "render/page/MControl.h"
 #include "render/page/MLinkControl.h"

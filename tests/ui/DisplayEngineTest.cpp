@@ -6,23 +6,25 @@
 // closed while a loading thread works for it.
 #include "ui/DisplayEngine.h"
 
+#include "contracts/AppTimers.h"
+#include "contracts/IShortKeys.h"
+#include "contracts/MMenuItemList.h"
+#include "contracts/WindowCommands.h"
 #include "ui/MButtonBarWin.h"
 #include "ui/MWindowZone.h"
-#include "ui/interfaces/AppTimers.h"
-#include "ui/interfaces/IShortKeys.h"
-#include "ui/interfaces/MMenuItemList.h"
-#include "ui/interfaces/WindowCommands.h"
 
-#include "base/MEvent.h"
-#include "base/ServiceSlot.h"
-#include "base/UserSettings.h"
+#include "base/thread/MEvent.h"
+#include "base/thread/ServiceSlot.h"
+#include "base/store/UserSettings.h"
 #include "device/DeviceInfo.h"
-#include "localpages/interfaces/IScriptAction.h"
+#include "contracts/IScriptAction.h"
 #include "net/services/MCDData.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/win/WinMessages.h"
 #include "render/gfx/MBrush.h"
 #include "render/gfx/MDrawContext.h"
+#include "render/gfx/MUIApp.h"
+#include "render/gfx/MUIBridge.h"
 #include "render/page/MControl.h"
 #include "render/page/MControlRegion.h"
 #include "render/page/MDivRegion.h"
@@ -30,14 +32,15 @@
 #include "render/page/MQZPage.h"
 #include "render/skin/MSkin.h"
 #include "render/view/IViewEngine.h"
-#include "shell/interfaces/ShellCommands.h"
+#include "contracts/ShellCommands.h"
 #include "tests/net/services/ContentStreams.h"
 #include "tests/render/zone/ZoneKit.h"
 #include "tests/support/FakeRunTimeHub.h"
 #include "tests/support/MessageWaits.h"
 #include "tests/ui/BarKit.h"
-#include "tests/ui/RecordingChrome.h"
+#include "tests/support/RecordingChrome.h"
 #include "tests/ui/TestBrowserWindow.h"
+#include "tests/support/TestWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -353,7 +356,9 @@ TEST_F(BrowserWindow, ATextForTheCurrentWindowRunsHereUnlessTheWindowIsNamed)
 {
     const char16_t* text = u"ext:go:guess:m.h";
     EXPECT_FALSE(W().IsNamed(u""));
-    EXPECT_EQ(Command(ShellCommand::kOpenInCurrentWindow, reinterpret_cast<UINT_PTR>(text)), 1);
+    EXPECT_EQ(
+        Command(ShellCommand::kOpenInCurrentWindow, ArgumentFor<ShellCommand::kOpenInCurrentWindow>(text)),
+        1);
     EXPECT_EQ(texts, std::vector<std::string>{"ext:go:guess:m.h"});
     EXPECT_EQ(TakeSent(), std::vector<UINT>{});
 
@@ -361,7 +366,9 @@ TEST_F(BrowserWindow, ATextForTheCurrentWindowRunsHereUnlessTheWindowIsNamed)
     EXPECT_TRUE(W().IsNamed(u"download"));
     EXPECT_FALSE(W().IsNamed(u"Download"));
     EXPECT_FALSE(W().IsNamed(nullptr));
-    EXPECT_EQ(Command(ShellCommand::kOpenInCurrentWindow, reinterpret_cast<UINT_PTR>(text)), 1);
+    EXPECT_EQ(
+        Command(ShellCommand::kOpenInCurrentWindow, ArgumentFor<ShellCommand::kOpenInCurrentWindow>(text)),
+        1);
     EXPECT_EQ(TakeSent(), std::vector<UINT>{ShellCommand::kOpenInNewWindow});
     EXPECT_EQ(texts.size(), 1u);
 }
@@ -394,9 +401,9 @@ TEST_F(BrowserWindow, APageItemWhosePostIsRefusedIsNotReportedAsRun)
     item->command = kNobodysCommand;
     page->SetSoftKeyItem(std::move(item));
     // every post record taken
-    MUIApp& app = MUIApp::GetInstance();
+    MUIBridge& bridge = MUIBridge::GetInstance();
     size_t taken = 0;
-    while (taken < MUIApp::kPostRecords && app.PostCommand(kNobodysCommand, 0) > 0)
+    while (taken < MUIBridge::kPostRecords && bridge.PostCommand(kNobodysCommand, 0) > 0)
         ++taken;
 
     EXPECT_EQ(Command(WindowCommand::kPageMenuItem, 0xF002), 0);
@@ -883,7 +890,7 @@ TEST_F(SizeLevels, AnAnchoredStepKeepsThePointUnderTheSameScreenPoint)
         page->SetScrollX(100);
         page->SetScrollY(100);
         AnchoredStep step{row.direction, 80, 120};
-        EXPECT_EQ(Command(WindowCommand::kAnchoredStep, reinterpret_cast<UINT_PTR>(&step)), 1);
+        EXPECT_EQ(Command(WindowCommand::kAnchoredStep, ArgumentFor<WindowCommand::kAnchoredStep>(&step)), 1);
         EXPECT_EQ(Level(), row.to);
         EXPECT_EQ(page->GetScrollX(), row.scrollX);
         EXPECT_EQ(page->GetScrollY(), row.scrollY);

@@ -7,7 +7,7 @@
 #include "net/services/CDLinkList.h"
 #include "net/services/MCDData.h"
 #include "render/skin/MSkinImageTable.h"
-#include "ui/interfaces/WindowCommands.h"
+#include "contracts/WindowCommands.h"
 #include "tests/net/services/ContentStreams.h"
 #include "tests/support/FakeRunTimeHub.h"
 #include "tests/support/Golden.h"
@@ -69,7 +69,9 @@ protected:
     {
         bar->SetDockSide(side);
         const MBtnSet set = {rows, static_cast<int>(N)};
-        ASSERT_EQ(zone->OnCommand(WindowCommand::kSetButtons, reinterpret_cast<UINT_PTR>(&set), nullptr), 1);
+        ASSERT_EQ(zone->OnCommand(WindowCommand::kSetButtons, ArgumentFor<WindowCommand::kSetButtons>(&set),
+                                  nullptr),
+                  1);
         zone->Layout(kWindow, true);
     }
 
@@ -213,7 +215,9 @@ TEST_F(ButtonBar, AHiddenBarGetsCommandsAndTicksButNoEdgeOrPen)
     EXPECT_EQ(zone->OnTimer(0x67, 501, 0, nullptr), 1);
     EXPECT_EQ(bar->journal, std::vector<std::string>{"timer 103"});
     const MBtnSet none = {};
-    EXPECT_EQ(zone->OnCommand(WindowCommand::kSetButtons, reinterpret_cast<UINT_PTR>(&none), nullptr), 1);
+    EXPECT_EQ(
+        zone->OnCommand(WindowCommand::kSetButtons, ArgumentFor<WindowCommand::kSetButtons>(&none), nullptr),
+        1);
     EXPECT_EQ(bar->GetButtonCount(), 0);
     EXPECT_EQ(zone->OnCommand(0x1802, 0, nullptr), -1);
     EXPECT_EQ(zone->OnUrl(u"ext:go:x", nullptr), -1);

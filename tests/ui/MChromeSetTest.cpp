@@ -4,6 +4,9 @@
 // a process of its own, because the platform kind is asked once a process.
 #include "ui/MChromeSet.h"
 
+#include "contracts/AppTimers.h"
+#include "contracts/MMenuItemList.h"
+#include "contracts/WindowCommands.h"
 #include "ui/CmdBarRows.h"
 #include "ui/IChromeParts.h"
 #include "ui/MCmdBarWin.h"
@@ -11,13 +14,10 @@
 #include "ui/MSPCmdBarWin.h"
 #include "ui/MTimeBtn.h"
 #include "ui/MWindowZone.h"
-#include "ui/interfaces/AppTimers.h"
-#include "ui/interfaces/MMenuItemList.h"
-#include "ui/interfaces/WindowCommands.h"
 
-#include "base/MDataBase.h"
-#include "base/ServiceSlot.h"
-#include "base/UserSettings.h"
+#include "base/store/MDataBase.h"
+#include "base/thread/ServiceSlot.h"
+#include "base/store/UserSettings.h"
 #include "device/DeviceInfo.h"
 #include "platform/imaging/PngReader.h"
 #include "platform/profile/detail/DeviceProfile.h"

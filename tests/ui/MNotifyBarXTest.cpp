@@ -2,13 +2,13 @@
 // dots counted on ticks, and its pictures compared with one another at real skins and fonts.
 #include "ui/MNotifyBarX.h"
 
+#include "contracts/AppTimers.h"
 #include "ui/MButtonBarWin.h"
-#include "ui/interfaces/AppTimers.h"
 
 #include "render/gfx/MBrush.h"
 #include "tests/support/RecordingUINotify.h"
 #include "tests/ui/BarKit.h"
-#include "tests/ui/RecordingChrome.h"
+#include "tests/support/RecordingChrome.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,16 @@
 #include "ui/MPageManager.h"
 
-#include "ui/interfaces/WindowCommands.h"
+#include "contracts/WindowCommands.h"
 
-#include "base/ServiceSlot.h"
-#include "base/UserSettings.h"
-#include "pageload/interfaces/MPageRequest.h"
+#include "base/thread/ServiceSlot.h"
+#include "base/store/UserSettings.h"
+#include "contracts/MPageRequest.h"
 #include "render/page/MQZPage.h"
 #include "render/page/MRegion.h"
 #include "tests/support/Golden.h"
 #include "tests/support/NarrowText.h"
 #include "tests/support/RecordingUINotify.h"
-#include "tests/ui/RecordingChrome.h"
+#include "tests/support/RecordingChrome.h"
 #include "tests/support/UIAppView.h"
 #include "platform/kernel/detail/Clock.h"
 
@@ -338,12 +338,13 @@ protected:
 TEST_F(HistoryCommands, AnAddedPageIsTakenAndShown)
 {
     MQZPage* page = MakePage(Plain(u"a"));
-    EXPECT_EQ(Command(WindowCommand::kAddPage, reinterpret_cast<UINT_PTR>(page)), WindowCommand::kPageAdded);
+    EXPECT_EQ(Command(WindowCommand::kAddPage, ArgumentFor<WindowCommand::kAddPage>(page)),
+              WindowCommand::kPageAdded);
     EXPECT_EQ(sink.GetPage(), page);
     EXPECT_EQ(Command(WindowCommand::kAddPage, 0), 1) << "no page";
     EXPECT_EQ(Command(WindowCommand::kNeighbourBack), 0);
     MQZPage* second = MakePage(Plain(u"b"));
-    Command(WindowCommand::kAddPage, reinterpret_cast<UINT_PTR>(second));
+    Command(WindowCommand::kAddPage, ArgumentFor<WindowCommand::kAddPage>(second));
     EXPECT_EQ(Command(WindowCommand::kNeighbourBack), reinterpret_cast<LRESULT>(page));
     EXPECT_EQ(Command(WindowCommand::kNeighbourForward), 0);
     EXPECT_EQ(Command(WindowCommand::kStartPage), -1) << "not the history's";

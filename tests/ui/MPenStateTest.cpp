@@ -2,21 +2,24 @@
 
 #include "tests/ui/BrowserWindowsFixture.h"
 
-#include "base/UserSettings.h"
+#include "base/store/UserSettings.h"
 #include "net/http/UserAgentProfile.h"
 #include "net/services/MRunEnv.h"
-#include "pageload/interfaces/MPageRequest.h"
+#include "contracts/MPageRequest.h"
+#include "render/gfx/MAppTimerTable.h"
 #include "render/gfx/MFont.h"
+#include "render/gfx/MUIBridge.h"
 #include "render/page/MControl.h"
 #include "render/page/MControlRegion.h"
 #include "render/page/MQZPage.h"
 #include "render/gfx/MUIApp.h"
-#include "shell/interfaces/ShellCommands.h"
+#include "contracts/ShellCommands.h"
 #include "tests/support/FakeRunTimeHub.h"
 #include "tests/support/RecordingAppTimers.h"
 #include "tests/support/MessageWaits.h"
-#include "ui/interfaces/AppTimers.h"
-#include "ui/interfaces/WindowCommands.h"
+#include "contracts/AppTimers.h"
+#include "ui/AppTimers.h"
+#include "contracts/WindowCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -299,7 +302,7 @@ TEST_F(DispatchThreads, HandOffsFromAnotherThreadReachTheSendingWindow)
             taken = sink->SendCommand(kTakenByWindow, 0);
             sink->ExecuteUrl(u"ext:x:y");
             sink->PostToWindow(&request);
-            MUIApp::GetInstance().SendCommand(kProbe, 0); // no source: the current window
+            MUIBridge::GetInstance().SendCommand(kProbe, 0); // no source: the current window
             done = true;
             PostMessageW(m_view.Handle(), WM_NULL, 0, 0);
         });
@@ -315,8 +318,8 @@ TEST_F(DispatchThreads, HandOffsFromAnotherThreadReachTheSendingWindow)
 TEST_F(AppTimers, TicksGoToTheirHandlersOrTheCurrentWindowAndAnAnswerOf0EndsTheTimer)
 {
     FakeRunTimeHub hub;
-    MUIApp& app = MUIApp::GetInstance();
-    app.SetDefaultCallback(&OnAppTimer);
+    MAppTimerTable& timers = MAppTimerTable::GetInstance();
+    timers.SetDefaultCallback(&OnAppTimer);
     struct Row
     {
         INT_PTR id;
@@ -354,13 +357,13 @@ TEST_F(AppTimers, TicksGoToTheirHandlersOrTheCurrentWindowAndAnAnswerOf0EndsTheT
         Window(0).timerAnswer = row.windowAnswer;
         chrome.windowListVisible = row.windowListVisible;
         m_dispatch.SetPenTracking(row.penDown);
-        ASSERT_TRUE(app.SetTimer(row.id, 1000, 0));
-        app.OnTimer(row.id);
+        ASSERT_TRUE(timers.SetTimer(row.id, 1000, 0));
+        timers.OnTimer(row.id);
         EXPECT_EQ(Only(journal.Take(), "timer").size(), row.atWindow ? 1u : 0u);
         // a second tick reaches a handler only while the timer runs (every kept one answers non-zero)
-        EXPECT_EQ(app.OnTimer(row.id) != 0, row.kept);
+        EXPECT_EQ(timers.OnTimer(row.id) != 0, row.kept);
         journal.Take();
-        app.KillTimer(row.id);
+        timers.KillTimer(row.id);
     }
     EXPECT_EQ(hub.serviceTicks, 1);
     chrome.windowListVisible = false;
@@ -393,13 +396,13 @@ TEST_F(AppTimers, StartUpRunsInItsOrderAndArmsTheApplicationTimers)
         EXPECT_EQ(journal.Take(), expected);
         EXPECT_EQ(Layout(), "plain*+");
         EXPECT_EQ(hub.fontInfoBuilds, 1);
-        tovix::test::RecordingAppTimers ticks(MUIApp::GetInstance());
+        tovix::test::RecordingAppTimers ticks(MAppTimerTable::GetInstance());
         Strings armed;
         for (INT_PTR id : {AppTimer::kScriptTick, AppTimer::kAutoRefresh, AppTimer::kServiceTick,
                            AppTimer::kContentQuery, AppTimer::kReleaseIdle})
         {
-            MUIApp::GetInstance().OnTimer(id);
-            MUIApp::GetInstance().KillTimer(id);
+            MAppTimerTable::GetInstance().OnTimer(id);
+            MAppTimerTable::GetInstance().KillTimer(id);
         }
         for (const auto& tick : ticks.Ticks())
             armed.push_back(tovix::test::Hex(static_cast<UINT>(tick.id)) + " " +

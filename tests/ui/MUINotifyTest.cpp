@@ -2,10 +2,10 @@
 
 #include "tests/ui/TestBrowserWindow.h"
 
-#include "base/RefPtr.h"
-#include "ui/interfaces/WindowCommands.h"
+#include "base/thread/RefPtr.h"
+#include "contracts/WindowCommands.h"
 
-#include "base/UserSettings.h"
+#include "base/store/UserSettings.h"
 #include "render/page/MRegion.h"
 #include "tests/support/NarrowText.h"
 #include "tests/support/ReleaseAfterThread.h"
@@ -317,7 +317,7 @@ TEST(SinkThreads, ASecondWaitGivesUpAfter4000MsAndLeavesTheEventSet)
             sink.BeginWait(nullptr);
             returned = true;
         });
-    clock.AwaitTimedWaits(begun + 1);
+    ASSERT_TRUE(clock.AwaitTimedWaits(begun + 1, tovix::test::kWaitLimit));
     clock.Advance(MUINotify::kActionWait - 1);
     EXPECT_FALSE(returned);
     clock.Advance(1);
@@ -338,7 +338,7 @@ TEST(SinkThreads, AWaitEndsWhenThePreviousActionEnds)
     sink.BeginWait(nullptr);
     const int begun = clock.TimedWaitsBegun();
     std::thread second([&] { sink.BeginWait(nullptr); });
-    clock.AwaitTimedWaits(begun + 1);
+    ASSERT_TRUE(clock.AwaitTimedWaits(begun + 1, tovix::test::kWaitLimit));
     sink.EndAction(nullptr, nullptr);
     second.join();
     sink.EndAction(nullptr, nullptr);

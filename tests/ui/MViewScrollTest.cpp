@@ -3,11 +3,13 @@
 // look against what must stay untouched.
 #include "ui/MViewScroll.h"
 
-#include "ui/interfaces/AppTimers.h"
+#include "contracts/AppTimers.h"
 
-#include "base/UserSettings.h"
+#include "base/store/UserSettings.h"
 #include "platform/kernel/detail/Clock.h"
+#include "render/gfx/MAppTimerTable.h"
 #include "render/gfx/MBrush.h"
+#include "render/gfx/MUIApp.h"
 #include "render/page/MQZPage.h"
 #include "render/view/MViewEngine2.h"
 #include "tests/support/RecordingAppTimers.h"
@@ -46,7 +48,7 @@ protected:
         UserSettings* settings = UserSettings::GetInstance();
         m_kept = {settings->hideScrollBar, settings->layoutFlag, settings->topPanel};
         m_scopedClock = std::make_unique<kernel::ScopedClock>(m_clock);
-        m_timers = std::make_unique<RecordingAppTimers>(MUIApp::GetInstance());
+        m_timers = std::make_unique<RecordingAppTimers>(MAppTimerTable::GetInstance());
         m_timers->Route(AppTimer::kScrollRepeat,
                         [this]
                         {

@@ -3,14 +3,14 @@
 #include "tests/ui/BrowserWindowsFixture.h"
 #include "tests/ui/TestBrowserWindow.h"
 
-#include "base/UserSettings.h"
+#include "base/store/UserSettings.h"
+#include "contracts/ShellCommands.h"
+#include "contracts/WindowCommands.h"
 #include "render/page/MControlRegion.h"
 #include "render/page/MImageRegion.h"
 #include "render/page/MLinkControl.h"
 #include "render/page/MQZPage.h"
-#include "shell/interfaces/ShellCommands.h"
 #include "tests/support/ScriptedMessageBoxes.h"
-#include "ui/interfaces/WindowCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +24,32 @@ using tovix::test::TestLoader;
 using Strings = std::vector<std::string>;
 
 using WindowManager = BrowserWindowsFixture;
+
+// A focused link on a page of the direct road, shown by a region of its own and, when given, by an image.
+void AddFocusedLink(MQZPage& page, const CString& url, std::unique_ptr<MImageRegion> image = nullptr)
+{
+    page.GetRequest().mode = MPageRequest::kModeDirect;
+    auto link = std::make_unique<MLinkControl>(url);
+    auto region = std::make_unique<MControlRegion>();
+    region->SetControl(link.get());
+    if (image)
+        image->SetControl(link.get());
+    page.AddResource(std::move(link));
+    page.AddRegion(std::move(region));
+    if (image)
+        page.AddRegion(std::move(image));
+    page.SetFocusIndex(0);
+}
+
+// The lines of the journal that the chain wrote.
+Strings ChainLines(const Strings& journalLines)
+{
+    Strings chain;
+    for (const std::string& line : journalLines)
+        if (line.rfind("chain", 0) == 0)
+            chain.push_back(line);
+    return chain;
+}
 
 TEST_F(WindowManager, CommandsMoveAndCloseOnlyAsTheLastNormalWindowAllows)
 {
@@ -122,16 +148,17 @@ TEST_F(WindowManager, QueriesAnswerFromTheListAndNeedTheirArgument)
     }
     EXPECT_EQ(Layout(), "N0*+ N1 D2");
 
-    EXPECT_EQ(windows.OnCommand(kSwitchToNamedWindow, reinterpret_cast<UINT_PTR>(u"download"), nullptr), 1);
+    EXPECT_EQ(
+        windows.OnCommand(kSwitchToNamedWindow, ArgumentFor<kSwitchToNamedWindow>(u"download"), nullptr), 1);
     EXPECT_EQ(Layout(), "N0 N1 D2*+");
     int index = -1;
-    EXPECT_EQ(windows.OnCommand(kCurrentWindowIndex, reinterpret_cast<UINT_PTR>(&index), nullptr), 1);
+    EXPECT_EQ(windows.OnCommand(kCurrentWindowIndex, ArgumentFor<kCurrentWindowIndex>(&index), nullptr), 1);
     EXPECT_EQ(index, 2);
 
     Window(0).GetPage()->SetTitle(u"Новости");
     Window(1).GetPage()->SetTitle(u"b");
     std::vector<CString> titles = {u"kept"};
-    EXPECT_EQ(windows.OnCommand(kWindowTitles, reinterpret_cast<UINT_PTR>(&titles), nullptr), 1);
+    EXPECT_EQ(windows.OnCommand(kWindowTitles, ArgumentFor<kWindowTitles>(&titles), nullptr), 1);
     EXPECT_EQ(titles, (std::vector<CString>{u"kept", u"Новости", u"b", u""}));
     EXPECT_EQ(windows.GetWindowTitle(3), CString());
 }
@@ -217,23 +244,10 @@ TEST_F(WindowManager, ALinkOpensInANewWindowAsACommandTextOrARequestOfThePagesRo
     {
         SCOPED_TRACE(row.text ? tovix::test::Narrow(row.text) : "no text");
         Build("N0*");
-        MQZPage* page = Window(0).GetPage();
-        page->GetRequest().mode = MPageRequest::kModeDirect;
-        auto link = std::make_unique<MLinkControl>(CString(u"http://127.0.0.1/f"));
-        auto region = std::make_unique<MControlRegion>();
-        region->SetControl(link.get());
-        page->AddResource(std::move(link));
-        page->AddRegion(std::move(region));
-        page->SetFocusIndex(0);
+        AddFocusedLink(*Window(0).GetPage(), u"http://127.0.0.1/f");
         EXPECT_EQ(windows.OnCommand(row.command, reinterpret_cast<UINT_PTR>(row.text), Window(0).GetNotify()),
                   1);
-        Strings reached;
-        for (const std::string& line : journal.Take())
-        {
-            if (line.rfind("chain", 0) == 0)
-                reached.push_back(line);
-        }
-        EXPECT_EQ(reached, row.reached);
+        EXPECT_EQ(ChainLines(journal.Take()), row.reached);
         EXPECT_EQ(Layout(), row.after);
     }
 }
@@ -261,24 +275,11 @@ TEST_F(WindowManager, AnImageLinkOpensItsImage)
     {
         SCOPED_TRACE(row.text ? tovix::test::Narrow(row.text) : "no text");
         Build("N0*");
-        MQZPage* page = Window(0).GetPage();
-        page->GetRequest().mode = MPageRequest::kModeDirect;
-        auto link = std::make_unique<MLinkControl>(CString(u"img:http://127.0.0.1/big"));
-        auto region = std::make_unique<MControlRegion>();
-        region->SetControl(link.get());
-        auto image = std::make_unique<MImageRegion>(u"http://127.0.0.1/pic.png#20,20", 20, 20, u"", false);
-        image->SetControl(link.get());
-        page->AddResource(std::move(link));
-        page->AddRegion(std::move(region));
-        page->AddRegion(std::move(image));
-        page->SetFocusIndex(0);
+        AddFocusedLink(*Window(0).GetPage(), u"img:http://127.0.0.1/big",
+                       std::make_unique<MImageRegion>(u"http://127.0.0.1/pic.png#20,20", 20, 20, u"", false));
         EXPECT_EQ(windows.OnCommand(row.command, reinterpret_cast<UINT_PTR>(row.text), Window(0).GetNotify()),
                   1);
-        Strings reached;
-        for (const std::string& line : journal.Take())
-            if (line.rfind("chain", 0) == 0)
-                reached.push_back(line);
-        EXPECT_EQ(reached, Strings{row.reached});
+        EXPECT_EQ(ChainLines(journal.Take()), Strings{row.reached});
     }
 }
 

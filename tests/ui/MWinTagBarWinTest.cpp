@@ -4,13 +4,13 @@
 #include "ui/MWinTagBarWin.h"
 #include "ui/MWindowZone.h"
 
-#include "base/UserSettings.h"
+#include "base/store/UserSettings.h"
 #include "render/gfx/MFont.h"
 #include "render/page/MQZPage.h"
 #include "render/skin/MSkin.h"
 #include "render/zone/IDisplayZone.h"
-#include "ui/interfaces/MMenuItemList.h"
-#include "ui/interfaces/WindowCommands.h"
+#include "contracts/MMenuItemList.h"
+#include "contracts/WindowCommands.h"
 #include "tests/support/Golden.h"
 #include "tests/ui/BarKit.h"
 #include "tests/ui/RecordingRoster.h"
@@ -65,7 +65,8 @@ protected:
 
     LRESULT DoubleTap(POINT point)
     {
-        return bar->OnCommand(WindowCommand::kDoubleTap, reinterpret_cast<UINT_PTR>(&point), nullptr);
+        return bar->OnCommand(WindowCommand::kDoubleTap, ArgumentFor<WindowCommand::kDoubleTap>(&point),
+                              nullptr);
     }
     LRESULT Key(UINT key) { return bar->OnCommand(IDisplayZone::kKeyDown, key, nullptr); }
 

@@ -2,6 +2,7 @@
 // command bar's window button following it, keys walking its rows with wrapping, its rows' pen answers, a
 // tap outside, and a dragged list flung on the list-fling timer of the test clock until it meets its end;
 // and both shared bars over the window manager's real windows.
+#include "render/gfx/MAppTimerTable.h"
 #include "ui/MWindowListWin.h"
 #include "ui/DisplayEngine.h"
 #include "ui/MWinListItemBtn.h"
@@ -10,12 +11,12 @@
 #include "ui/MWindowZone.h"
 
 #include "render/zone/IDisplayZone.h"
-#include "ui/interfaces/AppTimers.h"
-#include "ui/interfaces/WindowCommands.h"
+#include "contracts/AppTimers.h"
+#include "contracts/WindowCommands.h"
 #include "tests/support/Golden.h"
 #include "tests/support/RecordingAppTimers.h"
 #include "tests/ui/BarKit.h"
-#include "tests/ui/RecordingChrome.h"
+#include "tests/support/RecordingChrome.h"
 #include "tests/ui/RecordingRoster.h"
 
 #include "platform/kernel/detail/Clock.h"
@@ -180,7 +181,7 @@ TEST_F(WindowList, ATapOutsideOnlyClosesIt)
 TEST_F(WindowList, AFlungListStopsAtItsEnd)
 {
     roster.Open(20);
-    RecordingAppTimers timers(MUIApp::GetInstance());
+    RecordingAppTimers timers(MAppTimerTable::GetInstance());
     timers.Route(AppTimer::kListFling,
                  [this] { return zone->OnTimer(AppTimer::kListFling, 50, 0, nullptr); });
     Show();

@@ -2,10 +2,10 @@
 
 #include "ui/MainMenu.h"
 
-#include "ui/interfaces/WindowCommands.h"
+#include "contracts/WindowCommands.h"
 
-#include "base/MBinData.h"
-#include "base/UserSettings.h"
+#include "base/stream/MBinData.h"
+#include "base/store/UserSettings.h"
 #include "render/page/MControl.h"
 #include "render/skin/MSkin.h"
 #include "tests/support/Golden.h"

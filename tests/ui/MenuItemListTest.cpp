@@ -1,11 +1,14 @@
 // The menu item model: ids, lookups, running an item, and the tree of native popups a list becomes.
 
+#include "contracts/MMenuItemList.h"
 #include "ui/MMCustomMenu.h"
 #include "ui/MWinMenu.h"
 #include "ui/MainMenu.h"
-#include "ui/interfaces/MMenuItemList.h"
+#include "ui/MenuItemExecute.h"
 
 #include "render/gfx/MFont.h"
+#include "render/gfx/MUIApp.h"
+#include "render/gfx/MUIBridge.h"
 #include "tests/ui/BarKit.h"
 
 #include <gtest/gtest.h>
@@ -88,7 +91,7 @@ TEST_F(MenuItemList, RunsAnItemByPostingItsCommandOrItsText)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.id);
-        EXPECT_EQ(list.ExecuteById(row.id, nullptr), row.answer);
+        EXPECT_EQ(ExecuteMenuItemById(list, row.id, nullptr), row.answer);
         EXPECT_EQ(TakePosted(), row.posted);
     }
 }
@@ -96,15 +99,15 @@ TEST_F(MenuItemList, RunsAnItemByPostingItsCommandOrItsText)
 TEST_F(MenuItemList, AnItemWhosePostIsRefusedIsNotReportedAsRun)
 {
     // Every post record taken (an earlier test may have left some in use).
-    MUIApp& app = MUIApp::GetInstance();
+    MUIBridge& bridge = MUIBridge::GetInstance();
     size_t taken = 0;
-    while (taken < MUIApp::kPostRecords && app.PostCommand(0x700, 0) > 0)
+    while (taken < MUIBridge::kPostRecords && bridge.PostCommand(0x700, 0) > 0)
         ++taken;
     MMenuItemList list;
     list.AddCommandItem(u"number", 0x616, 0);
-    EXPECT_EQ(list.ExecuteById(0xF002, nullptr), 0) << "every post record was in use";
+    EXPECT_EQ(ExecuteMenuItemById(list, 0xF002, nullptr), 0) << "every post record was in use";
     EXPECT_EQ(TakePosted().size(), taken);
-    EXPECT_EQ(list.ExecuteById(0xF002, nullptr), 1);
+    EXPECT_EQ(ExecuteMenuItemById(list, 0xF002, nullptr), 1);
     EXPECT_EQ(TakePosted(), (std::vector<std::string>{"cmd 1558 0"}));
 }
 

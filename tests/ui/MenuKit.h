@@ -3,8 +3,8 @@
 // What the menu tests share: a page typeset in the current window (a recording sink as the window manager's
 // current one), the marked clipboard phrases the test gives, and lists printed one item a line.
 
-#include "ui/interfaces/MMenuItemList.h"
-#include "userdata/interfaces/IMarkedClipboard.h"
+#include "contracts/IMarkedClipboard.h"
+#include "contracts/MMenuItemList.h"
 
 #include "tests/render/typeset/TypesetFixture.h"
 #include "tests/support/RecordingUINotify.h"

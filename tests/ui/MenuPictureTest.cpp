@@ -1,9 +1,9 @@
 // A shown menu as a picture: a list's popup drawn by its own items with the skin's menu colours, on the
 // headless screen over the view, its first item under the highlight.
 
+#include "contracts/MMenuItemList.h"
 #include "ui/MMCustomMenu.h"
 #include "ui/MWinMenu.h"
-#include "ui/interfaces/MMenuItemList.h"
 
 #include "platform/imaging/PngReader.h"
 #include "platform/kernel/Kernel.h"

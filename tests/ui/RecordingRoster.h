@@ -5,7 +5,7 @@
 
 #include "ui/IWindowRoster.h"
 
-#include "base/ServiceSlot.h"
+#include "base/thread/ServiceSlot.h"
 #include "tests/support/Utf8Text.h"
 
 #include <set>

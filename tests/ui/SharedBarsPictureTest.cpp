@@ -6,11 +6,11 @@
 #include "ui/MWindowListWin.h"
 #include "ui/MWindowZone.h"
 
-#include "base/UserSettings.h"
-#include "ui/interfaces/WindowCommands.h"
+#include "base/store/UserSettings.h"
+#include "contracts/WindowCommands.h"
 #include "tests/support/Golden.h"
 #include "tests/ui/BarKit.h"
-#include "tests/ui/RecordingChrome.h"
+#include "tests/support/RecordingChrome.h"
 #include "tests/ui/RecordingRoster.h"
 
 #include "platform/imaging/PngReader.h"

@@ -1,16 +1,17 @@
 #pragma once
 
 // A small real browser window for the tests of the window sink: reference counted, owning its history and
-// its sink as DisplayEngine does, and the view of the test's thread that hands MUIApp's messages to the
-// window named in their lParam. Plus a loading thread whose work the test gives.
+// its sink as DisplayEngine does, and the view of the test's thread that hands the UI bridge's messages to
+// the window named in their lParam. Plus a loading thread whose work the test gives.
 
+#include "contracts/WindowCommands.h"
 #include "ui/IBrowserWindow.h"
 #include "ui/MPageManager.h"
 #include "ui/MUINotify.h"
-#include "ui/interfaces/WindowCommands.h"
 
-#include "pageload/interfaces/ILoadBean.h"
+#include "contracts/ILoadBean.h"
 #include "render/gfx/MUIApp.h"
+#include "render/gfx/MUIBridge.h"
 #include "render/page/MQZPage.h"
 #include "platform/window/Messages.h"
 #include "platform/window/Paint.h"
@@ -148,7 +149,7 @@ private:
     {
         switch (message)
         {
-        case MUIApp::kCommandMessage:
+        case MUIBridge::kCommandMessage:
         {
             auto& record = *reinterpret_cast<MCommandRecord*>(wParam);
             if (record.command == WindowCommand::kReleaseWindow)
@@ -162,15 +163,15 @@ private:
             record.free = 1;
             return answer;
         }
-        case MUIApp::kUrlMessage:
+        case MUIBridge::kUrlMessage:
         {
             const auto text = reinterpret_cast<LPCWSTR>(wParam);
             handOffs.push_back(From(text, lParam));
             const LRESULT answer = onUrl(text);
-            MUIApp::GetInstance().UrlHandled(text);
+            MUIBridge::GetInstance().UrlHandled(text);
             return answer;
         }
-        case MUIApp::kPostedMessage:
+        case MUIBridge::kPostedMessage:
             handOffs.push_back(From(reinterpret_cast<MPageRequest*>(wParam)->url, lParam));
             return 0;
         case kLoaderDone:

@@ -2,7 +2,7 @@
 
 #include "ui/WindowListItems.h"
 
-#include "ui/interfaces/MMenuItemList.h"
+#include "contracts/MMenuItemList.h"
 
 #include "render/page/MQZPage.h"
 #include "tests/support/Utf8Text.h"

@@ -1,9 +1,9 @@
 #include "userdata/MAutoFormManUnit.h"
 
-#include "base/MBytesReader.h"
-#include "base/MBytesWriter.h"
-#include "base/MNameDigest.h"
-#include "base/RefPtr.h"
+#include "base/stream/MBytesReader.h"
+#include "base/stream/MBytesWriter.h"
+#include "base/text/MNameDigest.h"
+#include "base/thread/RefPtr.h"
 #include "render/page/MControl.h"
 #include "render/page/MHtmlControl.h"
 #include "render/page/MHtmlForm.h"

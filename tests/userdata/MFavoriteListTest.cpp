@@ -1,7 +1,7 @@
 #include "userdata/MFavoriteList.h"
 
-#include "base/MBytesReader.h"
-#include "base/MBytesWriter.h"
+#include "base/stream/MBytesReader.h"
+#include "base/stream/MBytesWriter.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Utf8Text.h"
 #include "tests/userdata/StoreTest.h"

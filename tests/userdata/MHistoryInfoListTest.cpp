@@ -1,6 +1,6 @@
 #include "userdata/MHistoryInfoListUnit.h"
 
-#include "pageload/interfaces/MPageRequest.h"
+#include "contracts/MPageRequest.h"
 #include "tests/support/Utf8Text.h"
 #include "tests/userdata/StoreTest.h"
 

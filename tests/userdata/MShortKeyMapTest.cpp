@@ -1,6 +1,6 @@
 #include "userdata/MShortKeyMap.h"
 
-#include "base/ServiceSlot.h"
+#include "base/thread/ServiceSlot.h"
 #include "platform/kernel/detail/Clock.h"
 #include "tests/support/UIAppView.h"
 #include "tests/support/Utf8Text.h"

@@ -4,8 +4,8 @@
 // on the device it first opened), the keys of the personal data removed and the settings at their defaults
 // before each test; values set and compared as hex texts, written from the record layouts.
 
-#include "base/MDataBase.h"
-#include "base/UserSettings.h"
+#include "base/store/MDataBase.h"
+#include "base/store/UserSettings.h"
 #include "platform/profile/detail/DeviceProfile.h"
 #include "platform/registry/detail/RegistryTestHook.h"
 #include "tests/support/ProgramDevice.h"
@@ -30,7 +30,7 @@ class StoreTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(tovix::profile::OpenDevice(ProgramDevice().Path()));
+        ASSERT_TRUE(OpenProgramDevice());
         for (const WCHAR* key : {u"IUL", u"PFH", u"CMW", u"CPD", u"his2", u"FAVX", u"FAV", u"SCK", u"AUF"})
             MDataBase::GetInstance()->Delete(key);
         UserSettings* settings = UserSettings::GetInstance();

@@ -3,7 +3,7 @@
 
 #include "tests/support/Utf8Text.h"
 #include "tests/userdata/StoreTest.h"
-#include "userdata/interfaces/ISystemClipboard.h"
+#include "tests/support/FakeSystemClipboard.h"
 
 #include <string>
 #include <vector>
@@ -12,27 +12,6 @@ namespace
 {
 
 using tovix::test::StoreTest;
-
-// A clipboard of the process, as the shell keeps it.
-class ProcessClipboard : public ISystemClipboard
-{
-public:
-    ProcessClipboard() { ServiceSlot<ISystemClipboard>::Set(this); }
-    ~ProcessClipboard() override { ServiceSlot<ISystemClipboard>::Set(nullptr); }
-    bool SetClipboardText(const CString& value) override
-    {
-        text = value;
-        held = true;
-        return true;
-    }
-    bool GetClipboardText(CString& out) override
-    {
-        out = text;
-        return held;
-    }
-    CString text;
-    bool held = false;
-};
 
 std::vector<CString> Numbered(const char16_t* prefix, int count)
 {
@@ -158,7 +137,7 @@ TEST_F(TextListTest, FindTextsAreTrimmedAndKeepThree)
 
 TEST_F(TextListTest, RecentCopiesGoInFrontRepeatAndKeepFifty)
 {
-    ProcessClipboard clipboard;
+    tovix::test::FakeSystemClipboard clipboard;
     EXPECT_TRUE(MClipboard::CopyText(u"same"));
     EXPECT_TRUE(MClipboard::CopyText(u"same"));
     std::vector<CString> recent;

@@ -5,13 +5,17 @@
 namespace tovix::gdi
 {
 
-Canvas::Canvas(const DeviceContextObject& dc) : m_target(dc.Target()), m_clip(dc.ClipRects()) {}
+Canvas::Canvas(const DeviceContextObject& dc)
+    : m_target(dc.Target()), m_clip(dc.ClipRects()), m_box(BoundingBox(m_clip))
+{
+}
 
 Canvas::Canvas(const DeviceContextObject& dc, const RECT& limit) : Canvas(dc)
 {
     std::vector<RECT> limited;
     ForRect(limit, [&](const RECT& piece) { limited.push_back(piece); });
     m_clip = std::move(limited);
+    m_box = BoundingBox(m_clip);
 }
 
 bool Canvas::Visible(int x, int y) const
@@ -21,15 +25,9 @@ bool Canvas::Visible(int x, int y) const
     return visible;
 }
 
-RECT Canvas::Box() const
-{
-    return BoundingBox(m_clip);
-}
-
 std::pair<int, int> Canvas::RowsWithin(int top, int bottom) const
 {
-    const RECT box = Box();
-    return {std::max<int>(top, box.top), std::min<int>(bottom, box.bottom)};
+    return {std::max<int>(top, m_box.top), std::min<int>(bottom, m_box.bottom)};
 }
 
 void Canvas::FillSpan(int y, int x0, int x1, std::uint32_t pixel) const
@@ -44,9 +42,8 @@ void Canvas::FillSpan(int y, int x0, int x1, std::uint32_t pixel) const
 
 void Canvas::ForgetCovered(const RECT& rect) const
 {
-    const RECT box = Box();
-    const RECT covered{std::max(rect.left, box.left), std::max(rect.top, box.top),
-                       std::min(rect.right, box.right), std::min(rect.bottom, box.bottom)};
+    const RECT covered{std::max(rect.left, m_box.left), std::max(rect.top, m_box.top),
+                       std::min(rect.right, m_box.right), std::min(rect.bottom, m_box.bottom)};
     if (covered.left < covered.right && covered.top < covered.bottom)
         ForgetTextsInside(m_target, covered);
 }
@@ -60,6 +57,21 @@ void Canvas::FillRect(const RECT& rect, std::uint32_t pixel) const
                 for (int y = piece.top; y < piece.bottom; ++y)
                     std::fill(m_target.Row(y) + piece.left, m_target.Row(y) + piece.right, pixel);
             });
+}
+
+void Canvas::FillPixel(int x, int y, std::uint32_t pixel) const
+{
+    if (x < m_box.left || x >= m_box.right || y < m_box.top || y >= m_box.bottom)
+        return;
+    ForgetTextsInside(m_target, RECT{x, y, x + 1, y + 1});
+    for (const RECT& r : m_clip)
+    {
+        if (x >= r.left && x < r.right && y >= r.top && y < r.bottom)
+        {
+            m_target.Row(y)[x] = pixel;
+            return;
+        }
+    }
 }
 
 void Canvas::BrushSpan(int y, int x0, int x1, const Brush& brush, POINT brushOrigin) const

@@ -51,12 +51,14 @@ public:
 
     bool Visible(int x, int y) const;
     // The smallest rectangle holding the clip; empty when nothing can be drawn.
-    RECT Box() const;
+    const RECT& Box() const { return m_box; }
     // The rows [top, bottom) of a device rectangle that can reach the clip, so that a shape far larger than
     // the surface is walked only where it can show.
     std::pair<int, int> RowsWithin(int top, int bottom) const;
     void FillSpan(int y, int x0, int x1, std::uint32_t pixel) const;
     void FillRect(const RECT& rect, std::uint32_t pixel) const;
+    // FillRect of the pixel's own 1 x 1 rectangle, for a line stamped pixel by pixel.
+    void FillPixel(int x, int y, std::uint32_t pixel) const;
     // Paints with a brush (solid or pattern, anchored at `brushOrigin`).
     void BrushSpan(int y, int x0, int x1, const Brush& brush, POINT brushOrigin) const;
     void BrushRect(const RECT& rect, const Brush& brush, POINT brushOrigin) const;
@@ -67,6 +69,8 @@ private:
 
     Surface m_target;
     std::vector<RECT> m_clip;
+    // Kept, as a line asks for it at every pixel it stamps.
+    RECT m_box;
 };
 
 } // namespace tovix::gdi

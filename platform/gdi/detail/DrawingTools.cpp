@@ -20,21 +20,6 @@ Pen::Pen(int style, int width, COLORREF colour, bool stock)
 {
 }
 
-bool Pen::DrawsStep(int step) const
-{
-    if (m_width != 1)
-        return true;
-    switch (m_style)
-    {
-    case PS_DOT:
-        return step % 2 == 0;
-    case PS_DASH:
-        return step % 4 != 3;
-    default:
-        return true;
-    }
-}
-
 Brush::Brush(Style style, COLORREF colour, bool stock)
     : GdiObject(kKind, stock), m_style(style), m_pixel(PixelOf(colour))
 {

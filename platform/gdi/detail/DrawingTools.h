@@ -22,7 +22,20 @@ public:
     int Width() const { return m_width; }
     std::uint32_t Pixel() const { return m_pixel; }
     // Whether the pixel at `step` along a line (0 at its start) is drawn: dots and dashes repeat at width 1.
-    bool DrawsStep(int step) const;
+    bool DrawsStep(int step) const
+    {
+        if (m_width != 1)
+            return true;
+        switch (m_style)
+        {
+        case PS_DOT:
+            return step % 2 == 0;
+        case PS_DASH:
+            return step % 4 != 3;
+        default:
+            return true;
+        }
+    }
 
 private:
     int m_style;

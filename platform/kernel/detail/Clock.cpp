@@ -118,10 +118,10 @@ void TestClock::Advance(DWORD milliseconds)
     }
 }
 
-void TestClock::AwaitTimedWaits(int count)
+bool TestClock::AwaitTimedWaits(int count, std::chrono::milliseconds limit)
 {
     std::unique_lock<std::mutex> guard(m_waitersLock);
-    m_waitBegun.wait(guard, [&] { return m_timedWaitsBegun >= count; });
+    return m_waitBegun.wait_for(guard, limit, [&] { return m_timedWaitsBegun >= count; });
 }
 
 int TestClock::TimedWaitsBegun()

@@ -53,9 +53,10 @@ public:
     // Moves virtual time on and wakes the waits whose time has come.
     void Advance(DWORD milliseconds);
 
-    // Blocks (in real time) until `count` waits with a time-out have begun since the clock was made, their
-    // deadlines fixed, so that a test can then move time past them.
-    void AwaitTimedWaits(int count);
+    // Blocks (in real time, at most `limit`) until `count` waits with a time-out have begun since the clock
+    // was made, their deadlines fixed, so that a test can then move time past them; false when the limit
+    // passed first.
+    [[nodiscard]] bool AwaitTimedWaits(int count, std::chrono::milliseconds limit);
     int TimedWaitsBegun();
 
 private:

@@ -27,6 +27,9 @@ std::optional<OpenSslLibrary> Open()
 #undef TOVIX_OPENSSL_FIND
     if (!complete)
         return std::nullopt;
+    // Its own clean-up at exit would free what threads still running then hold: its state lives to the end
+    // of the run, as the handle does.
+    library.OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
     return library;
 }
 

@@ -46,6 +46,7 @@ namespace tovix::kernel
     X(EVP_EncryptInit_ex)                                                                                    \
     X(EVP_EncryptUpdate)                                                                                     \
     X(EVP_aes_256_gcm)                                                                                       \
+    X(OPENSSL_init_crypto)                                                                                   \
     X(RAND_bytes)                                                                                            \
     X(SSL_CTX_get0_param)                                                                                    \
     X(SSL_CTX_get_cert_store)                                                                                \

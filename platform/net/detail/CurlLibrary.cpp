@@ -1,5 +1,7 @@
 #include "platform/net/detail/CurlLibrary.h"
 
+#include "platform/kernel/detail/OpenSslLibrary.h"
+
 #include <dlfcn.h>
 
 #include <optional>
@@ -25,6 +27,8 @@ std::optional<CurlLibrary> Open()
     complete = complete && library.name;
     TOVIX_CURL_FUNCTIONS(TOVIX_CURL_FIND)
 #undef TOVIX_CURL_FIND
+    // OpenSSL starts first, so that its start, not libcurl's, settles that it keeps its state to the end.
+    kernel::LoadOpenSsl();
     if (!complete || library.curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
         return std::nullopt;
     return library;

@@ -1,5 +1,7 @@
 #include "platform/profile/detail/DeviceProfile.h"
 
+#include "platform/profile/detail/DefaultProfileText.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -20,76 +22,6 @@ namespace
 namespace stdfs = std::filesystem;
 
 constexpr std::uintmax_t kMaxProfileBytes = 1 << 20;
-
-constexpr const char* kDefaultProfile =
-    "; The phone: what the device reports of itself.\n"
-    "[device]\n"
-    "; PocketPC (touch screen) or Smartphone\n"
-    "platform=PocketPC\n"
-    "os_major=5\n"
-    "os_minor=2\n"
-    "oem=TOVIX Pocket PC\n"
-    "; the serial text the radio reports\n"
-    "imei=35-209900-176148-1\n"
-    "\n"
-    "[screen]\n"
-    "width=240\n"
-    "height=320\n"
-    "dpi=96\n"
-    "\n"
-    "[storage]\n"
-    "; storage cards: folder names under root/, comma-separated (e.g. Storage Card)\n"
-    "cards=\n"
-    "\n"
-    "[folders]\n"
-    "favorites=\\Windows\\Favorites\n"
-    "\n"
-    "; The maker's servers, host:port each; dispatch= lists its servers in the order they are asked.\n"
-    "[servers]\n"
-    "proxy=127.0.0.1:18001\n"
-    "dispatch=127.0.0.1:18002,127.0.0.1:18012,127.0.0.1:18022\n"
-    "update=127.0.0.1:18003\n"
-    "stats=127.0.0.1:18004\n"
-    "upload=127.0.0.1:18005\n"
-    "tunnel=127.0.0.1:18006\n"
-    "portal=127.0.0.1:18007\n"
-    "\n"
-    "; The maker's sites: comma-separated domains; they and the hosts under them get the client identity.\n"
-    "[sites]\n"
-    "navigation=\n"
-    "download=\n"
-    "\n"
-    "; The carrier's WAP gateway, for requests in proxy mode, and the CDMA carrier's (the same port).\n"
-    "[gateway]\n"
-    "address=10.0.0.172\n"
-    "cdma_address=10.0.0.200\n"
-    "port=80\n"
-    "\n"
-    "; The CDMA carrier's dial-up accounts: WAP and direct user names, and their password.\n"
-    "[cdma]\n"
-    "wap_user=ctwap@mycdma.cn\n"
-    "net_user=ctnet@mycdma.cn\n"
-    "password=kqrz.wtdl\n"
-    "\n"
-    "; The phone's data connections: networkN (a destination: guid, connect=no, delay=ms, map=hosts), "
-    "entryN\n"
-    "; (a GPRS connection to a network with its apn, or kind=dialup with phone, user and password), proxyN\n"
-    "; (source and destination networks, server=host:port, type); adapters= the network adapters and\n"
-    "; connected= those whose link is up.\n"
-    "[connections]\n"
-    "network1=The Internet, guid={436EF144-B4FB-4863-A041-8F905A62C572}, map=*\n"
-    "entry1=GPRS, network={436EF144-B4FB-4863-A041-8F905A62C572}, apn=internet\n"
-    "proxy1=HTTP-{436EF144-B4FB-4863-A041-8F905A62C572}, source={436EF144-B4FB-4863-A041-8F905A62C572}, "
-    "destination={436EF144-B4FB-4863-A041-8F905A62C572}\n"
-    "adapters=\n"
-    "connected=\n"
-    "\n"
-    "; The phone's hosts table, asked before the system resolver: name=address (dotted IPv4).\n"
-    "[hosts]\n"
-    "\n"
-    "; A test CA trusted beside the system's roots: ca= a PEM file (absolute, or under the device folder).\n"
-    "[tls]\n"
-    "ca=\n";
 
 struct Device
 {
@@ -306,7 +238,8 @@ bool OpenLocked(Device& device, const std::string& hostPath)
         return false;
     const std::string profile = text + "/profile.ini";
     struct stat info;
-    if (::lstat(profile.c_str(), &info) != 0 && (errno != ENOENT || !SaveWholeFile(profile, kDefaultProfile)))
+    if (::lstat(profile.c_str(), &info) != 0 &&
+        (errno != ENOENT || !SaveWholeFile(profile, kDefaultProfileText)))
         return false;
     std::vector<std::string> lines;
     if (!ReadLines(profile, lines))

@@ -6,7 +6,7 @@
 // Files\TOVIX", "\My Documents",
 // "\Windows\Favorites", one folder per storage card of the profile).
 //
-// profile.ini sections and keys, with their defaults:
+// profile.ini sections and keys, with their defaults (a new folder's profile is DefaultProfile.ini):
 //   [device]  platform=PocketPC (or Smartphone)  os_major=5  os_minor=2  oem=...  imei=35-209900-176148-1
 //   [screen]  width=240  height=320  dpi=96
 //   [fonts]   files=  default=DejaVu Sans  fallback=DejaVu Sans, WenQuanYi Micro Hei   (platform/gdi/Text.h)
@@ -14,9 +14,11 @@
 //   [folders] favorites=\Windows\Favorites
 //   [servers] proxy= dispatch= update= stats= upload= tunnel= portal= search=   (host:port each;
 //             dispatch= three of them, comma-separated, in the order they are asked)
+//   [search]  web=   (the web search the search server hands words to; read by the stand-ins only)
 //   [statistics] key= check=   (the statistics body's scrambling values; the built-in ones when missing)
 //   [sites]   navigation= download=   (the maker's site domains, comma-separated; empty by default)
-//   [gateway] address=10.0.0.172  cdma_address=10.0.0.200  port=80   (the carriers' WAP gateways)
+//   [gateway] address=127.0.0.1  cdma_address=127.0.0.1  port=18008   (the carriers' WAP gateways: the
+//             stand-in's)
 //   [cdma]    wap_user=ctwap@mycdma.cn  net_user=ctnet@mycdma.cn  password=kqrz.wtdl   (dial-up accounts)
 //   [connections]   the phone's data connections (platform/conn/detail/PhoneConnections.h)
 //   [hosts]   name=address ...   (the phone's hosts table, asked before the system resolver)

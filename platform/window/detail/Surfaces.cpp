@@ -1,5 +1,6 @@
 #include "platform/window/detail/Surfaces.h"
 
+#include "platform/gdi/Regions.h"
 #include "platform/gdi/detail/PixelSurface.h"
 
 #include <algorithm>
@@ -50,6 +51,17 @@ HDC NewPaintDC(Surface& surface)
     HDC dc = gdi::CreateDCOverPixels(surface.pixels.data(), surface.width, surface.height, surface.width);
     if (dc)
         surface.paintDcs.push_back(dc);
+    return dc;
+}
+
+HDC NewUnseenPaintDC(Surface& surface)
+{
+    thread_local std::uint32_t nowhere = 0; // behind an empty clip: the painting thread's own, never drawn on
+    HDC dc = gdi::CreateDCOverPixels(&nowhere, 1, 1, 1);
+    if (!dc)
+        return nullptr;
+    IntersectClipRect(dc, 0, 0, 0, 0);
+    surface.paintDcs.push_back(dc);
     return dc;
 }
 

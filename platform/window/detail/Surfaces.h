@@ -22,8 +22,16 @@ void ResizeSurface(Surface& surface, int width, int height);
 HDC SurfaceDC(Surface& surface);
 // A new DC over the surface, released by ReleasePaintDC.
 HDC NewPaintDC(Surface& surface);
+// A new DC for a paint of which nothing shows: it reaches no pixel. Released by ReleasePaintDC.
+HDC NewUnseenPaintDC(Surface& surface);
 void ReleasePaintDC(Surface& surface, HDC dc);
 // Releases every DC and the pixels.
 void ReleaseSurface(Surface& surface);
+
+// A shown child of the window covers the whole of its client area: nothing the window draws shows.
+bool HiddenUnderChild(State& state, const Window& window);
+// After a child of `parent` moved, changed size, hid or went: a parent that made no pixels while a child hid
+// it, and shows now, is invalidated, so that it paints (and makes its pixels) before it is next shown.
+void RepaintUncovered(State& state, HWND parent);
 
 } // namespace tovix::window

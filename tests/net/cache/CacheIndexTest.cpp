@@ -1,6 +1,6 @@
 #include "net/cache/CacheIndex.h"
 
-#include "base/MBytesWriter.h"
+#include "base/stream/MBytesWriter.h"
 #include "tests/net/cache/CacheTest.h"
 #include "tests/support/Golden.h"
 #include "tests/support/TempDir.h"

@@ -1,4 +1,4 @@
-#include "base/MBytesWriter.h"
+#include "base/stream/MBytesWriter.h"
 #include "net/cache/CacheIndex.h"
 #include "net/cache/MCacheEngine.h"
 #include "tests/net/cache/CacheTest.h"

@@ -3,9 +3,9 @@
 // The cache's tests run on a fresh device folder and the test clock, with entries stored as the loaders store
 // them.
 
-#include "base/FileUtil.h"
-#include "base/TextConversion.h"
-#include "base/WorkFolders.h"
+#include "base/stream/FileUtil.h"
+#include "base/text/TextConversion.h"
+#include "base/store/WorkFolders.h"
 #include "net/cache/MCacheEngine.h"
 #include "net/cache/MCacheInfo.h"
 #include "platform/kernel/detail/Clock.h"

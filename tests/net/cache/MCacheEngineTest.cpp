@@ -1,6 +1,7 @@
 #include "net/cache/MCacheEngine.h"
 
-#include "base/CoarseTime.h"
+#include "base/text/CoarseTime.h"
+#include "contracts/WindowCommands.h"
 #include "net/cache/CacheIndex.h"
 #include "net/cache/CacheKey.h"
 #include "platform/profile/detail/DeviceProfile.h"
@@ -9,7 +10,6 @@
 #include "tests/support/NarrowText.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UIAppView.h"
-#include "ui/interfaces/WindowCommands.h"
 
 #include <gtest/gtest.h>
 

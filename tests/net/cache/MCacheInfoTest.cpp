@@ -1,7 +1,7 @@
 #include "net/cache/MCacheInfo.h"
 
-#include "base/CoarseTime.h"
-#include "base/Int64Helpers.h"
+#include "base/text/CoarseTime.h"
+#include "base/text/Int64Helpers.h"
 #include "net/cache/CacheKey.h"
 #include "tests/net/cache/CacheTest.h"
 #include "tests/support/NarrowText.h"

@@ -1,9 +1,10 @@
 #include "net/conn/ConnectionController.h"
+#include "render/gfx/MAppTimerTable.h"
 
+#include "contracts/AppTimers.h"
+#include "contracts/WindowCommands.h"
 #include "platform/kernel/detail/Clock.h"
 #include "tests/net/conn/ConnectionFixture.h"
-#include "ui/interfaces/AppTimers.h"
-#include "ui/interfaces/WindowCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -476,21 +477,21 @@ protected:
     void ArmTimer()
     {
         s_controller = &m_controller;
-        MUIApp& app = MUIApp::GetInstance();
-        app.SetDefaultCallback(
+        MAppTimerTable& timers = MAppTimerTable::GetInstance();
+        timers.SetDefaultCallback(
             [](INT_PTR id, UINT, INT_PTR)
             {
                 if (id == AppTimer::kReleaseIdle)
                     s_controller->ReleaseIfIdle();
                 return 1;
             });
-        ASSERT_TRUE(app.SetTimer(AppTimer::kReleaseIdle, 3000, 0));
+        ASSERT_TRUE(timers.SetTimer(AppTimer::kReleaseIdle, 3000, 0));
     }
 
     void TearDown() override
     {
-        MUIApp::GetInstance().KillTimer(AppTimer::kReleaseIdle);
-        MUIApp::GetInstance().SetDefaultCallback(nullptr);
+        MAppTimerTable::GetInstance().KillTimer(AppTimer::kReleaseIdle);
+        MAppTimerTable::GetInstance().SetDefaultCallback(nullptr);
         ConnectionFixture::TearDown();
     }
 
@@ -541,6 +542,24 @@ TEST_F(IdleReleaseTest, TheTurnOfTheMonthCountsAsIdle)
     EXPECT_TRUE(TakeJournal().empty());
     RunTimers(clock, 3);
     EXPECT_EQ(TakeJournal(), Journal{"release China Mobile WAP cache 1200"});
+}
+
+// A profile without the gateways' keys (made by hand, or of an older version) keeps the default profile's
+// gateways, on this machine: no carrier's address.
+TEST(WapProxySettingTest, WithoutTheProfilesKeysTheGatewaysAreTheDefaultProfiles)
+{
+    const TempDir fresh;
+    ASSERT_TRUE(tovix::profile::OpenDevice(fresh.Path()));
+    const std::string host = WapProxySetting::GetDefaultHost();
+    const std::string cdmaHost = WapProxySetting::GetCdmaHost();
+    const int port = WapProxySetting::GetDefaultPort();
+    const TempDir bare;
+    ASSERT_TRUE(WriteFileBytes(bare.File("profile.ini"), "[device]\nplatform=PocketPC\n"));
+    ASSERT_TRUE(tovix::profile::OpenDevice(bare.Path()));
+
+    EXPECT_EQ(WapProxySetting::GetDefaultHost(), host);
+    EXPECT_EQ(WapProxySetting::GetCdmaHost(), cdmaHost);
+    EXPECT_EQ(WapProxySetting::GetDefaultPort(), port);
 }
 
 } // namespace

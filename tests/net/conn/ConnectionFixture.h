@@ -8,14 +8,16 @@
 #include "net/conn/GuidText.h"
 #include "net/conn/WapProxySetting.h"
 
+#include "contracts/WindowCommands.h"
 #include "platform/conn/detail/PhoneConnections.h"
 #include "platform/profile/detail/DeviceProfile.h"
 #include "platform/window/Messages.h"
 #include "platform/window/Window.h"
+#include "render/gfx/MAppTimerTable.h"
 #include "render/gfx/MUIApp.h"
+#include "render/gfx/MUIBridge.h"
 #include "tests/support/ScriptedConnections.h"
 #include "tests/support/TempDir.h"
-#include "ui/interfaces/WindowCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +53,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(tovix::profile::OpenDevice(m_device.Path()));
+        // The carriers' own gateways, whose addresses the phone's networks map; nothing connects to them.
+        ASSERT_TRUE(tovix::profile::SetString("gateway", "address", "10.0.0.172"));
+        ASSERT_TRUE(tovix::profile::SetString("gateway", "cdma_address", "10.0.0.200"));
         static const ATOM viewClass = []
         {
             WNDCLASSW windowClass = {};
@@ -150,8 +155,8 @@ private:
     {
         auto* self = reinterpret_cast<ConnectionFixture*>(GetWindowLongPtrW(window, GWLP_USERDATA));
         if (self && message == WM_TIMER)
-            return MUIApp::GetInstance().OnTimer(static_cast<INT_PTR>(wParam));
-        if (!self || message != MUIApp::kCommandMessage)
+            return MAppTimerTable::GetInstance().OnTimer(static_cast<INT_PTR>(wParam));
+        if (!self || message != MUIBridge::kCommandMessage)
             return DefWindowProcW(window, message, wParam, lParam);
         auto& record = *reinterpret_cast<MCommandRecord*>(wParam);
         const LRESULT answer = self->Answer(record.command, record.argument);

@@ -2,7 +2,8 @@
 
 #include "platform/kernel/detail/Clock.h"
 #include "tests/net/conn/ConnectionFixture.h"
-#include "ui/interfaces/WindowCommands.h"
+#include "contracts/WindowCommands.h"
+#include "tests/support/TestWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +69,7 @@ TEST_F(ConnectionThreads, TwoThreadsNeverBringTheConnectionUpAtOnce)
     ConnectionController controller;
     int answers[2] = {-1, -1};
     std::thread first([&] { answers[0] = controller.Connect(1); });
-    clock.AwaitTimedWaits(1); // the first waits for the slow network
+    ASSERT_TRUE(clock.AwaitTimedWaits(1, tovix::test::kWaitLimit)); // the first waits for the slow network
     std::thread second([&] { answers[1] = controller.Connect(1); });
     // Gives the second thread time to reach the connect; with or without it the outcome must be the same.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -1,6 +1,6 @@
 #include "net/conn/MGprsManager.h"
 
-#include "base/TextConversion.h"
+#include "base/text/TextConversion.h"
 #include "platform/registry/Registry.h"
 #include "platform/shell/detail/ConfigRecord.h"
 #include "tests/net/conn/ConnectionFixture.h"

@@ -1,6 +1,6 @@
 #include "net/http/ClientIdParams.h"
 
-#include "base/NameValue.h"
+#include "base/stream/NameValue.h"
 #include "platform/profile/detail/DeviceProfile.h"
 #include "tests/support/TempDir.h"
 

@@ -4,7 +4,7 @@
 // to 127.0.0.1, requests that travel directly, the session frame as at program start; and one request through
 // either session kind with its body read to the end.
 
-#include "base/MBinData.h"
+#include "base/stream/MBinData.h"
 #include "net/conn/WapProxySetting.h"
 #include "net/http/IHttpSession.h"
 #include "platform/profile/detail/DeviceProfile.h"

@@ -1,6 +1,6 @@
 #include "net/http/MHttpConSession.h"
 
-#include "base/MBinData.h"
+#include "base/stream/MBinData.h"
 #include "net/http/UserAgentProfile.h"
 #include "platform/kernel/detail/Clock.h"
 #include "tests/net/http/HttpPeerTest.h"

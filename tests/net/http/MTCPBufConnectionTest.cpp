@@ -1,8 +1,9 @@
 #include "net/http/MTCPBufConnection.h"
 
-#include "base/MBinData.h"
+#include "base/stream/MBinData.h"
 #include "platform/kernel/detail/Clock.h"
 #include "tests/net/http/HttpPeerTest.h"
+#include "tests/support/TestWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -101,7 +102,7 @@ TEST(MPipoThreads, WaitChunkEndsAfterItsTimeOnTheKernelClock)
     MBufReader none(1);
     MBufReader* got = &none;
     std::thread waiter([&] { got = pipe.WaitChunk(20000); });
-    clock.AwaitTimedWaits(1);
+    ASSERT_TRUE(clock.AwaitTimedWaits(1, tovix::test::kWaitLimit));
     clock.Advance(19999);
     clock.Advance(1);
     waiter.join();

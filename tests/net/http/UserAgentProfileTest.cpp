@@ -1,6 +1,6 @@
 #include "net/http/UserAgentProfile.h"
 
-#include "base/MRegEditer.h"
+#include "base/store/MRegEditer.h"
 #include "platform/profile/detail/DeviceProfile.h"
 #include "tests/support/TempDir.h"
 

@@ -3,7 +3,7 @@
 // Content-item records and item data as the maker's proxy servers write them on the big-endian server stream,
 // for the tests: a record's own type code is left out where the server-page reader has read it already.
 
-#include "base/MBufInputStream.h"
+#include "base/stream/MBufInputStream.h"
 
 #include <string>
 #include <utility>

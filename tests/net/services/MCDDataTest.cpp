@@ -1,10 +1,12 @@
 #include "net/services/MCDData.h"
+#include "render/gfx/MAppTimerTable.h"
+#include "render/gfx/MUIApp.h"
 
-#include "base/CoarseTime.h"
-#include "base/MBinData.h"
-#include "base/MBufInputStream.h"
-#include "base/TextConversion.h"
-#include "base/UserSettings.h"
+#include "base/text/CoarseTime.h"
+#include "base/stream/MBinData.h"
+#include "base/stream/MBufInputStream.h"
+#include "base/text/TextConversion.h"
+#include "base/store/UserSettings.h"
 #include "device/DeviceInfo.h"
 #include "net/services/CDAdList.h"
 #include "net/services/CDLinkList.h"
@@ -20,8 +22,8 @@
 #include "tests/support/RecordingAppTimers.h"
 #include "tests/support/RecordingUINotify.h"
 #include "tests/support/TestView.h"
-#include "ui/interfaces/AppTimers.h"
-#include "ui/interfaces/WindowCommands.h"
+#include "contracts/AppTimers.h"
+#include "contracts/WindowCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -406,7 +408,7 @@ protected:
     tovix::kernel::ScopedClock m_useClock{m_clock};
     tovix::test::FakeRunTimeHub m_hub{u"S1"};
     tovix::test::TestView m_view;
-    tovix::test::RecordingAppTimers m_timers{MUIApp::GetInstance()};
+    tovix::test::RecordingAppTimers m_timers{MAppTimerTable::GetInstance()};
     std::vector<std::string> m_urls;
 };
 
@@ -508,7 +510,8 @@ TEST_F(ContentQueryThreads, ADialogItemOpensWhenTheProgramIsReady)
     m_timers.Route(AppTimer::kTimedTasks,
                    [&]
                    {
-                       app.KillTimer(AppTimer::kTimedTasks); // as the application's handler does
+                       MAppTimerTable::GetInstance().KillTimer(
+                           AppTimer::kTimedTasks); // as the application's handler does
                        hub.tasks.RunDueTasks();
                        return 1;
                    });

@@ -1,8 +1,8 @@
 #include "net/services/MClientUpdataLoader.h"
 
-#include "base/CoarseTime.h"
-#include "base/MDataBase.h"
-#include "base/UserSettings.h"
+#include "base/text/CoarseTime.h"
+#include "base/store/MDataBase.h"
+#include "base/store/UserSettings.h"
 #include "net/http/UserAgentProfile.h"
 #include "net/services/MCDData.h"
 #include "net/services/MClientUpdataMan.h"
@@ -15,7 +15,8 @@
 #include "tests/support/TestPeer.h"
 #include "tests/support/TestView.h"
 #include "tests/support/Utf8Text.h"
-#include "ui/interfaces/WindowCommands.h"
+#include "contracts/WindowCommands.h"
+#include "tests/support/TestWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -82,12 +83,12 @@ protected:
         auto* loader = new MClientUpdataLoader(MClientUpdataLoader::kProductTovix, false);
         loader->Start(&window, nullptr);
         loader->Release();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (window.Ends() == 0 && std::chrono::steady_clock::now() < deadline)
-        {
-            TestView::Pump();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        WaitUntil(
+            [&]
+            {
+                TestView::Pump();
+                return window.Ends() != 0;
+            });
         ASSERT_EQ(window.Ends(), 1);
     }
 

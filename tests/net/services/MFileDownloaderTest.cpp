@@ -2,7 +2,7 @@
 // after, and the answers it must give up on.
 #include "net/services/MFileDownloader.h"
 
-#include "base/TextConversion.h"
+#include "base/text/TextConversion.h"
 #include "platform/kernel/detail/Clock.h"
 #include "tests/net/services/TransferTest.h"
 #include "tests/support/TempDir.h"

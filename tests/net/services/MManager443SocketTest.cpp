@@ -2,11 +2,12 @@
 // 443 would, on the test clock: the keep-alive interval and the waits for answers pass when the test says.
 #include "net/services/MManager443Socket.h"
 
-#include "base/UserSettings.h"
+#include "base/store/UserSettings.h"
 #include "platform/kernel/detail/Clock.h"
 #include "platform/profile/detail/DeviceProfile.h"
 #include "tests/net/services/TransferTest.h"
 #include "tests/support/TestPeer.h"
+#include "tests/support/TestWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -105,14 +106,14 @@ TEST_F(MManager443SocketTest, TheFirstRequestStartsTheTunnelAndTheNextOnesGoThro
     Queue(kPage, "first");
     // Only the host goes into the CONNECT line, with the port 443.
     ASSERT_TRUE(m_peer.WaitForLine("CONNECT 1 proxy.test:443"));
-    m_clock.AwaitTimedWaits(1);
+    ASSERT_TRUE(m_clock.AwaitTimedWaits(1, tovix::test::kWaitLimit));
     Queue(kPage, "page1");
     ASSERT_TRUE(m_peer.WaitForLine("RELAYED 1 POST http://proxy.test:8080/ HTTP/1.1 5"));
     EXPECT_EQ(Lines("RELAYED").size(), 1u); // the first request only started the thread
     EXPECT_TRUE(m_tunnel.IsRunning());
 
     // A quiet interval sends a keep-alive whose Host line is the target as given.
-    m_clock.AwaitTimedWaits(2);
+    ASSERT_TRUE(m_clock.AwaitTimedWaits(2, tovix::test::kWaitLimit));
     m_clock.Advance(kInterval);
     ASSERT_TRUE(m_peer.WaitForLine("NOOP 1 proxy.test:8080"));
     EXPECT_EQ(Lines("CONNECT").size(), 1u);
@@ -137,7 +138,7 @@ TEST_P(TunnelFailures, TheTunnelIsOpenedAgain)
     StartGateway({failure.option, "1"});
     Queue(kPage, "first");
     ASSERT_TRUE(m_peer.WaitForLine("CONNECT 1"));
-    m_clock.AwaitTimedWaits(1);
+    ASSERT_TRUE(m_clock.AwaitTimedWaits(1, tovix::test::kWaitLimit));
     // A refused CONNECT left the socket closed, so this send fails; through a silent tunnel it goes
     // unanswered.
     Queue(kPage, "page1");
@@ -146,7 +147,7 @@ TEST_P(TunnelFailures, TheTunnelIsOpenedAgain)
         ASSERT_TRUE(AdvanceUntilLine("CONNECT 2 proxy.test:443"));
     else
         ASSERT_TRUE(m_peer.WaitForLine("CONNECT 2 proxy.test:443"));
-    m_clock.AwaitTimedWaits(2);
+    ASSERT_TRUE(m_clock.AwaitTimedWaits(2, tovix::test::kWaitLimit));
     Queue(kPage, "page2");
     ASSERT_TRUE(m_peer.WaitForLine("RELAYED 2 POST http://proxy.test:8080/ HTTP/1.1 5"));
     EXPECT_EQ(Lines("RELAYED").size(), failure.relayed);
@@ -165,7 +166,7 @@ TEST_F(MManager443SocketTest, EndsAfterMoreThan180SecondsOfKeepAlives)
     // time-out the idle time reaches 185 s and the thread ends without sending it.
     for (int timeout = 1; timeout <= 37; ++timeout)
     {
-        m_clock.AwaitTimedWaits(2 * timeout - 1);
+        ASSERT_TRUE(m_clock.AwaitTimedWaits(2 * timeout - 1, tovix::test::kWaitLimit));
         m_clock.Advance(kInterval);
     }
     ASSERT_TRUE(m_peer.WaitForLine("CLOSED 1"));
@@ -197,7 +198,7 @@ TEST_F(MManager443SocketTest, SettingsThatNoLongerHoldEndTheTunnel)
         const int waits = m_clock.TimedWaitsBegun() + (tunnels > 1 ? 2 : 1);
         Queue(kPage, "start");
         ASSERT_TRUE(m_peer.WaitForLine("CONNECT " + std::to_string(tunnels)));
-        m_clock.AwaitTimedWaits(waits);
+        ASSERT_TRUE(m_clock.AwaitTimedWaits(waits, tovix::test::kWaitLimit));
         row.change(false);
         m_clock.Advance(kInterval);
         ASSERT_TRUE(m_peer.WaitForLine("CLOSED " + std::to_string(tunnels)));
@@ -211,7 +212,7 @@ TEST_F(MManager443SocketTest, StopEndsTheThreadBeforeItReturns)
     StartGateway();
     Queue(kPage, "first");
     ASSERT_TRUE(m_peer.WaitForLine("CONNECT 1"));
-    m_clock.AwaitTimedWaits(1);
+    ASSERT_TRUE(m_clock.AwaitTimedWaits(1, tovix::test::kWaitLimit));
     m_tunnel.Stop();
     EXPECT_FALSE(m_tunnel.IsRunning());
     EXPECT_EQ(m_tunnel.RunState(), 2);

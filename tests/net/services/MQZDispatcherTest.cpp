@@ -1,7 +1,7 @@
 #include "net/services/MQZDispatcher.h"
 
-#include "base/MDataBase.h"
-#include "base/UserSettings.h"
+#include "base/store/MDataBase.h"
+#include "base/store/UserSettings.h"
 #include "net/conn/WapProxySetting.h"
 #include "net/http/MNetStatistics.h"
 #include "platform/kernel/detail/Clock.h"

@@ -1,6 +1,6 @@
 #include "net/services/MRunEnv.h"
 
-#include "base/MDataBase.h"
+#include "base/store/MDataBase.h"
 #include "net/http/ClientIdParams.h"
 #include "net/services/MRunEnvLoader.h"
 #include "platform/kernel/detail/Clock.h"
@@ -35,7 +35,7 @@ class RunEnv : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(tovix::profile::OpenDevice(g_device.Path()));
+        ASSERT_TRUE(tovix::test::OpenProgramDevice());
         ASSERT_TRUE(tovix::profile::SetString("device", "imei", "35-209900-176148-1"));
         ASSERT_TRUE(tovix::profile::SetString("screen", "width", "240"));
         ASSERT_TRUE(tovix::profile::SetString("screen", "height", "320"));

@@ -2,11 +2,12 @@
 // order they came in and compares every file with its original.
 #include "net/services/MUpLoadSession.h"
 
-#include "base/TextConversion.h"
+#include "base/text/TextConversion.h"
+#include "contracts/INotify.h"
 #include "tests/net/services/TransferTest.h"
 #include "tests/support/TestPeer.h"
+#include "tests/support/TestWaits.h"
 #include "tests/support/Utf8Text.h"
-#include "ui/interfaces/INotify.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,9 @@ TEST_F(MUpLoadSessionTest, FilesArriveWholeWhateverTheirSize)
     {
         SCOPED_TRACE(row.size);
         const std::string name = "f-" + std::to_string(row.size) + ".bin";
+        // A session is named by the tick it was made on: each upload starts on a tick of its own.
+        const DWORD lastTick = GetTickCount();
+        ASSERT_TRUE(tovix::test::WaitUntil([&] { return GetTickCount() != lastTick; }));
         MUpLoadSession upload(nullptr, u"S1", Server());
         upload.SetFileFields(Fields({{u"file", MakeFile(name, row.size)}}));
         ASSERT_TRUE(upload.CheckReady());

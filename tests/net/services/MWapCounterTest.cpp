@@ -1,8 +1,8 @@
 #include "net/services/MWapCounter.h"
 
-#include "base/CoarseTime.h"
-#include "base/MBytesWriter.h"
-#include "base/MDataBase.h"
+#include "base/text/CoarseTime.h"
+#include "base/stream/MBytesWriter.h"
+#include "base/store/MDataBase.h"
 #include "net/http/MNetStatistics.h"
 #include "net/services/ScrambleStatsText.h"
 #include "net/services/ServiceSettings.h"

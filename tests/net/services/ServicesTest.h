@@ -4,8 +4,8 @@
 // store's keys of the services cleared before each test, requests that travel directly, the session frame as
 // at program start, and a known client identity in the run environment.
 
-#include "base/MDataBase.h"
-#include "base/UserSettings.h"
+#include "base/store/MDataBase.h"
+#include "base/store/UserSettings.h"
 #include "net/conn/WapProxySetting.h"
 #include "net/http/IHttpSession.h"
 #include "net/http/MNetStatistics.h"
@@ -31,7 +31,7 @@ protected:
     void SetUp() override
     {
         m_devicePath = ProgramDevice().Path();
-        ASSERT_TRUE(tovix::profile::OpenDevice(m_devicePath));
+        ASSERT_TRUE(OpenProgramDevice());
         for (const WCHAR* key : {u"CDU", u"DBKEY_UPDATA_URL", u"wapcex", u"wapc", u"wapd", u"wapa"})
             MDataBase::GetInstance()->Delete(key);
         UserSettings* settings = UserSettings::GetInstance();

@@ -34,7 +34,7 @@ class TransferTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(tovix::profile::OpenDevice(ProgramDevice().Path()));
+        ASSERT_TRUE(OpenProgramDevice());
         Direct();
         ResetSessionStartTick();
     }

@@ -5,6 +5,7 @@
 #include "platform/fs/FileSystem.h"
 #include "platform/kernel/detail/Clock.h"
 #include "tests/support/DeviceFolderTest.h"
+#include "tests/support/TestWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -103,7 +104,7 @@ TEST_F(MessageQueueThreads, AReaderWaitsOnTheKernelClockUntilAMessageComes)
                 DWORD bytes = 0;
                 read = ReadMsgQueue(reader, buffer, sizeof buffer, &bytes, 5000, nullptr);
             });
-        clock.AwaitTimedWaits(written ? 1 : 2);
+        ASSERT_TRUE(clock.AwaitTimedWaits(written ? 1 : 2, tovix::test::kWaitLimit));
         if (written)
             EXPECT_TRUE(WriteText(writer, "up"));
         else

@@ -9,6 +9,7 @@
 #include "platform/registry/Registry.h"
 #include "tests/support/DeviceFolderTest.h"
 #include "tests/support/ScriptedConnections.h"
+#include "tests/support/TestWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -247,7 +248,7 @@ TEST_F(ConnectionManager, ConnectingAnswersAsTheNetworkIsScriptedOnTheKernelCloc
         std::thread connecting([&] { connected = Establish(row.known ? kWap : kElsewhere); });
         if (row.waited > 0)
         {
-            clock.AwaitTimedWaits(1);
+            ASSERT_TRUE(clock.AwaitTimedWaits(1, tovix::test::kWaitLimit));
             clock.Advance(static_cast<DWORD>(row.waited - 1));
             clock.Advance(1);
         }
@@ -459,7 +460,7 @@ TEST_F(ConnectionManagerThreads, ConnectsOfTwoThreadsToASlowNetworkShareTheLink)
     Connected results[2] = {};
     std::thread first([&] { results[0] = Establish(kWap); });
     std::thread second([&] { results[1] = Establish(kWap); });
-    clock.AwaitTimedWaits(2);
+    ASSERT_TRUE(clock.AwaitTimedWaits(2, tovix::test::kWaitLimit));
     clock.Advance(3000);
     first.join();
     second.join();

@@ -4,6 +4,7 @@
 #include "platform/gdi/detail/FontCatalog.h"
 #include "platform/gdi/detail/FontSet.h"
 #include "platform/profile/detail/DeviceProfile.h"
+#include "tests/platform/gdi/GdiTestSupport.h"
 #include "tests/support/FontFiles.h"
 #include "tests/support/TempDir.h"
 
@@ -69,9 +70,8 @@ protected:
     }
     void TearDown() override
     {
-        // the program's other tests draw with the pinned fonts of their own device
         profile::OpenDevice(m_previous);
-        gdi::ReloadFonts();
+        PinFonts();
     }
 
     std::string CacheFile() const { return m_device.File("fonts.cache"); }

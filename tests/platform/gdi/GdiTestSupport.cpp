@@ -16,15 +16,14 @@ namespace tovix::test
 namespace
 {
 
-// Every test of the program draws with the pinned fonts, in a device folder of its own.
+// The pinned fonts are loaded, from a device folder of the program's own, before the first test.
 class PinnedFontsEnvironment : public ::testing::Environment
 {
 public:
     void SetUp() override
     {
         ASSERT_TRUE(profile::OpenDevice(m_device.Path()));
-        ASSERT_TRUE(profile::SetString("fonts", "files", PinnedFontFiles()));
-        gdi::ReloadFonts();
+        PinFonts();
     }
 
 private:
@@ -35,6 +34,12 @@ private:
     ::testing::AddGlobalTestEnvironment(new PinnedFontsEnvironment);
 
 } // namespace
+
+void PinFonts()
+{
+    ASSERT_TRUE(profile::SetString("fonts", "files", PinnedFontFiles()));
+    gdi::ReloadFonts();
+}
 
 MemoryCanvas::MemoryCanvas(int width, int height, COLORREF background)
     : m_width(width), m_height(height), m_dc(CreateCompatibleDC(nullptr)),

@@ -48,4 +48,8 @@ std::vector<std::string> Rows(std::initializer_list<const char*> rows);
 // The bounding box of pixels that differ from `background`; empty when there are none.
 RECT InkBox(const MemoryCanvas& canvas, COLORREF background = 0xFFFFFF);
 
+// The pinned fonts written to the open device's profile and loaded: every test of the program draws with
+// them (they are loaded before the first test; a test that loads others calls this when it ends).
+void PinFonts();
+
 } // namespace tovix::test

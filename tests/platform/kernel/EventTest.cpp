@@ -115,7 +115,7 @@ TEST_F(TestClockWaits, AWaitTimesOutOnlyWhenVirtualTimeHasPassedIt)
             result = WaitForSingleObject(event, 5000);
             endedAt = GetTickCount();
         });
-    clock.AwaitTimedWaits(1);
+    ASSERT_TRUE(clock.AwaitTimedWaits(1, tovix::test::kWaitLimit));
     clock.Advance(4999);
     Sleep(1); // Sleep moves virtual time too
     waiter.join();

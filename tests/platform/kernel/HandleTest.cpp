@@ -1,6 +1,7 @@
 #include "platform/kernel/detail/Clock.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/kernel/detail/KernelObject.h"
+#include "tests/support/TestWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +72,7 @@ TEST(Handles, ClosingAnEventWhileAnotherThreadWaitsOnItIsSafe)
     HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     DWORD result = 0;
     std::thread waiter([&] { result = WaitForSingleObject(event, 5000); });
-    clock.AwaitTimedWaits(1);
+    ASSERT_TRUE(clock.AwaitTimedWaits(1, tovix::test::kWaitLimit));
     EXPECT_EQ(CloseHandle(event), TRUE); // the waiter keeps the event until its wait ends
     clock.Advance(5000);
     waiter.join();

@@ -1,11 +1,15 @@
 #include "platform/kernel/Kernel.h"
 #include "platform/kernel/detail/KernelObject.h"
+#include "platform/kernel/detail/ThreadStacks.h"
 #include "tests/support/TestWaits.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <thread>
 #include <vector>
+
+#include <pthread.h>
 
 namespace
 {
@@ -139,6 +143,38 @@ TEST(Threads, ThreadIdsAreDistinctAndStable)
         for (std::size_t j = i + 1; j < ids.size(); ++j)
             EXPECT_NE(ids[i], ids[j]);
     }
+}
+
+std::size_t OwnStackSize()
+{
+    pthread_attr_t attributes;
+    std::size_t size = 0;
+    if (pthread_getattr_np(pthread_self(), &attributes) != 0)
+        return 0;
+    pthread_attr_getstacksize(&attributes, &size);
+    pthread_attr_destroy(&attributes);
+    return size;
+}
+
+TEST(Threads, TheProgramsAndThePlatformsOwnThreadsGetThePhonesStack)
+{
+    std::size_t size = 0;
+    HANDLE thread = CreateThread(
+        nullptr, 0,
+        [](LPVOID out) -> DWORD
+        {
+            *static_cast<std::size_t*>(out) = OwnStackSize();
+            return 0;
+        },
+        &size, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+    EXPECT_EQ(size, tovix::kernel::kThreadStackBytes);
+
+    std::size_t platformSize = 0;
+    std::thread([&platformSize] { platformSize = OwnStackSize(); }).join();
+    EXPECT_EQ(platformSize, tovix::kernel::kThreadStackBytes) << "from the first CreateThread on";
 }
 
 DWORD BlockForever(LPVOID)

@@ -132,6 +132,8 @@ TEST_F(DesktopWindow, ShowsTheScreenScaledUpAndTurnsMouseAndKeysIntoPenAndPhoneK
     EXPECT_EQ(g_input, (std::vector<std::string>{"down 5,15", "up 5,15", "keydown 113", "keyup 113",
                                                  "char 1078", "quit 0"}));
 
+    // A paint is taken after a quit: input that came all at once may have left the frame unpainted so far.
+    tovix::screen::RunUntilIdle();
     ExpectShownTwiceAsLarge(60, 80, {{0, 0}, {39, 79}, {40, 0}, {59, 79}});
 
     DestroyWindow(frame);

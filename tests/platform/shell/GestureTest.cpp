@@ -4,6 +4,8 @@
 #include "platform/screen/Screen.h"
 #include "platform/window/Messages.h"
 #include "platform/window/Window.h"
+#include "tests/support/DeviceFolderTest.h"
+#include "tests/support/TestWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -32,12 +34,14 @@ void QuitFromTimer(HWND, UINT, UINT_PTR timer, DWORD)
     PostQuitMessage(7);
 }
 
-// A window at (20, 40) on the screen; the pen went down at (10, 10) in it, so (30, 50) on the screen.
-class TapAndHold : public ::testing::Test
+// A window at (20, 40) on the screen of a fresh device (96 dpi: the pen's reach is 5 pixels); the pen went
+// down at (10, 10) in it, so (30, 50) on the screen.
+class TapAndHold : public tovix::test::DeviceFolderTest
 {
 protected:
     void SetUp() override
     {
+        DeviceFolderTest::SetUp();
         WNDCLASSW windowClass{};
         windowClass.lpfnWndProc = Procedure;
         windowClass.lpszClassName = u"GestureTest";
@@ -128,7 +132,7 @@ TEST_F(TapAndHold, APenHeldForASecondIsTheContextMenuGestureAndAnEarlierUpIsNot)
         std::thread pen(
             [&]
             {
-                clock.AwaitTimedWaits(1);
+                ASSERT_TRUE(clock.AwaitTimedWaits(1, tovix::test::kWaitLimit));
                 clock.Advance(c.held);
                 if (c.upAfter)
                     tovix::screen::PenUp(32, 52);
@@ -148,7 +152,7 @@ TEST_F(TapAndHold, TheProgramsEndDuringTheHoldEndsItAndIsKept)
     std::thread time(
         [&]
         {
-            clock.AwaitTimedWaits(1);
+            ASSERT_TRUE(clock.AwaitTimedWaits(1, tovix::test::kWaitLimit));
             clock.Advance(kTapAndHoldTime);
         });
     EXPECT_EQ(Recognize(), 0u);

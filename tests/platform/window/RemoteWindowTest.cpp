@@ -4,6 +4,7 @@
 #include "platform/profile/detail/DeviceProfile.h"
 #include "platform/window/detail/RemoteWindows.h"
 #include "tests/platform/window/Recorder.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -11,12 +12,8 @@
 #include <cstdlib>
 #include <string>
 
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace
 {
@@ -85,29 +82,18 @@ protected:
     // its exit status.
     int RunOtherProcess(const std::string& mode)
     {
-        const std::string deviceVariable = "TOVIX_DEVICE=" + m_device.Path();
-        const std::string modeVariable = "TOVIX_REMOTE_WINDOW_TEST=" + mode;
-        std::vector<char*> environment;
-        for (char** variable = environ; *variable; ++variable)
-            environment.push_back(*variable);
-        environment.push_back(const_cast<char*>(deviceVariable.c_str()));
-        environment.push_back(const_cast<char*>(modeVariable.c_str()));
-        environment.push_back(nullptr);
-        std::string filter = "--gtest_filter=RemoteWindow.OtherProcessHalf";
-        char* arguments[] = {const_cast<char*>("/proc/self/exe"), filter.data(), nullptr};
-        pid_t child = 0;
-        if (posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, arguments, environment.data()) != 0)
+        const pid_t child = tovix::test::StartThisProgram(
+            "RemoteWindow.OtherProcessHalf",
+            {"TOVIX_DEVICE=" + m_device.Path(), "TOVIX_REMOTE_WINDOW_TEST=" + mode});
+        if (child < 0)
             return -1;
-        int status = 0;
-        for (;;)
-        {
-            MSG message;
-            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
-                DispatchMessageW(&message);
-            if (waitpid(child, &status, WNOHANG) == child)
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            Sleep(1);
-        }
+        return tovix::test::AwaitChild(child,
+                                       []
+                                       {
+                                           MSG message;
+                                           while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+                                               DispatchMessageW(&message);
+                                       });
     }
 
     tovix::test::TempDir m_device;

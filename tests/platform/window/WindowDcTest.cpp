@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+#include <vector>
+
 namespace
 {
 
@@ -102,6 +106,57 @@ TEST(WindowDC, TheScreenShowsChildrenOverParentsAndLaterSiblingsOverEarlierOnes)
     EXPECT_EQ(WindowFromPoint(POINT{25, 25}), front);
     ShowWindow(back, SW_HIDE);
     EXPECT_EQ(ScreenAt(12, 12), kBlue);
+}
+
+// Paints its whole client in the colour at each WM_PAINT.
+Recorder::Handler PaintsIn(COLORREF colour)
+{
+    return [colour](HWND window, UINT message, WPARAM, LPARAM, LRESULT&)
+    {
+        if (message != WM_PAINT)
+            return false;
+        PAINTSTRUCT paint{};
+        HDC dc = BeginPaint(window, &paint);
+        RECT client{};
+        GetClientRect(window, &client);
+        Fill(dc, client, colour);
+        EndPaint(window, &paint);
+        return true;
+    };
+}
+
+TEST(WindowDC, AWindowWholeUnderItsChildMakesNoPixelsUntilSomethingOfItShows)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(HWND child)> uncover;
+    };
+    const Case cases[] = {
+        {"the child shrinks", [](HWND child) { MoveWindow(child, 0, 0, 20, 30, TRUE); }},
+        {"the child moves", [](HWND child) { MoveWindow(child, -20, 0, 40, 30, TRUE); }},
+        {"the child hides", [](HWND child) { ShowWindow(child, SW_HIDE); }},
+        {"the child goes", [](HWND child) { DestroyWindow(child); }},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.what);
+        Recorder recorder;
+        HWND frame = recorder.Make("frame", WS_VISIBLE, nullptr, {0, 0, 40, 30}, PaintsIn(RGB(255, 0, 0)));
+        HWND child =
+            recorder.Make("child", WS_CHILD | WS_VISIBLE, frame, {0, 0, 40, 30}, PaintsIn(RGB(0, 0, 255)));
+        tovix::test::RunPending();
+        std::vector<std::uint32_t> pixels;
+        int width = 0, height = 0;
+        EXPECT_FALSE(tovix::window::WindowPixels(frame, pixels, width, height))
+            << "nothing of its paint shows";
+        EXPECT_EQ(ScreenAt(35, 5), kBlue);
+
+        test.uncover(child);
+        tovix::test::RunPending();
+        EXPECT_EQ(ScreenAt(35, 5), kRed) << "painted where it shows";
+        EXPECT_TRUE(tovix::window::WindowPixels(frame, pixels, width, height));
+    }
 }
 
 TEST(WindowDC, DefaultHandlingErasesWithTheClassBrushAndClosesTheWindow)

@@ -6,8 +6,8 @@
 #include "render/gfx/MImageObject2003Ex.h"
 #include "render/gfx/MUIApp.h"
 
-#include "base/MBinData.h"
-#include "base/MRsBuf.h"
+#include "base/stream/MBinData.h"
+#include "base/stream/MRsBuf.h"
 #include "platform/gdi/detail/PixelSurface.h"
 #include "platform/imaging/PngWriter.h"
 #include "tests/render/gfx/ImageTestUtil.h"

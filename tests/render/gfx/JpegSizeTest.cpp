@@ -13,10 +13,9 @@ using Bytes = std::vector<unsigned char>;
 Bytes Segment(unsigned char marker, Bytes body)
 {
     const int length = static_cast<int>(body.size()) + 2;
-    Bytes segment = {0xFF, marker, static_cast<unsigned char>(length >> 8),
-                     static_cast<unsigned char>(length)};
-    segment.insert(segment.end(), body.begin(), body.end());
-    return segment;
+    body.insert(body.begin(),
+                {0xFF, marker, static_cast<unsigned char>(length >> 8), static_cast<unsigned char>(length)});
+    return body;
 }
 
 // Precision 8, then height and width, then one component.

@@ -5,6 +5,7 @@
 // full-screen window of the test's thread shown on the headless screen (UIAppView).
 
 #include "render/gfx/MUIApp.h"
+#include "render/gfx/MUIBridge.h"
 
 #include "platform/gdi/detail/FontSet.h"
 #include "platform/gdi/detail/PixelSurface.h"
@@ -39,7 +40,7 @@ inline void OpenPinnedDevice(const TempDir& device)
 class ViewFixture : public ::testing::Test
 {
 protected:
-    // What the view's procedure does with the UI application object's messages; each answers the message.
+    // What the view's procedure does with the UI bridge's messages; each answers the message.
     std::function<LRESULT(MCommandRecord& record, LPARAM lParam)> onCommand = [](MCommandRecord&, LPARAM)
     { return LRESULT{-1}; };
     std::function<LRESULT(LPCWSTR text, LPARAM lParam)> onUrl = [](LPCWSTR, LPARAM) { return LRESULT{1}; };

@@ -11,7 +11,7 @@
 #include "render/page/MStringRegion.h"
 #include "render/page/PageCommandRule.h"
 
-#include "base/NameValue.h"
+#include "base/stream/NameValue.h"
 #include "tests/support/RecordingUINotify.h"
 
 namespace tovix::test

@@ -95,7 +95,7 @@ protected:
         return added;
     }
 
-    // The command texts the UI application object was asked to run.
+    // The command texts the UI bridge was asked to run.
     std::vector<std::string> urls;
 };
 

@@ -17,10 +17,10 @@
 #include "render/page/MProgressControl.h"
 #include "render/page/MTxtControl.h"
 
+#include "contracts/ChoiceListRequest.h"
 #include "platform/gdi/detail/PixelSurface.h"
 #include "platform/kernel/detail/Clock.h"
 #include "render/gfx/ImageFactory.h"
-#include "shell/interfaces/ChoiceListRequest.h"
 #include "tests/support/RecordingUINotify.h"
 
 #include <cstdlib>
@@ -302,7 +302,7 @@ TEST_F(PageWidgetsTest, AdTapsRunTheLinkOrAddTheDownload)
         RecordingUINotify notify;
         strip->Activate(&notify);
         EXPECT_EQ(notify.Calls(), std::vector<std::string>{std::string("ExecuteUrl ") + row.run});
-        // Without a window sink the UI application object runs it.
+        // Without a window sink the UI bridge hands it to the view.
         urls.clear();
         strip->Activate(nullptr);
         EXPECT_EQ(urls, std::vector<std::string>{row.run});

@@ -23,6 +23,19 @@ using ReadPass = std::function<bool(int passes)>;
 
 class BuiltWhileReadFixture : public TypesetFixture
 {
+public:
+    // Called by the steps on the loading thread: waits until the UI thread has made one more pass, so that
+    // passes read the page while it grows however fast the steps run (a Release build typesets a page in less
+    // time than a pass takes).
+    static void AwaitAReadPass()
+    {
+        // no reader while the same steps build a reference page
+        const int seen = PassesMade();
+        if (seen < 0)
+            return;
+        EXPECT_TRUE(WaitUntil([&] { return PassesMade() > seen; }));
+    }
+
 protected:
     // The page the loader builds, its view the size of the surface the passes paint on; the skin is made
     // first, as the UI thread has it before any page.
@@ -58,16 +71,18 @@ protected:
                 built = true;
             });
         int passes = 0;
+        PassesMade() = 0;
         EXPECT_TRUE(WaitUntil([&] { return built.load(); },
                               [&]
                               {
                                   if (pass(passes))
-                                      passes++;
+                                      PassesMade() = ++passes;
                                   reading = true;
                                   // a pause, as between a window's paints: the loader gets the page too
                                   std::this_thread::sleep_for(std::chrono::milliseconds(1));
                               }));
         loader.join();
+        PassesMade() = -1;
         return passes;
     }
 
@@ -83,6 +98,13 @@ protected:
 
     PagePtr page;
     std::unique_ptr<MDrawContext> surface;
+
+private:
+    static std::atomic<int>& PassesMade()
+    {
+        static std::atomic<int> made{-1};
+        return made;
+    }
 };
 
 } // namespace tovix::test

@@ -19,6 +19,8 @@ void BuildForms(MTypeSet& t)
 {
     for (int form = 0; form < kForms; form++)
     {
+        if (form == kForms / 2)
+            BuiltWhileReadFixture::AwaitAReadPass();
         t.BeginForm(u"http://127.0.0.1:8080/send", true, u"", u"");
         t.AddText(u"Name ");
         t.AddEditControl(u"name", u"value", u"", 1, -1, form % 2 == 1, 12);

@@ -15,7 +15,7 @@
 #include "render/page/MImageRegion.h"
 #include "render/page/MSelectControl.h"
 
-#include "base/NameValue.h"
+#include "base/stream/NameValue.h"
 
 namespace tovix::test
 {

@@ -37,6 +37,8 @@ void BuildLongPage(MTypeSet& t)
     MQZPage& page = *t.GetPage();
     for (int paragraph = 0; paragraph < kParagraphs; paragraph++)
     {
+        if (paragraph == kParagraphs / 2)
+            BuiltWhileReadFixture::AwaitAReadPass();
         CString url;
         url.Format(u"http://127.0.0.1:8080/p%d", paragraph);
         if (paragraph % 7 == 0)

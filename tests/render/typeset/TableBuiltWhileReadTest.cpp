@@ -19,6 +19,8 @@ void BuildTables(MTypeSet& t)
 {
     for (int table = 0; table < kTables; table++)
     {
+        if (table == kTables / 2)
+            BuiltWhileReadFixture::AwaitAReadPass();
         t.AddText(u"A table follows");
         t.BeginTable(MWidthSpec{MWidthSpec::kPercent, 100}, -1, 0x000000);
         for (int row = 0; row < kRows; row++)

@@ -12,13 +12,15 @@
 #include "render/page/MRegion.h"
 #include "render/typeset/MTypeSet.h"
 
+#include "contracts/AppTimers.h"
+#include "contracts/WindowCommands.h"
 #include "platform/kernel/detail/Clock.h"
+#include "render/gfx/MAppTimerTable.h"
 #include "render/gfx/MDrawContext.h"
+#include "render/gfx/MUIApp.h"
 #include "tests/render/typeset/TypesetFixture.h"
 #include "tests/support/RecordingAppTimers.h"
 #include "tests/support/RecordingUINotify.h"
-#include "ui/interfaces/AppTimers.h"
-#include "ui/interfaces/WindowCommands.h"
 
 #include <memory>
 #include <string>
@@ -114,7 +116,7 @@ protected:
         app.SetSmoothScrolling(0);
         app.GetFindText().Empty();
         m_scopedClock = std::make_unique<kernel::ScopedClock>(m_clock);
-        m_timers = std::make_unique<RecordingAppTimers>(app);
+        m_timers = std::make_unique<RecordingAppTimers>(MAppTimerTable::GetInstance());
         sink.engine = &engine();
         m_timers->Route(AppTimer::kPageAnimation,
                         [this] { return engine().OnPageTimer(AppTimer::kPageAnimation, 100, Parameter()); });

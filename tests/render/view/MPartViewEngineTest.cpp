@@ -4,7 +4,7 @@
 
 #include "tests/render/view/TiledFixture.h"
 
-#include "shell/interfaces/MEditBoxRequest.h"
+#include "contracts/MEditBoxRequest.h"
 #include "render/page/MEditControl.h"
 #include "render/page/MImageRegion.h"
 #include "render/page/MLineRegion.h"
@@ -216,7 +216,8 @@ TEST_F(TiledView, WhatChangesARegionsPictureRendersItsTilesAgain)
         ASSERT_TRUE(edit->IsEditing());
         ExpectSameAsDirect();
         const MEditTextNotice typed{u"TYPED", edit};
-        EXPECT_EQ(edit->OnCommand(EditBoxCommand::kTextChanged, reinterpret_cast<UINT_PTR>(&typed), &sink),
+        EXPECT_EQ(edit->OnCommand(EditBoxCommand::kTextChanged,
+                                  ArgumentFor<EditBoxCommand::kTextChanged>(&typed), &sink),
                   1);
         ExpectSameAsDirect();
         if (byKey)

@@ -7,11 +7,11 @@
 
 #include "tests/render/view/TiledFixture.h"
 
-#include "shell/interfaces/MEditBoxRequest.h"
+#include "contracts/MEditBoxRequest.h"
 #include "render/page/MEditControl.h"
 #include "render/page/MImageRegion.h"
 
-#include "base/MRsBuf.h"
+#include "base/stream/MRsBuf.h"
 #include "platform/kernel/Kernel.h"
 #include "render/gfx/IImageObject.h"
 #include "render/gfx/ImageFactory.h"

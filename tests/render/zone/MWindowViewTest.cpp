@@ -1,7 +1,7 @@
 #include "render/zone/MWindowView.h"
 #include "render/zone/MZoneView.h"
 
-#include "base/TextConversion.h"
+#include "base/text/TextConversion.h"
 #include "tests/render/gfx/ViewFixture.h"
 #include "tests/render/zone/ZoneKit.h"
 

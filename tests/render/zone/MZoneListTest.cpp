@@ -1,10 +1,10 @@
 #include "render/zone/MZoneList.h"
 #include "render/zone/MZoneView.h"
 
+#include "contracts/AppTimers.h"
 #include "platform/win/WinMessages.h"
 #include "tests/render/zone/ZoneKit.h"
 #include "tests/support/RecordingUINotify.h"
-#include "ui/interfaces/AppTimers.h"
 
 #include <gtest/gtest.h>
 

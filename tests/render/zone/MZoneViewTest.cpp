@@ -1,6 +1,6 @@
 #include "render/zone/MZoneView.h"
 
-#include "base/TextConversion.h"
+#include "base/text/TextConversion.h"
 #include "platform/win/WinMessages.h"
 #include "tests/render/zone/ZoneKit.h"
 #include "tests/support/Golden.h"

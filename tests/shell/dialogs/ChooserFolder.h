@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/FileUtil.h"
+#include "base/stream/FileUtil.h"
 #include "platform/fs/FileSystem.h"
 #include "shell/dialogs/MFileChooserModel.h"
 #include "tests/shell/dialogs/DialogStore.h"

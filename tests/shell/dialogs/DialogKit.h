@@ -3,10 +3,10 @@
 // The dialogs' tests: the window kit's shown parent as the dialogs' owner, the headless screen's keys and
 // text, a recording message box and a recording clipboard list in their service slots.
 
-#include "shell/interfaces/CenteredMessageBox.h"
-#include "userdata/interfaces/IClipboardLists.h"
+#include "contracts/CenteredMessageBox.h"
+#include "contracts/IClipboardLists.h"
 
-#include "base/ServiceSlot.h"
+#include "base/thread/ServiceSlot.h"
 
 #include "platform/mfc/CWnd.h"
 #include "platform/screen/Screen.h"

@@ -4,8 +4,8 @@
 // the clipboard lists, the favourites and the history removed before each test, and the real units of the
 // personal data registered where the dialogs look for them.
 
-#include "base/MDataBase.h"
-#include "base/UserSettings.h"
+#include "base/store/MDataBase.h"
+#include "base/store/UserSettings.h"
 #include "platform/profile/detail/DeviceProfile.h"
 #include "tests/support/ProgramDevice.h"
 #include "tests/support/ScriptedMessageBoxes.h"
@@ -26,7 +26,7 @@ class DialogStore : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(tovix::profile::OpenDevice(ProgramDevice().Path()));
+        ASSERT_TRUE(OpenProgramDevice());
         for (const WCHAR* key : {u"IUL", u"CMW", u"CPD", u"FAVX", u"FAV", u"his2"})
             MDataBase::GetInstance()->Delete(key);
         UserSettings::GetInstance()->SetDefaults();

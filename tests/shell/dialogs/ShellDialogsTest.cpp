@@ -1,6 +1,6 @@
 #include "shell/dialogs/MShellDialogs.h"
 
-#include "download/interfaces/DownloadRequest.h"
+#include "contracts/DownloadRequest.h"
 #include "platform/screen/Screen.h"
 #include "platform/win/WinMessages.h"
 #include "tests/platform/mfc/IdleSteps.h"

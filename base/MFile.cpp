@@ -1,6 +1,0 @@
-#include "base/MFile.h"
-
-void MFile::SetFilePath(LPCWSTR path)
-{
-    m_strFileName = path ? path : u"";
-}
