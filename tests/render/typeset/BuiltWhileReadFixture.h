@@ -33,7 +33,9 @@ public:
         const int seen = PassesMade();
         if (seen < 0)
             return;
+        PassAwaited() = true;
         EXPECT_TRUE(WaitUntil([&] { return PassesMade() > seen; }));
+        PassAwaited() = false;
     }
 
 protected:
@@ -96,10 +98,20 @@ protected:
         page.SetScrollY(height > 0 ? (passes * stride) % height : 0);
     }
 
+    // True while the loader waits for a pass: a pass that skips while the page has not changed enough must
+    // not skip then, or neither thread goes on.
+    static bool APassIsAwaited() { return PassAwaited(); }
+
     PagePtr page;
     std::unique_ptr<MDrawContext> surface;
 
 private:
+    static std::atomic<bool>& PassAwaited()
+    {
+        static std::atomic<bool> awaited{false};
+        return awaited;
+    }
+
     static std::atomic<int>& PassesMade()
     {
         static std::atomic<int> made{-1};

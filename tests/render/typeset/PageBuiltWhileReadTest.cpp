@@ -94,7 +94,7 @@ TEST_F(PageBuiltWhileRead, PaintedTappedAndScrolledWhileItGrows)
     const ReadPass pass = [&](int done)
     {
         // A paint after every few changes, as the UI thread repaints while the loader adds to the page.
-        if (painted >= 0 && page->GetRevision() < painted + 16)
+        if (painted >= 0 && page->GetRevision() < painted + 16 && !APassIsAwaited())
         {
             std::this_thread::yield();
             return false;
