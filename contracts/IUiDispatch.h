@@ -13,8 +13,9 @@ public:
     virtual ~IUiDispatch() = default;
 
     // The browser's start-up on the first paint: the start broadcast, settings, bars, the first window and
-    // page, the application timers.
-    virtual void StartUi() = 0;
+    // page, the application timers. A warm device given an address to open goes to it without its start page
+    // (the address is run next); a fresh device runs its first-run page whatever it is given.
+    virtual void StartUi(bool addressGiven) = 0;
     // A command to the window and then the listener chain: the first answer other than -1, or -1.
     virtual LRESULT DispatchCommand(UINT command, UINT_PTR argument, LPARAM window) = 0;
     // DispatchCommand with the argument the command carries.

@@ -296,17 +296,23 @@ void CTovixView::OnFirstPaintStartup()
     if (Ui().windowManager)
         chain.AddListener(Ui().windowManager);
     if (Ui().dispatch)
-        Ui().dispatch->StartUi();
+        Ui().dispatch->StartUi(HasCommandLine());
     m_lastPainted = CurrentWindow();
     RunCommandLine();
     WriteHomeShortcut();
     RegisterPageFileType(GetProgramDir());
 }
 
+bool CTovixView::HasCommandLine()
+{
+    const CTovixApp* app = GetTovixApp();
+    return app && app->m_lpCmdLine[0];
+}
+
 void CTovixView::RunCommandLine()
 {
     const CTovixApp* app = GetTovixApp();
-    if (!app || !app->m_lpCmdLine[0] || !Ui().dispatch)
+    if (!HasCommandLine() || !Ui().dispatch)
         return;
     bool savedPage = false;
     Ui().dispatch->RunUrlCommand(MakeCommandLineText(app->m_lpCmdLine, savedPage), 0);

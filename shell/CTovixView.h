@@ -51,6 +51,7 @@ private:
     bool IsFocusedEditBox(HWND window) const;
     BOOL PreTranslateDoubleTap(const MSG& message);
     LRESULT OnCommandRecord(WPARAM wParam, LPARAM lParam);
+    static bool HasCommandLine();
     void RunCommandLine();
     void WriteHomeShortcut();
 

@@ -245,7 +245,7 @@ void MPenState::KeepEditedFieldInView(DisplayEngine* window, const RECT& client)
     page->SetScrollY(scroll); // clamped to the page's range
 }
 
-void MPenState::StartUi()
+void MPenState::StartUi(bool addressGiven)
 {
     GetTempDir();
     MUIApp& app = MUIApp::GetInstance();
@@ -261,7 +261,7 @@ void MPenState::StartUi()
     windows.ResetWindows();
     if (GetRunTimeSn().IsEmpty())
         RunUrlCommand(kFirstRunPage, 0);
-    else if (DisplayEngine* window = windows.GetCurrent())
+    else if (DisplayEngine* window = windows.GetCurrent(); window && !addressGiven)
         window->OnCommand(WindowCommand::kStartPage, 0, window->GetNotify());
     ArmStartTimers();
     DispatchCommand(ShellCommand::kFrameActivated, 1, 0);

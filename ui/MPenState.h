@@ -42,7 +42,7 @@ public:
     // fonts, the settings-applied broadcast, ApplySettings, fonts again, the shared bars, one window, the
     // first page ("ext:page:init" while no sn is held, else the window's start page), the application timers
     // and the frame-activation command.
-    void StartUi() override;
+    void StartUi(bool addressGiven) override;
     // The window's answer when it is not -1; else -1 for 0xA13 (the pen flag cleared, the listeners not
     // asked), else the chain's.
     LRESULT DispatchCommand(UINT command, UINT_PTR argument, LPARAM window) override;

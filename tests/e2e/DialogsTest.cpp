@@ -23,9 +23,6 @@ using namespace tovix::test::e2e;
 using tovix::test::OriginPeer;
 using tovix::test::TempDir;
 
-// The bar's menu and Back buttons on a 240x320 screen.
-const char* const kTapMenu = "tap 18 303\n";
-const char* const kTapBack = "tap 98 307\n";
 const char* const kFileType = "application/octet-stream";
 // A tap on a dialog page's button that is not chosen chooses it, the next presses it.
 const char* const kCancelQuestion = "tap \"Отмена\"\ntap \"Отмена\"\n";

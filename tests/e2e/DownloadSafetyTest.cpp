@@ -22,7 +22,6 @@ using tovix::test::OriginPeer;
 using tovix::test::TempDir;
 using tovix::test::TestPeer;
 
-const char* const kTapMenu = "tap 18 303\n";
 
 std::string Probe(const std::string& words)
 {

@@ -20,6 +20,9 @@ namespace tovix::test::e2e
 constexpr int kDeadlineSeconds = 120;
 inline const char* const kXhtmlType = "application/vnd.wap.xhtml+xml";
 inline const char* const kWmlType = "text/vnd.wap.wml";
+// Taps on the bar's menu and Back buttons on a 240x320 screen, as script lines.
+inline const char* const kTapMenu = "tap 18 303\n";
+inline const char* const kTapBack = "tap 98 307\n";
 
 // One route of the origin's script: a page of that type.
 std::string Route(const std::string& target, const std::string& body, const std::string& type = kXhtmlType);

@@ -19,9 +19,7 @@ using namespace tovix::test::e2e;
 using tovix::test::OriginPeer;
 using tovix::test::TempDir;
 
-// The bar's menu, Back and Forward buttons on a 240x320 screen.
-const char* const kTapMenu = "tap 18 303\n";
-const char* const kTapBack = "tap 98 307\n";
+// The bar's Forward button on a 240x320 screen.
 const char* const kTapForward = "tap 138 307\n";
 
 std::string LinksPage()

@@ -25,7 +25,6 @@ using namespace tovix::test::e2e;
 using tovix::test::OriginPeer;
 using tovix::test::TempDir;
 
-const char* const kTapMenu = "tap 18 303\n";
 const char* const kPassword = "s3cretWord";
 
 // The probe's standard output for the arguments; status gets its exit code.

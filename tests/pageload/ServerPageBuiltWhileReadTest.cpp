@@ -9,6 +9,7 @@
 #include "tests/support/TestWaits.h"
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace tovix::test
@@ -57,6 +58,8 @@ TEST_F(ServerPageBuiltWhileRead, PaintedWhileTheReaderAddsToIt)
         int last = -1;
         page->FindRegionsInBand(page->GetScrollY(), 320, first, last);
         passes++;
+        // a pause, as between a window's paints: passes back to back starve the loader of the page's lock
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     };
     pass();
     EXPECT_TRUE(WaitUntil([&] { return built.load(); }, pass));

@@ -176,7 +176,7 @@ TEST_F(TovixApp, TheFirstPaintBuildsTheChainRunsTheStartUpAndTheCommandLine)
     EXPECT_EQ(MUIApp::GetInstance().GetView(), nullptr);
 
     tovix::screen::RunUntilIdle();
-    EXPECT_EQ(Take(), (CallJournal{"StartUi", "RunUrlCommand ext:go:guess:word", "UpdateForWindow",
+    EXPECT_EQ(Take(), (CallJournal{"StartUi address", "RunUrlCommand ext:go:guess:word", "UpdateForWindow",
                                    "BindViewEngine first", "Paint first -1"}));
     EXPECT_EQ(MUIApp::GetInstance().GetView(), app->GetFrame()->GetView().GetSafeHwnd());
     EXPECT_EQ(GetMainFrameWindow(), app->GetFrame()->GetSafeHwnd()); // the exit command's target

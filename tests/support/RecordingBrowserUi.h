@@ -82,9 +82,9 @@ public:
         m_journal.push_back("OfferDoubleTap " + std::to_string(point.x) + "," + std::to_string(point.y));
         return doubleTapAnswer;
     }
-    void StartUi() override
+    void StartUi(bool addressGiven) override
     {
-        m_journal.push_back("StartUi");
+        m_journal.push_back(addressGiven ? "StartUi address" : "StartUi");
         if (onStartUi)
             onStartUi();
     }

@@ -376,19 +376,24 @@ TEST_F(AppTimers, StartUpRunsInItsOrderAndArmsTheApplicationTimers)
     {
         const char16_t* sn;
         bool firstRunShown;
+        bool addressGiven;
         Strings firstPage;
     };
     const Row rows[] = {
-        {u"", true, {"chain ext:page:init from plain"}},
+        {u"", true, false, {"chain ext:page:init from plain"}},
+        {u"", true, true, {"chain ext:page:init from plain"}},
         // with an sn the window's start page: the home page once the first-run check was shown
-        {u"sn1", true, {"chain ext:qz:querry from plain", "chain ext:page:homepage from plain"}},
+        {u"sn1", true, false, {"chain ext:qz:querry from plain", "chain ext:page:homepage from plain"}},
+        {u"sn1", false, false, {"chain ext:page:init from plain"}},
+        // an address to open takes the start page's place
+        {u"sn1", false, true, {}},
     };
     for (const Row& row : rows)
     {
-        SCOPED_TRACE(tovix::test::Narrow(row.sn));
+        SCOPED_TRACE(tovix::test::Narrow(row.sn) + (row.addressGiven ? " with an address" : ""));
         FakeRunTimeHub hub(row.sn);
         hub.firstRunShown = row.firstRunShown;
-        m_dispatch.StartUi();
+        m_dispatch.StartUi(row.addressGiven);
         Strings expected = {"chain 0xA01 from none", "chain 0xA03 from none",
                             "skin " + std::to_string(UserSettings::GetInstance()->skinIndex), "build bars"};
         expected.insert(expected.end(), row.firstPage.begin(), row.firstPage.end());
