@@ -183,7 +183,7 @@ void MLocalBeanEx::ReadLocalFile()
     auto file = std::make_unique<MFileReader>();
     if (!file->Open(GetLocalPath(*m_request)))
     {
-        // NOTE: the error page says so, as for every load that fails; the phone showed nothing.
+        // NOTE: the error page says so, as for every load that fails: a missing file is no blank page.
         m_answer.url = m_request->GetUrlWithoutFragment();
         m_answer.errorText = u"Ошибка открытия файла";
         return;
@@ -235,7 +235,7 @@ void MLocalBeanEx::Fetch()
     if (!answered)
     {
         // NOTE: a fetch that failed by itself (not by a cancel) ends on the error page, which names the
-        // failure: its transport status, or the HTTP status of its last try; the phone showed nothing.
+        // failure: its transport status, or the HTTP status of its last try; no failure is silent.
         SetBodyReader(nullptr);
         m_answer.url = http.url;
         m_answer.status = MHttpResponse::GetFailureStatus(response);

@@ -329,7 +329,7 @@ void MQZ6Bean::FetchFromServer()
 
 void MQZ6Bean::ShowFailure(const CString& what)
 {
-    // NOTE: the phone showed nothing for a load that failed; a request of the background shows nothing still.
+    // NOTE: a load that failed ends on the error page; a request of the background shows nothing.
     if (!m_notify || m_request->flags[MPageRequest::kFlagNoPage] ||
         m_request->flags[MPageRequest::kFlagServerCommand])
         return;
