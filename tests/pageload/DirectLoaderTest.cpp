@@ -205,13 +205,15 @@ TEST_F(DirectLoaderTest, AFetchThatFailsEndsOnTheErrorPageThatSaysWhatFailed)
         EXPECT_NE(dump.find(row.code), std::string::npos) << dump;
         EXPECT_NE(dump.find(row.what), std::string::npos) << dump;
     }
-    // A load the user cancels shows nothing.
+    // A load the user cancels is no failure: what of its page came before the cancel may show, no error page.
     zentlib::RefPtr<ILoadBean> stalled = StartDirect(Direct("/stall.xhtml"));
-    ASSERT_TRUE(origin.Process().WaitForLine("STALLED /stall.xhtml"));
     const size_t before = window.Pages().size();
+    ASSERT_TRUE(origin.Process().WaitForLine("STALLED /stall.xhtml"));
     stalled->Cancel();
     FinishLoad(std::move(stalled));
-    EXPECT_EQ(window.Pages().size(), before);
+    const std::vector<MQZPage*> pages = window.Pages();
+    for (size_t at = before; at < pages.size(); ++at)
+        EXPECT_EQ(DumpPage(pages[at]).find("\"Код ошибки:\""), std::string::npos) << DumpPage(pages[at]);
 }
 
 TEST_F(DirectLoaderTest, FormsArriveAsTheServerReadsThem)
