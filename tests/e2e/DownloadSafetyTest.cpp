@@ -22,7 +22,6 @@ using tovix::test::OriginPeer;
 using tovix::test::TempDir;
 using tovix::test::TestPeer;
 
-
 std::string Probe(const std::string& words)
 {
     int exitCode = -1;
