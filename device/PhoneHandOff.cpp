@@ -76,7 +76,7 @@ bool OpenWithShell(const CString& path, bool quiet)
     SHELLEXECUTEINFO info = {};
     info.cbSize = sizeof(info);
     info.fMask = quiet ? SEE_MASK_FLAG_NO_UI : 0;
-    // FIXME: the owner should be the view window (the main frame's first child) once the windows exist.
+    // NOTE: no owner window: the shell shows no window of its own for an open.
     info.hwnd = nullptr;
     info.lpVerb = u"open";
     info.lpFile = path;

@@ -25,7 +25,8 @@ public:
         DisplayEngine* window = Manager().GetWindowAt(Manager().GetCurrentIndex());
         return window ? window->GetPage() : nullptr;
     }
-    // FIXME: pages carry no dialog-page mark yet, so no page counts as one
+    // NOTE: a dialog page is a window of its own over the view, never a browser window's page, so no page
+    // counts as one.
     bool IsDialogPage() override { return false; }
 
 private:

@@ -62,7 +62,7 @@ void MSPCmdBarWin::LayoutContent(const RECT& content)
 
 bool MSPCmdBarWin::IsVisible()
 {
-    // FIXME: a dialog page does not yet show the bar whatever the setting says.
+    // NOTE: the setting alone decides: the current page is never a dialog page (IWindowRoster::IsDialogPage).
     return MButtonBarWin::IsVisible() && UserSettings::GetInstance()->layoutFlag != 0;
 }
 

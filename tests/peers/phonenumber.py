@@ -6,11 +6,12 @@ rules): every GET gets the next scripted answer ("ssid1" as a name/value pair or
 
 import standinpath  # noqa: F401 (the shared modules below)
 import servicepeer
+from makerforms import split_request_line
 from peerlib import emit
 
 
 def handle(args, number, answer, stream, request_line, body):
-    method, target = (request_line.split(" ") + ["", ""])[:2]
+    method, target = split_request_line(request_line)
     if method != "GET":
         servicepeer.send_answer(stream, 405)
         return

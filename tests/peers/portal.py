@@ -8,11 +8,12 @@ connection. A request of another form gets 400 and the line "REFUSED n reason".
 
 import standinpath  # noqa: F401 (the shared modules below)
 import servicepeer
+from makerforms import split_request_line
 from peerlib import emit
 
 
 def handle(args, number, answer, stream, request_line, body):
-    method, target = (request_line.split(" ") + ["", ""])[:2]
+    method, target = split_request_line(request_line)
     if method != "GET" or target != "/":
         emit("REFUSED %d request line %s" % (number, request_line))
         servicepeer.send_answer(stream, 400)

@@ -49,11 +49,10 @@ inline int AwaitChild(
     return ended == child ? ExitStatus(status) : -1;
 }
 
-// Starts this test program again with only the tests of the filter, with the variables ("NAME=value") set
-// over the environment's own; answers the child, or -1.
-inline pid_t StartThisProgram(const std::string& filter, const std::vector<std::string>& variables)
+// This process's environment with the variables ("NAME=value") set over its own entries of those names.
+inline std::vector<std::string> EnvironmentWith(const std::vector<std::string>& variables)
 {
-    std::vector<char*> environment;
+    std::vector<std::string> environment;
     for (char** variable = environ; *variable; ++variable)
     {
         const std::string entry = *variable;
@@ -61,10 +60,20 @@ inline pid_t StartThisProgram(const std::string& filter, const std::vector<std::
         for (const std::string& set : variables)
             replaced = replaced || entry.compare(0, set.find('=') + 1, set, 0, set.find('=') + 1) == 0;
         if (!replaced)
-            environment.push_back(*variable);
+            environment.push_back(entry);
     }
-    for (const std::string& set : variables)
-        environment.push_back(const_cast<char*>(set.c_str()));
+    environment.insert(environment.end(), variables.begin(), variables.end());
+    return environment;
+}
+
+// Starts this test program again with only the tests of the filter, with the variables ("NAME=value") set
+// over the environment's own; answers the child, or -1.
+inline pid_t StartThisProgram(const std::string& filter, const std::vector<std::string>& variables)
+{
+    std::vector<std::string> entries = EnvironmentWith(variables);
+    std::vector<char*> environment;
+    for (std::string& entry : entries)
+        environment.push_back(entry.data());
     environment.push_back(nullptr);
     std::string filterArgument = "--gtest_filter=" + filter;
     char* arguments[] = {const_cast<char*>("/proc/self/exe"), filterArgument.data(), nullptr};
