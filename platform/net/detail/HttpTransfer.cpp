@@ -13,7 +13,9 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace tovix::net
 {
@@ -25,6 +27,7 @@ constexpr size_t kPauseBytes = 256 * 1024;
 // How long one wait of the driving thread lasts at most, so that the kernel clock's time-out is seen.
 constexpr int kWaitSliceMs = 50;
 constexpr long kReceiveBuffer = 100 * 1024;
+constexpr std::uint64_t kMaxCurlOffset = std::numeric_limits<curl_off_t>::max();
 
 unsigned long long Now()
 {
@@ -84,6 +87,44 @@ bool HasConflictingLengths(const std::vector<std::string>& head)
     return false;
 }
 
+// A Content-Length whose digits count past what libcurl holds: libcurl reads such an answer to the close, as
+// if it gave no length, though the close always comes short of it.
+bool IsUncountableLength(const std::string& line)
+{
+    if (!IsHeaderOf(line, "Content-Length"))
+        return false;
+    const std::string value = Trimmed(line.substr(line.find(':') + 1));
+    const size_t digits = std::min(value.find_first_not_of("0123456789"), value.size());
+    std::uint64_t length = 0;
+    for (size_t i = 0; i < digits; ++i)
+    {
+        const auto digit = static_cast<std::uint64_t>(value[i] - '0');
+        if (length > (kMaxCurlOffset - digit) / 10)
+            return true;
+        length = length * 10 + digit;
+    }
+    return false;
+}
+
+// The address a link (absolute, or relative to base) names, escaped as libcurl escapes a redirect's; empty
+// when it names none.
+std::string ResolveUrl(const CurlLibrary& curl, const std::string& base, const std::string& link)
+{
+    CURLU* handle = curl.curl_url();
+    if (!handle)
+        return {};
+    char* text = nullptr;
+    std::string url;
+    if (curl.curl_url_set(handle, CURLUPART_URL, base.c_str(), 0) == CURLUE_OK &&
+        curl.curl_url_set(handle, CURLUPART_URL, link.c_str(), CURLU_URLENCODE | CURLU_ALLOW_SPACE) ==
+            CURLUE_OK &&
+        curl.curl_url_get(handle, CURLUPART_URL, &text, 0) == CURLUE_OK && text)
+        url = text;
+    curl.curl_free(text);
+    curl.curl_url_cleanup(handle);
+    return url;
+}
+
 } // namespace
 
 struct TransferCallbacks
@@ -101,6 +142,7 @@ struct TransferCallbacks
             transfer.m_head.clear();
             transfer.m_status = 0;
             transfer.m_chunked = false;
+            transfer.m_uncountableLength = false;
             const size_t space = line.find(' ');
             if (space != std::string::npos)
                 transfer.m_status = std::atoi(line.c_str() + space + 1);
@@ -120,6 +162,7 @@ struct TransferCallbacks
                            [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
             transfer.m_chunked = value.find("chunked") != std::string::npos;
         }
+        transfer.m_uncountableLength = transfer.m_uncountableLength || IsUncountableLength(line);
         transfer.m_head.push_back(std::move(line));
         return length;
     }
@@ -224,6 +267,7 @@ bool HttpTransfer::Start(const TransferSetup& setup, TransferError& error)
     AddResolve(curl, m_resolve, setup.host, setup.port);
     AddResolve(curl, m_resolve, setup.proxyHost, setup.proxyPort);
     m_body = setup.body;
+    m_url = setup.url;
 
     CURL* easy = m_easy;
     curl.curl_easy_setopt(easy, CURLOPT_URL, setup.url.c_str());
@@ -306,6 +350,11 @@ template <typename Done> bool HttpTransfer::Drive(Done done, TransferError& erro
             {
                 m_finished = true;
                 m_result = message->data.result;
+                // libcurl reads a body counted past its numbers to the close, which comes short of it; a 204
+                // or 304 has no body whatever its head says.
+                if (m_result == CURLE_OK && m_uncountableLength && !m_chunked && m_status != 204 &&
+                    m_status != 304)
+                    m_result = CURLE_PARTIAL_FILE;
             }
         }
         if (done() || m_finished)
@@ -392,10 +441,14 @@ bool ParseHttpUrl(const std::string& url, HttpUrlParts& parts)
 
 std::string HttpTransfer::RedirectUrl() const
 {
-    char* url = nullptr;
-    if (!m_easy || m_curl->curl_easy_getinfo(m_easy, CURLINFO_REDIRECT_URL, &url) != CURLE_OK || !url)
+    // NOTE: from the head read here, not from libcurl, which works its redirect address out only once the
+    // whole answer is in: right after the head, it often has none yet.
+    const auto location = std::find_if(m_head.begin(), m_head.end(),
+                                       [](const std::string& line) { return IsHeaderOf(line, "Location"); });
+    if (!m_curl || location == m_head.end())
         return {};
-    return url;
+    const std::string link = Trimmed(location->substr(location->find(':') + 1));
+    return link.empty() ? std::string() : ResolveUrl(*m_curl, m_url, link);
 }
 
 TransferError HttpTransfer::ErrorOfResult() const

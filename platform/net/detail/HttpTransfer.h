@@ -102,7 +102,7 @@ public:
     int Status() const { return m_status; }
     // The head's lines as received, the status line first, without their CR LF.
     const std::vector<std::string>& HeadLines() const { return m_head; }
-    // The absolute address a Location of the answer leads to, or empty.
+    // The absolute address the first Location of the answer leads to from the request's, or empty.
     std::string RedirectUrl() const;
     // Up to n body bytes, waiting for at least one: their count, 0 at the end of the body, -1 and the reason
     // on a failure.
@@ -125,10 +125,12 @@ private:
     curl_slist* m_headers = nullptr;
     curl_slist* m_resolve = nullptr;
     std::string m_body;
+    std::string m_url; // the request's address
     std::vector<std::string> m_head;
     bool m_headDone = false;
     bool m_chunked = false;
     bool m_conflictingLengths = false;
+    bool m_uncountableLength = false; // a Content-Length past what libcurl counts
     int m_status = 0;
     std::vector<char> m_buffer; // body bytes waiting, from m_bufferStart on
     size_t m_bufferStart = 0;

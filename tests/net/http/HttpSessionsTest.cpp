@@ -370,6 +370,8 @@ TEST_P(BothSessions, BrokenAnswersFailWithTheirOwnStatus)
         "/cut-gzip": [{"raw": "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\n\u001f\u008b\u0008\u0000\u0000\u0000\u0000\u0000\u0000\u0003"}],
         "/cut-short": [{"raw": "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n)" +
                            cut + R"("}],
+        "/uncountable-length": [{"raw": "HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999\r\n\r\n)" +
+                           cut + R"("}],
         "/two-lengths": [{"raw": "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nContent-Length: 6\r\n\r\nabcdef"}],
         "/length-list": [{"raw": "HTTP/1.1 200 OK\r\nContent-Length: 5, 6\r\n\r\nabcdef"}],
         "/same-lengths": [{"raw": "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nContent-Length: 5\r\n\r\nabcde"}]}})"));
@@ -386,6 +388,9 @@ TEST_P(BothSessions, BrokenAnswersFailWithTheirOwnStatus)
         {"/bad-gzip", true, HTTP_STATUS_BAD_GZIP, ""},
         {"/cut-gzip", true, HTTP_STATUS_BAD_GZIP, ""},
         {"/cut-short", true, HTTP_STATUS_BODY_CUT_SHORT,
+         "cccccccccccccccccccccccccccccccccccccccccccccccccc"},
+        // A length past any count never arrives: the close comes short of it.
+        {"/uncountable-length", true, HTTP_STATUS_BODY_CUT_SHORT,
          "cccccccccccccccccccccccccccccccccccccccccccccccccc"},
         {"/two-lengths", false, HTTP_STATUS_CONFLICTING_LENGTHS, ""},
         {"/length-list", false, HTTP_STATUS_CONFLICTING_LENGTHS, ""},

@@ -191,6 +191,56 @@ TEST_F(WinInetHttp, RedirectsAreReportedBeforeTheyAreFollowed)
     EXPECT_EQ(Narrow(std::u16string(url, length / sizeof(WCHAR))), second);
 }
 
+TEST_F(WinInetHttp, RedirectsEndWhereTheyPoint)
+{
+    // Every redirect's body is still on its way when its head is in (half of it is sent, the rest never
+    // comes): where the redirect leads is known from the head alone.
+    OriginPeer target;
+    ASSERT_TRUE(target.Start(R"({"routes": {"*": [{"body": "arrived"}]}})"));
+    OriginPeer peer;
+    ASSERT_TRUE(peer.Start(R"({"routes": {
+        "/relative": [{"status": 302, "headers": [["Location", "d/there"]], "body": "moved on", "stall": "body"}],
+        "/absolute": [{"status": 301, "headers": [["Location", ")" +
+                           target.Url("/there") + R"("]], "body": "moved on", "stall": "body"}],
+        "/chain": [{"status": 303, "headers": [["Location", "/chain-2"]], "body": "moved on", "stall": "body"}],
+        "/chain-2": [{"status": 303, "headers": [["Location", "/d/there"]], "body": "moved on", "stall": "body"}],
+        "*": [{"body": "arrived"}]}})"));
+    struct Row
+    {
+        const char* path;
+        std::string url; // where it ends
+    };
+    const Row rows[] = {
+        {"/relative", peer.Url("/d/there")},
+        {"/absolute", target.Url("/there")},
+        {"/chain", peer.Url("/d/there")},
+    };
+    constexpr int kTries = 50;
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.path);
+        int stopped = 0;
+        std::string last;
+        for (int i = 0; i < kTries; ++i)
+        {
+            TearDown();
+            HINTERNET request = Open(peer.Port(), row.path);
+            ASSERT_TRUE(HttpSendRequestW(request, nullptr, 0, nullptr, 0));
+            WCHAR url[256] = {};
+            DWORD length = sizeof(url);
+            ASSERT_TRUE(InternetQueryOptionW(request, INTERNET_OPTION_URL, url, &length));
+            const std::string status = Query(request, HTTP_QUERY_STATUS_CODE);
+            const std::string ended = Narrow(std::u16string(url, length / sizeof(WCHAR)));
+            // A redirect's body never ends: it is not read.
+            if (status == "200" && ended == row.url && ReadAll(request) == "arrived")
+                continue;
+            ++stopped;
+            last = "status " + status + " at " + ended;
+        }
+        EXPECT_EQ(stopped, 0) << "of " << kTries << " stopped, the last with " << last;
+    }
+}
+
 TEST_F(WinInetHttp, ARedirectLoopFailsAfterTwentyHops)
 {
     OriginPeer peer;
