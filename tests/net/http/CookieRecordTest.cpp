@@ -97,9 +97,14 @@ TEST_F(Cookies, DownloadCookiesLiveAboutOneDay)
     };
     const Row rows[] = {
         {Utc(2026, 4, 10, 12), "1775908800"},  // 11 April 12:00
+        {Utc(2026, 4, 27, 12), "1777377600"},  // 28 April
+        {Utc(2026, 4, 28, 12), "1777464000"},  // 29 April
+        {Utc(2026, 4, 29, 12), "1777636800"},  // 1 May: from the 29th on, the 1st of the next month
         {Utc(2026, 4, 30, 12), "1777636800"},  // 1 May
+        {Utc(2026, 5, 31, 12), "1780315200"},  // 1 June
         {Utc(2026, 12, 31, 23), "1798844400"}, // 1 January 2027
         {Utc(2027, 2, 28, 8), "1803888000"},   // 1 March: 2027 has no 29 February
+        {Utc(2028, 2, 28, 8), "1835424000"},   // 29 February 2028
     };
     for (const Row& row : rows)
     {

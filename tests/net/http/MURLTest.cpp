@@ -151,6 +151,16 @@ TEST(MURL, ResolveLinkByTheProgramsRules)
         {u"http://site.example/a/b/c/d", u"../../x", u"http://site.example/a/x"},
         {u"http://site.example", u"?q", u"http://site.example/?q"},
         {u"http://site.example", u"a.html", u"http://site.example/a.html"},
+        {u"http://site.example:8080", u"?q", u"http://site.example:8080/?q"},
+        {u"http://site.example:8080", u"a.html", u"http://site.example:8080/a.html"},
+        {u"https://host", u"?q", u"https://host/?q"},
+        {u"https://host", u"a.html", u"https://host/a.html"},
+        {u"https://host:8443", u"?q", u"https://host:8443/?q"},
+        {u"https://host:8443", u"a.html", u"https://host:8443/a.html"},
+        // Only a "./" that begins a segment is dropped.
+        {page, u"file./x", u"http://site.example/dir/file./x"},
+        {u"https://host", u"file./x", u"https://host/file./x"},
+        {u"http://site.example:8080", u"a/file./x", u"http://site.example:8080/a/file./x"},
         // A fragment link replaces the fragment, also where the parse keeps it in the path (no query).
         {u"http://site.example/p#old", u"#new", u"http://site.example/p#new"},
         {u"http://h:8080/d/p#f", u"#g", u"http://h:8080/d/p#g"},
