@@ -1,6 +1,7 @@
 #include "net/http/MHttpConSession.h"
 
 #include "base/stream/MBinData.h"
+#include "net/http/HttpAnswerHead.h"
 #include "net/http/UserAgentProfile.h"
 #include "platform/kernel/detail/Clock.h"
 #include "tests/net/http/HttpPeerTest.h"
@@ -26,6 +27,24 @@ using tovix::test::Wide;
 std::string RequestLine(const std::string& request)
 {
     return request.substr(0, request.find("\r\n"));
+}
+
+// A raw 200 answer, as a JSON string's text, whose head (every line's CR LF counted) is size bytes long.
+std::string AnswerWithHeadOf(size_t size)
+{
+    const std::string status = "HTTP/1.1 200 OK";
+    const std::string fill = "X-Fill: ";
+    std::string text = status + "\\r\\n";
+    for (size_t rest = size - status.size() - 4; rest > 0;)
+    {
+        // Lines of up to 1000 bytes, the last one never shorter than its name.
+        size_t line = std::min<size_t>(rest, 1000);
+        if (rest - line > 0 && rest - line < fill.size() + 2)
+            line = rest - fill.size() - 2;
+        text += fill + std::string(line - fill.size() - 2, 'x') + "\\r\\n";
+        rest -= line;
+    }
+    return text + "\\r\\nok";
 }
 
 class OwnClient : public tovix::test::HttpPeerTest
@@ -94,6 +113,10 @@ TEST_F(OwnClient, AnswersThatEndTheRequest)
         "/to-command": [{"status": 302, "headers": [["Location", "ext:startpage"]]}],
         "/created": [{"status": 201, "headers": [["Location", "/new"]], "body": "made"}],
         "/no-space": [{"raw": "HTTP/1.1\r\n\r\n"}],
+        "/head-at-bound": [{"raw": ")" +
+                           AnswerWithHeadOf(HttpAnswerHead::kMaxHeadBytes) + R"("}],
+        "/head-past-bound": [{"raw": ")" +
+                           AnswerWithHeadOf(HttpAnswerHead::kMaxHeadBytes + 1) + R"("}],
         "/kept": [{"headers": [["X-Kept", "1"], ["Set-Cookie", "k=v"]], "body": "kept"}]}})"));
     struct Row
     {
@@ -110,6 +133,8 @@ TEST_F(OwnClient, AnswersThatEndTheRequest)
         {"/to-command", true, 302, "", 1},                           // which no command text parses as
         {"/created", true, 201, "made", 1},
         {"/no-space", false, HTTP_STATUS_GAVE_UP, "", 3},
+        {"/head-at-bound", true, 200, "ok", 1},
+        {"/head-past-bound", false, HTTP_STATUS_GAVE_UP, "", 3},
     };
     for (const Row& row : rows)
     {
