@@ -183,6 +183,25 @@ class CommandArgumentsTest(unittest.TestCase):
             ("bridge.PostCommand(kClose,\n    reinterpret_cast<UINT_PTR>(this));", "packed by a cast"),
             ("Send(kMode, static_cast<UINT_PTR>(mode), notify);", "packed by a cast"),
             ("OfferCommand(kNew, (UINT_PTR)&request, notify);", "packed by a cast"),
+            # A handler's argument whatever it is called, a record's member named argument, and what is none.
+            ("LRESULT OnCommand(UINT command, UINT_PTR value, IUINotify*) { return Find(reinterpret_cast<const "
+             "MFindRequest*>(value)); }", "a cast of a command argument"),
+            ("int DoCommand(UINT id, WPARAM packed, IUINotify*) { return static_cast<int>(packed); }",
+             "a cast of a command argument"),
+            ("void Run(UINT command, LPARAM packed) { Take(reinterpret_cast<Record*>(packed)); }",
+             "a cast of a command argument"),
+            ("chain.onCommand = [&](UINT command, UINT_PTR data) { taken = (const Record*)data; };",
+             "a cast of a command argument"),
+            ("return Show(reinterpret_cast<const Properties*>(record.argument));", "a cast of a command argument"),
+            ("Take(static_cast<int>(message->argument));", "a cast of a command argument"),
+            ("LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) { return Paint(reinterpret_cast<HDC>"
+             "(wParam)); }", None),
+            ("BOOL AppendItem(UINT flags, UINT_PTR id, const CString& text) { item.id = static_cast<int>(id); }",
+             None),
+            ("LRESULT OnCommand(UINT command, UINT_PTR value, IUINotify*); int Other(LPARAM value) { return "
+             "static_cast<int>(value); }", None),
+            ("int CollectFace(const LOGFONTW* font, DWORD kind, LPARAM data) { return Add(reinterpret_cast<Faces*>"
+             "(data)); }", None),
         ]
         with tempfile.TemporaryDirectory() as top:
             source = Path(top)

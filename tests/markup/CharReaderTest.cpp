@@ -43,6 +43,19 @@ TEST(CharReader, Utf8BadPositionsGiveOneSpaceEach)
         {u"utf-8", "\xE4\xB8", u" "}, // cut short at the end: one space, then the end
         {u"utf-8", "\xC0\xAF", u"/"}, // overlong forms are not rejected
         {u"utf-8", "\xEF\xBF\xBD", u"\uFFFD"},
+        // The first and last character of each length, and an overlong form of each.
+        {u"utf-8", "\x7F", u"\u007F"},
+        {u"utf-8", "\xC2\x80", u"\u0080"},
+        {u"utf-8", "\xDF\xBF", u"\u07FF"},
+        {u"utf-8", "\xC1\xBF", u"\u007F"},
+        {u"utf-8", "\xE0\xA0\x80", u"\u0800"},
+        {u"utf-8", "\xEF\xBF\xBF", u"\uFFFF"},
+        {u"utf-8", "\xE0\x9F\xBF", u"\u07FF"},
+        {u"utf-8", "\xF0\x90\x80\x80", u"    "},
+        {u"utf-8", "\xF4\x8F\xBF\xBF", u"    "},
+        {u"utf-8", "\xF0\x8F\xBF\xBF", u"    "},
+        // Lead byte 0xE0: Samaritan, Devanagari, Bengali, Thai.
+        {u"utf-8", "\xE0\xA0\x80\xE0\xA4\x85\xE0\xA6\x95\xE0\xB8\x81", u"\u0800\u0905\u0995\u0E01"},
     };
     for (const DecodeCase& row : cases)
     {
@@ -103,6 +116,9 @@ TEST(CharReader, SniffingConsumesTheFirstTagOrTheByteOrderMark)
     const DecodeCase cases[] = {
         {u"", std::string("\xFF\xFE<\x00p\x00>\x00", 8), u"<p>"},
         {u"", "<?xml version='1.0' encoding='gb2312'?><p>\xD6\xD0", u"<p>\u4E2D"},
+        // A declaration of gb2312 reads the whole of GBK: pairs whose bytes lie outside gb2312 too.
+        {u"", "<?xml version=\"1.0\" encoding=\"gb2312\"?><p>\x81\x40\xD6\x40\xFE\x4F\xD6\xD0",
+         u"<p>\u4E02\u8AE4\uFA29\u4E2D"},
         {u"", "<?xml encoding=\"UTF-16\"?>" + std::string("A\x00", 2), u"A"},
         {u"", "<wml><p>\xC3\xA9", u"<p>\u00E9"},
         {u"", "no tag at all", u""},

@@ -18,8 +18,8 @@ class ServerPageGoldenTest : public ServerPageFixture
 
 TEST_F(ServerPageGoldenTest, AnswersReadIntoTheirDumps)
 {
-    for (const char* name :
-         {"text-links", "images", "compressed", "controls", "compressed-controls", "text-forms"})
+    for (const char* name : {"text-links", "images", "compressed", "controls", "compressed-controls",
+                             "text-forms", "new-mode", "new-mode-compressed"})
     {
         SCOPED_TRACE(name);
         const std::string bytes = ServerPageBytes(name);

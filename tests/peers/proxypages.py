@@ -25,6 +25,12 @@ def session():
     return page.text_block(Elements().text("after the download").end()).end()
 
 
+def favourite():
+    """A page that sends the user a favourite, and a pragma of the same name that is none."""
+    e = Elements().meta("favorec", "Home|Folder|http://127.0.0.1/fav").meta("favorec", "no bars")
+    return ServerPage().text_block(e.text("Added").end()).end()
+
+
 def download_named():
     """A download the pragmas describe, its file name with folders before it."""
     e = Elements().meta("dwurl", "http://127.0.0.1/f.bin").meta("dwfilename", "../..\\dir/evil.bin")
@@ -125,6 +131,7 @@ def showcase():
 
 PAGES = {
     "session": lambda: session().answer(),
+    "favourite": lambda: favourite().answer(),
     "no-reuse": lambda: no_reuse().answer(),
     "hidden": lambda: hidden().answer(),
     "direct": lambda: direct().answer(),

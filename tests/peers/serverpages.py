@@ -6,8 +6,8 @@ import os
 import sys
 
 import standinpath  # noqa: F401 (the shared modules below)
-from serverpage import (GZIP_TEXT, GZIP_TEXT_NEW_MODE, TEXT_NEW_MODE, Controls, Elements, ServerPage, gzip_member,
-                        i8, i16, i32, packed, png, u8, utf)
+from serverpage import (GZIP_CONTROLS, GZIP_TEXT, GZIP_TEXT_NEW_MODE, TEXT_NEW_MODE, Controls, Elements, ServerPage,
+                        gzip_member, i8, i16, i32, packed, png, u8, u16, utf)
 
 
 def text_and_links():
@@ -51,6 +51,12 @@ def compressed():
     page.block(5000)
     inner = ServerPage().text_block(Elements().text("nested").end()).end().end()
     return page.text_block(Elements().text("fourth").end(), code=TEXT_NEW_MODE).nested_sequence(inner)
+
+
+def new_mode(code):
+    """A page of one text block of the new mode (20003, or 20004 compressed): its links take the direct road."""
+    elements = Elements().text("new mode").paragraph().link("http://127.0.0.1/next", "next").end()
+    return ServerPage().text_block(elements, code=code).end()
 
 
 def controls(compressed_block=False):
@@ -102,7 +108,7 @@ def text_forms():
     e.element(14, [(80, "city"), (84, "c1")])
     e.element(16, [(80, "msk")]).text("Москва").close(16)
     e.element(16, [(80, "kzn"), (40, 1)]).text("Kazan").close(16).close(14)
-    e.element(18, [(80, "note"), (81, "hello"), (84, "n1"), (60, 3), (63, 200), (42, 1)]).close(18)
+    e.element(18, [(80, "note"), (81, "hello"), (84, "n1"), (60, 3), (63, 200), (42, 1), (43, 1)]).close(18)
     e.element(28, [(80, "b"), (81, "bv"), (20, 4), (84, "b1")]).text("Push").close(28)
     e.end_form().element(41).link("http://127.0.0.1/fl", "form link").close(41).end()
     return ServerPage().text_block(e).end()
@@ -207,6 +213,43 @@ def tall_images(count):
     return plain(elements.text("below the images").end()).end().answer()
 
 
+# Slack after a member, more than the inflater takes from the stream at once (32 KB): the member ends with most
+# of it still unread, as when the bytes arrive from the network in pieces.
+SLACK = b"\0" * (96 * 1024)
+
+
+def gzip_text_with_slack(records, slack):
+    """A compressed text block whose announced length runs past its member by the slack bytes."""
+    member = gzip_member(records.bytes())
+    return i32(0) + utf("") + i32(len(member) + len(slack)) + i32(0) + member + slack
+
+
+def gzip_controls_with_slack(controls, slack):
+    member = gzip_member(controls.bytes())
+    return i32(len(member) + len(slack)) + utf("") + i32(0) + member + slack
+
+
+def cut_in_member(records):
+    """A compressed text block whose records end inside one, then a plain block that must not be read."""
+    page = ServerPage().text_block(Elements().text("before the cut").raw(records), code=GZIP_TEXT)
+    return page.text_block(Elements().text("after the cut").end()).end()
+
+
+# One attribute of each rule at the edges of its range of tags, its value written as that rule reads it. Each
+# value, read by another rule, takes bytes that are not its own: 80 as a tag is a text whose length runs past
+# the page.
+ATTRIBUTES = {tag: i8(tag) + i32(2) + i32(0x50505050) * 2 for tag in (0, 19, -2, -128)}
+ATTRIBUTES.update({tag: i8(tag) + i8(80) for tag in (20, 21, 22, 39)})
+ATTRIBUTES.update({tag: i8(tag) for tag in (40, 43, 44, 59, 127)})
+ATTRIBUTES.update({tag: i8(tag) + i32(0x50505050) for tag in (60, 69, 70, 79)})
+ATTRIBUTES.update({tag: i8(tag) + utf("v") for tag in (80, 84)})
+
+
+def attribute_page(tag):
+    records = Elements().raw(i8(61) + ATTRIBUTES[tag] + i8(-1)).text("after tag %d" % tag).end()
+    return plain(records).end()
+
+
 # The largest image block the reader takes (8 MB).
 IMAGE_CAP = 8 * 1024 * 1024
 
@@ -229,6 +272,17 @@ HOSTILE = {
     "tag-85-no-value": plain(Elements().raw(i8(61) + i8(85) + i8(-1)).text("after tag 85").end()).end(),
     "gzip-negative-size": ServerPage().block(20001, i32(0) + utf("") + i32(-1) + i32(0)),
     "gzip-too-long": ServerPage().block(20001, i32(0) + utf("") + i32(0x7FFFFFF0) + i32(0) + b"\x1f\x8b"),
+    # A record cut where the member ends fails the page: the next block is not read as if nothing was lost.
+    "text-cut-in-member": cut_in_member(i8(0) + u16(200) + b"short"),
+    "attribute-cut-in-member": cut_in_member(i8(61) + i8(80) + u16(50) + b"x"),
+    "list-cut-in-member": cut_in_member(i8(61) + i8(5) + i32(3) + i32(1)),
+    # The bytes a compressed block announces beyond its member are skipped: the next block reads right.
+    "gzip-slack": ServerPage().block(GZIP_TEXT, gzip_text_with_slack(Elements().text("in the member").end(),
+                                                                      SLACK)).text_block(
+        Elements().text("after the slack").end()).end(),
+    "gzip-controls-slack": ServerPage().block(GZIP_CONTROLS, gzip_controls_with_slack(
+        Controls().record(1, pos=(5, 5), s0="in the member", b0=-1).end(), SLACK)).text_block(
+        Elements().text("after the slack").end()).end(),
     "gzip-garbage": ServerPage().block(20001, i32(0) + utf("") + i32(6) + i32(0) + b"junk!!").text_block(
         Elements().text("read after the garbage").end()).end(),
     "controls-negative-length": ServerPage().block(20011, i32(0) + utf("") + i32(0) + u8(1) + i16(-1)),
@@ -253,6 +307,8 @@ PAGES = {
     "controls": lambda: control_page().answer(),
     "compressed-controls": lambda: compressed_controls().answer(),
     "text-forms": lambda: text_forms().answer(),
+    "new-mode": lambda: new_mode(TEXT_NEW_MODE).answer(),
+    "new-mode-compressed": lambda: new_mode(GZIP_TEXT_NEW_MODE).answer(),
     "long": lambda: long_page().answer(),
     "cached-image-store": lambda: cached_image(60, True).answer(),
     "cached-image-reuse": lambda: cached_image(0, False).answer(),
@@ -270,6 +326,8 @@ def main():
     pages.update({"hostile-" + name: page.answer() for name, page in HOSTILE.items()})
     pages["hostile-nested-too-deep"] = nested_chain(200)
     pages["hostile-images-tall"] = tall_images(2100)
+    for tag in ATTRIBUTES:
+        pages["hostile-tag-%d" % tag] = attribute_page(tag).answer()
     for word in ("xcenter", "center", "xtop", "xbottom", "xleft"):
         pages["focus-" + word] = focused_link("qzfocus|" + word).answer()
     for name, data in pages.items():

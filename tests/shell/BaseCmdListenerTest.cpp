@@ -585,16 +585,8 @@ TEST_F(BaseCmdListenerTest, AFavouriteEditedFromAPageIsStoredOnceBesideTheOthers
         EXPECT_EQ(Run(ShellCommand::kFavouriteEdited, ArgumentFor<ShellCommand::kFavouriteEdited>(&request)),
                   1);
 
-    MFavoriteList list;
-    ASSERT_EQ(LoadFavorites(list), 1);
-    std::vector<std::string> items;
-    for (int index = 0; index < list.GetCount(); ++index)
-    {
-        const MFavoriteItem& item = *list.GetAt(index);
-        items.push_back(Utf8(item.title + u"|" + item.folder + u"|" + item.url) + "|" +
-                        std::to_string(item.direct));
-    }
-    EXPECT_EQ(items, (std::vector<std::string>{"Old||http://old/|0", "Новости|Daily|http://h/news|1"}));
+    EXPECT_EQ(StoredFavourites(),
+              (std::vector<std::string>{"Old||http://old/|0", "Новости|Daily|http://h/news|1"}));
 }
 
 TEST_F(BaseCmdListenerTest, TextTypedIntoTheEditBoxReachesThePageFieldWhenTheBoxCloses)

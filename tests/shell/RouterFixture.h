@@ -25,6 +25,7 @@
 #include "tests/shell/HubFixture.h"
 #include "tests/support/RecordingLoadNotify.h"
 #include "tests/support/ReleaseAfterThread.h"
+#include "userdata/MFavoriteList.h"
 #include "contracts/WindowCommands.h"
 
 #include <functional>
@@ -234,6 +235,23 @@ protected:
 
     // Texts of the router; the answer.
     LRESULT Run(const CString& text) { return router.OnUrl(text, &window); }
+
+    // The favourites the device keeps, "title|folder|url|direct" each, in their order; none when none is
+    // kept.
+    static std::vector<std::string> StoredFavourites()
+    {
+        MFavoriteList list;
+        std::vector<std::string> items;
+        if (LoadFavorites(list) != 1)
+            return items;
+        for (int index = 0; index < list.GetCount(); ++index)
+        {
+            const MFavoriteItem& item = *list.GetAt(index);
+            items.push_back(Utf8(item.title + u"|" + item.folder + u"|" + item.url) + "|" +
+                            std::to_string(item.direct));
+        }
+        return items;
+    }
 
     std::unique_ptr<MQZRunTime> hub;
     MTovixCmdLintener router;

@@ -1,11 +1,12 @@
 // The router's page requests through the real loaders: the road each request takes (the origin server or
-// the maker's proxy server sees it), local markup files read directly, and the referrer a request takes from
-// the page it leaves.
+// the maker's proxy server sees it), local markup files read directly, a favourite a server page sends kept
+// in the device's list, and the referrer a request takes from the page it leaves.
 
 #include "base/stream/FileUtil.h"
 #include "platform/profile/detail/DeviceProfile.h"
 #include "tests/shell/RouterFixture.h"
 #include "tests/support/TestPeer.h"
+#include "userdata/MFavoriteStore.h"
 
 #include <algorithm>
 
@@ -18,7 +19,8 @@ constexpr const char* kOriginRoutes = R"({"routes": {
   "*": [{"body": "<?xml version=\"1.0\"?><wml><card id=\"c\"><p>origin page</p></card></wml>",
          "headers": [["Content-Type", "text/vnd.wap.wml"]]}]
 }})";
-constexpr const char* kProxyScript = R"({"pages": {"*": [{"page": "serverpages:text-links"}]}})";
+constexpr const char* kProxyScript = R"({"pages": {"*": [{"page": "serverpages:text-links"}],
+  "http://127.0.0.1/favourite": [{"page": "proxypages:favourite"}]}})";
 
 CString Wide(const std::string& text)
 {
@@ -113,6 +115,22 @@ TEST_F(RouterLoadThreads, LocalMarkupFilesAreReadDirectly)
     EXPECT_EQ(Road(), "none");
     ASSERT_NE(window.LastPage(), nullptr);
     EXPECT_NE(Utf8(window.LastPage()->DumpRegions()).find("from the file"), std::string::npos);
+}
+
+// As one added from the menu: kept in the device's list, beside the others.
+TEST_F(RouterLoadThreads, AFavouriteAServerPageSendsIsStoredBesideTheOthers)
+{
+    MFavoriteStore favourites;
+    MFavoriteList stored;
+    stored.AppendCopy({u"Old", u"http://old/", u"", 0});
+    ASSERT_TRUE(SaveFavorites(stored));
+    MPageRequest request;
+    request.url = u"http://127.0.0.1/favourite";
+    request.mode = MPageRequest::kModeProxy;
+    Load(request);
+    EXPECT_EQ(Road(), "proxy");
+    EXPECT_EQ(StoredFavourites(),
+              (std::vector<std::string>{"Old||http://old/|0", "Home|Folder|http://127.0.0.1/fav|0"}));
 }
 
 TEST_F(RouterLoadThreads, TheReferrerComesFromThePageLeft)

@@ -9,6 +9,7 @@
 #include "contracts/WindowCommands.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace tovix::test
 {
@@ -214,11 +215,16 @@ TEST_F(LocalPageTest, ThePageAsksTheViewForItsOwnReload)
 
 TEST_F(LocalPageTest, AButtonThatReloadsThePageHoldingItIsGoneOnlyAfterItRan)
 {
-    // A button that tells the journal when it goes.
+    // A button that tells the journal when it goes, and wipes its link as it goes: a text still read from the
+    // button afterwards is no longer its link, with or without a memory checker.
     struct JournalButton : MExtButtonControl
     {
         explicit JournalButton(Journal& journal) : m_journal(journal) {}
-        ~JournalButton() override { m_journal.push_back("button gone"); }
+        ~JournalButton() override
+        {
+            Keep(CString(), CString(u"wiped"), nullptr, nullptr, nullptr);
+            m_journal.push_back("button gone");
+        }
         Journal& m_journal;
     };
     struct ButtonPage : LinesPage
@@ -227,8 +233,11 @@ TEST_F(LocalPageTest, AButtonThatReloadsThePageHoldingItIsGoneOnlyAfterItRan)
         void BuildPage(MTypeSet* typesetter) override
         {
             LinesPage::BuildPage(typesetter);
+            // Each build's button has a link of its own: the new one is not taken for the old.
+            CString link;
+            link.Format(u"ext:script:reload:pushview:popview:build%d", GetBuilds());
             auto button = std::make_unique<JournalButton>(m_journal);
-            button->Init(u"Обновить", u"ext:script:reload:pushview:popview", nullptr, nullptr, nullptr);
+            button->Init(u"Обновить", link, nullptr, nullptr, nullptr);
             typesetter->AddControl(std::move(button));
         }
         Journal& m_journal;
@@ -241,10 +250,27 @@ TEST_F(LocalPageTest, AButtonThatReloadsThePageHoldingItIsGoneOnlyAfterItRan)
     journal.clear();
 
     // Through the view, which hands the text to the page (the page is rebuilt) and then reads it again.
+    const auto handOn = onUrl;
+    onUrl = [&](LPCWSTR text, LPARAM lParam)
+    {
+        journal.push_back("runs " + Utf8(CString(text)));
+        const LRESULT answer = handOn(text, lParam);
+        journal.push_back("ran " + Utf8(CString(text)));
+        return answer;
+    };
     button->Activate(nullptr);
     EXPECT_EQ(action->GetBuilds(), 2);
-    EXPECT_EQ(urls, std::vector<std::string>{"ext:script:reload:pushview:popview"});
-    EXPECT_EQ(std::count(journal.begin(), journal.end(), "button gone"), 1) << "the old button went";
+    EXPECT_EQ(urls, std::vector<std::string>{"ext:script:reload:pushview:popview:build1"});
+    // The page's own lines between them are the rebuild's.
+    Journal order;
+    std::copy_if(journal.begin(), journal.end(), std::back_inserter(order),
+                 [](const std::string& line) {
+                     return line.rfind("runs ", 0) == 0 || line.rfind("ran ", 0) == 0 ||
+                            line == "button gone";
+                 });
+    EXPECT_EQ(order, (Journal{"runs ext:script:reload:pushview:popview:build1", "button gone",
+                              "ran ext:script:reload:pushview:popview:build1"}))
+        << "the old button went while its text ran, and the text stayed whole";
 }
 
 } // namespace

@@ -10,13 +10,19 @@
 #include "contracts/ShellCommands.h"
 #include "contracts/TextEditRequest.h"
 #include "contracts/WindowCommands.h"
+#include "platform/imaging/PngReader.h"
 #include "platform/profile/detail/DeviceProfile.h"
 #include "tests/localpages/kit/LocalPageFixture.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/Golden.h"
 #include "tests/support/ProgramDevice.h"
+#include "tests/support/TempDir.h"
 #include "userdata/MQZRuntimeUnit.h"
 
 #include <gmock/gmock.h>
+
+#include <cstdint>
+#include <string>
 
 namespace tovix::test
 {
@@ -105,7 +111,6 @@ TEST_F(TextEntryPagesTest, TheAddressPageListsTypedAddressesNewestFirstAndARowOn
     MQZPage& page = OpenPage(u"ext:page:urlinput");
     EXPECT_TRUE(MatchesGoldenText(DumpWithButtons(page), "urlinput.txt"));
     EXPECT_TRUE(page.GetRequest().IsInternal());
-    EXPECT_TRUE(page.IsNoTiling()) << "its own scroll bar, and none of the window's";
 
     const std::size_t before = shown.Calls().size();
     EXPECT_EQ(Run(page, u"ext:script:set:http://127.0.0.1/old"), 1);
@@ -114,6 +119,43 @@ TEST_F(TextEntryPagesTest, TheAddressPageListsTypedAddressesNewestFirstAndARowOn
     EXPECT_THAT(CallsSince(before),
                 ElementsAre("SendCommand 0x207 0", "ExecuteUrl ext:go:guess:http://127.0.0.1/old"));
     EXPECT_EQ(Run(page, u"ext:script:other"), -1);
+}
+
+// The bars a row of the picture crosses right of the page: each fills its track with one colour, a run of
+// pixels unlike the page's ground at the row's left end.
+int BarsAcross(const tovix::imaging::HostPicture& picture, int y)
+{
+    constexpr int kShortestTrack = 4;
+    const std::uint32_t* row = picture.pixels.data() + static_cast<std::size_t>(y) * picture.width;
+    int bars = 0;
+    for (int start = 0, x = 1; x <= picture.width; ++x)
+    {
+        if (x < picture.width && row[x] == row[start])
+            continue;
+        if (x - start >= kShortestTrack && row[start] != row[0])
+            ++bars;
+        start = x;
+    }
+    return bars;
+}
+
+// In a browser window, as the program shows it: the page's own scroll bar, and none of the window's.
+TEST_F(TextEntryPagesTest, TheAddressPageDrawsOneScrollBar)
+{
+    const TempDir device;
+    const std::string shot = device.File("urlinput.png");
+    int exitCode = -1;
+    RunCommand(std::string(TOVIX_PROBE) + " page --device '" + device.File("phone") + "' --shot '" + shot +
+                   "' ext:page:urlinput >/dev/null 2>&1",
+               exitCode);
+    ASSERT_EQ(exitCode, 0);
+    tovix::imaging::HostPicture picture;
+    ASSERT_TRUE(tovix::imaging::ReadPng(shot, picture));
+    for (int y = picture.height / 4; y < picture.height * 3 / 4; y += picture.height / 8)
+    {
+        SCOPED_TRACE(y);
+        EXPECT_EQ(BarsAcross(picture, y), 1);
+    }
 }
 
 TEST_F(TextEntryPagesTest, OkPrefixesEveryTextAndRecordsNothingWhileASubmitIsRecordedAndKeepsCommandTexts)

@@ -103,6 +103,7 @@ TEST_F(FileSystemTest, PhonePathsMapUnderRootAndNeverLeaveIt)
         {u"\\My Documents\\new.lnk", "My Documents/new.lnk", 0},
         {u"C:\\Windows", nullptr, ERROR_INVALID_NAME},
         {u"\\My Documents\\a*.txt", nullptr, ERROR_INVALID_NAME},
+        {u"\\My Documents\\a?.txt", nullptr, ERROR_INVALID_NAME},
         {u"\\My Documents\\a\x01.txt", nullptr, ERROR_INVALID_NAME},
         {u"", nullptr, ERROR_PATH_NOT_FOUND},
     };
@@ -150,6 +151,33 @@ TEST_F(FileSystemTest, NamesMatchWithoutCaseAndKeepTheirOwnCase)
     ASSERT_TRUE(Write(u"\\My Documents\\新闻.htm", "zh"));
     EXPECT_EQ(Read(u"\\my documents\\新闻.HTM"), "zh");
     EXPECT_TRUE(stdfs::exists(Host("My Documents/新闻.htm")));
+
+    // Every capital of the Latin-1 and Cyrillic ranges against its small letter; the signs beside them have
+    // no case.
+    const struct
+    {
+        const char16_t* written;
+        const char16_t* asked;
+        bool same;
+    } names[] = {
+        {u"АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ", u"абвгдежзийклмнопрстуфхцчшщъыьэюя", true},
+        {u"ЀЁЂЃЄЅІЇЈЉЊЋЌЍЎЏ", u"ѐёђѓєѕіїјљњћќѝўџ", true},
+        {u"ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝÞ", u"àáâãäåæçèéêëìíîïðñòóôõöøùúûüýþ", true},
+        {u"×", u"÷", false},
+        {u"@", u"`", false},
+        {u"[", u"{", false},
+        {u"а", u"ѐ", false},
+        {u"Ͽ", u"я", false},
+    };
+    for (const auto& row : names)
+    {
+        SCOPED_TRACE(testing::PrintToString(std::u16string(row.written)));
+        const std::u16string written = std::u16string(u"\\My Documents\\") + row.written;
+        const std::u16string asked = std::u16string(u"\\My Documents\\") + row.asked;
+        ASSERT_TRUE(Write(written.c_str(), "x"));
+        EXPECT_EQ(Read(asked.c_str()), row.same ? "x" : "<error 2>");
+        EXPECT_TRUE(DeleteFileW(written.c_str()));
+    }
 
     // A change of case only is a rename.
     ASSERT_TRUE(MoveFileW(u"\\My Documents\\report.txt", u"\\My Documents\\report.txt"));
