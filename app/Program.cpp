@@ -150,5 +150,7 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, int show
     MHistoryInfoListUnit history;
     MAutoFormManUnit savedLogins;
     MDownloadWindows downloadWindows(MDownLoadCenterMT::GetInstance());
-    return AfxWinMain(instance, previous, commandLine, show);
+    const int status = AfxWinMain(instance, previous, commandLine, show);
+    // A start that handed its command line to the running program has done what it was asked.
+    return app.HandedOver() ? 0 : status;
 }

@@ -70,6 +70,7 @@ BOOL CTovixApp::InitApplication()
         SetForegroundWindow(RaiseMarker(running));
         CloseHandle(m_mutex);
         m_mutex = nullptr;
+        m_handedOver = true;
         return FALSE;
     }
     return CWinApp::InitApplication();

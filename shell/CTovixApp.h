@@ -26,6 +26,9 @@ public:
     // A running instance found: its command line goes there, one character at a time; FALSE when the other
     // instance holds the mutex "TOVIX" (it is brought to the front). Else the base's answer.
     BOOL InitApplication() override;
+    // Whether InitApplication handed the start over to the running instance: this one ends, having done its
+    // part.
+    bool HandedOver() const { return m_handedOver; }
     // Makes, loads and shows the main frame; FALSE when it cannot be made.
     BOOL InitInstance() override;
     // The frame goes (and with it the view and the chain's listeners), then the base's answer.
@@ -49,6 +52,7 @@ private:
     BrowserUi m_ui;
     FirstPaintListeners m_makeListeners;
     HANDLE m_mutex = nullptr;
+    bool m_handedOver = false;
     std::unique_ptr<CMainFrame> m_frame;
 };
 

@@ -4,17 +4,27 @@ test servers' gateway.py).
 - "CONNECT host:port": answers the server's connect head ("HTTP/1.1 200 Connection established") and relays
   bytes both ways to that port (or, with the server's connect answer set, sends that instead and closes).
 - An absolute-form request ("GET http://host:port/path HTTP/1.1"): sent on to that port in origin form, the
-  answer relayed back until the origin closes.
+  answer relayed back until the origin closes. A request of another form is no proxy request: 400.
 Host names are reached through the server's names ("name" or "name:port" to an address or "address:port"); any
-other name as it stands.
+other name as it stands. While the loopback guard is on (TOVIX_OUTSIDE_CONNECTS names its record, as in the
+tests' runs), a destination outside 127.0.0.0/8 is refused (403) and recorded there as "relay ADDRESS:PORT".
 """
 
+import ipaddress
+import os
+import re
 import socket
 import socketserver
 import threading
 
 MAX_HEAD = 1 << 20
 CONNECTED = "HTTP/1.1 200 Connection established\r\n\r\n"
+GUARD_RECORD = "TOVIX_OUTSIDE_CONNECTS"
+ABSOLUTE_FORM = re.compile(r"[A-Za-z][A-Za-z0-9+.-]*://")
+
+
+class Refused(Exception):
+    """A destination that the loopback guard keeps the relay from."""
 
 
 def split_host_port(text, default_port):
@@ -53,6 +63,19 @@ def read_head(stream):
     return head + b"\r\n\r\n", rest
 
 
+def check_destination(host, port):
+    """Raises Refused for a destination outside the loopback while the guard is on, after recording it; a name
+    is looked up (through the guard, which refuses and records a name that does not map to the loopback)."""
+    record = os.environ.get(GUARD_RECORD)
+    if not record:
+        return
+    for address in {info[4][0] for info in socket.getaddrinfo(host.strip("[]"), port, type=socket.SOCK_STREAM)}:
+        if not ipaddress.ip_address(address.split("%", 1)[0]).is_loopback:
+            with open(record, "a") as log:
+                log.write("relay %s:%d\n" % (address, port))
+            raise Refused()
+
+
 def setup(server, names=None, connect_answer=None, connect_head=CONNECTED):
     """Gives a server of Relay connections its names and CONNECT answers."""
     server.names = dict(names or {})
@@ -83,25 +106,38 @@ class Relay(socketserver.BaseRequestHandler):
         self.note(head, target)
         if method == "CONNECT":
             self.tunnel(client, target, rest)
-        elif "://" in target:
+        elif ABSOLUTE_FORM.match(target):
             self.forward(client, head, method, target, version, rest)
+        else:
+            client.sendall(b"HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n")
 
     def connect(self, host, port):
         mapped = self.server.names.get("%s:%d" % (host, port))
         if mapped:
-            address, _, port = mapped.rpartition(":")
-            return socket.create_connection((address, int(port)), timeout=30)
-        return socket.create_connection((self.server.names.get(host, host), port), timeout=30)
+            host, _, port = mapped.rpartition(":")
+            port = int(port)
+        else:
+            host = self.server.names.get(host, host)
+        check_destination(host, port)
+        return socket.create_connection((host.strip("[]"), port), timeout=30)
+
+    def reach(self, client, host, port, failure):
+        """A connection to the destination, or None with the client answered."""
+        try:
+            return self.connect(host, port)
+        except Refused:
+            client.sendall(b"HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n")
+        except OSError:
+            client.sendall(failure)
+        return None
 
     def tunnel(self, client, target, rest):
         if self.server.connect_answer is not None:
             client.sendall(self.server.connect_answer.encode("latin-1"))
             return
         host, port = split_host_port(target, 443)
-        try:
-            origin = self.connect(host, port)
-        except OSError:
-            client.sendall(b"HTTP/1.1 502 Bad Gateway\r\n\r\n")
+        origin = self.reach(client, host, port, b"HTTP/1.1 502 Bad Gateway\r\n\r\n")
+        if origin is None:
             return
         origin.settimeout(None)
         client.sendall(self.server.connect_head.encode("latin-1"))
@@ -120,10 +156,8 @@ class Relay(socketserver.BaseRequestHandler):
         host, port = split_host_port(authority, 80)
         lines = head.split(b"\r\n")
         lines[0] = ("%s %s %s" % (method, path, version)).encode("latin-1")
-        try:
-            origin = self.connect(host, port)
-        except OSError:
-            client.sendall(b"HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\n\r\n")
+        origin = self.reach(client, host, port, b"HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\n\r\n")
+        if origin is None:
             return
         origin.settimeout(None)
         origin.sendall(b"\r\n".join(lines) + rest)

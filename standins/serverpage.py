@@ -28,6 +28,11 @@ CONTENT_ITEM = 30002
 DOWNLOAD = 30004
 GZIP_SEQUENCE = 40001
 
+# Content-item records and item data forms.
+ITEM_RECORD = 0x2712
+UPDATE_LIST = 20000
+LINK_LIST = 20001
+
 LOCAL_PAGE_MAGIC = 0x0FA6
 
 
@@ -266,9 +271,15 @@ class ServerPage:
         """A content item pushed with the page (block 30002 or 30003): the block's i32 and name, then the
         wrapped item record of 16-bit typed elements: type 0x2712, its sizes (the last the data length), the
         name/version element (type 10000) and the data."""
-        name_version = i16(10000) + i16(0) + i16(3000) + utf(name) + i16(3000) + utf(version)
-        record = i16(0x2712) + i16(1) + i32(len(data)) + name_version + data
+        record = i16(ITEM_RECORD) + i16(1) + i32(len(data)) + name_version(name, version) + data
         return self.block(code, i32(0) + utf("") + record)
+
+    def item_versions(self, versions):
+        """The versions of the items the server has ((name, version) each), in a content-item block: an item
+        the device lacks or keeps in another version is then asked for."""
+        record = i16(UPDATE_LIST) + i16(len(versions)) + i32(0) * len(versions)
+        record += b"".join(name_version(name, version) for name, version in versions)
+        return self.block(CONTENT_ITEM, i32(0) + utf("") + record)
 
     def download(self, name, data):
         return self.block(DOWNLOAD, i32(len(data)) + utf(name) + data)
@@ -288,6 +299,20 @@ class ServerPage:
         page."""
         field = version[:63].encode("utf-16-le").ljust(128, b"\0")
         return b"@" + field + self.local_page()
+
+
+def name_version(name, version):
+    """The name/version element (type 10000) of a content item."""
+    return i16(10000) + i16(0) + i16(3000) + utf(name) + i16(3000) + utf(version)
+
+
+def link_list(entries):
+    """Item data of the link form: each entry (first text, second text, image bytes) as a typed record."""
+    data = i16(LINK_LIST) + i16(len(entries)) + i32(0) * len(entries)
+    for first, second, image in entries:
+        data += i16(10003) + i16(3) + i32(0) * 3
+        data += i16(3000) + utf(second) + i16(3000) + utf(first) + i16(4000) + i32(len(image)) + image
+    return data
 
 
 def png(width, height, rgb):

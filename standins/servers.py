@@ -6,6 +6,7 @@ the program as the maker's servers do, through the program's own paths.
   profile names one). A proxy page request gets a server page whose header asks the program to fetch the page
   itself ("directwap" = "true"; the request comes back on the direct road) and to show nothing meanwhile
   ("hidden" = "1"); a request without an address (a server command) gets an empty page that is not shown.
+  A request that carries the content-item exchange gets its answer with the page (contentitems.py).
   Each answers both, as the first dispatch server is also the proxy server of last resort.
 - The portal ([servers] portal=): the maker's WAP portal page.
 - The update server ([servers] update=): a well-formed update query learns that there is no update.
@@ -25,6 +26,7 @@ import threading
 import urllib.parse
 from html import escape
 
+import contentitems
 import makerforms
 import proxybody
 import relay
@@ -91,8 +93,9 @@ class MakerServer(Service):
         except proxybody.BodyError:
             return self.send(400)
         url = next((value for tag, value in fields if tag == URL_TAG), "")
-        header = [("directwap", "true"), ("hidden", "1")] if url else [("hidden", "1")]
-        self.send(200, body=ServerPage(header=header).end().answer())
+        page = ServerPage(header=[("directwap", "true"), ("hidden", "1")] if url else [("hidden", "1")])
+        contentitems.answer(fields, self.server.profile, page)
+        self.send(200, body=page.end().answer())
 
 
 class Portal(Service):
@@ -182,11 +185,12 @@ def wanted(profile):
     return chosen
 
 
-def start(profile):
-    """Starts the stand-ins the profile asks for, each serving on threads of its own until the process ends.
-    An address that is taken already (another run's stand-ins, say) is said on standard error and left."""
+def bind(profile):
+    """The stand-ins the profile asks for, listening but not serving yet (their connections wait). An address
+    that is taken already (another run's stand-ins, say) is said on standard error and left."""
     if profile.host_port("servers", "stats") and not scramble_values(profile):
         complain("no statistics server: the profile's [statistics] key= and check= are not valid")
+    bound = []
     for handler, address in wanted(profile):
         try:
             server = Server(address, handler)
@@ -197,7 +201,18 @@ def start(profile):
         server.scramble = scramble_values(profile)
         if handler is relay.Relay:
             relay.setup(server)
+        bound.append(server)
+    return bound
+
+
+def serve(bound):
+    """Serves the stand-ins that bind() made, each on threads of its own until the process ends."""
+    for server in bound:
         threading.Thread(target=server.serve_forever, daemon=True).start()
+
+
+def start(profile):
+    serve(bind(profile))
 
 
 def complain(text):

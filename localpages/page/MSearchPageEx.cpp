@@ -29,6 +29,8 @@ namespace
 {
 
 constexpr int kWordsRows = 4;
+// In place of the engine's name while no content item has brought the engines.
+constexpr const WCHAR* kNoEngines = u"Поисковые системы ещё не получены с сервера";
 
 constexpr MBtnRow kButtons[] = {
     {u"Поиск", u"ext:script:ok", -1, -1, 0},
@@ -97,7 +99,11 @@ void MSearchPageEx::LoadEngines()
 void MSearchPageEx::AddEngineName(MTypeSet* typesetter)
 {
     if (m_engines.GetCount() == 0)
+    {
+        typesetter->AddTextChars(kNoEngines);
+        typesetter->AddLineBreak();
         return;
+    }
     if (!GetSession()->GetValueOrEmpty(u"searchtype").IsEmpty())
     {
         typesetter->AddTextChars(u"Поиск по имени");

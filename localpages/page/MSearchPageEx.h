@@ -9,7 +9,7 @@ class MTxtControl;
 // The search form ("ext:page:search"): the search words, the recent ones as a choice list, and the engines
 // of a content item as radio rows. Without "cdkey" the engines are the start-search ones, and a search
 // makes the chosen one the user's engine and records the words; with "cdkey" the chosen engine's pattern
-// is filled directly.
+// is filled directly. Without engines the page says that none has come yet.
 class MSearchPageEx : public MLocalPage
 {
 public:

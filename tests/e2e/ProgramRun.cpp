@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -71,7 +72,7 @@ std::vector<std::string> ProgramWords(const TempDir& device, const std::string& 
             "--shot",     shot,         line};
 }
 
-pid_t StartGuarded(const TempDir& device, std::vector<std::string> words)
+pid_t StartGuarded(const TempDir& device, std::vector<std::string> words, const StartOptions& options)
 {
     static int runs = 0;
     const std::string record = device.File("outside-" + std::to_string(++runs) + ".log");
@@ -83,8 +84,18 @@ pid_t StartGuarded(const TempDir& device, std::vector<std::string> words)
     for (std::string& entry : environment)
         entries.push_back(entry.data());
     entries.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!options.errors.empty())
+        posix_spawn_file_actions_addopen(&actions, 2, options.errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+    if (!options.folder.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, options.folder.c_str());
     pid_t child = 0;
-    if (posix_spawnp(&child, arguments[0], nullptr, nullptr, arguments.data(), entries.data()) != 0)
+    const int spawned =
+        posix_spawnp(&child, arguments[0], &actions, nullptr, arguments.data(), entries.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
         return 0;
     std::lock_guard guard(g_recordsLock);
     g_records[child] = record;

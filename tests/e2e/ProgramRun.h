@@ -43,9 +43,16 @@ pid_t StartProgram(const TempDir& device, const std::string& script, const std::
 // The program's words for that run: the binary, its options and the command line.
 std::vector<std::string> ProgramWords(const TempDir& device, const std::string& script,
                                       const std::string& shot, const std::string& line);
+// Where a started program's standard error goes and the folder it starts in (empty: this process's).
+struct StartOptions
+{
+    std::string errors;
+    std::string folder;
+};
+
 // Starts the words (a program and its arguments) under the loopback guard, its record kept in `device`; 0
 // when it could not.
-pid_t StartGuarded(const TempDir& device, std::vector<std::string> words);
+pid_t StartGuarded(const TempDir& device, std::vector<std::string> words, const StartOptions& options = {});
 // For a child that has ended: fails the running test with what the child sent outside loopback.
 void ExpectStayedOnLoopback(pid_t child);
 

@@ -120,7 +120,7 @@ TEST(Shell, ASecondStartHandsItsCommandLineToTheFirstWhichShowsThePage)
     // the first loads its page after its first paint, from when on it takes command lines
     ASSERT_EQ(WaitForChild(first, [&] { return !RequestLines(site.origin).empty(); }), 0);
     const TempDir secondScript;
-    EXPECT_GE(WaitForChild(StartProgram(device, "idle\n", secondScript.File("unused.png"), page),
+    EXPECT_EQ(WaitForChild(StartProgram(device, "idle\n", secondScript.File("unused.png"), page),
                            [] { return false; }),
               0);
 

@@ -1,8 +1,12 @@
 // The program as scripts/run starts it: beside the stand-ins of the maker's servers (standins/with-standins),
 // on a device whose profile is the default one with ports of the test's own. Desktop pages, XHTML and WML
 // come through the proxy road's hand-back to the direct road; a fresh device passes its first-run check and
-// opens the welcome page, over the phone's default connection and over a carrier's WAP gateway alike; the
-// built-in search favourite searches; a page of the maker's sites runs the "ext:" texts it carries.
+// opens the welcome page, over the phone's default connection and over a carrier's WAP gateway alike, and an
+// older device's carrier gateways give way to the stand-in's; the built-in search favourite searches, and so
+// does the search page with the engines the first start brought; a page of the maker's sites runs the "ext:"
+// texts it carries. Nothing leaves the loopback: a name the hosts file does not know fails the run, and the
+// stand-in gateway relays no address a page hides in its path. A second start hands its address over
+// quietly, the browser ends with its wrapper, and scripts/run takes its arguments' paths from the caller.
 
 #include "platform/imaging/PngReader.h"
 #include "platform/imaging/PngWriter.h"
@@ -11,15 +15,19 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPeer.h"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <netinet/in.h>
 #include <regex>
 #include <string>
 #include <sys/socket.h>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -30,6 +38,7 @@ namespace
 using namespace tovix::test::e2e;
 using tovix::test::OriginPeer;
 using tovix::test::TempDir;
+namespace stdfs = std::filesystem;
 
 // A documentation page as desktop sites serve it: HTML with a style sheet and an image.
 const char* const kDesktopPage =
@@ -114,14 +123,41 @@ void MakeDevice(const TempDir& device, const std::string& profile)
     std::ofstream(folder + "/profile.ini") << profile;
 }
 
-// Runs the program on the device as scripts/run does, beside its stand-ins; answers its exit status.
-int RunWithStandIns(const TempDir& device, const std::string& script, const std::string& shot,
-                    const std::string& line = {})
+// The profile with the phone's connections of kCarrierConnections.
+std::string WithCarrierConnections(std::string profile)
+{
+    const size_t first = profile.find("\nnetwork1=") + 1;
+    profile.replace(first, profile.find("\nadapters=") + 1 - first, kCarrierConnections);
+    return profile;
+}
+
+// Starts the program on the device as scripts/run does, beside its stand-ins; 0 when it could not.
+pid_t StartWithStandIns(const TempDir& device, const std::string& script, const std::string& shot,
+                        const std::string& line = {}, const StartOptions& options = {})
 {
     std::vector<std::string> words = {"python3", "-B", TOVIX_STANDINS};
     for (std::string& word : ProgramWords(device, script, shot, line))
         words.push_back(word);
-    return WaitForChild(StartGuarded(device, words), [] { return false; });
+    return StartGuarded(device, words, options);
+}
+
+// Runs the program on the device as scripts/run does, beside its stand-ins; answers its exit status.
+int RunWithStandIns(const TempDir& device, const std::string& script, const std::string& shot,
+                    const std::string& line = {}, const StartOptions& options = {})
+{
+    return WaitForChild(StartWithStandIns(device, script, shot, line, options), [] { return false; });
+}
+
+// The value of the key in the profile text's section; empty when there is none.
+std::string ProfileValue(const std::string& profile, const std::string& section, const std::string& key)
+{
+    const size_t start = profile.find("[" + section + "]");
+    const std::string rest = profile.substr(start == std::string::npos ? profile.size() : start);
+    std::smatch value;
+    const std::regex line("\n" + key + "=([^\n]*)");
+    if (!std::regex_search(rest, value, line) || rest.find("\n[", 1) < static_cast<size_t>(value.position(0)))
+        return {};
+    return value[1];
 }
 
 int Pixels(const std::string& shot, std::uint32_t colour)
@@ -210,10 +246,7 @@ TEST(StandIns, AFreshDeviceEndsItsFirstStartOnTheWelcomePage)
 TEST(StandIns, OverACarrierWapConnectionTheFirstRunCheckGoesThroughTheGatewayAndKeepsItsChoice)
 {
     const TempDir device;
-    std::string profile = ProfileWithOwnPorts();
-    const size_t first = profile.find("\nnetwork1=") + 1;
-    profile.replace(first, profile.find("\nadapters=") + 1 - first, kCarrierConnections);
-    MakeDevice(device, profile);
+    MakeDevice(device, WithCarrierConnections(ProfileWithOwnPorts()));
 
     EXPECT_EQ(RunWithStandIns(device, kWaitForWelcome, device.File("welcome.png")), 0);
 
@@ -253,6 +286,172 @@ TEST(StandIns, APageOfTheMakersSitesRunsTheExtTextsItCarries)
     EXPECT_EQ(RunWithStandIns(device, "tap \"Help link\"\nwait \"Вверх экрана\"\n", device.File("help.png"),
                               "ext:go:local:" + site.Url("/maker.xhtml")),
               0);
+}
+
+TEST(StandIns, TheSearchPageSearchesWithTheEngineTheFirstStartBrought)
+{
+    OriginPeer web;
+    ASSERT_TRUE(web.Start(Answers({Route("/results", MobilePage("Results", "<p>Results page</p>"))})));
+    const TempDir device;
+    std::string profile = ProfileWithOwnPorts();
+    SetProfileValue(profile, "web", web.Url("/results?q="));
+    MakeDevice(device, profile);
+    ASSERT_EQ(RunWithStandIns(device, kWaitForWelcome, device.File("welcome.png")), 0);
+    // The engine the proxy pushed is named over the field; the first tap on the field focuses it, the second
+    // opens its edit box, a tap beside it closes it; the left soft key searches.
+    const std::string script =
+        "wait \"Поиск в интернете\"\ntap 100 70\ntap 100 70\ntext tovix browser\nwait 100\n"
+        "tap 120 250\nwait 200\ntap 20 307\nwait \"Results page\"\n";
+
+    EXPECT_EQ(RunWithStandIns(device, script, device.File("results.png"), "ext:page:search"), 0);
+
+    EXPECT_EQ(RequestLines(web), std::vector<std::string>{"GET /results?q=tovix+browser HTTP/1.1"});
+}
+
+TEST(StandIns, ARunThatAsksTheResolverForANameOutsideTheHostsTableFails)
+{
+    const TempDir device;
+    MakeDevice(device, ProfileWithOwnPorts());
+    ::testing::TestPartResultArray failures;
+    {
+        const ::testing::ScopedFakeTestPartResultReporter reporter(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        EXPECT_EQ(RunWithStandIns(device, "wait \"Код ошибки\"\n", device.File("unknown.png"),
+                                  "ext:go:local:http://outside.invalid/page"),
+                  0);
+    }
+
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_THAT(failures.GetTestPartResult(0).message(), ::testing::HasSubstr("getaddrinfo outside.invalid"));
+}
+
+TEST(StandIns, TheGatewayRelaysNoAddressAPageNamesInItsPath)
+{
+    const TempDir device;
+    const std::string profile = ProfileWithOwnPorts();
+    MakeDevice(device, profile);
+    const std::string hidden =
+        "http://127.0.0.1:" + ProfileValue(profile, "gateway", "port") + "/http://10.1.2.3/dot.png";
+    OriginPeer site;
+    ASSERT_TRUE(site.Start(Answers({Route(
+        "/page.xhtml", MobilePage("Page", "<p>Page text <img src=\"" + hidden + "\" alt=\"dot\"/></p>"))})));
+
+    EXPECT_EQ(RunWithStandIns(device, "wait \"Page text\"\nidle\n", device.File("page.png"),
+                              "ext:go:local:" + site.Url("/page.xhtml")),
+              0);
+}
+
+TEST(StandIns, AnOlderDevicesCarrierGatewaysGiveWayToTheStandIns)
+{
+    // Over the carrier's WAP connection the first-run check goes through the gateway.
+    const TempDir device;
+    std::string profile = WithCarrierConnections(ProfileWithOwnPorts());
+    SetProfileValue(profile, "address", "10.0.0.172");
+    SetProfileValue(profile, "cdma_address", "10.0.0.200");
+    MakeDevice(device, profile);
+
+    EXPECT_EQ(RunWithStandIns(device, kWaitForWelcome, device.File("welcome.png")), 0);
+
+    const std::string now = tovix::test::ReadFileBytes(device.File("phone/profile.ini"));
+    EXPECT_EQ(ProfileValue(now, "gateway", "address"), "127.0.0.1");
+    EXPECT_EQ(ProfileValue(now, "gateway", "cdma_address"), "127.0.0.1");
+    EXPECT_EQ(ProfileValue(now, "gateway", "port"), ProfileValue(profile, "gateway", "port"));
+}
+
+TEST(StandIns, ASecondStartHandsItsAddressOverQuietlyAndEndsWithStatusZero)
+{
+    OriginPeer site;
+    ASSERT_TRUE(site.Start(Answers({Route("/a.xhtml", MobilePage("A", "<p>Page A</p>")),
+                                    Route("/b.xhtml", MobilePage("B", "<p>Page B</p>"))})));
+    const TempDir device;
+    MakeDevice(device, ProfileWithOwnPorts());
+    ASSERT_EQ(RunWithStandIns(device, kWaitForWelcome, device.File("welcome.png")), 0);
+    const pid_t first = StartWithStandIns(device, "wait \"Page A\"\nwait \"Page B\"\n", device.File("b.png"),
+                                          "ext:go:local:" + site.Url("/a.xhtml"));
+    ASSERT_EQ(WaitForChild(first, [&] { return !RequestLines(site).empty(); }), 0);
+    const std::string errors = device.File("second.err");
+
+    EXPECT_EQ(RunWithStandIns(device, "idle\n", device.File("unused.png"),
+                              "ext:go:local:" + site.Url("/b.xhtml"), {errors, {}}),
+              0);
+
+    EXPECT_EQ(tovix::test::ReadFileBytes(errors), "");
+    EXPECT_EQ(WaitForChild(first, [] { return false; }), 0);
+}
+
+// The children of a running process, as the kernel lists them.
+std::vector<pid_t> ChildrenOf(pid_t parent)
+{
+    std::ifstream list("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) + "/children");
+    std::vector<pid_t> children;
+    for (pid_t child = 0; list >> child;)
+        children.push_back(child);
+    return children;
+}
+
+// Whether the process has ended (gone, or a zombie its new parent has not reaped yet).
+bool Ended(pid_t process)
+{
+    std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return true;
+    const size_t name = line.rfind(')');
+    return name == std::string::npos || line.compare(name + 1, 3, " Z ") == 0;
+}
+
+TEST(StandIns, TheBrowserEndsWithItsWrapperAlsoWhenTheWrapperIsKilled)
+{
+    OriginPeer site;
+    ASSERT_TRUE(site.Start(Answers({Route("/a.xhtml", MobilePage("A", "<p>Page A</p>"))})));
+    const TempDir device;
+    MakeDevice(device, ProfileWithOwnPorts());
+    ASSERT_EQ(RunWithStandIns(device, kWaitForWelcome, device.File("welcome.png")), 0);
+    // The script would keep the browser running well past the test's waits.
+    const pid_t wrapper = StartWithStandIns(device, "wait \"Page A\"\nwait 200000\n", device.File("a.png"),
+                                            "ext:go:local:" + site.Url("/a.xhtml"));
+    ASSERT_EQ(WaitForChild(wrapper, [&] { return !RequestLines(site).empty(); }), 0);
+    const std::vector<pid_t> browser = ChildrenOf(wrapper);
+    ASSERT_EQ(browser.size(), 1u);
+
+    KillProgram(wrapper);
+
+    const bool ended =
+        tovix::test::WaitUntil([&] { return Ended(browser[0]); },
+                               [] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); });
+    EXPECT_TRUE(ended);
+    if (!ended)
+        kill(browser[0], SIGKILL);
+}
+
+TEST(StandIns, ScriptsRunTakesTheArgumentsPathsFromTheCallersFolder)
+{
+    // A tree of scripts/run's own, whose build makes nothing: its program is the one built already.
+    const TempDir tree;
+    const stdfs::path source = TOVIX_SOURCE_TREE;
+    for (const char* part : {"standins", "platform"})
+        stdfs::create_directory_symlink(source / part, tree.File(part));
+    stdfs::create_directories(tree.File("scripts"));
+    for (const char* script : {"scripts/run", "scripts/setup"})
+        stdfs::create_symlink(source / script, tree.File(script));
+    std::ofstream(tree.File("CMakeLists.txt"))
+        << "cmake_minimum_required(VERSION 3.16)\nproject(run NONE)\nadd_custom_target(tovix)\n";
+    stdfs::create_directories(tree.File("build-run/bin"));
+    stdfs::create_symlink(TOVIX_BINARY, tree.File("build-run/bin/tovix"));
+    const TempDir caller;
+    MakeDevice(caller, ProfileWithOwnPorts());
+    std::ofstream(caller.File("first.txt")) << kWaitForWelcome;
+
+    EXPECT_EQ(WaitForChild(StartGuarded(caller,
+                                        {"bash", tree.File("scripts/run"), "--headless", "--device", "phone",
+                                         "--script", "first.txt", "--shot", "welcome.png"},
+                                        {{}, caller.Path()}),
+                           [] { return false; }),
+              0);
+
+    EXPECT_TRUE(stdfs::exists(caller.File("welcome.png")));
+    EXPECT_TRUE(stdfs::exists(caller.File("phone/registry.db")));
+    EXPECT_FALSE(stdfs::exists(tree.File("phone")));
 }
 
 } // namespace

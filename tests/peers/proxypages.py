@@ -5,7 +5,7 @@ it brings, and the hostile pages of serverpages.py as answers ("hostile-NAME").
 """
 
 import standinpath  # noqa: F401 (the shared modules below)
-from serverpage import CONTENT_ITEM, Elements, ServerPage, i16, i32, png, utf
+from serverpage import Elements, ServerPage, link_list, png
 from serverpages import HOSTILE
 
 
@@ -62,24 +62,10 @@ def direct():
     return page.text_block(Elements().text("Read on the direct road").end()).end()
 
 
-def name_version(name, version):
-    return i16(10000) + i16(2) + i32(0) + i32(0) + i16(3000) + utf(name) + i16(3000) + utf(version)
-
-
 def content_items():
     """An update list in a content-item block: the items it names become pending."""
-    update_list = i16(20000) + i16(1) + i32(0) + name_version("sl_side_bar", "v2")
-    page = ServerPage().block(CONTENT_ITEM, i32(0) + utf("") + update_list)
+    page = ServerPage().item_versions([("sl_side_bar", "v2")])
     return page.text_block(Elements().text("After the items").end()).end()
-
-
-def link_list(entries):
-    """Item data of the link form: each entry (first text, second text, image) as a typed record."""
-    data = i16(20001) + i16(len(entries)) + i32(0) * len(entries)
-    for first, second, image in entries:
-        data += i16(10003) + i16(3) + i32(0) * 3
-        data += i16(3000) + utf(second) + i16(3000) + utf(first) + i16(4000) + i32(len(image)) + image
-    return data
 
 
 def start_page():

@@ -255,15 +255,16 @@ TEST_F(TovixApp, ASecondStartForwardsItsCommandLineOnceTheFirstHasPainted)
     m_ui.onStartUi = [&] { m_ui.current = &first; };
     auto app = Start(u"");
 
-    // Before the first paint: the text is dropped, and the second start ends without a window.
-    EXPECT_EQ(RunSecondStart("early", true), 255);
+    // Before the first paint: the text is dropped, and the second start ends without a window. Handing over
+    // is the second start's success: it ends with 0.
+    EXPECT_EQ(RunSecondStart("early", true), 0);
     EXPECT_EQ(Take("DispatchCommand 0x30"), CallJournal{});
     EXPECT_FALSE(app->GetFrame()->GetView().HasStarted());
 
     tovix::screen::RunUntilIdle();
-    EXPECT_EQ(RunSecondStart("word", false), 255);
-    EXPECT_EQ(RunSecondStart("\\a.qzd", false), 255);
-    EXPECT_EQ(RunSecondStart("ext:page:help", false), 255);
+    EXPECT_EQ(RunSecondStart("word", false), 0);
+    EXPECT_EQ(RunSecondStart("\\a.qzd", false), 0);
+    EXPECT_EQ(RunSecondStart("ext:page:help", false), 0);
     EXPECT_EQ(Take("DispatchCommand 0x30"), (CallJournal{"DispatchCommand 0x307 ext:go:guess:word",
                                                          "DispatchCommand 0x305 ext:go:guess:file://\\a.qzd",
                                                          "DispatchCommand 0x307 ext:page:help"}));

@@ -234,13 +234,14 @@ TEST_F(SearchPageTest, ARecentWordGoesIntoTheFieldAndClearingEmptiesTheList)
     EXPECT_EQ(page.GetScriptAction()->OnCommand(WebCommand::kClearSearchHistory + 1, 0, &window), -1);
 }
 
-TEST_F(SearchPageTest, WithoutEnginesThereIsNoChoiceAndTheSearchUsesTheHubsEngine)
+TEST_F(SearchPageTest, WithoutEnginesThePageSaysSoAndTheSearchUsesTheHubsEngine)
 {
     MCDData empty;
     empty.SetFolder(u"\\SearchPageEmpty\\");
     hub.contentItems = &empty;
     MQZPage& page = OpenSearch(u"ext:page:search?text=z");
     EXPECT_EQ(Label(), "<none>");
+    EXPECT_THAT(Dump(page), ::testing::HasSubstr("Поисковые системы ещё не получены с сервера"));
     int index = -1;
     while (MControl* control = page.NextControlOfKind(index, -1, true))
         EXPECT_EQ(dynamic_cast<MSearchRadioControl*>(control), nullptr);

@@ -14,14 +14,16 @@ namespace
 
 using tovix::test::TempDir;
 
-// Connects and sends outside and on loopback from a Python program under the guard; it prints one word per
-// attempt: "refused" (ENETUNREACH), "made" or "failed".
+// Connects, sends and looks names up outside and on loopback from a Python program under the guard; it prints
+// one word per attempt: "refused" (ENETUNREACH), "unknown" (a name or address no resolver knows), "made" or
+// "failed". The names outside are never looked up: the guard fails them as unknown.
 const char* const kAttempts = R"(
-import errno, socket
+import ctypes, errno, socket
 def outcome(attempt):
     try:
-        attempt()
-        print("made")
+        print("made" if attempt() is not False else "unknown")
+    except (socket.gaierror, socket.herror):
+        print("unknown")
     except OSError as error:
         print("refused" if error.errno == errno.ENETUNREACH else "failed")
 listener = socket.socket()
@@ -31,9 +33,18 @@ outcome(lambda: socket.socket().connect(("10.0.0.172", 80)))
 outcome(lambda: socket.socket(socket.AF_INET, socket.SOCK_DGRAM).sendto(b"x", ("10.0.0.200", 53)))
 outcome(lambda: socket.socket().connect(listener.getsockname()))
 outcome(lambda: socket.socket(socket.AF_INET, socket.SOCK_DGRAM).sendto(b"x", ("127.0.0.1", 9)))
+outcome(lambda: socket.getaddrinfo("outside.invalid", 80))
+outcome(lambda: socket.getaddrinfo("LocalHost", 80, socket.AF_INET))
+outcome(lambda: socket.getaddrinfo("10.0.0.172", 80))
+outcome(lambda: socket.gethostbyaddr("10.0.0.172"))
+outcome(lambda: socket.gethostbyaddr("127.0.0.1"))
+outcome(lambda: socket.getnameinfo(("10.0.0.200", 80), 0)[0] == "10.0.0.200")
+libc = ctypes.CDLL(None)
+libc.gethostbyname.restype = ctypes.c_void_p
+outcome(lambda: libc.gethostbyname(b"outside.invalid") is not None)
 )";
 
-TEST(LoopbackGuard, RefusesAndRecordsWhatLeavesLoopbackAndPassesTheRest)
+TEST(LoopbackGuard, RefusesAndRecordsWhatLeavesLoopbackAndTheLookUpsOfOtherNamesAndPassesTheRest)
 {
     const TempDir folder;
     const std::string record = folder.File("outside.log");
@@ -57,8 +68,11 @@ TEST(LoopbackGuard, RefusesAndRecordsWhatLeavesLoopbackAndPassesTheRest)
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_EQ(status, 0);
 
-    EXPECT_EQ(tovix::test::ReadFileBytes(output), "refused\nrefused\nmade\nmade\n");
-    EXPECT_EQ(tovix::test::GuardRecord(record), "connect 10.0.0.172:80\nsendto 10.0.0.200:53\n");
+    EXPECT_EQ(tovix::test::ReadFileBytes(output),
+              "refused\nrefused\nmade\nmade\nunknown\nmade\nmade\nunknown\nmade\nmade\nunknown\n");
+    EXPECT_EQ(tovix::test::GuardRecord(record), "connect 10.0.0.172:80\nsendto 10.0.0.200:53\n"
+                                                "getaddrinfo outside.invalid\ngethostbyaddr_r 10.0.0.172\n"
+                                                "getnameinfo 10.0.0.200\ngethostbyname outside.invalid\n");
 }
 
 } // namespace
