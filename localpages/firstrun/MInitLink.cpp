@@ -11,6 +11,8 @@ int MInitLink::Call(Step step)
         if (m_detached)
             return -1;
         m_pending.push_back(pending);
+        if (m_wake)
+            m_wake();
     }
     m_uiWake.Set();
     while (!IsAnswered(*pending))
@@ -56,6 +58,12 @@ bool MInitLink::IsDetached() const
     return m_detached;
 }
 
+void MInitLink::SetWake(std::function<void()> wake)
+{
+    MLockGuard guard(&m_lock);
+    m_wake = std::move(wake);
+}
+
 void MInitLink::RunPending(MLocalPage& page)
 {
     for (;;)
@@ -85,6 +93,7 @@ void MInitLink::Detach()
         MLockGuard guard(&m_lock);
         m_detached = true;
         m_pending.clear();
+        m_wake = nullptr;
         if (m_exchange)
             m_exchange->Close();
     }

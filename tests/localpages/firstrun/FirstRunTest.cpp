@@ -22,6 +22,7 @@
 #include "tests/localpages/kit/LocalPageFixture.h"
 #include "tests/support/FakeRunTimeHub.h"
 #include "tests/support/Golden.h"
+#include "tests/support/MessageWaits.h"
 #include "tests/support/ProgramDevice.h"
 #include "tests/support/TestPeer.h"
 #include "userdata/MFavoriteList.h"
@@ -351,6 +352,26 @@ TEST_F(FirstRunThreads, ASuccessfulCheckSeedsTheFavouritesAndUpdatesTheHomePage)
     RunCheck();
     ASSERT_EQ(LoadFavorites(favourites), 1);
     EXPECT_EQ(favourites.GetCount(), 1);
+}
+
+// After the tick that starts the thread, its reports run as they come: the check runs to its end while the UI
+// thread only serves its messages, and no tick counts its countdown down.
+TEST_F(FirstRunThreads, TheReportsRunAsTheyComeNotAtTheTicks)
+{
+    StartServers(200, {kAssign});
+    ScriptedNetwork network(1, {u""});
+    OpenCheck();
+    Tick();
+    ASSERT_TRUE(ServeMessagesUntil([this] { return Check().IsFinished(); }));
+    EXPECT_TRUE(Check().IsSuccess());
+    EXPECT_EQ(Stored(MInitThread::kDialEntryKey), u"CMNET-Internet");
+    EXPECT_EQ(Actions(), (std::vector<std::string>{"ExecuteUrl ext:qz:querry"}));
+    m_mark = m_window.Calls().size();
+    for (int tick = 0; tick < 3; ++tick)
+        Tick();
+    EXPECT_TRUE(Actions().empty());
+    Tick();
+    EXPECT_EQ(Actions(), (std::vector<std::string>{"ExecuteUrl ext:page:startuppage:ok"}));
 }
 
 TEST_F(FirstRunThreads, TheWelcomePageFollowsTheCountdownOrTheButtons)
