@@ -35,6 +35,11 @@ bool MInitLink::Pause(DWORD milliseconds)
     return !IsDetached();
 }
 
+void MInitLink::Wake()
+{
+    m_threadWake.Set();
+}
+
 void MInitLink::Track(IStreamReader* exchange)
 {
     MLockGuard guard(&m_lock);

@@ -26,6 +26,8 @@ public:
     int Call(Step step);
     // Thread side: waits for up to the milliseconds (less when woken); false once the page is gone.
     bool Pause(DWORD milliseconds);
+    // Any thread: ends the thread's pause, or the next one should it not pause now.
+    void Wake();
     // Thread side: the exchange to close should the page go meanwhile (null: none).
     void Track(IStreamReader* exchange) override;
     // Thread side: nothing more will come.

@@ -16,6 +16,7 @@
 #include "net/conn/WapProxySetting.h"
 #include "net/http/IHttpSession.h"
 #include "net/http/UserAgentProfile.h"
+#include "net/services/MCDData.h"
 #include "net/services/MQZDispatcher.h"
 #include "platform/kernel/detail/Clock.h"
 #include "platform/profile/detail/DeviceProfile.h"
@@ -27,7 +28,9 @@
 #include "tests/support/TestPeer.h"
 #include "userdata/MFavoriteList.h"
 
+#include <atomic>
 #include <mutex>
+#include <thread>
 
 namespace tovix::test
 {
@@ -194,6 +197,33 @@ protected:
         Tick();
         while (Check().GetLink().WaitForStep())
             Tick();
+    }
+
+    // Runs the thread's reports at ticks until the home page's content query was asked, with the number of
+    // timed waits the clock had seen begin before that report ran (the thread waited for it untimed).
+    void RunCheckUntilTheQuery(tovix::kernel::TestClock& clock, int& waitsBefore)
+    {
+        Tick();
+        while (Actions().empty())
+        {
+            ASSERT_TRUE(Check().GetLink().WaitForStep());
+            waitsBefore = clock.TimedWaitsBegun();
+            Tick();
+        }
+        ASSERT_EQ(Actions(), (std::vector<std::string>{"ExecuteUrl ext:qz:querry"}));
+    }
+
+    // Whether the thread reports again within the wait's limit of real time (a test clock may stand still
+    // meanwhile); when it does not, the check is stopped.
+    bool ThreadReportsAgain()
+    {
+        std::atomic<bool> reported{false};
+        std::thread waiter([this, &reported] { reported = Check().GetLink().WaitForStep(); });
+        const bool answered = WaitUntil([&reported] { return reported.load(); });
+        if (!answered)
+            Check().GetLink().Detach();
+        waiter.join();
+        return answered;
     }
 
     std::vector<size_t> AssignRequests()
@@ -372,6 +402,33 @@ TEST_F(FirstRunThreads, TheReportsRunAsTheyComeNotAtTheTicks)
     EXPECT_TRUE(Actions().empty());
     Tick();
     EXPECT_EQ(Actions(), (std::vector<std::string>{"ExecuteUrl ext:page:startuppage:ok"}));
+}
+
+// The check waits for the home page's content exchange and goes on when it ends, on the test clock with no
+// time passing; it is not asked again on a timer.
+TEST_F(FirstRunThreads, TheCheckGoesOnWhenTheHomePageUpdateEnds)
+{
+    tovix::kernel::TestClock clock{1000000};
+    tovix::kernel::ScopedClock scoped{clock};
+    MCDData items;
+    items.SetExchangeBusy(true);
+    m_hub.contentItems = &items;
+    StartServers(200, {kAssign});
+    ScriptedNetwork network(1, {u""});
+    OpenCheck();
+    int waits = 0;
+    ASSERT_NO_FATAL_FAILURE(RunCheckUntilTheQuery(clock, waits));
+    // The thread's next timed wait is the one for the exchange.
+    ASSERT_TRUE(clock.AwaitTimedWaits(waits + 1, kWaitLimit));
+
+    items.SetExchangeBusy(false);
+
+    ASSERT_TRUE(ThreadReportsAgain());
+    Tick();
+    EXPECT_TRUE(Check().IsSuccess());
+    // The thread ends with the page, before the clock and the items go.
+    m_page = nullptr;
+    m_hub.contentItems = nullptr;
 }
 
 TEST_F(FirstRunThreads, TheWelcomePageFollowsTheCountdownOrTheButtons)
