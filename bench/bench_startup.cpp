@@ -5,7 +5,10 @@
 // end (netsurf-fb, which scripts/bench installs) on its RAM surface at 240 x 320, timed from its spawn to its
 // first redraw of the loaded page, its peak memory read then: a generated 206 KB XHTML page and seven
 // documentation pages of the machine's own packages with their style sheets and images, in medians of five
-// pairs. Goal: at most 0.2 of NetSurf's time and 0.5 of its peak memory on every page.
+// pairs. Goal: at most 0.2 of NetSurf's time and 0.5 of its peak memory on every page. Last, a start without
+// an address beside the stand-ins of the maker's servers (standins/with-standins, at the default profile's
+// loopback addresses): the first-run check, its countdown and the welcome page, timed from the spawn to the
+// program's end, which its script brings once the welcome page shows, on a device started once before.
 #include "bench/BenchDocument.h"
 #include "bench/LoopbackServer.h"
 
@@ -126,9 +129,13 @@ public:
     {
         for (std::string line; ReadLine(line);)
             if (marks(line))
-                return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_start)
-                    .count();
+                return ElapsedMs();
         return -1;
+    }
+    // The wall milliseconds since the spawn.
+    double ElapsedMs() const
+    {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_start).count();
     }
     // The highest resident size the process has had, in KB, from its status file.
     double PeakKilobytes() const
@@ -165,6 +172,18 @@ bool StartTovix(const std::string& device, const std::string& url, Start& out)
     const bool said =
         child.ReadLine(line) && std::sscanf(line.c_str(), "peak-memory %lf", &out.peakKilobytes) == 1;
     return child.Wait() && out.wallMs >= 0 && said;
+}
+
+// One start without an address beside the stand-ins, whose script ends the program once the welcome page
+// shows: the wall milliseconds from the spawn to its end; false when it failed.
+bool StartToWelcome(const std::string& device, const std::string& script, double& wallMs)
+{
+    Child child({TOVIX_STANDINS, TOVIX_BINARY, "--device", device, "--headless", "--script", script},
+                STDOUT_FILENO);
+    child.ReadUntil([](const std::string&) { return false; });
+    const bool ended = child.Wait();
+    wallMs = child.ElapsedMs();
+    return ended;
 }
 
 // One start of NetSurf for the URL, to its first redraw after the page opened: it logs the page's opening,
@@ -390,5 +409,34 @@ BENCHMARK(BM_BesideNetSurf)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(kPairs);
+
+void BM_StartToWelcomePage(benchmark::State& state)
+{
+    Device();
+    const std::string device = Device().File("welcome-device");
+    const std::string script = Device().File("welcome.script");
+    std::ofstream(script) << "wait \"Быстрая навигация\"\n";
+    double first = 0;
+    if (!StartToWelcome(device, script, first)) // the device's first start makes what it keeps
+    {
+        state.SkipWithError("the first start did not reach the welcome page");
+        return;
+    }
+    std::vector<double> starts;
+    for (auto _ : state)
+    {
+        double one = 0;
+        if (!StartToWelcome(device, script, one))
+        {
+            state.SkipWithError("a start did not reach the welcome page");
+            return;
+        }
+        state.SetIterationTime(one / 1000);
+        starts.push_back(one);
+    }
+    state.counters["first_ms"] = first;
+    state.counters["median_ms"] = Median(starts);
+}
+BENCHMARK(BM_StartToWelcomePage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kPairs);
 
 } // namespace

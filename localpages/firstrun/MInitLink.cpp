@@ -11,6 +11,8 @@ int MInitLink::Call(Step step)
         if (m_detached)
             return -1;
         m_pending.push_back(pending);
+        if (m_wake)
+            m_wake();
     }
     m_uiWake.Set();
     while (!IsAnswered(*pending))
@@ -31,6 +33,11 @@ bool MInitLink::Pause(DWORD milliseconds)
         return false;
     m_threadWake.Wait(milliseconds);
     return !IsDetached();
+}
+
+void MInitLink::Wake()
+{
+    m_threadWake.Set();
 }
 
 void MInitLink::Track(IStreamReader* exchange)
@@ -54,6 +61,12 @@ bool MInitLink::IsDetached() const
 {
     MLockGuard guard(&m_lock);
     return m_detached;
+}
+
+void MInitLink::SetWake(std::function<void()> wake)
+{
+    MLockGuard guard(&m_lock);
+    m_wake = std::move(wake);
 }
 
 void MInitLink::RunPending(MLocalPage& page)
@@ -85,6 +98,7 @@ void MInitLink::Detach()
         MLockGuard guard(&m_lock);
         m_detached = true;
         m_pending.clear();
+        m_wake = nullptr;
         if (m_exchange)
             m_exchange->Close();
     }

@@ -13,10 +13,10 @@ class IStreamReader;
 class MLocalPage;
 
 // What passes between the first-run thread and its page. The thread's reports and its store steps wait here
-// until the page runs them on the UI thread (at its next tick), so they reach that page and no other, and the
-// stores are only touched on the UI thread. Once the page is gone every call answers -1 at once, the
-// thread's pauses end and its HTTP exchange is closed (an assignment's too, and no other server is asked), so
-// the page can wait for the thread without a hang.
+// until the page runs them on the UI thread (when its wake brings the UI thread round, else at its next
+// tick), so they reach that page and no other, and the stores are only touched on the UI thread. Once the
+// page is gone every call answers -1 at once, the thread's pauses end and its HTTP exchange is closed (an
+// assignment's too, and no other server is asked), so the page can wait for the thread without a hang.
 class MInitLink final : public IAssignStop
 {
 public:
@@ -26,6 +26,8 @@ public:
     int Call(Step step);
     // Thread side: waits for up to the milliseconds (less when woken); false once the page is gone.
     bool Pause(DWORD milliseconds);
+    // Any thread: ends the thread's pause, or the next one should it not pause now.
+    void Wake();
     // Thread side: the exchange to close should the page go meanwhile (null: none).
     void Track(IStreamReader* exchange) override;
     // Thread side: nothing more will come.
@@ -33,6 +35,9 @@ public:
     bool IsDetached() const;
     bool IsStopped() const override { return IsDetached(); }
 
+    // UI side, before the thread starts: called on the thread, under the link's lock, whenever a step comes,
+    // so that the UI side runs it at once rather than at its next tick; never after Detach. It may only post.
+    void SetWake(std::function<void()> wake);
     // UI side: runs the waiting steps in order.
     void RunPending(MLocalPage& page);
     // UI side: the page goes; waiting and later steps are dropped.
@@ -55,6 +60,7 @@ private:
     zentlib::MEvent m_threadWake;
     zentlib::MEvent m_uiWake;
     std::deque<std::shared_ptr<Pending>> m_pending;
+    std::function<void()> m_wake;
     IStreamReader* m_exchange = nullptr;
     bool m_detached = false;
     bool m_ended = false;

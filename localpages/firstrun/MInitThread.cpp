@@ -13,6 +13,7 @@
 #include "net/services/MCDData.h"
 #include "net/services/MQZDispatcher.h"
 #include "net/services/ServiceSettings.h"
+#include "platform/kernel/Kernel.h"
 #include "userdata/MFavoriteList.h"
 
 namespace
@@ -20,8 +21,10 @@ namespace
 
 constexpr const WCHAR* kHomeUpdateMessage = u"Обновление домашней страници...";
 constexpr int kGatewayDispatchServers = 3;
-constexpr int kHomeUpdateWaits = 100;
-constexpr DWORD kHomeUpdateWait = 1000;
+// The home page's update is waited for until its exchange ends (which wakes the wait), at most 100 s; the
+// exchange is looked at every second should its end wake another waiter.
+constexpr DWORD kHomeUpdateStepMs = 1000;
+constexpr DWORD kHomeUpdateLimitMs = 100000;
 constexpr int kPortalTimeout = 45000;
 
 // The built-in favourites, when none were ever stored. UI thread.
@@ -195,7 +198,12 @@ void MInitThread::UpdateHomePage()
         m_stop = true;
     m_link->Call([](MLocalPage& page) { return static_cast<int>(page.ExecuteUrl(u"ext:qz:querry")); });
     MCDData* items = m_hub ? m_hub->GetContentItems() : nullptr;
-    for (int wait = 0; items && items->IsExchangeBusy() && wait < kHomeUpdateWaits; ++wait)
-        if (!m_link->Pause(kHomeUpdateWait))
-            return;
+    if (!items)
+        return;
+    items->SetExchangeEndWake([link = m_link] { link->Wake(); });
+    const DWORD start = GetTickCount();
+    bool pageStays = true;
+    while (pageStays && items->IsExchangeBusy() && GetTickCount() - start < kHomeUpdateLimitMs)
+        pageStays = m_link->Pause(kHomeUpdateStepMs);
+    items->SetExchangeEndWake(nullptr);
 }

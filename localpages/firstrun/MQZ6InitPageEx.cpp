@@ -10,6 +10,7 @@
 #include "contracts/IRunTimeHub.h"
 #include "contracts/IUINotify.h"
 #include "contracts/MPageRequest.h"
+#include "render/gfx/MAppTimerTable.h"
 #include "render/page/MQZPage.h"
 #include "render/skin/MSkin.h"
 #include "render/skin/MSkinImageTable.h"
@@ -25,6 +26,8 @@ constexpr int kProductImageSlot = 36;
 constexpr const WCHAR* kOwnUrl = u"ext:page:setup";
 constexpr const WCHAR* kWelcomeOk = u"ext:page:startuppage:ok";
 constexpr const WCHAR* kWelcomeFailure = u"ext:page:startuppage:failure";
+// A report of the thread wakes the page through a timer due at the UI thread's next round.
+constexpr UINT kWakeMs = 1;
 
 constexpr MBtnRow kDisabledRow{u"", nullptr, -1, -1, 4};
 constexpr MBtnRow kRunningRows[] = {kDisabledRow, {u"Отмена", u"ext:script:cancel", -1, -1, 0}, {}};
@@ -43,6 +46,7 @@ std::vector<MQZ6InitPageEx*>& LivePages()
 MQZ6InitPageEx::MQZ6InitPageEx() : m_message(u"Проверка Сети..."), m_link(std::make_shared<MInitLink>())
 {
     LivePages().push_back(this);
+    m_link->SetWake([this] { MAppTimerTable::GetInstance().PostListenerTimer(this, kWakeMs, 0); });
     if (IRunTimeHub* hub = ServiceSlot<IRunTimeHub>::Get())
         hub->SetFirstRunShown();
 }
@@ -62,6 +66,7 @@ void MQZ6InitPageEx::StopAllChecks()
 void MQZ6InitPageEx::StopCheck()
 {
     m_link->Detach();
+    MAppTimerTable::GetInstance().EndListenerTimer(this);
     m_thread.reset();
 }
 
@@ -110,6 +115,14 @@ int MQZ6InitPageEx::DoEvent(int event, IUINotify* notify)
     if (m_countdown < 0 && sink)
         sink->ExecuteUrl(m_success ? kWelcomeOk : kWelcomeFailure);
     return 1;
+}
+
+int MQZ6InitPageEx::OnTimer(UINT, INT_PTR)
+{
+    // NOTE: held, as a report may have the window let the page go.
+    const zentlib::RefPtr<MQZPage> held = zentlib::RefPtr<MQZPage>::AddRef(GetPage());
+    m_link->RunPending(*this);
+    return 0;
 }
 
 void MQZ6InitPageEx::BuildPage(MTypeSet* typesetter)

@@ -2,17 +2,20 @@
 
 #include "localpages/kit/MLocalPage.h"
 
+#include "base/thread/ITimer.h"
+
 #include <memory>
 
 class MInitLink;
 class MInitThread;
 
 // The first-run check page ("ext:page:init"): the product picture, the tips, the status and the dots. Its
-// first tick starts the first-run thread, whose reports it runs at its ticks; once the thread finished it
-// counts three seconds down and opens the welcome page with the outcome. Its own menu has one item, "cancel".
+// first tick starts the first-run thread, whose reports it runs as they come (a timer of its own wakes it,
+// its ticks serve should that timer not be had); once the thread finished it counts three seconds down and
+// opens the welcome page with the outcome. Its own menu has one item, "cancel".
 // Creating it tells the runtime hub that the check was shown in this run. Its going stops the thread and
 // waits for it; so does StopAllChecks for every such page there is.
-class MQZ6InitPageEx : public MLocalPage
+class MQZ6InitPageEx : public MLocalPage, public ITimerListener
 {
 public:
     static constexpr int kCountdownMs = 3000;
@@ -26,6 +29,8 @@ public:
     // finished, count down. Answers 1.
     int DoEvent(int event, IUINotify* notify) override;
     void BuildPage(MTypeSet* typesetter) override;
+    // The wake of the thread's report: runs what it reported. Answers 0, which ends the timer.
+    int OnTimer(UINT interval, INT_PTR parameter) override;
 
     bool IsFinished() const { return m_finished; }
     bool IsSuccess() const { return m_success; }

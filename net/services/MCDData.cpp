@@ -47,6 +47,26 @@ template <class Parse> bool ParseItem(MCDData& items, const CString& name, Parse
 MCDData::MCDData() = default;
 MCDData::~MCDData() = default;
 
+void MCDData::SetExchangeBusy(bool busy)
+{
+    m_exchangeBusy = busy;
+    if (busy)
+        return;
+    std::function<void()> wake;
+    {
+        MLockGuard guard(&m_wakeLock);
+        wake = m_exchangeEndWake;
+    }
+    if (wake)
+        wake();
+}
+
+void MCDData::SetExchangeEndWake(std::function<void()> wake)
+{
+    MLockGuard guard(&m_wakeLock);
+    m_exchangeEndWake = std::move(wake);
+}
+
 bool MCDData::AcceptItem(const CString&, const CString&, const unsigned char*, int)
 {
     return true;

@@ -6,6 +6,7 @@
 #include "platform/mfc/CString.h"
 
 #include <atomic>
+#include <functional>
 #include <vector>
 
 class CDAdList;
@@ -84,7 +85,10 @@ public:
     static bool IsValidItemName(const CString& name);
 
     bool IsExchangeBusy() const { return m_exchangeBusy.load(); }
-    void SetExchangeBusy(bool busy) { m_exchangeBusy = busy; }
+    // Ending the exchange (false) calls the wake that is set then, on the thread that ends it.
+    void SetExchangeBusy(bool busy);
+    // Who waits for the exchange's end (empty: no one): one waiter at a time, a later one takes the place.
+    void SetExchangeEndWake(std::function<void()> wake);
     // allow: the next TakeQueryDue may take the query.
     void SetQueryPending(bool allow) { m_queryWithheld = !allow; }
     // When the query is allowed: withholds it again and answers true when no name is pending (a query element
@@ -131,4 +135,6 @@ private:
     std::atomic<int> m_queryCycle{kDefaultQueryCycle};
     std::vector<CString> m_pendingNames;
     std::atomic<bool> m_exchangeBusy{false};
+    zentlib::MLock m_wakeLock;
+    std::function<void()> m_exchangeEndWake;
 };

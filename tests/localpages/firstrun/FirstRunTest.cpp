@@ -16,17 +16,21 @@
 #include "net/conn/WapProxySetting.h"
 #include "net/http/IHttpSession.h"
 #include "net/http/UserAgentProfile.h"
+#include "net/services/MCDData.h"
 #include "net/services/MQZDispatcher.h"
 #include "platform/kernel/detail/Clock.h"
 #include "platform/profile/detail/DeviceProfile.h"
 #include "tests/localpages/kit/LocalPageFixture.h"
 #include "tests/support/FakeRunTimeHub.h"
 #include "tests/support/Golden.h"
+#include "tests/support/MessageWaits.h"
 #include "tests/support/ProgramDevice.h"
 #include "tests/support/TestPeer.h"
 #include "userdata/MFavoriteList.h"
 
+#include <atomic>
 #include <mutex>
+#include <thread>
 
 namespace tovix::test
 {
@@ -195,6 +199,33 @@ protected:
             Tick();
     }
 
+    // Runs the thread's reports at ticks until the home page's content query was asked, with the number of
+    // timed waits the clock had seen begin before that report ran (the thread waited for it untimed).
+    void RunCheckUntilTheQuery(tovix::kernel::TestClock& clock, int& waitsBefore)
+    {
+        Tick();
+        while (Actions().empty())
+        {
+            ASSERT_TRUE(Check().GetLink().WaitForStep());
+            waitsBefore = clock.TimedWaitsBegun();
+            Tick();
+        }
+        ASSERT_EQ(Actions(), (std::vector<std::string>{"ExecuteUrl ext:qz:querry"}));
+    }
+
+    // Whether the thread reports again within the wait's limit of real time (a test clock may stand still
+    // meanwhile); when it does not, the check is stopped.
+    bool ThreadReportsAgain()
+    {
+        std::atomic<bool> reported{false};
+        std::thread waiter([this, &reported] { reported = Check().GetLink().WaitForStep(); });
+        const bool answered = WaitUntil([&reported] { return reported.load(); });
+        if (!answered)
+            Check().GetLink().Detach();
+        waiter.join();
+        return answered;
+    }
+
     std::vector<size_t> AssignRequests()
     {
         std::vector<size_t> counts;
@@ -351,6 +382,53 @@ TEST_F(FirstRunThreads, ASuccessfulCheckSeedsTheFavouritesAndUpdatesTheHomePage)
     RunCheck();
     ASSERT_EQ(LoadFavorites(favourites), 1);
     EXPECT_EQ(favourites.GetCount(), 1);
+}
+
+// After the tick that starts the thread, its reports run as they come: the check runs to its end while the UI
+// thread only serves its messages, and no tick counts its countdown down.
+TEST_F(FirstRunThreads, TheReportsRunAsTheyComeNotAtTheTicks)
+{
+    StartServers(200, {kAssign});
+    ScriptedNetwork network(1, {u""});
+    OpenCheck();
+    Tick();
+    ASSERT_TRUE(ServeMessagesUntil([this] { return Check().IsFinished(); }));
+    EXPECT_TRUE(Check().IsSuccess());
+    EXPECT_EQ(Stored(MInitThread::kDialEntryKey), u"CMNET-Internet");
+    EXPECT_EQ(Actions(), (std::vector<std::string>{"ExecuteUrl ext:qz:querry"}));
+    m_mark = m_window.Calls().size();
+    for (int tick = 0; tick < 3; ++tick)
+        Tick();
+    EXPECT_TRUE(Actions().empty());
+    Tick();
+    EXPECT_EQ(Actions(), (std::vector<std::string>{"ExecuteUrl ext:page:startuppage:ok"}));
+}
+
+// The check waits for the home page's content exchange and goes on when it ends, on the test clock with no
+// time passing; it is not asked again on a timer.
+TEST_F(FirstRunThreads, TheCheckGoesOnWhenTheHomePageUpdateEnds)
+{
+    tovix::kernel::TestClock clock{1000000};
+    tovix::kernel::ScopedClock scoped{clock};
+    MCDData items;
+    items.SetExchangeBusy(true);
+    m_hub.contentItems = &items;
+    StartServers(200, {kAssign});
+    ScriptedNetwork network(1, {u""});
+    OpenCheck();
+    int waits = 0;
+    ASSERT_NO_FATAL_FAILURE(RunCheckUntilTheQuery(clock, waits));
+    // The thread's next timed wait is the one for the exchange.
+    ASSERT_TRUE(clock.AwaitTimedWaits(waits + 1, kWaitLimit));
+
+    items.SetExchangeBusy(false);
+
+    ASSERT_TRUE(ThreadReportsAgain());
+    Tick();
+    EXPECT_TRUE(Check().IsSuccess());
+    // The thread ends with the page, before the clock and the items go.
+    m_page = nullptr;
+    m_hub.contentItems = nullptr;
 }
 
 TEST_F(FirstRunThreads, TheWelcomePageFollowsTheCountdownOrTheButtons)
