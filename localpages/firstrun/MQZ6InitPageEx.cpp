@@ -112,7 +112,8 @@ int MQZ6InitPageEx::DoEvent(int event, IUINotify* notify)
         return 1;
     m_countdown -= event;
     IUINotify* sink = notify ? notify : GetNotify();
-    if (m_countdown < 0 && sink)
+    // NOTE: opened when the countdown is spent, three ticks after the end, not on a fourth.
+    if (m_countdown <= 0 && sink)
         sink->ExecuteUrl(m_success ? kWelcomeOk : kWelcomeFailure);
     return 1;
 }

@@ -283,9 +283,9 @@ TEST_F(FirstRunThreads, TheSearchTriesEveryChoiceInItsOrderAndFailsWithoutAConne
     EXPECT_EQ(Stored(MInitThread::kDialEntryKey), u"<absent>");
     EXPECT_EQ(UserSettings::GetInstance()->userAgentIndex, 0);
     EXPECT_TRUE(MatchesGoldenText(DumpWithButtons(*m_page), "init-failed.txt"));
-    // Four ticks after the failure the welcome page opens with it.
+    // Three ticks after the failure, when the countdown is spent, the welcome page opens with it.
     m_mark = m_window.Calls().size();
-    for (int tick = 0; tick < 3; ++tick)
+    for (int tick = 0; tick < 2; ++tick)
         Tick();
     EXPECT_TRUE(Actions().empty());
     Tick();
@@ -397,7 +397,7 @@ TEST_F(FirstRunThreads, TheReportsRunAsTheyComeNotAtTheTicks)
     EXPECT_EQ(Stored(MInitThread::kDialEntryKey), u"CMNET-Internet");
     EXPECT_EQ(Actions(), (std::vector<std::string>{"ExecuteUrl ext:qz:querry"}));
     m_mark = m_window.Calls().size();
-    for (int tick = 0; tick < 3; ++tick)
+    for (int tick = 0; tick < 2; ++tick)
         Tick();
     EXPECT_TRUE(Actions().empty());
     Tick();
@@ -438,7 +438,7 @@ TEST_F(FirstRunThreads, TheWelcomePageFollowsTheCountdownOrTheButtons)
     OpenCheck();
     RunCheck();
     m_mark = m_window.Calls().size();
-    for (int tick = 0; tick < 3; ++tick)
+    for (int tick = 0; tick < 2; ++tick)
         Tick();
     EXPECT_TRUE(Actions().empty());
     Tick();
