@@ -21,6 +21,8 @@
 #include "platform/window/Paint.h"
 #include "platform/window/SystemMetrics.h"
 
+#include <algorithm>
+
 namespace
 {
 
@@ -50,6 +52,21 @@ int PlaceMenuBar(HWND menuBar, bool shown, const RECT& workArea)
     const int top = shown ? workArea.bottom - height : GetSystemMetrics(SM_CYSCREEN);
     ::MoveWindow(menuBar, 0, top, shown ? GetSystemMetrics(SM_CXSCREEN) : 0, height, TRUE);
     return top;
+}
+
+// The foot of the desktop the input panel leaves visible; the screen's when it answers nothing.
+int VisibleDesktopBottom(int screenHeight)
+{
+    SIPINFO panel = {};
+    panel.cbSize = sizeof panel;
+    return SipGetInfo(&panel) ? panel.rcVisibleDesktop.bottom : screenHeight;
+}
+
+int TopOf(HWND window)
+{
+    RECT rect = {};
+    GetWindowRect(window, &rect);
+    return rect.top;
 }
 
 } // namespace
@@ -156,10 +173,22 @@ void CMainFrame::SetScreenMode(bool showMenuBar, bool showTaskBar, bool showInpu
     else
         ShowClassWindow(u"tray", showTaskBar ? SW_SHOW : SW_HIDE);
     const int top = showTaskBar ? workArea.top : 0;
-    // only a device that is not a Pocket PC has the input bar, and so a menu bar
-    const HWND menuBar = m_inputBar.GetMenuBar();
-    const int bottom = menuBar ? PlaceMenuBar(menuBar, showMenuBar, workArea) : height;
+    const HWND menuBar = FindMenuBar();
+    int bottom = height;
+    if (menuBar && pocketPc)
+        bottom = std::min({height, VisibleDesktopBottom(height), TopOf(menuBar)});
+    else if (menuBar)
+        bottom = PlaceMenuBar(menuBar, showMenuBar, workArea);
     ::MoveWindow(m_hWnd, 0, top, width, bottom - top, TRUE);
+}
+
+HWND CMainFrame::FindMenuBar() const
+{
+    if (const HWND own = m_inputBar.GetMenuBar())
+        return own;
+    // a Pocket PC's frame has a bar only while the edit box's input bar stands on it
+    const HWND toolBar = m_hWnd ? GetDlgItem(m_hWnd, AFX_IDW_TOOLBAR) : nullptr;
+    return toolBar ? SHFindMenuBar(toolBar) : nullptr;
 }
 
 void CMainFrame::OnActivate(UINT state, HWND other, BOOL minimized)

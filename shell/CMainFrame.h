@@ -31,8 +31,9 @@ public:
     BOOL PreTranslateMessage(MSG* message) override;
 
     // Shows or hides the shell's bars as the device and the settings say and places the frame between them;
-    // on a Smartphone the menu bar takes no room, and while the input panel is open without the top panel
-    // the shared tab bar gives its room to the task bar.
+    // on a Pocket PC the frame ends above a menu bar (the edit box's input bar's) and the input panel, on a
+    // Smartphone the menu bar takes no room, and while the input panel is open without the top panel the
+    // shared tab bar gives its room to the task bar.
     void SetScreenMode(bool showMenuBar, bool showTaskBar, bool showInputButton);
     // SetScreenMode from the settings' screen-layout flags (bytes 0x84 and 0x85 on a Pocket PC).
     void ApplyScreenMode();
@@ -60,6 +61,9 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // The soft-key menu bar of the frame's own input bar, else of the edit box's input bar on it; null when
+    // neither stands.
+    HWND FindMenuBar() const;
     // True when the focus is on a native text or combo box other than the view, which keeps the Back key.
     bool TakesBackKey(const MSG& message);
     // One message of a forwarded command line; answers 1.

@@ -304,7 +304,7 @@ void Finish(Player& player)
     player.playing = false;
     if (!player.finalShot.empty())
         Snapshot(player.finalShot);
-    PostQuitMessage(0);
+    window::QuitProgram(GetCurrentThreadId(), 0);
 }
 
 // The line is given up: every modal loop passes WM_QUIT on, so the program ends from any of them.
@@ -317,7 +317,7 @@ void Fail(Player& player, const ScriptStep& step)
                  static_cast<int>(kLineLimit / 1000));
     player.playing = false;
     player.failed = true;
-    PostQuitMessage(1);
+    window::QuitProgram(GetCurrentThreadId(), 1);
 }
 
 // The step after the last line: nothing, once the program is ready.
@@ -344,9 +344,9 @@ void PlayOne(Player& player)
     const ScriptStep step = atEnd ? EndOf(player.steps) : player.steps[player.next];
     if (player.lineSince == 0)
         player.lineSince = now;
-    // A question or choice waits for the user: the program is as ready as it will be (a load may wait for
-    // the answer).
-    const bool ready = step.continues || !player.ready || window::InModalLoop() || player.ready();
+    // A question or choice waits for the user, on this thread or a loading one: the program is as ready as it
+    // will be (a load may wait for the answer).
+    const bool ready = step.continues || !player.ready || window::QuestionWaits() || player.ready();
     if (ready && atEnd)
         return Finish(player);
     if (ready && Run(player, step))

@@ -62,10 +62,11 @@ bool ReadScript(const std::string& text, std::vector<ScriptStep>& steps, std::st
 
 // Plays the steps on the calling thread, which is the screen's UI thread, from its next idle moment on. A
 // step waits for an idle moment at which `ready` answers true (the program's own sense of being at rest: its
-// page loaded) or a modal loop runs (a question waits for the user, though a load may wait for its answer).
-// After the last step, once so ready, the shot is written when one is named and the thread gets WM_QUIT with
-// status 0: every loop ends, modal ones first (their questions answer as cancelled), and so does the
-// program. Answers false when a script is playing already.
+// page loaded) or a question waits for the user (window::QuestionWaits: a modal loop of this thread, though a
+// load may wait for its answer, or of a loading thread that has taken the input given to it).
+// After the last step, once so ready, the shot is written when one is named and the thread, with every thread
+// in a modal loop, gets WM_QUIT with status 0: every loop ends, modal ones first (their questions answer as
+// cancelled), and so does the program. Answers false when a script is playing already.
 bool PlayScript(std::vector<ScriptStep> steps, std::string finalShot, std::function<bool()> ready);
 
 // True while a played script has steps left; false once it ended.

@@ -132,8 +132,11 @@ Taken Take(MSG& message, const MessageFilter& filter, bool remove, bool wait)
         if (!wait)
             return Taken::Nothing;
         const std::uint64_t seen = queue->changes;
+        queue->waiting = true;
+        queue->waitingSince = seen;
         tovix::kernel::CurrentClock().WaitFor(lock, queue->wake, UntilNextWake(state, *queue, filter),
                                               [&] { return queue->changes != seen || !queue->sent.empty(); });
+        queue->waiting = false;
         idleShown = false;
     }
 }

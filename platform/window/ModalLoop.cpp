@@ -1,18 +1,36 @@
 #include "platform/window/ModalLoop.h"
 
+#include "platform/window/detail/WindowState.h"
+
+#include <algorithm>
+
 namespace tovix::window
 {
 namespace
 {
 
-thread_local int t_depth = 0;
-
-struct Depth
+// Counts the loop in its thread's queue while it runs.
+class Depth
 {
-    Depth() { ++t_depth; }
-    ~Depth() { --t_depth; }
+public:
+    Depth()
+    {
+        State& state = TheState();
+        Lock lock(state.lock);
+        m_queue = CurrentQueue(state);
+        ++m_queue->modalLoops;
+    }
+    ~Depth()
+    {
+        State& state = TheState();
+        Lock lock(state.lock);
+        --m_queue->modalLoops;
+    }
     Depth(const Depth&) = delete;
     Depth& operator=(const Depth&) = delete;
+
+private:
+    std::shared_ptr<Queue> m_queue;
 };
 
 } // namespace
@@ -39,9 +57,21 @@ bool RunModalLoop(const std::function<bool()>& done, const std::function<bool(MS
     return true;
 }
 
-bool InModalLoop()
+bool QuestionWaits()
 {
-    return t_depth > 0;
+    State& state = TheState();
+    Lock lock(state.lock);
+    const std::shared_ptr<Queue> own = ExistingQueue(state);
+    if (own && own->modalLoops > 0)
+        return true;
+    // another thread's loop has taken everything given to it so far (a tap on its box, say) and waits
+    return std::any_of(state.queues.begin(), state.queues.end(),
+                       [](const auto& entry)
+                       {
+                           const Queue& queue = *entry.second;
+                           return queue.modalLoops > 0 && queue.waiting &&
+                                  queue.changes == queue.waitingSince && queue.sent.empty();
+                       });
 }
 
 } // namespace tovix::window

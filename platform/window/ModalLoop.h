@@ -17,7 +17,8 @@ namespace tovix::window
 bool RunModalLoop(const std::function<bool()>& done, const std::function<bool(MSG&)>& preview = nullptr,
                   HWND only = nullptr);
 
-// Whether the calling thread runs a modal loop now: a question or a choice waits for the user.
-bool InModalLoop();
+// Whether a question or a choice waits for the user: the calling thread runs a modal loop, or another thread
+// (a loading thread's message box) waits in one, with every message given to it so far taken.
+bool QuestionWaits();
 
 } // namespace tovix::window

@@ -67,18 +67,19 @@ TEST(Chrome, TheChosenSkinAndTheScreensImageSetAreWhatTheNextStartShows)
     EXPECT_TRUE(Rows(restarted, bar) == Rows(night, bar)) << "the next start shows the night skin";
 }
 
-TEST(Chrome, TheFindBarOpenedFromTheMenuShowsAtOnceWithTheMatchOfItsText)
+TEST(Chrome, TheFindBarShowsAtOnceItsTextWhileTypedAndThenItsMatch)
 {
     Site site;
     ASSERT_TRUE(site.Start("alpha beta gamma"));
     const TempDir device;
     const std::string before = device.File("before.png"), opened = device.File("opened.png");
+    const std::string tapped = device.File("tapped.png"), typing = device.File("typing.png");
     const std::string found = device.File("found.png");
     // The find bar's field lies above the command bar of the 240x320 screen; the edit box opened over it
     // takes the text and gives it to the field with the input bar's OK.
-    const std::string script = "wait \"alpha beta\"\nshot " + before + "\n" +
-                               ChooseFromMenu({"Сервис", "Найти"}) + "shot " + opened +
-                               "\ntap 100 282\ntext gamma\ntap \"ОК\"\n";
+    const std::string script =
+        "wait \"alpha beta\"\nshot " + before + "\n" + ChooseFromMenu({"Сервис", "Найти"}) + "shot " +
+        opened + "\ntap 100 282\nshot " + tapped + "\ntext gam\nshot " + typing + "\ntext ma\ntap \"ОК\"\n";
 
     ASSERT_EQ(RunProgram(device, script, found, site.Line()), 0);
 
@@ -86,6 +87,9 @@ TEST(Chrome, TheFindBarOpenedFromTheMenuShowsAtOnceWithTheMatchOfItsText)
     ASSERT_FALSE(Rows(before, 0).empty());
     EXPECT_FALSE(Rows(opened, barTop, barBottom) == Rows(before, barTop, barBottom))
         << "the bar shows at once";
+    // the input bar's menu bar takes the command bar's foot: the bar and its box stay in sight above it
+    EXPECT_FALSE(Rows(typing, barTop, barBottom) == Rows(tapped, barTop, barBottom))
+        << "the typed text shows while typed";
     EXPECT_TRUE(Rows(opened, 0, lineBottom) == Rows(before, 0, lineBottom));
     EXPECT_FALSE(Rows(found, 0, lineBottom) == Rows(opened, 0, lineBottom)) << "the match is marked";
     EXPECT_FALSE(Rows(found, barTop, barBottom) == Rows(opened, barTop, barBottom))

@@ -1,7 +1,7 @@
 // Questions the program asks, end to end: they stay in front and answerable whatever comes from outside (a
-// second start, the script's end, SIGTERM), a script answers one that a load waits for, and a Smartphone
-// profile's start-up warning is answered as the others are. And a load that fails says so: it ends on the
-// error page, on either road.
+// second start, the script's end, SIGTERM), a script answers one that a load waits for or that the update
+// check asks on its own thread, and a Smartphone profile's start-up warning is answered as the others are.
+// And a load that fails says so: it ends on the error page, on either road.
 
 #include "platform/imaging/PngReader.h"
 #include "tests/e2e/ProgramRun.h"
@@ -87,6 +87,19 @@ std::uint32_t PixelAt(const std::string& path, int x, int y)
     return picture.pixels[static_cast<std::size_t>(y) * picture.width + x] & 0xFFFFFF;
 }
 
+// The shot's pixels in the rectangle, row by row; empty when it cannot be read.
+std::vector<std::uint32_t> Area(const std::string& shot, const RECT& area)
+{
+    tovix::imaging::HostPicture picture;
+    if (!tovix::imaging::ReadPng(shot, picture) || area.right > picture.width || area.bottom > picture.height)
+        return {};
+    std::vector<std::uint32_t> pixels;
+    for (int y = area.top; y < area.bottom; ++y)
+        pixels.insert(pixels.end(), picture.pixels.begin() + y * picture.width + area.left,
+                      picture.pixels.begin() + y * picture.width + area.right);
+    return pixels;
+}
+
 // The exit question's title band is orange; the page behind it is not.
 bool ShowsTheExitQuestion(const std::string& shot)
 {
@@ -149,6 +162,55 @@ TEST(Dialogs, TheScriptsEndCancelsTheOpenQuestionAndEndsTheProgram)
         int exitCode = -1;
         EXPECT_EQ(Probe("dm list --device '" + device.File("phone") + "'", exitCode), "")
             << "nothing is downloaded without a yes";
+    }
+}
+
+// The update check asks on its own thread: a line answers its message box, and one still open at the end is
+// cancelled as the program ends, as the questions of the UI thread are.
+TEST(Dialogs, TheUpdateChecksQuestionOnItsThreadIsAnsweredOrCancelledByTheScript)
+{
+    Site site;
+    ASSERT_TRUE(site.Start());
+    struct Case
+    {
+        const char* name;
+        const char* answer; // the lines after the question shows
+        bool goes;          // before the script's end
+    };
+    for (const Case& test : {Case{"answered", "tap \"OK\"\n", true}, Case{"left open", "", false}})
+    {
+        SCOPED_TRACE(test.name);
+        tovix::test::ServicePeer update;
+        ASSERT_TRUE(update.Start("update.py", R"({"answers": [{"status": 200, "pairs": )"
+                                              R"([["UPD_RST", "0"], ["UPD_MSG", "Новее нет"]]}]})"));
+        const TempDir device;
+        std::filesystem::create_directories(device.File("phone"));
+        std::ofstream(device.File("phone/profile.ini")) << "[servers]\nupdate=" << update.HostPort() << "\n";
+        // the address the dispatch servers assign, as a UTF-16 text
+        std::string address;
+        for (const char ch : update.Url())
+            address += std::string{ch, '\0'};
+        std::ofstream(device.File("address.bin"), std::ios::binary) << address;
+        int exitCode = -1;
+        Probe("store '" + device.File("phone") + "' put DBKEY_UPDATA_URL < '" + device.File("address.bin") +
+                  "'",
+              exitCode);
+        ASSERT_TRUE(WIFEXITED(exitCode) && WEXITSTATUS(exitCode) == 0);
+        const std::string before = device.File("before.png"), asked = device.File("asked.png");
+        const std::string shot = device.File("shot.png");
+        const std::string script = "wait \"This is page a\"\nshot " + before + "\n" +
+                                   ChooseFromMenu({"Настройки", "Обновления"}) + "wait \"Новее нет\"\nshot " +
+                                   asked + "\n" + test.answer;
+
+        EXPECT_EQ(RunProgram(device, script, shot, site.Line("/a.xhtml")), 0);
+
+        EXPECT_EQ(update.Written("txt").size(), 1u) << "one check";
+        // the box's middle, left of the scroll bar (whose thumb the status strip of the check may move)
+        const RECT box = {20, 100, 200, 220};
+        ASSERT_FALSE(Area(before, box).empty());
+        EXPECT_FALSE(Area(asked, box) == Area(before, box)) << "the box shows";
+        EXPECT_EQ(Area(shot, box) == Area(before, box), test.goes)
+            << "the end's shot shows the box until it is answered";
     }
 }
 

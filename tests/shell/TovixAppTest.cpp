@@ -7,10 +7,13 @@
 #include "shell/CMainFrame.h"
 #include "shell/CommandLine.h"
 #include "shell/MCmdEngine.h"
+#include "shell/MWinEditCmdListener.h"
+#include "contracts/MEditBoxRequest.h"
 #include "contracts/ShellCommands.h"
 #include "ui/CCEdit.h"
 #include "contracts/MMenuItemList.h"
 #include "contracts/WindowCommands.h"
+#include "tests/shell/CancelledDialogs.h"
 #include "tests/support/FakeRunTimeHub.h"
 #include "tests/support/RecordingBrowserUi.h"
 #include "tests/support/ProgramDevice.h"
@@ -306,6 +309,46 @@ TEST_F(TovixApp, TheFramePlacesItselfBelowTheTaskBarOnlyWhileTheSettingsShowIt)
         EXPECT_EQ(view.bottom, row.frame.bottom - row.frame.top); // the view fills the frame
         app->ExitInstance();
     }
+}
+
+// The edit box's input bar brings the task bar and its menu bar: the frame lies between them, so that a bar
+// field at the view's foot, and the box over it, stay in sight; its going gives the frame the screen again.
+TEST_F(TovixApp, WhileTheEditBoxsInputBarStandsTheFrameEndsAboveItsMenuBar)
+{
+    tovix::test::CancelledDialogs dialogs;
+    MWinEditCmdListener* edit = nullptr;
+    RecordingDisplayEngine first("first", m_journal);
+    m_ui.onStartUi = [&] { m_ui.current = &first; };
+    auto app = Start(u"",
+                     [&]
+                     {
+                         auto listener = std::make_unique<MWinEditCmdListener>(dialogs);
+                         edit = listener.get();
+                         std::vector<std::unique_ptr<ICmdListener>> made;
+                         made.push_back(std::move(listener));
+                         return made;
+                     });
+    tovix::screen::RunUntilIdle();
+    ASSERT_NE(edit, nullptr);
+    Take();
+
+    edit->OnCommand(EditBoxCommand::kInputBar, 1, nullptr);
+    ASSERT_NE(edit->GetInputBar(), nullptr);
+    RECT menuBar = {}, frame = {};
+    GetWindowRect(edit->GetInputBar()->GetMenuBar(), &menuBar);
+    app->GetFrame()->GetWindowRect(&frame);
+    EXPECT_EQ(frame.top, 26) << "below the task bar";
+    EXPECT_EQ(frame.bottom, menuBar.top);
+    EXPECT_LT(menuBar.top, 320);
+    EXPECT_EQ(Take("OnViewResize"), CallJournal{"OnViewResize 240x" + std::to_string(menuBar.top - 26)});
+
+    edit->OnCommand(EditBoxCommand::kInputBar, 0, nullptr);
+    tovix::screen::RunUntilIdle();
+    app->GetFrame()->GetWindowRect(&frame);
+    EXPECT_EQ(frame.top, 0);
+    EXPECT_EQ(frame.bottom, 320);
+    EXPECT_EQ(Take("OnViewResize"), CallJournal{"OnViewResize 240x320"});
+    app->ExitInstance();
 }
 
 LRESULT PlainWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

@@ -34,7 +34,7 @@ void Watch(DWORD uiThread)
         char byte = 0;
         const ssize_t got = ::read(g_wake[0], &byte, 1);
         if (got == 1)
-            window::QuitThread(uiThread, 0);
+            window::QuitProgram(uiThread, 0);
         else if (got == 0 || errno != EINTR)
             return;
     }

@@ -329,7 +329,7 @@ void SdlDisplay::Handle(const void* raw)
         DeliverText(event.text.text);
         break;
     case SDL_QUIT: // the window closed, or SIGINT: the program ends as its own exit does, from any loop
-        window::QuitThread(m_uiThread, 0);
+        window::QuitProgram(m_uiThread, 0);
         break;
     default:
         break;

@@ -242,10 +242,15 @@ bool DeliverKey(UINT message, WPARAM key)
     return PostTo(state, target, message, key, keyData);
 }
 
-bool QuitThread(DWORD threadId, int exitCode)
+bool QuitProgram(DWORD threadId, int exitCode)
 {
     State& state = TheState();
     Lock lock(state.lock);
+    for (const auto& [thread, queue] : state.queues)
+    {
+        if (queue->modalLoops > 0 && thread != threadId)
+            Quit(*queue, exitCode);
+    }
     const auto found = state.queues.find(threadId);
     if (found == state.queues.end())
         return false;

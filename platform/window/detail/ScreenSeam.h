@@ -30,9 +30,11 @@ bool DeliverPen(PenAction action, POINT screenPoint);
 // Posts WM_KEYDOWN, WM_KEYUP (the virtual key) or WM_CHAR (a UTF-16 unit) to the focus window of the topmost
 // top-level window's thread, or else to that window; false without one.
 bool DeliverKey(UINT message, WPARAM key);
-// PostQuitMessage on behalf of the thread, from any thread: every loop it runs ends, modal ones too (each
-// passes the quit on). false when the thread has no queue.
-bool QuitThread(DWORD threadId, int exitCode);
+// The program's end, from any thread: PostQuitMessage on behalf of the thread (the UI thread) and of every
+// thread that runs a modal loop now (a question a loading thread asks), so that every loop they run ends,
+// modal ones first (each passes the quit on), their questions answering as cancelled. false when the thread
+// has no queue.
+bool QuitProgram(DWORD threadId, int exitCode);
 
 // Calls `hook` on `threadId` whenever its queue has nothing to take (before GetMessageW waits, when
 // PeekMessageW finds nothing); null removes it.

@@ -56,6 +56,10 @@ struct Queue
     HWND focus = nullptr;
     HWND capture = nullptr;
     UINT_PTR nextThreadTimerId = 1;
+    int modalLoops = 0; // running now: a question or a choice of this thread waits for the user
+    // While the thread waits for a message with nothing to take: `changes` as it began to wait.
+    bool waiting = false;
+    std::uint64_t waitingSince = 0;
 };
 
 // Where a window draws: its own pixels (client size, 0x00RRGGBB top-down), made on first use.

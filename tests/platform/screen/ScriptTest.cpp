@@ -4,6 +4,7 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Text.h"
+#include "platform/kernel/Kernel.h"
 #include "platform/screen/Screen.h"
 #include "platform/window/Input.h"
 #include "platform/window/MessageBox.h"
@@ -11,11 +12,14 @@
 #include "platform/window/Paint.h"
 #include "platform/window/Window.h"
 #include "tests/support/DeviceFolderTest.h"
+#include "tests/support/TestWaits.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -153,6 +157,14 @@ TEST_F(PlayedScript, AWaitEndsInALoopThatTakesOnlyOneWindowsMessages)
     EXPECT_EQ(g_keys, std::vector<std::string>{"down 13"});
     KillTimer(window, kGiveUp);
 }
+// Runs what other threads send to this one's windows (a filter that nothing posted passes).
+void ServeSentMessages()
+{
+    MSG message;
+    PeekMessageW(&message, nullptr, WM_USER + 900, WM_USER + 900, PM_REMOVE);
+    Sleep(1);
+}
+
 // Runs the thread's messages for the milliseconds (a thread timer); true when WM_QUIT ended them first.
 bool QuitWithin(UINT milliseconds)
 {
@@ -186,19 +198,52 @@ TEST_F(PlayedScript, TheEndWaitsForRestSoThatTheShotShowsWhatTheLastLineStarted)
     EXPECT_TRUE(std::filesystem::exists(shot));
 }
 
-// A question asked while the program is busy (a load waits for the answer) is answered by the script, and
-// one still open at the end is cancelled as the program ends.
+// A question asked while the program is busy (a load waits for the answer, or a loading thread asks it) is
+// answered by the script, and one still open at the end is cancelled as the program ends.
 TEST_F(PlayedScript, LinesPlayInAQuestionWhileBusyAndTheEndCancelsTheQuestion)
 {
     const HWND owner = MakeWindow();
-    const std::string shot = Host("shot.png");
-    ASSERT_TRUE(tovix::screen::PlayScript(Read("wait \"Первый?\"\ntap \"Да\"\nwait \"Второй?\"\n"), shot,
-                                          [] { return false; }));
-
-    EXPECT_EQ(MessageBoxW(owner, u"Первый?", u"Вопрос", MB_YESNO), IDYES);
-    EXPECT_EQ(MessageBoxW(owner, u"Второй?", u"Вопрос", MB_YESNO), 0);
-    EXPECT_TRUE(QuitWithin(10000)) << "the program's loop ends too";
-    EXPECT_FALSE(tovix::screen::ScriptFailed());
-    EXPECT_TRUE(std::filesystem::exists(shot));
+    for (const bool loadingThread : {false, true})
+    {
+        SCOPED_TRACE(loadingThread ? "a loading thread asks" : "the UI thread asks");
+        const std::string shot = Host(loadingThread ? "loading.png" : "ui.png");
+        ASSERT_TRUE(tovix::screen::PlayScript(Read("wait \"Первый?\"\ntap \"Да\"\nwait \"Второй?\"\n"), shot,
+                                              [] { return false; }));
+        std::vector<int> answers;
+        const auto ask = [&]
+        {
+            answers.push_back(MessageBoxW(owner, u"Первый?", u"Вопрос", MB_YESNO));
+            answers.push_back(MessageBoxW(owner, u"Второй?", u"Вопрос", MB_YESNO));
+        };
+        if (loadingThread)
+        {
+            std::atomic<bool> asked{false};
+            std::thread asker(
+                [&]
+                {
+                    ask();
+                    asked = true;
+                });
+            EXPECT_TRUE(QuitWithin(10000)) << "the UI thread's loop ends";
+            // the box gives its owner the input back through this thread
+            const auto answered = [&]
+            { return tovix::test::WaitUntil([&] { return asked.load(); }, [] { ServeSentMessages(); }); };
+            if (!answered())
+            {
+                ADD_FAILURE() << "the question open at the end is not cancelled";
+                PostMessageW(FindWindowW(u"TovixMessageBox", nullptr), WM_KEYDOWN, VK_ESCAPE, 0);
+                answered();
+            }
+            asker.join();
+        }
+        else
+        {
+            ask();
+            EXPECT_TRUE(QuitWithin(10000)) << "the program's loop ends too";
+        }
+        EXPECT_EQ(answers, (std::vector<int>{IDYES, 0}));
+        EXPECT_FALSE(tovix::screen::ScriptFailed());
+        EXPECT_TRUE(std::filesystem::exists(shot));
+    }
 }
 } // namespace
