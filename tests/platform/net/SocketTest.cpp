@@ -213,7 +213,8 @@ TEST_F(WinsockSockets, PollSeesBytesAndTimesOutOnTheKernelClock)
 TEST_F(WinsockSockets, HostsTableComesBeforeTheResolver)
 {
     ASSERT_TRUE(tovix::profile::SetString("hosts", "maker.example", "127.0.0.9"));
-    ASSERT_TRUE(tovix::profile::SetString("hosts", "broken.example", "not-an-address"));
+    // A broken line is passed over; localhost, in the system's own table, keeps the look-up on the machine.
+    ASSERT_TRUE(tovix::profile::SetString("hosts", "localhost", "not-an-address"));
     for (const char* name : {"maker.example", "MAKER.Example"})
     {
         SCOPED_TRACE(name);
@@ -223,7 +224,11 @@ TEST_F(WinsockSockets, HostsTableComesBeforeTheResolver)
         std::memcpy(&first, entry->h_addr_list[0], sizeof(first));
         EXPECT_STREQ(inet_ntoa(first), "127.0.0.9");
     }
-    EXPECT_EQ(gethostbyname("broken.example"), nullptr);
+    const hostent* system = gethostbyname("localhost");
+    ASSERT_NE(system, nullptr);
+    in_addr first{};
+    std::memcpy(&first, system->h_addr_list[0], sizeof(first));
+    EXPECT_EQ(ntohl(first.s_addr) >> 24, 127u);
 }
 
 // What the program's hook does: record what the checks found, accept only a clean result.
