@@ -129,6 +129,9 @@ public:
     // The page asks to be loaded again this often (ms); 0: never. Cleared when a history page is reused.
     std::int32_t autoRefreshInterval = 0;
     std::int32_t extra = 0;
+    // The number under which the direct road keeps what it received for the request while the proxy road
+    // decides on it (a direct load that comes back with it shows that answer); 0: none.
+    std::uint32_t keptAnswer = 0;
     BYTE flags[kFlagCount] = {};
     // 1 when no user action started the load (a refresh, a timer or enter-forward task, or a redirect of
     // one): an answer that is no page is offered to the user as a question, never fetched by itself.

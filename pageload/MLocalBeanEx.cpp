@@ -1,5 +1,6 @@
 #include "pageload/MLocalBeanEx.h"
 
+#include "base/stream/MBufInputStream.h"
 #include "base/stream/MBufWriter.h"
 #include "base/stream/MFileReader.h"
 #include "base/url/UrlUtil.h"
@@ -20,7 +21,9 @@
 #include "net/services/MWapCounter.h"
 #include "pageload/DirectRequestBody.h"
 #include "pageload/IPageLoader.h"
+#include "pageload/KeptAnswers.h"
 #include "pageload/LocalFileRequest.h"
+#include "pageload/MKeptBodyReader.h"
 #include "pageload/PageLoaders.h"
 #include "pageload/SniffedBodyReader.h"
 #include "contracts/MPageRequest.h"
@@ -106,7 +109,7 @@ int MLocalBeanEx::Run()
     m_request->pageToken.Empty();
     m_request->tokenCopy.Empty();
     const DWORD start = GetTickCount();
-    if (!LoadFromCache())
+    if (!ServeKeptAnswer() && !LoadFromCache())
     {
         if (IsLocalFileGet(*m_request))
         {
@@ -128,6 +131,22 @@ int MLocalBeanEx::Run()
     if (m_notify)
         m_notify->EndAction(this, m_request.get());
     return 0;
+}
+
+bool MLocalBeanEx::ServeKeptAnswer()
+{
+    const std::uint32_t number = m_request->keptAnswer;
+    m_request->keptAnswer = 0;
+    std::unique_ptr<KeptAnswer> kept =
+        number ? KeptAnswers::GetInstance().Take(number, m_request->GetUrlWithoutFragment()) : nullptr;
+    if (!kept)
+        return false;
+    MHttpRequest http;
+    http.url = kept->url;
+    m_response = std::make_unique<MHttpResponse>(kept->response);
+    ReplayBody(*kept->body);
+    OnAnswer(http, *m_response);
+    return true;
 }
 
 bool MLocalBeanEx::LoadFromCache()
@@ -220,7 +239,7 @@ void MLocalBeanEx::Fetch()
     if (m_request->mode == MPageRequest::kModeDirectServerForm)
         AddIdentityHeaders(http);
     http.kind = MHttpRequest::KIND_DIRECT_PAGE;
-    m_session = session;
+    m_sentBody = body != nullptr;
     SetBodyReader(std::move(owned));
     m_response = std::make_unique<MHttpResponse>();
     MHttpResponse& response = *m_response;
@@ -287,14 +306,19 @@ void MLocalBeanEx::AddIdentityHeaders(MHttpRequest& http) const
 
 bool MLocalBeanEx::FollowPayMidUrl()
 {
+    MKeptBodyReader* body = KeepBodyBytes();
     MWapDeck deck;
     {
-        std::unique_ptr<IReader> reader(CreateCharReader(m_session, CString()));
+        std::unique_ptr<IReader> reader(CreateCharReader(body, CString()));
         if (!reader)
             return false;
         MWAPTagRouter router(&deck, nullptr);
         MTagPasterEx(reader.get(), &router).Run();
     }
+    // NOTE: the body read for the element is read again for the page, which is shown here or kept for the
+    // proxy road's hand-back: the form's answer is not asked for twice.
+    if (const std::unique_ptr<MBinData> bytes = TakeBodyBytes(*body))
+        ReplayBody(*bytes);
     MWapCard& root = *deck.GetRootCard();
     for (int i = 0; i < root.GetTagCount(); ++i)
     {
@@ -365,7 +389,10 @@ void MLocalBeanEx::TestContent(const MHttpRequest& http, const MHttpResponse& re
     else if (Holds(type, u"/html") || Holds(type, u"/xhtml+xml") ||
              Holds(type, u"application/vnd.wap.xhtml+xml"))
     {
-        HandToProxyRoad();
+        if (MayHandToProxyRoad())
+            HandToProxyRoad();
+        else
+            SniffBody(response);
     }
     else
     {
@@ -375,12 +402,13 @@ void MLocalBeanEx::TestContent(const MHttpRequest& http, const MHttpResponse& re
 
 void MLocalBeanEx::SniffBody(const MHttpResponse& response)
 {
+    IStreamReader* body = Body();
     std::string head;
     bool markup = false;
-    while (!markup && static_cast<int>(head.size()) < kSniffLimit && !IsCancelled())
+    while (body && !markup && static_cast<int>(head.size()) < kSniffLimit && !IsCancelled())
     {
         unsigned char byte = 0;
-        if (m_session->Read(&byte, 1) != 1)
+        if (body->Read(&byte, 1) != 1)
             break;
         head.push_back(static_cast<char>(byte));
         if (byte != '>')
@@ -392,32 +420,96 @@ void MLocalBeanEx::SniffBody(const MHttpResponse& response)
             m_sniffedCharset = u"gbk";
         markup = head.find("<?") != std::string::npos || head.find("xhtml-mobile10.dtd") != std::string::npos;
     }
-    if (!markup && m_request->mode != MPageRequest::kModeDirectByServer)
+    // NOTE: the bytes read here are handed on in front of the rest of the body, and so is what they told of
+    // the charset: the page reader (or what is kept for the proxy road) sees the whole document, and no
+    // second sniffing eats its first tag.
+    std::unique_ptr<IStreamReader> source;
+    {
+        MLockGuard guard(&m_lock);
+        source = std::move(m_bodyReader);
+    }
+    if (source)
+        SetBodyReader(std::make_unique<SniffedBodyReader>(std::move(source),
+                                                          reinterpret_cast<const unsigned char*>(head.data()),
+                                                          static_cast<int>(head.size())));
+    if (!markup && MayHandToProxyRoad())
     {
         HandToProxyRoad();
         return;
     }
     m_markup = 1;
-    // NOTE: the bytes read here are handed on in front of the rest of the body, and so is what they told of
-    // the charset: the page reader sees the whole document, and no second sniffing eats its first tag.
     if (m_sniffedCharset.IsEmpty() && response.charset.IsEmpty() && head.find("<?") == std::string::npos)
         m_sniffedCharset = u"utf-8";
-    std::unique_ptr<IStreamReader> session;
-    {
-        MLockGuard guard(&m_lock);
-        session = std::move(m_bodyReader);
-    }
-    SetBodyReader(std::make_unique<SniffedBodyReader>(std::move(session),
-                                                      reinterpret_cast<const unsigned char*>(head.data()),
-                                                      static_cast<int>(head.size())));
+}
+
+// NOTE: the answer to a request with a body is shown from the bytes received, as the proxy road would have
+// the body sent again; and a page the proxy road sent here is never sent back to it, which would go on for
+// ever.
+bool MLocalBeanEx::MayHandToProxyRoad() const
+{
+    return m_request->mode != MPageRequest::kModeDirectByServer && !m_sentBody;
 }
 
 void MLocalBeanEx::HandToProxyRoad()
 {
+    KeepAnswer();
+    // NOTE: a load cancelled meanwhile (the user went elsewhere) is handed nowhere.
+    const bool cancelled = IsCancelled();
     Cancel();
+    if (cancelled)
+        return;
     m_request->mode = MPageRequest::kModeProxyForDirect;
     if (m_notify)
         m_notify->PostToWindow(m_request.get());
+}
+
+// NOTE: the body comes whole before the hand-over, so that the page the proxy road hands back to the direct
+// road is shown from it and its server is asked once. A body too large to keep is fetched again then.
+void MLocalBeanEx::KeepAnswer()
+{
+    if (!m_response)
+        return;
+    const MHttpResponse head = *m_response;
+    MKeptBodyReader* body = KeepBodyBytes();
+    std::unique_ptr<MBinData> bytes = TakeBodyBytes(*body);
+    // A body cut short leaves its failure in the fetch's answer.
+    if (!bytes || m_response->status != head.status)
+        return;
+    auto kept = std::make_unique<KeptAnswer>();
+    kept->url = m_request->GetUrlWithoutFragment();
+    kept->response = head;
+    kept->body = std::move(bytes);
+    m_request->keptAnswer = KeptAnswers::GetInstance().Keep(std::move(kept));
+}
+
+MKeptBodyReader* MLocalBeanEx::KeepBodyBytes()
+{
+    std::unique_ptr<IStreamReader> source;
+    {
+        MLockGuard guard(&m_lock);
+        source = std::move(m_bodyReader);
+    }
+    if (!source)
+        source = std::make_unique<MBufInputStream>();
+    auto keeping = std::make_unique<MKeptBodyReader>(std::move(source), true);
+    MKeptBodyReader* body = keeping.get();
+    SetBodyReader(std::move(keeping));
+    return body;
+}
+
+std::unique_ptr<MBinData> MLocalBeanEx::TakeBodyBytes(MKeptBodyReader& reader)
+{
+    if (!reader.ReadToEnd() || IsCancelled())
+        return nullptr;
+    return reader.TakeKeptBytes();
+}
+
+void MLocalBeanEx::ReplayBody(const MBinData& bytes)
+{
+    auto body = std::make_unique<MBufInputStream>();
+    if (bytes.GetSize() > 0)
+        body->SetData(bytes.GetBuffer(), bytes.GetSize());
+    SetBodyReader(std::move(body));
 }
 
 void MLocalBeanEx::HandToDownloads(const MHttpRequest& http, const MHttpResponse& response)
@@ -494,10 +586,14 @@ void MLocalBeanEx::SetBodyReader(std::unique_ptr<IStreamReader> reader)
     MLockGuard guard(&m_lock);
     old = std::move(m_bodyReader);
     m_bodyReader = std::move(reader);
-    if (!m_bodyReader)
-        m_session = nullptr;
     if (m_cancelled && m_bodyReader)
         m_bodyReader->Close();
+}
+
+IStreamReader* MLocalBeanEx::Body()
+{
+    MLockGuard guard(&m_lock);
+    return m_bodyReader.get();
 }
 
 void MLocalBeanEx::CloseBodyReader()

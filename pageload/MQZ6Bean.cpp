@@ -18,6 +18,7 @@
 #include "net/services/MUpLoadSession.h"
 #include "contracts/MHistoryInfoList.h"
 #include "pageload/IPageLoader.h"
+#include "pageload/KeptAnswers.h"
 #include "pageload/LocalFileRequest.h"
 #include "pageload/MKeptBodyReader.h"
 #include "pageload/MQZ6LpPageAction.h"
@@ -181,6 +182,8 @@ void MQZ6Bean::FinishPage()
         StoreSetCookie(m_request->GetSourceUrl(), m_cookieText);
     if (m_directReload)
         ReloadDirect();
+    else
+        KeptAnswers::GetInstance().Drop(m_request->keptAnswer); // the proxy road answered: nothing comes back
     if (!m_page)
         return;
     m_page->UpdateContentSize(1);

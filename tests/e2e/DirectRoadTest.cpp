@@ -1,5 +1,6 @@
 // Pages of an origin server read directly, as a user meets them: a table of contents scrolled with the pen
-// and its links to the page's own sections, and a form with a one-line field and a select.
+// and its links to the page's own sections, a form with a one-line field and a select, and a page shown again
+// from the history for as long as its max-age says.
 
 #include "platform/imaging/PngReader.h"
 #include "tests/e2e/ProgramRun.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -79,6 +81,49 @@ protected:
     const TempDir device;
     const std::string shot = device.File("shot.png");
 };
+
+// A page that says how long it may be kept, between a first page and a page that links back to it: a link to
+// it while it is fresh shows it again from the window's history, once it has expired it is fetched again.
+TEST(DirectRoadHistory, APageIsShownAgainFromTheHistoryUntilItsMaxAgeRunsOut)
+{
+    const struct
+    {
+        const char* name;
+        const char* maxAge;
+        const char* pause; // before going back to the page
+        size_t fetches;
+    } cases[] = {
+        {"fresh", "600", "", 1},
+        {"expired", "1", "wait 1500\n", 2},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        OriginPeer origin;
+        ASSERT_TRUE(origin.Start(Answers(
+            {Route("/first.xhtml",
+                   MobilePage("First", R"(<p><a href="kept.xhtml">To the kept page</a></p>)")),
+             Route("/kept.xhtml",
+                   MobilePage("Kept", R"(<p>The kept page</p><p><a href="next.xhtml">Next</a></p>)"),
+                   kXhtmlType, {{"Cache-Control", std::string("max-age=") + test.maxAge}}),
+             Route("/next.xhtml",
+                   MobilePage("Next", R"(<p><a href="kept.xhtml">Back to the kept page</a></p>)"))})));
+        const TempDir device;
+        const std::string script = "wait \"To the kept page\"\ntap \"To the kept page\"\nwait \"Next\"\n"
+                                   "tap \"Next\"\nwait \"Back to the kept page\"\n" +
+                                   std::string(test.pause) +
+                                   "tap \"Back to the kept page\"\nwait \"The kept page\"\nwait 300\n";
+
+        EXPECT_EQ(
+            RunProgram(device, script, device.File("shot.png"), "ext:go:local:" + origin.Url("/first.xhtml")),
+            0);
+
+        const std::vector<std::string> lines = RequestLines(origin);
+        EXPECT_EQ(static_cast<size_t>(std::count(lines.begin(), lines.end(), "GET /kept.xhtml HTTP/1.1")),
+                  test.fetches);
+        EXPECT_EQ(lines.size(), 2 + test.fetches) << "the first and the next page once each";
+    }
+}
 
 TEST_F(DirectRoad, ADragThatStartsOnALinkScrollsThePageAndFollowsNoLink)
 {

@@ -23,13 +23,16 @@ std::map<pid_t, std::string> g_records;
 
 } // namespace
 
-std::string Route(const std::string& target, const std::string& body, const std::string& type)
+std::string Route(const std::string& target, const std::string& body, const std::string& type,
+                  const std::vector<std::pair<std::string, std::string>>& headers)
 {
     std::string escaped;
     for (char ch : body)
         escaped += ch == '"' ? std::string("\\\"") : std::string(1, ch);
-    return "\"" + target + R"(": [{"headers": [["Content-Type", ")" + type + R"("]], "body": ")" + escaped +
-           R"("}])";
+    std::string lines = R"(["Content-Type", ")" + type + R"("])";
+    for (const auto& [name, value] : headers)
+        lines += R"(, [")" + name + R"(", ")" + value + R"("])";
+    return "\"" + target + R"(": [{"headers": [)" + lines + R"(], "body": ")" + escaped + R"("}])";
 }
 
 std::string Answers(const std::vector<std::string>& routes)

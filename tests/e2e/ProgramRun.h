@@ -12,6 +12,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace tovix::test::e2e
@@ -24,8 +25,9 @@ inline const char* const kWmlType = "text/vnd.wap.wml";
 inline const char* const kTapMenu = "tap 18 303\n";
 inline const char* const kTapBack = "tap 98 307\n";
 
-// One route of the origin's script: a page of that type.
-std::string Route(const std::string& target, const std::string& body, const std::string& type = kXhtmlType);
+// One route of the origin's script: a page of that type, with the headers after its Content-Type.
+std::string Route(const std::string& target, const std::string& body, const std::string& type = kXhtmlType,
+                  const std::vector<std::pair<std::string, std::string>>& headers = {});
 // The origin's script of the routes.
 std::string Answers(const std::vector<std::string>& routes);
 // An XHTML mobile page with the title and the body's markup.

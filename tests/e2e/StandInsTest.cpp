@@ -1,12 +1,13 @@
 // The program as scripts/run starts it: beside the stand-ins of the maker's servers (standins/with-standins),
 // on a device whose profile is the default one with ports of the test's own. Desktop pages, XHTML and WML
-// come through the proxy road's hand-back to the direct road; a fresh device passes its first-run check and
-// opens the welcome page, over the phone's default connection and over a carrier's WAP gateway alike, and an
-// older device's carrier gateways give way to the stand-in's; the built-in search favourite searches, and so
-// does the search page with the engines the first start brought; a page of the maker's sites runs the "ext:"
-// texts it carries. Nothing leaves the loopback: a name the hosts file does not know fails the run, and the
-// stand-in gateway relays no address a page hides in its path. A second start hands its address over
-// quietly, the browser ends with its wrapper, and scripts/run takes its arguments' paths from the caller.
+// come through the proxy road's hand-back to the direct road, a user's link or form reaching its server once;
+// a fresh device passes its first-run check and opens the welcome page, over the phone's default connection
+// and over a carrier's WAP gateway alike, and an older device's carrier gateways give way to the stand-in's;
+// the built-in search favourite searches, and so does the search page with the engines the first start
+// brought; a page of the maker's sites runs the "ext:" texts it carries. Nothing leaves the loopback: a name
+// the hosts file does not know fails the run, and the stand-in gateway relays no address a page hides in its
+// path. A second start hands its address over quietly, the browser ends with its wrapper, and scripts/run
+// takes its arguments' paths from the caller.
 
 #include "platform/imaging/PngReader.h"
 #include "platform/imaging/PngWriter.h"
@@ -231,6 +232,77 @@ TEST(StandIns, ADesktopPageXhtmlAndWmlAreShownFromTheCommandLineAndTheAddressDia
     for (const char* request : {"GET /doc.html HTTP/1.1", "GET /style.css HTTP/1.1", "GET /dot.png HTTP/1.1",
                                 "GET /doc.xhtml HTTP/1.1", "GET /deck.wml HTTP/1.1"})
         EXPECT_NE(std::find(lines.begin(), lines.end(), request), lines.end()) << request;
+}
+
+// A desktop page with a link to another one, a form that posts and a form that gets; a mobile page with a
+// link to a desktop page; a deck whose task posts. Each answer is a desktop page of its own.
+const char* const kFormsPage =
+    R"(<!DOCTYPE html><html><head><title>Start</title></head><body><p>The start page</p>)"
+    R"(<p><a href="linked.html">Open the linked page</a></p>)"
+    R"(<form action="/posted" method="post"><p><input type="hidden" name="who" value="Ann">)"
+    R"(<input type="submit" value="Post the form"></p></form>)"
+    R"(<form action="/found" method="get"><p><input type="hidden" name="q" value="dogs">)"
+    R"(<input type="submit" value="Get the form"></p></form></body></html>)";
+const char* const kMobileStartPage =
+    "<p>The start page</p><p><a href=\"linked.html\">Open the linked page</a></p>";
+const char* const kPostingDeck =
+    R"(<?xml version="1.0"?><wml><card id="c" title="Deck"><p>The start page</p><p><anchor>Post the deck)"
+    R"(<go href="/posted" method="post"><postfield name="who" value="Ann"/></go></anchor></p></card></wml>)";
+
+std::string DesktopAnswer(const std::string& text)
+{
+    return "<!DOCTYPE html><html><head><title>" + text + "</title></head><body><p>" + text +
+           " shown</p></body></html>";
+}
+
+// Whatever the user does, its request reaches the origin once, also when the proxy road hands the page back
+// to the direct road, and the page shown is its answer.
+TEST(StandIns, EachRequestOfAUserActionReachesTheOriginOnce)
+{
+    // The first tap on a button focuses it, the second presses it.
+    const std::string pressLink = "tap \"Open the linked page\"\n";
+    const std::string pressPost = "tap \"Post the form\"\nwait 100\ntap \"Post the form\"\n";
+    const std::string pressGet = "tap \"Get the form\"\nwait 100\ntap \"Get the form\"\n";
+    const struct
+    {
+        const char* name;
+        const char* page;
+        bool direct; // the page is opened on the direct road
+        std::string press;
+        const char* shown;
+        const char* request;
+    } cases[] = {
+        {"a desktop page's link", "/start.html", false, pressLink, "Linked page",
+         "GET /linked.html HTTP/1.1"},
+        {"a mobile page's link to a desktop page", "/start.xhtml", true, pressLink, "Linked page",
+         "GET /linked.html HTTP/1.1"},
+        {"a form that posts", "/start.html", false, pressPost, "Posted page", "POST /posted HTTP/1.1"},
+        {"a form that gets", "/start.html", false, pressGet, "Found page", "GET /found?q=dogs HTTP/1.1"},
+        {"a deck's task that posts", "/start.wml", true, "tap \"Post the deck\"\n", "Posted page",
+         "POST /posted HTTP/1.1"},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        OriginPeer origin;
+        ASSERT_TRUE(origin.Start(Answers({Route("/start.html", kFormsPage, "text/html"),
+                                          Route("/start.xhtml", MobilePage("Start", kMobileStartPage)),
+                                          Route("/start.wml", kPostingDeck, kWmlType),
+                                          Route("/linked.html", DesktopAnswer("Linked page"), "text/html"),
+                                          Route("/posted", DesktopAnswer("Posted page"), "text/html"),
+                                          Route("/found", DesktopAnswer("Found page"), "text/html")})));
+        const TempDir device;
+        MakeDevice(device, ProfileWithOwnPorts());
+        const std::string shot = device.File("shot.png");
+        const std::string script =
+            "wait \"The start page\"\n" + test.press + "wait \"" + test.shown + " shown\"\nwait 300\n";
+        const std::string page = origin.Url(test.page);
+
+        EXPECT_EQ(RunWithStandIns(device, script, shot, test.direct ? "ext:go:local:" + page : page), 0);
+
+        EXPECT_EQ(RequestLines(origin),
+                  (std::vector<std::string>{"GET " + std::string(test.page) + " HTTP/1.1", test.request}));
+    }
 }
 
 TEST(StandIns, AFreshDeviceEndsItsFirstStartOnTheWelcomePage)

@@ -45,7 +45,7 @@ std::string Params(const NameValueList& list)
 
 // A direct page of an origin server with a card's fields: the text input "user", the multiple select "city"
 // (spb and a third option without a value chosen), the single select "lang" and a check box; and the HTML
-// form "find" (get) and "send" (post, with a file field).
+// form "find" (get) and "send" (post, with the multiple select "size", s and l chosen, and a file field).
 class WapScriptActionTest : public TypesetFixture
 {
 protected:
@@ -74,6 +74,11 @@ protected:
                          t.EndForm();
                          t.BeginForm(u"http://127.0.0.1:8080/send", true, u"multipart/form-data", u"utf-8");
                          t.AddEditControl(u"", u"by id", u"note", 1, -1, false, -1);
+                         t.BeginSelect(u"size", true, u"", false);
+                         t.AddSelectOption(u"S", u"s", u"", true);
+                         t.AddSelectOption(u"M", u"m", u"", false);
+                         t.AddSelectOption(u"L", u"l", u"", true);
+                         t.EndSelect(u"");
                          t.AddFileField(u"photo", u"", u"", 307200);
                          t.AddHiddenField(u"token", u"t1", u"");
                          t.EndForm();
@@ -220,7 +225,7 @@ TEST_F(WapScriptActionTest, AGoTaskStoresVariablesAndTheFieldsItLeaves)
     EXPECT_EQ(Variables(u"http://other.example/any.wml"), "from=deck&alias=deck");
     // The page's host, whatever the port; a multiple select by its first chosen option, the nameless inputs
     // as one.
-    EXPECT_EQ(Variables(u"http://127.0.0.1/other.wml"), "user=Иван&city=spb&lang=ru&q=a&b&=by id");
+    EXPECT_EQ(Variables(u"http://127.0.0.1/other.wml"), "user=Иван&city=spb&lang=ru&q=a&b&=by id&size=s");
     EXPECT_EQ(forms.Captures(), std::vector<std::string>{"page 1 params"});
 }
 
@@ -434,10 +439,11 @@ TEST_F(WapScriptActionTest, FormsSubmitTheirFields)
     EXPECT_EQ(Run(ClientAction(u"q")),
               std::vector<std::string>{"ExecuteUrl ext:go:local:http://127.0.0.1:8080/find?q=a%26b&all=yes"});
 
-    // A post form goes as a request: a field without a name by its id, a chosen file as a file part.
+    // A post form goes as a request: a field without a name by its id, a multiple select by each chosen
+    // option and no other, a chosen file as a file part.
     Run(ClientAction(u"token"));
     ASSERT_EQ(Posted().size(), 1u);
-    EXPECT_EQ(Params(Posted()[0].params), "note=by id&token=t1");
+    EXPECT_EQ(Params(Posted()[0].params), "note=by id&size=s&size=l&token=t1");
     EXPECT_EQ(Posted()[0].fileParts.GetCount(), 0);
     static_cast<MFileEditControl*>(Field(u"photo").GetOwner())->SetChosenPath(u"\\My Documents\\a.gif");
     Run(ClientAction(u"token"));

@@ -466,38 +466,113 @@ TEST_F(DirectLoaderTest, ACompiledDeckShowsTheMessageBoxOnly)
     EXPECT_EQ(window.Ends(), 1);
 }
 
-// A server page's form post (mode 6) answered by HTML goes on to the web address of its first pay_mid_url
-// element by the proxy road; without one, the page itself goes to the proxy road.
-TEST_F(DirectLoaderTest, APayMidUrlInTheAnswerDecidesWhereAServerPagePostGoes)
+// A server page's form (mode 6) answered by HTML goes on to the web address of its first pay_mid_url element
+// by the proxy road. Without one, the answer to a post is its page, as a post is never sent twice; the answer
+// to a get goes to the proxy road, which hands it back to be shown from the bytes read for the element.
+TEST_F(DirectLoaderTest, APayMidUrlInTheAnswerDecidesWhereAServerPageFormGoes)
 {
     const struct
     {
         const char* path;
-        const char* posted;
-        int mode;
+        bool post;
+        const char* proxied; // the address posted to the proxy road; nullptr: the answer is the page
     } rows[] = {
-        {"/pay.html", "http://pay.example/next?id=7", 1},
-        {"/pay-upper.html", "http://pay.example/next?id=8", 1},
+        {"/pay.html", true, "http://pay.example/next?id=7"},
+        {"/pay-upper.html", true, "http://pay.example/next?id=8"},
+        {"/pay.html", false, "http://pay.example/next?id=7"},
         // The first element decides, also when its value is empty.
-        {"/pay-empty.html", "/pay-empty.html", 3},
-        {"/pay-other.html", "/pay-other.html", 3},
+        {"/pay-empty.html", true, nullptr},
+        {"/pay-other.html", true, nullptr},
+        {"/pay-other.html", false, nullptr},
         // Only a web address goes on.
-        {"/pay-file.html", "/pay-file.html", 3},
-        {"/pay-command.html", "/pay-command.html", 3},
+        {"/pay-file.html", true, nullptr},
+        {"/pay-command.html", true, nullptr},
     };
     for (const auto& row : rows)
     {
-        SCOPED_TRACE(row.path);
+        SCOPED_TRACE(std::string(row.path) + (row.post ? " posted" : " by get"));
         const size_t before = window.Posted().size();
-        MPageRequest post = Direct(row.path, 6);
-        post.method = u"post";
-        post.AddParam(u"sum", u"10");
-        EXPECT_EQ(LoadDirect(post), nullptr);
+        const int asked = RequestsFor(row.path);
+        MPageRequest form = Direct(row.path, 6);
+        if (row.post)
+        {
+            form.method = u"post";
+            form.AddParam(u"sum", u"10");
+        }
+        MQZPage* page = LoadDirect(form);
         const std::vector<MPageRequest> posted = window.Posted();
-        ASSERT_EQ(posted.size(), before + 1);
-        const std::string expected = row.posted[0] == '/' ? origin.Url(row.posted) : row.posted;
-        EXPECT_EQ(Utf8(posted.back().url), expected);
-        EXPECT_EQ(posted.back().mode, row.mode);
+        if (row.proxied)
+        {
+            EXPECT_EQ(page, nullptr);
+            ASSERT_EQ(posted.size(), before + 1);
+            EXPECT_EQ(Utf8(posted.back().url), row.proxied);
+            EXPECT_EQ(posted.back().mode, MPageRequest::kModeProxy);
+        }
+        else
+        {
+            if (!row.post)
+            {
+                ASSERT_EQ(posted.size(), before + 1);
+                EXPECT_EQ(posted.back().mode, MPageRequest::kModeProxyForDirect);
+                MPageRequest back = posted.back();
+                back.mode = MPageRequest::kModeDirectByServer;
+                page = LoadDirect(back);
+            }
+            EXPECT_EQ(window.Posted().size(), before + (row.post ? 0 : 1));
+            EXPECT_NE(DumpPage(page).find("\"the answer\""), std::string::npos) << DumpPage(page);
+        }
+        EXPECT_EQ(RequestsFor(row.path), asked + 1);
+    }
+}
+
+// An HTML page that the direct road hands to the proxy road is read whole first (with what was read to tell
+// its kind); when the proxy road hands it back to the direct road, it is shown from those bytes, as a load at
+// the server's request shows it, its server asked once. The proxy road may hand back another address, which
+// is fetched, and a body that came cut short is not kept but fetched again. The answer to a request with a
+// body is shown at once, never handed over to be sent again, and so is a page the server asked to show here,
+// whatever its kind of HTML, never handed back to the proxy road.
+TEST_F(DirectLoaderTest, AnHtmlAnswerBecomesItsPageWithOneRequest)
+{
+    MPageRequest post = Direct("/tables.html");
+    post.method = u"post";
+    post.AddParam(u"q", u"1");
+    const struct
+    {
+        const char* name;
+        MPageRequest request;
+        const char* back; // the address the proxy road hands back; nullptr: not handed over
+        const char* shown;
+        size_t requests;
+    } rows[] = {
+        {"an HTML page handed back", Direct("/tables.html"), "/tables.html", "/tables.html", 1},
+        {"an XHTML page of no mobile kind handed back", Direct("/tables.xhtml"), "/tables.xhtml",
+         "/tables.xhtml", 1},
+        {"another address handed back", Direct("/tables.html"), "/gbk.html", "/gbk.html", 2},
+        {"a body cut short handed back", Direct("/cut.html"), "/cut.html", "/cut.html", 2},
+        {"the answer to a post", post, nullptr, "/tables.html", 1},
+        {"an odd kind of HTML at the server's request",
+         Direct("/tables.odd", MPageRequest::kModeDirectByServer), nullptr, "/tables.odd", 1},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const size_t before = window.Posted().size();
+        const size_t asked = origin.Requests().size();
+        MQZPage* page = LoadDirect(row.request);
+        if (row.back)
+        {
+            EXPECT_EQ(page, nullptr);
+            ASSERT_EQ(window.Posted().size(), before + 1);
+            MPageRequest back = window.Posted().back();
+            EXPECT_EQ(back.mode, MPageRequest::kModeProxyForDirect);
+            back.mode = MPageRequest::kModeDirectByServer;
+            back.url = Wide(origin.Url(row.back));
+            page = LoadDirect(back);
+        }
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(window.Posted().size(), before + (row.back ? 1 : 0));
+        EXPECT_EQ(origin.Requests().size(), asked + row.requests);
+        EXPECT_EQ(DumpPage(page), DumpPage(LoadDirect(Direct(row.shown, MPageRequest::kModeDirectByServer))));
     }
 }
 
@@ -593,14 +668,21 @@ protected:
     }
 };
 
-// A cancel from the test's thread while the body is on its way ends the load at once.
+// A cancel from the test's thread while the body is on its way ends the load at once, also while an HTML page
+// is read for the proxy road, which it then does not reach.
 TEST_F(DirectLoaderThreads, ACancelDuringTheBodyEndsTheLoad)
 {
-    auto loader = StartDirect(Direct("/stall.xhtml"));
-    ASSERT_TRUE(origin.Process().WaitForLine("STALLED /stall.xhtml"));
-    loader->Cancel();
-    FinishLoad(std::move(loader));
-    EXPECT_EQ(window.Ends(), 1);
+    for (const std::string path : {"/stall.xhtml", "/stall.html"})
+    {
+        SCOPED_TRACE(path);
+        const int ends = window.Ends();
+        auto loader = StartDirect(Direct(path));
+        ASSERT_TRUE(origin.Process().WaitForLine("STALLED " + path));
+        loader->Cancel();
+        FinishLoad(std::move(loader));
+        EXPECT_EQ(window.Ends(), ends + 1);
+        EXPECT_TRUE(window.Posted().empty());
+    }
 }
 
 // An image that does not come holds the page for the connection timeout, not for as long as its own request

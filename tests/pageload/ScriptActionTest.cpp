@@ -109,6 +109,23 @@ TEST_F(ScriptActionTest, VerbsPostTheRequestsOfThePage)
          {"mode 6 post http://127.0.0.1/login [multipart/form-data utf-8] expiry 1 | user=bob pw=secret "
           "news=yes tags=a tags=c off=gone go=Войти"},
          {"form http://127.0.0.1/login on \"http://127.0.0.1/page\""}},
+        {"a paid page's form leaves its disabled field out, as the proxy road does",
+         [](MTypeSet& t)
+         {
+             CString meta = u"pay_wap_url";
+             t.CheckMetaName(meta);
+             LoginForm(t);
+         },
+         1,
+         [](MQZPage& page, IUINotify& window)
+         {
+             Field(page, u"off").AddFlags(MHtmlControl::kDisabled);
+             Field(page, u"go").GetOwner()->Activate(&window);
+             return CString();
+         },
+         {"mode 6 post http://127.0.0.1/login [multipart/form-data utf-8] expiry 1 | user=bob pw=secret "
+          "news=yes tags=a tags=c go=Войти"},
+         {"form http://127.0.0.1/login on \"http://127.0.0.1/page\""}},
         {"an edited field outside forms sends its blur",
          [](MTypeSet& t) { t.AddEditControl(u"q", u"news", CString(), 1, 20, false, 10); },
          1,
