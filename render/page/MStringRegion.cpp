@@ -247,8 +247,11 @@ int MStringRegion::TailWidth(const MTypeSetInfo& info) const
     if (index + 1 >= regions.size() || regions[index] != this || regions[index + 1]->GetKind() != kText)
         return 0;
     const auto& next = static_cast<const MStringRegion&>(*regions[index + 1]);
-    const int closers = next.MeasureRange(0, next.LeadingClosers());
-    return closers > 0 && GetControl() ? closers + kLinkGap : closers;
+    const char16_t last = m_text[length - 1];
+    int needed = next.MeasureRange(0, next.LeadingClosers());
+    if ((IsOpener(last) || IsQuote(last)) && !next.m_text.IsEmpty() && !IsBlankOrLineEnd(next.m_text[0]))
+        needed = next.WordWidth(0, 0);
+    return needed > 0 && GetControl() ? needed + kLinkGap : needed;
 }
 
 int MStringRegion::FitPiece(int from, int room, int kept, int tail, int lineWidth, int& width) const

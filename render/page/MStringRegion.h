@@ -103,8 +103,9 @@ private:
     int WordWidth(int offset, int tail) const;
     // How many characters of closing punctuation the text begins with.
     int LeadingClosers() const;
-    // While the page is laid out again: the room the next run needs on this run's last line, for the closing
-    // punctuation it begins with (and the gap after link text before it); 0 when there is none.
+    // While the page is laid out again: the room the next run needs on this run's last line (and the gap
+    // after link text before it): for the closing punctuation it begins with, or for its first word when this
+    // run ends with an opening bracket or a quote mark that touches it; 0 when there is none.
     int TailWidth(const MTypeSetInfo& info) const;
     int MeasureRange(int from, int to) const;
     // The colour the run is drawn in when it is not focused, by its link state.
