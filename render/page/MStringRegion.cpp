@@ -13,15 +13,46 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
 
 namespace
 {
 
 constexpr int kHeightWithoutFont = 12;
+// The gap left after link text that does not start a line.
+constexpr int kLinkGap = 2;
 
 int Channel(int colour, int shift)
 {
     return (colour >> shift) & 0xFF;
+}
+
+bool IsBlankOrLineEnd(char16_t ch)
+{
+    return ch == u' ' || ch == u'\n' || ch == u'\r';
+}
+
+bool IsOneOf(char16_t ch, std::u16string_view set)
+{
+    return set.find(ch) != std::u16string_view::npos;
+}
+
+// Punctuation that belongs to the word before it.
+bool IsCloser(char16_t ch)
+{
+    return IsOneOf(ch, u",.;:)]}!?");
+}
+
+// Brackets that belong to the word after them.
+bool IsOpener(char16_t ch)
+{
+    return IsOneOf(ch, u"([{");
+}
+
+// Quote marks open in one language and close in another: each belongs to the word it touches.
+bool IsQuote(char16_t ch)
+{
+    return IsOneOf(ch, u"\"'\u00AB\u00BB\u2018\u2019\u201C\u201D\u201E\u2039\u203A");
 }
 
 } // namespace
@@ -166,8 +197,92 @@ int MStringRegion::FindText(const CString& text, int from, bool forward) const
     return forward ? m_text.Find(text, from) : ReverseFind(m_text, text, from);
 }
 
-void MStringRegion::BreakLines(const MTypeSetInfo& info, int spaceLeft, std::vector<int>& ends,
-                               std::vector<int>& widths) const
+bool MStringRegion::BreaksBefore(int offset) const
+{
+    if (offset >= m_text.GetLength())
+        return true;
+    const char16_t before = m_text[offset - 1];
+    const char16_t after = m_text[offset];
+    if (before == u'\n' || before == u'\r')
+        return after != u'\n';
+    if (MFont::IsWordCharacter(before) && MFont::IsWordCharacter(after))
+        return false;
+    if (!IsBlankOrLineEnd(after) && (IsOpener(before) || IsQuote(before)))
+        return false;
+    return before == u' ' || !(IsCloser(after) || IsQuote(after));
+}
+
+int MStringRegion::LastBreak(int from, int to) const
+{
+    for (int offset = to; offset > from; offset--)
+        if (BreaksBefore(offset))
+            return offset;
+    return from;
+}
+
+int MStringRegion::WordWidth(int offset, int tail) const
+{
+    const int length = m_text.GetLength();
+    int end = std::min(offset + 1, length);
+    while (!BreaksBefore(end))
+        end++;
+    return MeasureRange(offset, end) + (end == length ? tail : 0);
+}
+
+int MStringRegion::LeadingClosers() const
+{
+    int count = 0;
+    while (count < m_text.GetLength() && IsCloser(m_text[count]))
+        count++;
+    return count;
+}
+
+int MStringRegion::TailWidth(const MTypeSetInfo& info) const
+{
+    const int length = m_text.GetLength();
+    if (!info.pageRegions || length == 0 || IsBlankOrLineEnd(m_text[length - 1]))
+        return 0;
+    const std::vector<MRegion*>& regions = *info.pageRegions;
+    const auto index = static_cast<size_t>(info.currentRegionIndex);
+    if (index + 1 >= regions.size() || regions[index] != this || regions[index + 1]->GetKind() != kText)
+        return 0;
+    const auto& next = static_cast<const MStringRegion&>(*regions[index + 1]);
+    const char16_t last = m_text[length - 1];
+    int needed = next.MeasureRange(0, next.LeadingClosers());
+    if ((IsOpener(last) || IsQuote(last)) && !next.m_text.IsEmpty() && !IsBlankOrLineEnd(next.m_text[0]))
+        needed = next.WordWidth(0, 0);
+    return needed > 0 && GetControl() ? needed + kLinkGap : needed;
+}
+
+int MStringRegion::FitPiece(int from, int room, int kept, int tail, int lineWidth, int& width) const
+{
+    const int length = m_text.GetLength();
+    int fitted = length;
+    width = 0;
+    if (m_font)
+    {
+        width = room;
+        fitted = from + m_font->FitText(width, m_text.GetString() + from, length - from, false);
+    }
+    const bool endFits = fitted < length || width + tail <= room;
+    int end = fitted;
+    if (end < from + kept)
+        end = from + kept;
+    else if (!endFits || !BreaksBefore(end))
+    {
+        const int last = LastBreak(from, endFits ? end : end - 1);
+        if (last > from)
+            end = last;
+        else if (kept > 0 && WordWidth(from + kept, tail) <= lineWidth)
+            end = from + kept;
+    }
+    if (end != fitted)
+        width = MeasureRange(from, end);
+    return end;
+}
+
+void MStringRegion::BreakLines(const MTypeSetInfo& info, int spaceLeft, int kept, int tail,
+                               std::vector<int>& ends, std::vector<int>& widths) const
 {
     const int length = m_text.GetLength();
     const int lineWidth = info.GetLineWidth();
@@ -182,16 +297,14 @@ void MStringRegion::BreakLines(const MTypeSetInfo& info, int spaceLeft, std::vec
             ends.back() = length;
             return;
         }
-        int width = room;
-        const int count = m_font ? m_font->FitText(width, m_text.GetString() + offset, length - offset, true)
-                                 : length - offset;
-        offset += count;
+        int width = 0;
+        offset = FitPiece(offset, room, ends.empty() ? kept : 0, tail, lineWidth, width);
         // A wrap at spaces: they end this line, so that the next one begins with its word.
         if (offset > 0 && m_text[offset - 1] != u'\n' && m_text[offset - 1] != u'\r')
             while (offset < length && m_text[offset] == u' ')
                 offset++;
         ends.push_back(offset);
-        widths.push_back(m_font ? width : 0);
+        widths.push_back(width);
         room = lineWidth;
     } while (offset < length);
 }
@@ -211,8 +324,21 @@ void MStringRegion::Layout(MTypeSetInfo& info)
         info.ExtendLine(*this);
         return;
     }
+    const int spaceLeft = info.GetSpaceLeft();
+    const int lineWidth = info.GetLineWidth();
+    const bool atLineStart = info.cursorX <= info.GetLineStartX();
+    const int tail = TailWidth(info);
+    // Closing punctuation stays on the line of the text before it, where it fits (the run before made room
+    // for it when the page was laid out again).
+    int kept = atLineStart ? 0 : LeadingClosers();
+    if (MeasureRange(0, kept) > spaceLeft)
+        kept = 0;
     const int estimate = m_text.GetLength() * (m_font ? m_font->GetCjkCharWidth() : 0);
-    if (info.GetSpaceLeft() < estimate && info.GetSpaceLeft() < info.GetLineWidth() / 4)
+    const bool tooLong = spaceLeft < estimate && spaceLeft < lineWidth / 4;
+    // A first word that fits in a whole line but not in the space left starts one.
+    const int firstWord = WordWidth(0, tail);
+    const bool wordMovesOn = !atLineStart && firstWord > spaceLeft && firstWord <= lineWidth;
+    if (kept == 0 && (tooLong || wordMovesOn))
     {
         if (info.hidden)
         {
@@ -224,7 +350,7 @@ void MStringRegion::Layout(MTypeSetInfo& info)
     }
     std::vector<int> ends;
     std::vector<int> widths;
-    BreakLines(info, info.GetSpaceLeft(), ends, widths);
+    BreakLines(info, info.GetSpaceLeft(), kept, tail, ends, widths);
     const int y = info.cursorY + h < info.lineBottom ? info.lineBottom - h : info.cursorY;
     if (ends.size() == 1)
     {
@@ -260,7 +386,7 @@ void MStringRegion::Layout(MTypeSetInfo& info)
             info.hiddenLine = 1;
     }
     if (!info.IsAtLineStart() && GetControl())
-        info.cursorX += 2;
+        info.cursorX += kLinkGap;
     info.ExtendLine(*this);
 }
 

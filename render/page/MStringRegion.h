@@ -49,6 +49,11 @@ public:
     int LineOfOffset(int offset) const;
     // The offset of the character under the point; -1 off the run or past its line's end.
     int OffsetAtPoint(POINT point) const;
+    // Whether a line may break before the character at offset (0 < offset <= length): at the end and after a
+    // line end always; not inside a run of word characters (MFont::IsWordCharacter), not before closing
+    // punctuation or after an opening bracket that touch the character beside them, and not on either side of
+    // a quote mark that touches it.
+    bool BreaksBefore(int offset) const;
     // The characters from..to inclusive (to -1: to the end); empty when from < 0 or from > to.
     void GetTextRange(CString& out, int from, int to) const;
     // Forwards from offset from, or backwards starting at or before it; the offset or -1.
@@ -81,9 +86,27 @@ protected:
 
 private:
     // Breaks the text into pieces: end offsets and widths, the first within spaceLeft, the others within the
-    // line width; the spaces a wrap falls on end the piece before it.
-    void BreakLines(const MTypeSetInfo& info, int spaceLeft, std::vector<int>& ends,
+    // line width; the spaces a wrap falls on end the piece before it. The first piece holds at least the
+    // first `kept` characters; the last leaves room for `tail` pixels after it.
+    void BreakLines(const MTypeSetInfo& info, int spaceLeft, int kept, int tail, std::vector<int>& ends,
                     std::vector<int>& widths) const;
+    // The end of the piece from offset `from` within `room` (its width in `width`): after the last point in
+    // what fits where a line may break; where there is none, after the first `kept` characters when the word
+    // that follows them fits in a line of lineWidth, else after what fits (a word longer than a line is cut).
+    // At least one character, and at least `kept`. The text's end is no break point unless `tail` pixels fit
+    // after it.
+    int FitPiece(int from, int room, int kept, int tail, int lineWidth, int& width) const;
+    // The last offset in (from, to] where a line may break; from when there is none.
+    int LastBreak(int from, int to) const;
+    // The width of the word at offset, up to the first point after it where a line may break, and the tail's
+    // when the word ends the text.
+    int WordWidth(int offset, int tail) const;
+    // How many characters of closing punctuation the text begins with.
+    int LeadingClosers() const;
+    // While the page is laid out again: the room the next run needs on this run's last line (and the gap
+    // after link text before it): for the closing punctuation it begins with, or for its first word when this
+    // run ends with an opening bracket or a quote mark that touches it; 0 when there is none.
+    int TailWidth(const MTypeSetInfo& info) const;
     int MeasureRange(int from, int to) const;
     // The colour the run is drawn in when it is not focused, by its link state.
     DWORD ResolveColor(int linkState) const;

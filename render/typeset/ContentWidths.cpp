@@ -44,20 +44,20 @@ void Measure::Text(const MStringRegion& region)
     if (!font)
         return;
     const CString text = region.GetText();
-    // A run of word characters breaks nowhere; every other character may end a line.
-    int run = 0;
+    // The widest piece between two points where the run's lines may break; blanks take no room.
+    int piece = 0;
     for (int i = 0; i < text.GetLength(); i++)
     {
         const WCHAR ch = text[i];
         if (ch == u'\n' || ch == u'\r')
         {
-            run = 0;
+            piece = 0;
             Break();
             continue;
         }
         const int width = font->GetCharWidth(ch);
-        run = MFont::IsWordCharacter(ch) ? run + width : 0;
-        m_widths.minWidth = std::max(m_widths.minWidth, ch == u' ' ? 0 : std::max(run, width));
+        piece = i > 0 && !region.BreaksBefore(i) ? piece + width : width;
+        m_widths.minWidth = std::max(m_widths.minWidth, ch == u' ' ? 0 : piece);
         Advance(width);
     }
 }

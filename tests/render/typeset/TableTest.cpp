@@ -11,6 +11,7 @@
 #include "render/typeset/TableExtents.h"
 
 #include "render/page/MDivRegion.h"
+#include "render/page/MStringRegion.h"
 
 #include "tests/support/Golden.h"
 
@@ -280,6 +281,19 @@ TEST_F(TableTest, ColumnsFitTheWidthTheTableIsGiven)
          },
          {80, -1, -1},
          true},
+        {"squeezed columns keep their words whole, with the punctuation and brackets around them",
+         [](MTypeSet& t)
+         {
+             t.BeginTable(Percent(100), -1, -1);
+             t.BeginTableRow();
+             TextCell(t, u"(parenthesised) words");
+             TextCell(t, u"done! said \"everyone\"");
+             TextCell(t, u"and then a long text to squeeze the other columns down to their words");
+             t.EndTableRow();
+             t.EndTable();
+         },
+         {-1, -1, -1},
+         true},
         {"a word wider than the view widens it",
          [](MTypeSet& t)
          {
@@ -306,6 +320,10 @@ TEST_F(TableTest, ColumnsFitTheWidthTheTableIsGiven)
             // A cell is never narrower than its words, nor wider than its content where the table has room.
             EXPECT_GE(cell->GetWidth(), cell->GetMinWidth()) << Utf8(page->DumpRegions());
         }
+        // So no word is cut: every line a run wraps to starts where a line may break.
+        for (const MStringRegion* run : RegionsOfKind<MStringRegion>(*page, MRegion::kText))
+            for (int line = 1; line < run->GetLineCount(); line++)
+                EXPECT_TRUE(run->BreaksBefore(run->LineStart(line))) << Utf8(page->DumpRegions());
         for (size_t i = 0; i < row.widths.size(); i++)
             if (row.widths[i] >= 0)
             {

@@ -1,6 +1,6 @@
-// The typesetter's rules one by one: breaks and the published height, alignment codes, hidden content,
-// continuing a page, unpaired pops, fonts, colours and links, the CSS records, block backgrounds and the
-// relayout.
+// The typesetter's rules one by one: breaks and the published height, where lines break, alignment codes,
+// hidden content, continuing a page, unpaired pops, fonts, colours and links, the CSS records, block
+// backgrounds and the relayout.
 
 #include "tests/render/typeset/TypesetFixture.h"
 
@@ -17,6 +17,10 @@
 #include "render/gfx/MBrush.h"
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MResource.h"
+
+#include <map>
+#include <string>
+#include <vector>
 
 namespace tovix::test
 {
@@ -40,6 +44,18 @@ private:
     RECT m_rect = {};
 };
 
+// A piece of a line-break case: text added in the base font, in bold, or as the text of a link.
+struct Piece
+{
+    enum Kind
+    {
+        kPlain,
+        kBold,
+        kLink
+    } kind;
+    const char16_t* text;
+};
+
 class TypesetRules : public TypesetFixture
 {
 protected:
@@ -49,6 +65,51 @@ protected:
             if (page.GetRegion(i)->GetKind() == MRegion::kText)
                 return static_cast<MStringRegion*>(page.GetRegion(i));
         return nullptr;
+    }
+
+    static DWORD StyleOf(Piece::Kind kind)
+    {
+        return kind == Piece::kBold ? MFont::kBold : kind == Piece::kLink ? MFont::kUnderline : 0;
+    }
+
+    static int WidthOf(const std::vector<Piece>& pieces)
+    {
+        int width = 0;
+        for (const Piece& piece : pieces)
+        {
+            SIZE size = {};
+            MFont::Get(kPageFontSize, StyleOf(piece.kind))->MeasureText(size, piece.text, -1);
+            width += size.cx;
+        }
+        return width;
+    }
+
+    // The page's text as it reads line by line: the lines joined by "|", without the blanks that end them.
+    static std::string LinesOf(MQZPage& page)
+    {
+        std::map<int, std::map<int, std::string>> lines; // by bottom, then by left
+        for (const MRegion* region : page.GetRegions())
+        {
+            if (region->GetKind() != MRegion::kText)
+                continue;
+            const auto& run = static_cast<const MStringRegion&>(*region);
+            for (int line = 0; line < run.GetLineCount(); line++)
+            {
+                CString text;
+                run.GetTextRange(text, run.LineStart(line), run.LineEnd(line));
+                lines[run.LineTop(line) + run.GetLineHeight()][run.LineLeft(line)] += Utf8(text);
+            }
+        }
+        std::string out;
+        for (const auto& [bottom, pieces] : lines)
+        {
+            std::string line;
+            for (const auto& [left, text] : pieces)
+                line += text;
+            line.erase(line.find_last_not_of(' ') + 1);
+            out += (out.empty() ? "" : "|") + line;
+        }
+        return out;
     }
 };
 
@@ -86,6 +147,121 @@ TEST_F(TypesetRules, ALineBreakAtTheLineStartDoesNothing)
     EXPECT_EQ(atStart, 2);
     EXPECT_EQ(afterFirst, 2 + 14 + 2);
     EXPECT_EQ(afterSecond, afterFirst);
+}
+
+// Each case is laid out as a load lays it out (the typesetter, then the relayout) in a line as wide as its
+// ruler, the pieces measured in their fonts plus a number of pixels (link text leaves 2 after it), and read
+// back line by line.
+TEST_F(TypesetRules, LinesBreakBetweenWordsAndPunctuationStaysWithItsWord)
+{
+    using P = Piece;
+    const struct
+    {
+        const char* name;
+        std::vector<Piece> pieces;
+        std::vector<Piece> ruler;
+        int morePixels;
+        const char* lines;
+    } rows[] = {
+        {"a word in its own element moves to the next line whole",
+         {{P::kPlain, u"see the "}, {P::kBold, u"boldwordlong"}},
+         {{P::kPlain, u"see the "}, {P::kBold, u"boldword"}},
+         0,
+         "see the|boldwordlong"},
+        {"so does a link's name with dots",
+         {{P::kPlain, u"the module "}, {P::kLink, u"xml.parsers.expat"}, {P::kPlain, u" reads"}},
+         {{P::kPlain, u"the module "}, {P::kLink, u"xml.parsers.ex"}},
+         0,
+         "the module|xml.parsers.expat reads"},
+        {"a word after the blank a run begins with",
+         {{P::kPlain, u"see the"}, {P::kPlain, u" boldwordlong"}},
+         {{P::kPlain, u"see the boldword"}},
+         0,
+         "see the|boldwordlong"},
+        {"a word longer than a line is cut where the line ends",
+         {{P::kPlain, u"to "}, {P::kPlain, u"abcdefghijklmnop"}},
+         {{P::kPlain, u"to abcdefgh"}},
+         0,
+         "to abcdefgh|ijklmnop"},
+        {"a word that ends exactly at the line's end fits",
+         {{P::kPlain, u"one "}, {P::kPlain, u"two three"}},
+         {{P::kPlain, u"one two"}},
+         0,
+         "one two|three"},
+        {"punctuation after a link stays with it",
+         {{P::kPlain, u"see "}, {P::kLink, u"the manual"}, {P::kPlain, u", and other."}},
+         {{P::kPlain, u"see "}, {P::kLink, u"the manual"}, {P::kPlain, u","}},
+         2,
+         "see the manual,|and other."},
+        {"and takes the link's last word down with it where it does not fit after it",
+         {{P::kPlain, u"see "}, {P::kLink, u"the manual"}, {P::kPlain, u")."}},
+         {{P::kPlain, u"see "}, {P::kLink, u"the manual"}},
+         0,
+         "see the|manual)."},
+        {"or the whole link, when it is one word",
+         {{P::kPlain, u"see the "}, {P::kLink, u"manual"}, {P::kPlain, u", and"}},
+         {{P::kPlain, u"see the "}, {P::kLink, u"manual"}},
+         2,
+         "see the|manual, and"},
+        {"a run after punctuation it keeps on the line goes on below it",
+         {{P::kPlain, u"the "}, {P::kBold, u"xml"}, {P::kPlain, u".parsers"}},
+         {{P::kPlain, u"the "}, {P::kBold, u"xml"}, {P::kPlain, u".pa"}},
+         0,
+         "the xml.|parsers"},
+        {"no line starts with closing punctuation inside a run",
+         {{P::kPlain, u"one two!"}},
+         {{P::kPlain, u"one two"}},
+         0,
+         "one|two!"},
+        {"an opening bracket stays with the word after it",
+         {{P::kPlain, u"Windows XP (a Java"}},
+         {{P::kPlain, u"Windows XP (a"}},
+         -1,
+         "Windows XP|(a Java"},
+        {"also as the first word of a run",
+         {{P::kPlain, u"see "}, {P::kPlain, u"(verbose)"}},
+         {{P::kPlain, u"see (verbose"}},
+         0,
+         "see|(verbose)"},
+        {"and when it ends a run, with the word of the run after it",
+         {{P::kPlain, u"see the manual ("}, {P::kLink, u"chapter"}, {P::kPlain, u")"}},
+         {{P::kPlain, u"see the manual ("}, {P::kLink, u"chap"}},
+         0,
+         "see the manual|(chapter)"},
+        {"a quote stays with its word",
+         {{P::kPlain, u"he said \"hello\""}},
+         {{P::kPlain, u"he said \"hel"}},
+         0,
+         "he said|\"hello\""},
+        {"a hyphen still ends a line",
+         {{P::kPlain, u"a sea-green sky"}},
+         {{P::kPlain, u"a sea-gr"}},
+         0,
+         "a sea-|green|sky"},
+        {"so does an ideograph", {{P::kPlain, u"新 中文字体"}}, {{P::kPlain, u"新 中文"}}, 0, "新 中文|字体"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const int padding = 3;
+        PagePtr page = Build(WidthOf(row.ruler) + row.morePixels + 2 * padding,
+                             [&](MTypeSet& t)
+                             {
+                                 for (const Piece& piece : row.pieces)
+                                 {
+                                     if (piece.kind == Piece::kBold)
+                                         t.BeginBold();
+                                     if (piece.kind == Piece::kLink)
+                                         t.BeginLink(u"http://127.0.0.1:8080/", 0, false);
+                                     t.AddText(piece.text);
+                                     if (piece.kind == Piece::kBold)
+                                         t.PopFont();
+                                     if (piece.kind == Piece::kLink)
+                                         t.EndLink();
+                                 }
+                             });
+        EXPECT_EQ(LinesOf(*page), row.lines);
+    }
 }
 
 TEST_F(TypesetRules, AnItemsFirstParagraphBeginsOnItsMarkersLine)
