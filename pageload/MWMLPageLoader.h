@@ -2,7 +2,7 @@
 
 #include "pageload/IPageLoader.h"
 
-#include "markup/MWMLTagHandler.h"
+#include "markup/handler/MWMLTagHandler.h"
 
 #include "base/thread/RefPtr.h"
 

@@ -138,6 +138,8 @@ class ProgramIncludesTest(unittest.TestCase):
             ("base/text/B.cpp", "base/store/A.h", "a header of a later layer"),
             ("localpages/page/B.cpp", "localpages/kit/A.h", None),
             ("localpages/kit/B.cpp", "localpages/page/A.h", "a header of a later layer"),
+            ("markup/deck/B.cpp", "markup/tag/A.h", None),
+            ("markup/tag/B.cpp", "markup/deck/A.h", "a header of a later layer"),
             ("base/text/B.cpp", "tools/A.h", "a header outside the layer order"),
             ("base/B.cpp", "base/text/A.h", "outside the layer order"),
             ("tools/B.cpp", "base/text/A.h", "outside the layer order"),
@@ -148,7 +150,7 @@ class ProgramIncludesTest(unittest.TestCase):
             headers = {"base/text/A.h": "", "platform/kernel/Kernel.h": "", "render/gfx/A.h": "", "render/page/A.h": "",
                        "net/services/A.h": "", "shell/A.h": "", "shell/interfaces/A.h": '#include "base/text/A.h"\n',
                        "contracts/A.h": '#include "base/text/A.h"\n', "base/store/A.h": "", "localpages/kit/A.h": "",
-                       "localpages/page/A.h": "",
+                       "localpages/page/A.h": "", "markup/tag/A.h": "", "markup/deck/A.h": "",
                        "download/A.h": "", "tools/A.h": ""}
             for header, text in headers.items():
                 (source / header).parent.mkdir(parents=True, exist_ok=True)

@@ -5,7 +5,7 @@
 // golden/site/ with their content types, codings, statuses and cache headers.
 
 #include "contracts/ILoadBean.h"
-#include "markup/MWapSession.h"
+#include "markup/deck/MWapSession.h"
 #include "net/cache/MCacheEngine.h"
 #include "pageload/PageLoaders.h"
 #include "tests/pageload/ProxyLoaderFixture.h"
