@@ -2,6 +2,7 @@
 
 #include "markup/reader/IStreamDecoder.h"
 #include "markup/reader/MStreamWAPAutoDecoderRader.h"
+#include "markup/reader/StreamDecoders.h"
 
 #include <new>
 

@@ -1,6 +1,7 @@
 #include "markup/reader/MStreamWAPAutoDecoderRader.h"
 
 #include "markup/reader/IStreamDecoder.h"
+#include "markup/reader/StreamDecoders.h"
 
 #include <string>
 
