@@ -238,6 +238,8 @@ TEST_F(DownloadDescriptorsTest, AnOmaDescriptorLeadsOnlyToWebAddressesAndOneLeaf
         {Dd(object, "file:///etc/passwd", ""), true, "object", "", "\\My Documents\\x.dd"},
         {Dd(object, notify, "Name.txt"), true, "object", "notify", "\\My Documents\\Name.txt.mp3"},
         {Dd("s.mp3", notify, "N"), true, nullptr, "", "\\My Documents\\x.dd"},
+        // Itself: an address already listed.
+        {Dd(Utf8(Url("/stall/0/x.jad")), notify, "N"), true, nullptr, "", "\\My Documents\\x.dd"},
         {Dd("file:///etc/passwd", notify, "N"), true, nullptr, "", "\\My Documents\\x.dd"},
         {Dd("ftp://127.0.0.1/s.mp3", notify, "N"), true, nullptr, "", "\\My Documents\\x.dd"},
         {"not a descriptor", true, nullptr, "", "\\My Documents\\x.dd"},

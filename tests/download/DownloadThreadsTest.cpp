@@ -4,6 +4,7 @@
 #include "download/MDownTaskMT.h"
 #include "download/MHttpManageThread.h"
 #include "tests/download/DownloadTest.h"
+#include "tests/support/Utf8Text.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 
 namespace
 {
+
+using tovix::test::Utf8;
 
 class DownloadThreadsTest : public tovix::test::DownloadTest
 {
@@ -64,6 +67,40 @@ TEST_F(DownloadThreadsTest, APauseWritesWhatArrivedAndAResumeAfterARestartEndsBy
     EXPECT_EQ(task.GetState(), MDownTaskMT::kFinished);
     EXPECT_TRUE(Contents(task.GetFilePath()) == m_file);
     center.Delete(0, true);
+}
+
+// Whether the user starts a download again or a whole answer to a range makes the task do so, the old file
+// goes at once: nothing of it passes for the new run's bytes.
+TEST_F(DownloadThreadsTest, AStartAgainFromNothingDeletesTheOldFile)
+{
+    StartPeer(100000);
+    SetThreads(3);
+    const struct
+    {
+        const char* path;
+        bool byTheUser;
+    } rows[] = {
+        {"/ranges/f.bin", true},
+        {"/ranges/f.bin?then=wholestall", false}, // the parts after the first come whole
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.path);
+        MDownLoadCenterMT center;
+        ASSERT_TRUE(center.Add(Request(row.path)));
+        auto& task = *static_cast<MDownTaskMT*>(center.At(0));
+        if (row.byTheUser)
+        {
+            ASSERT_TRUE(WaitForEnd(task));
+            ASSERT_EQ(task.GetState(), MDownTaskMT::kFinished);
+            task.SetUrl(Url("/wholestall/0/f.bin"));
+            center.Restart(0);
+        }
+        // The new run has the server's whole answer and waits for its first byte.
+        ASSERT_TRUE(WaitFor([&task] { return Utf8(task.DumpRanges()) == "0-0-99999~"; }));
+        EXPECT_FALSE(std::filesystem::exists(Host("My Documents/f.bin")));
+        center.Delete(0, true);
+    }
 }
 
 // Progress is saved every 31 chunks but no more often than once a second of the clock, which stands still

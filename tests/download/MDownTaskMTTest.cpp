@@ -150,6 +150,7 @@ TEST_F(MDownTaskMTTest, ADamagedRecordStartsItsTaskAgainFromNothing)
          1,
          {Range(0, 2147483647, 2147483646), Range(0, 2147483647, 2147483646)},
          ""},
+        {"a length's end at the largest offset", false, 1, {Range(0, 5, 2147483647, false)}, ""},
         {"an end at the largest offset", true, 1, {Range(0, 0, 2147483647)}, ""},
         {"a next before its first", true, 1, {Range(0, -5, 39999)}, ""},
         {"a next past its end", true, 1, {Range(0, 40001, 39999)}, ""},
