@@ -123,6 +123,13 @@ bool MDownTaskMT::LoadFromKey(const CString& key)
         ResetRangesLocked();
         m_state = kPaused;
     }
+    // Every range of a file cut into ranges has a firm end, also the whole answer's one range that older runs
+    // kept unbounded.
+    if (m_rangesEstablished)
+    {
+        for (const auto& range : m_ranges)
+            range->bounded = 1;
+    }
     return !m_url.IsEmpty();
 }
 
@@ -130,17 +137,18 @@ bool MDownTaskMT::RangesHoldTogetherLocked() const
 {
     if (m_ranges.empty())
         return !m_rangesEstablished;
-    // The file in order from byte 0, each range's bytes within it; only the one range of a file whose size
-    // came from a length may have an end not firm (-1 while not known).
+    // The file in order from byte 0, each range's bytes within it; only a file's one range may have an end
+    // not firm: of a size that came from a length (-1 while not known), or, in a record of an older run, of a
+    // file cut into that range alone.
     int expectedFirst = 0;
     for (const auto& range : m_ranges)
     {
-        const bool single = m_ranges.size() == 1 && !m_rangesEstablished;
         if (range->first != expectedFirst || range->next < range->first || range->end == INT_MAX)
             return false;
-        if (!range->bounded && !single)
+        if (!range->bounded && m_ranges.size() != 1)
             return false;
-        if (range->bounded ? range->end < range->first || range->next > range->end + 1 : range->end < -1)
+        const bool firm = range->bounded || m_rangesEstablished;
+        if (firm ? range->end < range->first || range->next > range->end + 1 : range->end < -1)
             return false;
         expectedFirst = range->end + 1;
     }

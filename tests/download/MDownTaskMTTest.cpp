@@ -152,6 +152,10 @@ TEST_F(MDownTaskMTTest, ADamagedRecordStartsItsTaskAgainFromNothing)
          ""},
         {"a length's end at the largest offset", false, 1, {Range(0, 5, 2147483647, false)}, ""},
         {"an end at the largest offset", true, 1, {Range(0, 0, 2147483647)}, ""},
+        // Older runs kept a whole answer's range of a length when a part from byte 0 then cut the file into
+        // it.
+        {"a file cut into a length's one range", true, 3, {Range(0, 50000, 49999, false)}, "0-50000-49999"},
+        {"a file cut into a length's one range of no end", true, 1, {Range(0, 7, -1, false)}, ""},
         {"a next before its first", true, 1, {Range(0, -5, 39999)}, ""},
         {"a next past its end", true, 1, {Range(0, 40001, 39999)}, ""},
         {"not from byte 0", true, 1, {Range(5, 5, 39999)}, ""},
