@@ -113,8 +113,12 @@ bool MDownTaskMT::LoadFromKey(const CString& key)
         range->free = 1;
         m_ranges.push_back(std::move(range));
     }
-    // NOTE: the version's validator follows the ranges, so that a resumed download asks for the same version.
+    // NOTE: the version's validator follows the ranges, so that a resumed download asks for the same version;
+    // the descriptor mark follows it (a record without one is not marked).
     reader.ReadString(m_validator);
+    unsigned char fromDescriptor = 0;
+    reader.ReadByte(fromDescriptor);
+    m_fromDescriptor = fromDescriptor != 0;
     if (m_state != kFinished && m_state != kFailed)
         m_state = kPaused;
     // NOTE: a damaged record's ranges are not believed: its task starts again from nothing.
@@ -184,6 +188,7 @@ void MDownTaskMT::SaveLocked()
         writer.AppendField(reinterpret_cast<const unsigned char*>(&stored), sizeof(stored));
     }
     writer.WriteString(m_validator);
+    writer.WriteByte(m_fromDescriptor ? 1 : 0);
     MDataBase::GetInstance()->WriteBuffer(m_key, writer);
     m_lastSaveTick = GetTickCount();
 }
