@@ -107,26 +107,32 @@ TEST(Shell, TheExitStopsEveryLoadThatWaitsOnASilentServer)
         std::string script;
         const char* stalled; // the server's line once the request waits
         bool bySignal;       // else the script ends, once page b has come
+        bool proxyRoad;      // the server is the maker's too, and the start page goes through it
     };
     const std::string pageA = "wait \"This is page a\"\n";
     const std::string update = "wait \"This is page p\"\n" + ChooseFromMenu({"Настройки", "Обновления"});
     for (const Case& test :
          {Case{"read-ahead, the script's end", "/a.xhtml", pageA + "tap \"To b\"\nwait \"This is page b\"\n",
-               "STALLED /next", false},
-          Case{"read-ahead, SIGTERM", "/a.xhtml", pageA + "wait 100000\n", "STALLED /next", true},
-          Case{"page load, SIGTERM", "/silent", "wait 100000\n", "STALLED /silent", true},
-          Case{"update check, SIGTERM", "/plain.xhtml", update + "wait 100000\n", "STALLED /", true}})
+               "STALLED /next", false, false},
+          Case{"read-ahead, SIGTERM", "/a.xhtml", pageA + "wait 100000\n", "STALLED /next", true, false},
+          Case{"direct page load, SIGTERM", "/silent", "wait 100000\n", "STALLED /silent", true, false},
+          Case{"proxy page load, SIGTERM", "/silent", "wait 100000\n", "STALLED /", true, true},
+          Case{"update check, SIGTERM", "/plain.xhtml", update + "wait 100000\n", "STALLED /", true, false}})
     {
         SCOPED_TRACE(test.name);
         SilentSite site;
         ASSERT_TRUE(site.Start());
         const TempDir device;
-        ASSERT_TRUE(
-            UseUpdateServer(device, "127.0.0.1:" + std::to_string(site.origin.Port()), site.origin.Url("/")));
+        const std::string server = "127.0.0.1:" + std::to_string(site.origin.Port());
+        ASSERT_TRUE(UseUpdateServer(device, server, site.origin.Url("/")));
+        if (test.proxyRoad)
+            std::ofstream(device.File("phone/profile.ini"), std::ios::app)
+                << "proxy=" << server << "\ndispatch=" << server << "\nportal=" << server << "\n";
+        const std::string line = test.proxyRoad ? site.origin.Url(test.start) : site.Line(test.start);
         const std::string errors = device.File("errors.txt");
-        const pid_t program = StartGuarded(
-            device, ProgramWords(device, test.script, device.File("shot.png"), site.Line(test.start)),
-            StartOptions{errors, {}});
+        const pid_t program =
+            StartGuarded(device, ProgramWords(device, test.script, device.File("shot.png"), line),
+                         StartOptions{errors, {}});
         ASSERT_TRUE(site.origin.Process().WaitForLine(test.stalled));
 
         if (test.bySignal)
