@@ -7,9 +7,10 @@
 // What a command carries in its UINT_PTR argument, bound to its number once: beside each number whose
 // argument is a record, a text or a value, a declaration names that type
 // (`Carries<const FooRecord*> CommandArgument(CommandNumber<kFoo>);`, never defined: only its type is read).
-// Sending and reading go through ArgumentFor and ArgumentOf (and the roads' Send<Command> and Post<Command>,
-// which name the number once), so a record of the wrong type for the number does not compile, a number bound
-// twice to two types does not compile, and a command that names no type carries nothing these helpers read.
+// Sending and reading go through ArgumentFor and ArgumentOf (and the roads' Send<Command> and Post<Command>
+// and the bridge's SendToView<Command> and PostToView<Command>, which name the number once), so a record of
+// the wrong type for the number does not compile, a number bound twice to two types does not compile, and a
+// command that names no type carries nothing these helpers read.
 template <UINT Command> struct CommandNumber
 {
 };

@@ -4,6 +4,7 @@
 #include "base/stream/MKeyValueFile.h"
 #include "base/stream/MXmlTextFile.h"
 #include "base/text/TextConversion.h"
+#include "base/thread/MUIBridge.h"
 #include "base/url/UrlUtil.h"
 #include "contracts/DownloadRequest.h"
 #include "contracts/IDownLoadCenter.h"
@@ -11,7 +12,6 @@
 #include "download/MDownTaskMT.h"
 #include "net/http/DownloadUrl.h"
 #include "net/http/MURL.h"
-#include "render/gfx/MUIBridge.h"
 
 namespace
 {

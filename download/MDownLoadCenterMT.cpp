@@ -4,10 +4,10 @@
 #include "base/store/MDataBase.h"
 #include "base/url/UrlUtil.h"
 #include "base/store/UserSettings.h"
+#include "contracts/BridgeCommand.h"
 #include "download/MOMAFinishThread.h"
 #include "net/http/CookieRecord.h"
 #include "net/http/DownloadUrl.h"
-#include "render/gfx/MUIBridge.h"
 
 #include <algorithm>
 #include <utility>
@@ -302,19 +302,18 @@ void MDownLoadCenterMT::Schedule(IDownTaskInfo* finished)
 
 void MDownLoadCenterMT::ReportFinished(MDownTaskMT& task)
 {
-    MUIBridge& bridge = MUIBridge::GetInstance();
     const int kind = task.GetKind();
     if (kind == MDownTaskMT::kOmaDescriptor)
     {
-        bridge.Send<DownloadCommand::kOmaDescriptor>(&task);
+        SendToView<DownloadCommand::kOmaDescriptor>(&task);
         return;
     }
-    bridge.Send<DownloadCommand::kStateChanged>(&task);
-    bridge.Send<DownloadCommand::kFinished>(&task);
+    SendToView<DownloadCommand::kStateChanged>(&task);
+    SendToView<DownloadCommand::kFinished>(&task);
     if (kind == MDownTaskMT::kOmaDrm && !task.GetNotifyUrl().IsEmpty())
         MOMAFinishThread::Report(task.GetNotifyUrl());
     else if (kind == MDownTaskMT::kJavaDescriptor || kind == MDownTaskMT::kJavaArchive)
-        bridge.Send<DownloadCommand::kJavaDescriptor>(&task);
+        SendToView<DownloadCommand::kJavaDescriptor>(&task);
 }
 
 bool MDownLoadCenterMT::TestAndClearDirty()

@@ -1,6 +1,7 @@
 #include "contracts/ShellCommands.h"
 #include "download/MDownLoadCmdListener.h"
 
+#include "base/thread/MUIBridge.h"
 #include "base/url/ExtUrlParts.h"
 #include "base/stream/FileUtil.h"
 #include "base/store/MDataBase.h"
@@ -9,6 +10,7 @@
 #include "base/text/TextSearch.h"
 #include "base/store/UserSettings.h"
 #include "base/store/WorkFolders.h"
+#include "contracts/BridgeCommand.h"
 #include "contracts/CenteredMessageBox.h"
 #include "contracts/FileChooserRequest.h"
 #include "contracts/IUINotify.h"
@@ -22,7 +24,6 @@
 #include "net/http/MURL.h"
 #include "net/services/MFileDownloader.h"
 #include "render/gfx/MUIApp.h"
-#include "render/gfx/MUIBridge.h"
 
 #include <algorithm>
 
@@ -301,7 +302,7 @@ bool MDownLoadCmdListener::ChooseTarget(DownloadRequest& request)
     chooser.id = pending->id;
     chooser.path = suggested;
     m_pending.push_back(std::move(pending));
-    MUIBridge::GetInstance().Send<kFileChooserCommand>(&chooser);
+    SendToView<kFileChooserCommand>(&chooser);
     return false;
 }
 

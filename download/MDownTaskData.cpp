@@ -2,12 +2,12 @@
 #include "base/url/ContentRange.h"
 #include "base/stream/FileUtil.h"
 #include "base/store/UserSettings.h"
+#include "contracts/BridgeCommand.h"
 #include "contracts/DownloadRequest.h"
 #include "contracts/IDownLoadCenter.h"
 #include "download/MDownTaskMT.h"
 #include "download/MDownThreadMT.h"
 #include "net/http/MHttpResponse.h"
-#include "render/gfx/MUIBridge.h"
 
 #include <algorithm>
 #include <climits>
@@ -432,7 +432,7 @@ bool MDownTaskMT::OnThreadDone(MDownThreadMT* worker)
         SaveLocked();
     }
     if (ending.notify)
-        MUIBridge::GetInstance().Send<DownloadCommand::kStateChanged>(this);
+        SendToView<DownloadCommand::kStateChanged>(this);
     if (m_center)
         m_center->Schedule(this);
     return true;

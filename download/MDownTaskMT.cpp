@@ -6,12 +6,12 @@
 #include "base/stream/MBytesWriter.h"
 #include "base/store/MDataBase.h"
 #include "base/store/UserSettings.h"
+#include "contracts/BridgeCommand.h"
 #include "contracts/CenteredMessageBox.h"
 #include "contracts/DownloadRequest.h"
 #include "contracts/IDownLoadCenter.h"
 #include "download/MDownThreadMT.h"
 #include "net/http/MHttpResponse.h"
-#include "render/gfx/MUIBridge.h"
 
 #include <algorithm>
 #include <atomic>
@@ -224,7 +224,7 @@ MDownTaskMT::Started MDownTaskMT::Start()
 
 void MDownTaskMT::SendStarted()
 {
-    MUIBridge::GetInstance().Send<DownloadCommand::kStateChanged>(this);
+    SendToView<DownloadCommand::kStateChanged>(this);
 }
 
 void MDownTaskMT::CheckFileLocked()

@@ -1,8 +1,8 @@
 #include "shell/CInputCommandBar.h"
 
+#include "base/thread/MUIBridge.h"
 #include "device/DeviceInfo.h"
 #include "render/gfx/MUIApp.h"
-#include "render/gfx/MUIBridge.h"
 #include "render/zone/IDisplayZone.h"
 #include "shell/CTovixApp.h"
 #include "shell/CTovixView.h"

@@ -1,9 +1,10 @@
 #include "shell/CMainFrame.h"
 
+#include "base/thread/MUIBridge.h"
 #include "base/thread/ServiceSlot.h"
 #include "base/store/UserSettings.h"
+#include "contracts/BridgeCommand.h"
 #include "device/DeviceInfo.h"
-#include "render/gfx/MUIBridge.h"
 #include "render/zone/MWindowView.h"
 #include "shell/CommandLine.h"
 #include "shell/MCmdEngine.h"
@@ -223,7 +224,7 @@ void CMainFrame::OnSettingChange(UINT flag, LPCWSTR section)
         // the box closes for the field it belongs to, handing the field its text
         const LRESULT field = bridge.SendCommand(EditBoxCommand::kCurrentField, 0);
         if (field != -1)
-            bridge.Send<EditBoxCommand::kClose>(reinterpret_cast<const void*>(field));
+            SendToView<EditBoxCommand::kClose>(reinterpret_cast<const void*>(field));
     }
     CFrameWnd::OnSettingChange(flag, section);
 }
@@ -256,9 +257,9 @@ LRESULT CMainFrame::OnCmdLineChar(WPARAM character, LPARAM kind)
             bool savedPage = false;
             const CString text = MakeCommandLineText(collected, savedPage);
             if (savedPage)
-                bridge.Send<ShellCommand::kOpenInNewWindow>(text.GetString());
+                SendToView<ShellCommand::kOpenInNewWindow>(text.GetString());
             else
-                bridge.Send<ShellCommand::kOpenInCurrentWindow>(text.GetString());
+                SendToView<ShellCommand::kOpenInCurrentWindow>(text.GetString());
         }
         collected.Empty();
     }

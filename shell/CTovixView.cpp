@@ -1,11 +1,11 @@
 #include "shell/CTovixView.h"
 
+#include "base/thread/MAppTimerTable.h"
+#include "base/thread/MUIBridge.h"
 #include "device/DefaultBrowser.h"
 #include "device/DeviceInfo.h"
 #include "device/SystemFavorites.h"
-#include "render/gfx/MAppTimerTable.h"
 #include "render/gfx/MUIApp.h"
-#include "render/gfx/MUIBridge.h"
 #include "render/zone/IDisplayZone.h"
 #include "shell/CTovixApp.h"
 #include "shell/CommandLine.h"

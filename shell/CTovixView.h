@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/thread/IViewHandler.h"
 #include "contracts/ICmdListener.h"
 #include "platform/mfc/CWnd.h"
-#include "contracts/IViewHandler.h"
 #include "shell/MKeyRepeat.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include "shell/MCmdEngine.h"
 
-#include "render/gfx/MUIBridge.h"
+#include "base/thread/MUIBridge.h"
 #include "contracts/IUINotify.h"
 #include "platform/kernel/Kernel.h"
 

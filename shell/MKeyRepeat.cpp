@@ -1,10 +1,10 @@
 #include "shell/MKeyRepeat.h"
 
 #include "base/store/UserSettings.h"
+#include "base/thread/MUIBridge.h"
 #include "contracts/ShellCommands.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/window/Messages.h"
-#include "render/gfx/MUIBridge.h"
 
 #include <algorithm>
 

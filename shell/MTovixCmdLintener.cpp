@@ -1,5 +1,6 @@
 #include "shell/MTovixCmdLintener.h"
 
+#include "base/thread/MUIBridge.h"
 #include "base/url/ExtUrlParts.h"
 #include "base/text/TextConversion.h"
 #include "base/text/TextSearch.h"
@@ -16,7 +17,6 @@
 #include "device/PhoneHandOff.h"
 #include "platform/profile/DeviceSettings.h"
 #include "render/gfx/MUIApp.h"
-#include "render/gfx/MUIBridge.h"
 #include "shell/MQZLiveMan.h"
 #include "shell/MQZRunTime.h"
 

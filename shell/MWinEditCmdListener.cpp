@@ -1,6 +1,7 @@
 #include "shell/MWinEditCmdListener.h"
 
 #include "base/store/UserSettings.h"
+#include "base/thread/MUIBridge.h"
 #include "contracts/FieldTextRecords.h"
 #include "contracts/IUINotify.h"
 #include "contracts/MEditBoxRequest.h"
@@ -9,7 +10,6 @@
 #include "platform/mfc/CWinApp.h"
 #include "platform/shell/FullScreen.h"
 #include "render/gfx/MUIApp.h"
-#include "render/gfx/MUIBridge.h"
 #include "render/page/MControl.h"
 #include "render/page/MQZPage.h"
 #include "shell/CInputCommandBar.h"

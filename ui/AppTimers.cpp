@@ -7,12 +7,12 @@
 #include "ui/MPenState.h"
 #include "ui/MWinManager.h"
 
+#include "base/thread/MAppTimerTable.h"
 #include "base/thread/ServiceSlot.h"
 #include "contracts/IRunTimeHub.h"
 #include "net/conn/ConnectionController.h"
 #include "net/services/MAutoTaskMan.h"
 #include "net/services/MCDData.h"
-#include "render/gfx/MAppTimerTable.h"
 #include "render/gfx/MUIApp.h"
 
 namespace

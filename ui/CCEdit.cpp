@@ -1,8 +1,8 @@
 #include "ui/CCEdit.h"
 
+#include "contracts/BridgeCommand.h"
 #include "contracts/MEditBoxRequest.h"
 #include "render/gfx/ColorRef.h"
-#include "render/gfx/MUIBridge.h"
 #include "render/skin/MSkin.h"
 
 #include <algorithm>
@@ -164,7 +164,7 @@ void CCEdit::Report(const CString& text)
     notice.text = text.GetString();
     notice.control = m_control;
     notice.field = m_field;
-    MUIBridge::GetInstance().Send<EditBoxCommand::kTextChanged>(&notice);
+    SendToView<EditBoxCommand::kTextChanged>(&notice);
 }
 
 void CCEdit::OnMove(int x, int y)

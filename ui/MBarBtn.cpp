@@ -1,9 +1,9 @@
 #include "ui/MBarBtn.h"
 
+#include "base/thread/MUIBridge.h"
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MFont.h"
 #include "render/gfx/MUIApp.h"
-#include "render/gfx/MUIBridge.h"
 #include "render/skin/MSkin.h"
 #include "render/zone/ZoneDump.h"
 

@@ -11,10 +11,10 @@
 #include "ui/MSPCmdBarWin.h"
 #include "ui/MWindowZone.h"
 
+#include "base/thread/MUIBridge.h"
 #include "base/thread/ServiceSlot.h"
 #include "device/DeviceInfo.h"
 #include "render/gfx/MUIApp.h"
-#include "render/gfx/MUIBridge.h"
 #include "render/page/MControl.h"
 #include "render/page/MQZPage.h"
 #include "render/skin/MSkin.h"

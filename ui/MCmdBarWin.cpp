@@ -4,9 +4,9 @@
 #include "ui/CmdBarRows.h"
 
 #include "base/store/UserSettings.h"
+#include "base/thread/MUIBridge.h"
 #include "render/gfx/ImageFactory.h"
 #include "render/gfx/MUIApp.h"
-#include "render/gfx/MUIBridge.h"
 #include "render/skin/MSkinImageTable.h"
 #include "render/zone/IDisplayZone.h"
 #include "render/zone/MTwoLayouter.h"

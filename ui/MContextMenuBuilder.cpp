@@ -1,6 +1,6 @@
 #include "ui/MContextMenuBuilder.h"
 
-#include "render/gfx/MUIBridge.h"
+#include "base/thread/MUIBridge.h"
 #include "ui/MenuTexts.h"
 #include "contracts/IUINotify.h"
 #include "contracts/MMenuItemList.h"

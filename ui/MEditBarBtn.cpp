@@ -4,11 +4,12 @@
 #include "contracts/MMenuItemList.h"
 #include "contracts/WindowCommands.h"
 
+#include "base/thread/MUIBridge.h"
+#include "contracts/BridgeCommand.h"
 #include "contracts/MEditBoxRequest.h"
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MFont.h"
 #include "render/gfx/MUIApp.h"
-#include "render/gfx/MUIBridge.h"
 #include "render/skin/MSkin.h"
 #include "render/zone/IDisplayZone.h"
 #include "render/zone/MWindowView.h"
@@ -31,7 +32,7 @@ MEditBarBtn::MEditBarBtn(MWindowView* owner, int editStyle) : m_editStyle(editSt
 MEditBarBtn::~MEditBarBtn()
 {
     if (m_editing)
-        MUIBridge::GetInstance().Post<EditBoxCommand::kClose>(this);
+        PostToView<EditBoxCommand::kClose>(this);
 }
 
 void MEditBarBtn::UpdateFont() {}
@@ -58,7 +59,7 @@ void MEditBarBtn::SendOpen(LPCWSTR text, const RECT* rect, int height, int width
     request.height = height;
     request.width = width;
     request.fontHeight = GetFont() ? GetFont()->GetHeight() : 0;
-    MUIBridge::GetInstance().Send<EditBoxCommand::kOpen>(&request);
+    SendToView<EditBoxCommand::kOpen>(&request);
 }
 
 void MEditBarBtn::SetEditing(bool editing)
@@ -71,7 +72,7 @@ void MEditBarBtn::SetEditing(bool editing)
     }
     else
     {
-        MUIBridge::GetInstance().Post<EditBoxCommand::kClose>(this);
+        PostToView<EditBoxCommand::kClose>(this);
         m_editing = false;
     }
     if (m_owner)
@@ -127,7 +128,7 @@ int MEditBarBtn::Activate()
 
 void MEditBarBtn::Submit()
 {
-    MUIBridge::GetInstance().Send<EditBoxCommand::kSubmitted>(GetText().GetString());
+    SendToView<EditBoxCommand::kSubmitted>(GetText().GetString());
 }
 
 LRESULT MEditBarBtn::OnCommand(UINT command, UINT_PTR argument)

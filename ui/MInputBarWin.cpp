@@ -2,13 +2,13 @@
 
 #include "contracts/WindowCommands.h"
 
+#include "base/thread/MUIBridge.h"
 #include "base/thread/ServiceSlot.h"
 #include "base/text/TextSearch.h"
 #include "contracts/IInputHistory.h"
 #include "contracts/MEditBoxRequest.h"
 #include "render/gfx/MFont.h"
 #include "render/gfx/MUIApp.h"
-#include "render/gfx/MUIBridge.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 #include "contracts/AppTimers.h"
 #include "contracts/IUINotify.h"
 
-#include "render/gfx/MAppTimerTable.h"
+#include "base/thread/MAppTimerTable.h"
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MUIApp.h"
 #include "render/skin/MSkin.h"

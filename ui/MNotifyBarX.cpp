@@ -4,8 +4,8 @@
 #include "contracts/IUINotify.h"
 #include "ui/IChromeSet.h"
 
+#include "base/thread/MAppTimerTable.h"
 #include "base/thread/ServiceSlot.h"
-#include "render/gfx/MAppTimerTable.h"
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MFont.h"
 #include "render/gfx/MUIApp.h"

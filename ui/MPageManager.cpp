@@ -1,8 +1,8 @@
 #include "ui/MPageManager.h"
 
+#include "base/thread/MUIBridge.h"
 #include "contracts/IUINotify.h"
 #include "contracts/WindowCommands.h"
-#include "render/gfx/MUIBridge.h"
 #include "ui/IChromeSet.h"
 
 #include "base/thread/ServiceSlot.h"

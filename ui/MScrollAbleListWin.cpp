@@ -1,9 +1,9 @@
 #include "ui/MScrollAbleListWin.h"
 
+#include "base/thread/MAppTimerTable.h"
+#include "base/thread/MUIBridge.h"
 #include "contracts/AppTimers.h"
 #include "contracts/WindowCommands.h"
-#include "render/gfx/MAppTimerTable.h"
-#include "render/gfx/MUIBridge.h"
 
 #include "contracts/ShellCommands.h"
 #include "render/zone/IDisplayZone.h"

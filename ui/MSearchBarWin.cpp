@@ -4,11 +4,11 @@
 #include "ui/IWindowRoster.h"
 
 #include "base/thread/ServiceSlot.h"
+#include "contracts/BridgeCommand.h"
 #include "contracts/IInputHistory.h"
 #include "contracts/MEditBoxRequest.h"
 #include "render/gfx/ImageFactory.h"
 #include "render/gfx/MDrawContext.h"
-#include "render/gfx/MUIBridge.h"
 #include "render/skin/MSkin.h"
 #include "render/skin/MSkinImageTable.h"
 
@@ -70,7 +70,7 @@ void MSearchBarWin::Highlight(bool show)
 {
     const CString& text = m_field->GetText();
     const WCHAR* shown = show && !text.IsEmpty() ? text.GetString() : nullptr;
-    MUIBridge::GetInstance().Send<WindowCommand::kHighlightText>(shown);
+    SendToView<WindowCommand::kHighlightText>(shown);
 }
 
 void MSearchBarWin::SetVisible(bool visible)
@@ -115,7 +115,7 @@ int MSearchBarWin::OnButtonClicked(MBarBtn* button)
     MFindRequest request;
     request.text = m_field->GetText().GetString();
     request.forward = button == m_next.Get() ? 1 : 0;
-    MUIBridge::GetInstance().Send<WindowCommand::kFindInPage>(&request);
+    SendToView<WindowCommand::kFindInPage>(&request);
     return 1;
 }
 

@@ -5,11 +5,12 @@
 #include "ui/IChromeSet.h"
 #include "ui/IWindowRoster.h"
 
+#include "base/thread/MUIBridge.h"
 #include "base/url/ExtUrlParts.h"
 #include "base/thread/ServiceSlot.h"
 #include "base/text/TextSearch.h"
+#include "contracts/BridgeCommand.h"
 #include "render/gfx/MDrawContext.h"
-#include "render/gfx/MUIBridge.h"
 #include "render/page/MQZPage.h"
 #include "render/skin/MSkin.h"
 #include "render/zone/IDisplayZone.h"
@@ -148,7 +149,7 @@ LRESULT MSidBarWin::ShowLinkMenu()
         menu.popupX = rect.left;
         menu.popupY = rect.bottom;
     }
-    MUIBridge::GetInstance().Send<WindowCommand::kPopupMenu>(&menu);
+    SendToView<WindowCommand::kPopupMenu>(&menu);
     return 1;
 }
 

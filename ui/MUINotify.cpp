@@ -1,7 +1,8 @@
 #include "ui/MUINotify.h"
 
+#include "base/thread/MUIBridge.h"
+#include "contracts/BridgeCommand.h"
 #include "contracts/WindowCommands.h"
-#include "render/gfx/MUIBridge.h"
 #include "ui/IBrowserWindow.h"
 #include "ui/IChromeSet.h"
 #include "ui/MPageManager.h"
@@ -189,7 +190,7 @@ bool MUINotify::DropHold(ILoadBean* action)
 void MUINotify::ReleaseWindow()
 {
     IBrowserWindow* window = m_window;
-    if (MUIBridge::GetInstance().Post<WindowCommand::kReleaseWindow>(window) <= 0)
+    if (PostToView<WindowCommand::kReleaseWindow>(window) <= 0)
         window->Release();
 }
 

@@ -4,7 +4,7 @@
 #include "contracts/IUINotify.h"
 
 #include "base/store/UserSettings.h"
-#include "render/gfx/MAppTimerTable.h"
+#include "base/thread/MAppTimerTable.h"
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MUIApp.h"
 #include "render/skin/MSkin.h"

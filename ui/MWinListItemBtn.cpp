@@ -2,10 +2,10 @@
 
 #include "contracts/WindowCommands.h"
 
+#include "base/thread/MUIBridge.h"
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MFont.h"
 #include "render/gfx/MUIApp.h"
-#include "render/gfx/MUIBridge.h"
 #include "render/skin/MSkin.h"
 #include "render/zone/MWindowView.h"
 

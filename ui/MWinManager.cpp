@@ -3,6 +3,7 @@
 #include "contracts/WindowCommands.h"
 #include "ui/IChromeSet.h"
 
+#include "base/thread/MUIBridge.h"
 #include "base/thread/ServiceSlot.h"
 #include "base/text/TextSearch.h"
 #include "base/url/UrlUtil.h"
@@ -11,7 +12,6 @@
 #include "contracts/MPageRequest.h"
 #include "contracts/ShellCommands.h"
 #include "render/gfx/MUIApp.h"
-#include "render/gfx/MUIBridge.h"
 #include "render/page/MQZPage.h"
 
 #include <algorithm>

@@ -7,11 +7,12 @@
 
 #include "base/text/TextSearch.h"
 #include "base/store/UserSettings.h"
+#include "base/thread/MUIBridge.h"
+#include "contracts/BridgeCommand.h"
 #include "render/gfx/ImageFactory.h"
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MFont.h"
 #include "render/gfx/MUIApp.h"
-#include "render/gfx/MUIBridge.h"
 #include "render/page/MQZPage.h"
 #include "render/skin/MSkin.h"
 #include "render/skin/MSkinImageTable.h"
@@ -424,7 +425,7 @@ LRESULT MWinTagBarWin::ShowWindowsMenu()
     // active means two windows or more
     menu.popupX = bar.left + (bar.right - bar.left) / roster.GetCount() * roster.GetCurrentIndex();
     menu.popupY = bar.bottom;
-    MUIBridge::GetInstance().Send<WindowCommand::kPopupMenu>(&menu);
+    SendToView<WindowCommand::kPopupMenu>(&menu);
     return 1;
 }
 

@@ -5,11 +5,11 @@
 #include "ui/IWindowRoster.h"
 #include "ui/MWinListItemBtn.h"
 
+#include "base/thread/MUIBridge.h"
 #include "base/thread/ServiceSlot.h"
 #include "render/gfx/ImageFactory.h"
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MUIApp.h"
-#include "render/gfx/MUIBridge.h"
 #include "render/skin/MSkin.h"
 #include "render/skin/MSkinImageTable.h"
 #include "render/zone/IDisplayZone.h"

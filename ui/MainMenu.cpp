@@ -6,8 +6,9 @@
 #include "contracts/WindowCommands.h"
 #include "ui/MenuTexts.h"
 
+#include "base/thread/MUIBridge.h"
+#include "contracts/BridgeCommand.h"
 #include "render/gfx/MUIApp.h"
-#include "render/gfx/MUIBridge.h"
 #include "render/page/MControl.h"
 #include "render/page/MImageRegion.h"
 #include "render/page/MQZPage.h"
@@ -166,7 +167,7 @@ void ChooseMainMenu(MMainMenuHolder& holder)
     holder.owned.reset();
     MUIBridge& bridge = MUIBridge::GetInstance();
     PageMenuRequest request;
-    if (bridge.GetView() && bridge.Send<MenuCommand::kPageMainMenu>(&request) == 1 && request.menu)
+    if (bridge.GetView() && SendToView<MenuCommand::kPageMainMenu>(&request) == 1 && request.menu)
     {
         holder.owned = std::move(request.menu);
         holder.shown = holder.owned.get();

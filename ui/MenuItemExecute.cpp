@@ -1,7 +1,7 @@
 #include "ui/MenuItemExecute.h"
 
+#include "base/thread/MUIBridge.h"
 #include "contracts/MMenuItemList.h"
-#include "render/gfx/MUIBridge.h"
 
 int ExecuteMenuItem(const MMenuItem& item, IUINotify*)
 {

@@ -1,10 +1,11 @@
 #include "userdata/MShortKeyMap.h"
 
 #include "base/store/MDataBase.h"
+#include "base/thread/MUIBridge.h"
 #include "base/thread/ServiceSlot.h"
+#include "contracts/BridgeCommand.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/win/WinMessages.h"
-#include "render/gfx/MUIBridge.h"
 #include "render/zone/IDisplayZone.h"
 
 #include <cstring>
@@ -139,7 +140,7 @@ int MShortKeyMap::RunAction(int index, UINT& handBack, bool singleKey)
         return 0;
     }
     else if (IsKeyCommand(action.command))
-        bridge.Send<IDisplayZone::kKeyDown>(static_cast<UINT>(action.command));
+        SendToView<IDisplayZone::kKeyDown>(static_cast<UINT>(action.command));
     else if (action.command != -1)
         bridge.SendCommand(static_cast<UINT>(action.command), 0);
     return 1;

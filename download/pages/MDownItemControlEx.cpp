@@ -7,12 +7,12 @@
 #include "base/stream/FileUtil.h"
 #include "base/thread/MLock.h"
 #include "base/store/UserSettings.h"
+#include "base/thread/MUIBridge.h"
 #include "download/MDownTaskMT.h"
 #include "platform/kernel/Kernel.h"
 #include "render/gfx/IImageObject.h"
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MFont.h"
-#include "render/gfx/MUIBridge.h"
 #include "render/skin/MSkin.h"
 
 namespace

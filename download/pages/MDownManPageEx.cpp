@@ -1,8 +1,8 @@
 #include "download/pages/MDownManPageEx.h"
 
+#include "base/thread/MUIBridge.h"
 #include "download/pages/MDownItemControlEx.h"
 #include "download/pages/MDownManagerControl.h"
-#include "render/gfx/MUIBridge.h"
 
 #include "base/text/CharClasses.h"
 #include "base/url/ExtUrlParts.h"

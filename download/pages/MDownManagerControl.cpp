@@ -1,12 +1,12 @@
 #include "download/pages/MDownManagerControl.h"
 
 #include "base/text/TextEscapes.h"
+#include "base/thread/MUIBridge.h"
 #include "render/gfx/IImageObject.h"
 #include "render/gfx/ImageFactory.h"
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MFont.h"
 #include "render/gfx/MUIApp.h"
-#include "render/gfx/MUIBridge.h"
 #include "render/skin/MSkin.h"
 #include "render/skin/MSkinImageTable.h"
 

@@ -1,7 +1,7 @@
 #include "localpages/dialog/MDlgUINotify.h"
 
+#include "base/thread/MUIBridge.h"
 #include "localpages/dialog/MDlgWin.h"
-#include "render/gfx/MUIBridge.h"
 
 #include "contracts/IScriptAction.h"
 #include "render/page/MQZPage.h"

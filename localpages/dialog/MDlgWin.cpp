@@ -1,6 +1,7 @@
 #include "localpages/dialog/MDlgWin.h"
 
 #include "base/store/UserSettings.h"
+#include "base/thread/MUIBridge.h"
 #include "contracts/IScriptAction.h"
 #include "device/DeviceInfo.h"
 #include "platform/gdi/DeviceContext.h"
@@ -9,7 +10,6 @@
 #include "render/gfx/MBrush.h"
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MUIApp.h"
-#include "render/gfx/MUIBridge.h"
 #include "render/page/MQZPage.h"
 #include "render/skin/MSkin.h"
 #include "shell/ShellWindows.h"

@@ -5,12 +5,12 @@
 #include "localpages/firstrun/MInitShowControls.h"
 #include "localpages/firstrun/MInitThread.h"
 
+#include "base/thread/MAppTimerTable.h"
 #include "base/url/ExtUrlParts.h"
 #include "base/thread/ServiceSlot.h"
 #include "contracts/IRunTimeHub.h"
 #include "contracts/IUINotify.h"
 #include "contracts/MPageRequest.h"
-#include "render/gfx/MAppTimerTable.h"
 #include "render/page/MQZPage.h"
 #include "render/skin/MSkin.h"
 #include "render/skin/MSkinImageTable.h"

@@ -1,7 +1,7 @@
 #include "localpages/page/MURLInputPage.h"
 
+#include "base/thread/MUIBridge.h"
 #include "localpages/kit/MListItemButtonControl.h"
-#include "render/gfx/MUIBridge.h"
 
 #include "base/url/ExtUrlParts.h"
 #include "base/thread/RefPtr.h"

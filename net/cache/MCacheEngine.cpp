@@ -3,6 +3,8 @@
 #include "base/text/CoarseTime.h"
 #include "base/stream/FileUtil.h"
 #include "base/stream/MBytesWriter.h"
+#include "base/thread/MAppTimerTable.h"
+#include "base/thread/MUIBridge.h"
 #include "base/url/UrlUtil.h"
 #include "base/store/WorkFolders.h"
 #include "contracts/WindowCommands.h"
@@ -11,8 +13,6 @@
 #include "net/cache/CacheKey.h"
 #include "net/http/MURL.h"
 #include "platform/fs/FileSystem.h"
-#include "render/gfx/MAppTimerTable.h"
-#include "render/gfx/MUIBridge.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,12 +1,12 @@
 #include "net/conn/ConnectionController.h"
 
 #include "base/text/TextConversion.h"
+#include "base/thread/MUIBridge.h"
 #include "contracts/WindowCommands.h"
 #include "device/DeviceInfo.h"
 #include "net/conn/GuidText.h"
 #include "net/conn/WapProxySetting.h"
 #include "platform/kernel/Kernel.h"
-#include "render/gfx/MUIBridge.h"
 
 namespace
 {

@@ -1,11 +1,12 @@
 #include "net/conn/MNdis.h"
 
+#include "base/thread/MUIBridge.h"
+#include "contracts/BridgeCommand.h"
 #include "contracts/WindowCommands.h"
 #include "net/conn/ConnectionController.h"
 #include "platform/conn/MsgQueue.h"
 #include "platform/conn/Ndis.h"
 #include "platform/fs/FileSystem.h"
-#include "render/gfx/MUIBridge.h"
 
 namespace
 {
@@ -175,8 +176,7 @@ void MNdis::OnNotification()
 bool MNdis::AskUseWlan()
 {
     INT connected = m_adapterConnected;
-    const LRESULT answer =
-        MUIBridge::GetInstance().Send<WindowCommand::kAskUseWlan>(connected ? &connected : nullptr);
+    const LRESULT answer = SendToView<WindowCommand::kAskUseWlan>(connected ? &connected : nullptr);
     if (answer != 1 || !m_adapterConnected)
     {
         m_controller.SetWlanFlag(0);
@@ -191,7 +191,7 @@ bool MNdis::AskUseWlan()
 bool MNdis::IsFrameActive()
 {
     INT active = 1; // the frame overwrites it; without a frame the program counts as in front
-    MUIBridge::GetInstance().Send<WindowCommand::kFrameActive>(&active);
+    SendToView<WindowCommand::kFrameActive>(&active);
     return active != 0;
 }
 

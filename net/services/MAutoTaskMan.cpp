@@ -1,13 +1,13 @@
 #include "net/services/MAutoTaskMan.h"
 
 #include "base/store/WorkFolders.h"
+#include "base/thread/MAppTimerTable.h"
+#include "base/thread/MUIBridge.h"
 #include "contracts/AppTimers.h"
 #include "contracts/IUINotify.h"
 #include "contracts/WindowCommands.h"
 #include "net/services/MCDData.h"
-#include "render/gfx/MAppTimerTable.h"
 #include "render/gfx/MUIApp.h"
-#include "render/gfx/MUIBridge.h"
 #include "render/page/MQZPage.h"
 
 #include <algorithm>

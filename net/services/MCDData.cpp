@@ -5,13 +5,13 @@
 #include "base/stream/FileUtil.h"
 #include "base/stream/MBufInputStream.h"
 #include "base/store/UserSettings.h"
+#include "base/thread/MAppTimerTable.h"
+#include "base/thread/MUIBridge.h"
 #include "contracts/AppTimers.h"
 #include "contracts/IRunTimeHub.h"
 #include "net/services/CDAdList.h"
 #include "net/services/CDLinkList.h"
 #include "net/services/CDNameValueParse.h"
-#include "render/gfx/MAppTimerTable.h"
-#include "render/gfx/MUIBridge.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -3,6 +3,7 @@
 #include "base/stream/IStreamReader.h"
 #include "base/stream/MBufWriter.h"
 #include "base/text/TextEscapes.h"
+#include "base/thread/MUIBridge.h"
 #include "base/url/UrlUtil.h"
 #include "contracts/CenteredMessageBox.h"
 #include "contracts/IRunTimeHub.h"
@@ -15,7 +16,6 @@
 #include "net/services/ServiceSettings.h"
 #include "platform/kernel/Kernel.h"
 #include "render/gfx/MUIApp.h"
-#include "render/gfx/MUIBridge.h"
 
 #include <memory>
 

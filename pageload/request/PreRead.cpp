@@ -2,6 +2,7 @@
 
 #include "base/thread/MWorkCompany.h"
 #include "base/thread/RefPtr.h"
+#include "contracts/BridgeCommand.h"
 #include "contracts/PreReadReady.h"
 #include "markup/deck/MWapDeck.h"
 #include "markup/tag/MTag.h"
@@ -10,7 +11,6 @@
 #include "net/http/MURL.h"
 #include "pageload/request/MPerReadRequest.h"
 #include "pageload/request/PreReadSettings.h"
-#include "render/gfx/MUIBridge.h"
 
 #include <new>
 
@@ -111,5 +111,5 @@ void SendPreReadReady(MQZPage* page, const CString& url)
     PreReadReady ready;
     ready.page = page;
     ready.url = url;
-    MUIBridge::GetInstance().Send<kPreReadReadyCommand>(&ready);
+    SendToView<kPreReadReadyCommand>(&ready);
 }

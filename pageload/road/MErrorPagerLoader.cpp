@@ -2,6 +2,7 @@
 
 #include "base/stream/MBinData.h"
 #include "base/stream/MStrTokenizer.h"
+#include "base/thread/MUIBridge.h"
 #include "base/thread/RefPtr.h"
 #include "base/text/TextConversion.h"
 #include "base/text/TextEscapes.h"
@@ -9,7 +10,6 @@
 #include "contracts/MPageRequest.h"
 #include "net/services/ServiceSettings.h"
 #include "pageload/road/PageAnswer.h"
-#include "render/gfx/MUIBridge.h"
 #include "render/page/MQZPage.h"
 #include "render/typeset/MTypeSet.h"
 

@@ -1,8 +1,9 @@
 #include "pageload/script/MSuperScriptAction.h"
 
 #include "base/text/TextSearch.h"
+#include "base/thread/MUIBridge.h"
+#include "contracts/BridgeCommand.h"
 #include "contracts/WindowCommands.h"
-#include "render/gfx/MUIBridge.h"
 #include "render/page/MQZPage.h"
 
 namespace
@@ -137,7 +138,7 @@ int MSuperScriptAction::ReloadPage(int mode, bool keep)
     Reload(keep, keep, false);
     MUIBridge& bridge = MUIBridge::GetInstance();
     if (mode != -1)
-        bridge.Send<WindowCommand::kRedrawWithMode>(mode);
+        SendToView<WindowCommand::kRedrawWithMode>(mode);
     bridge.Redraw(true);
     return 1;
 }

@@ -1,5 +1,5 @@
+#include "base/thread/MUIBridge.h"
 #include "pageload/serverpage/PageDirectives.h"
-#include "render/gfx/MUIBridge.h"
 
 #include "base/thread/MLock.h"
 #include "base/thread/RefPtr.h"

@@ -1,9 +1,9 @@
 #include "render/gfx/MUIApp.h"
 
-#include "render/gfx/MAppTimerTable.h"
+#include "base/thread/MAppTimerTable.h"
+#include "base/thread/MUIBridge.h"
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MFont.h"
-#include "render/gfx/MUIBridge.h"
 
 #include "contracts/AppTimers.h"
 #include "contracts/IUINotify.h"

@@ -1,6 +1,6 @@
 #include "render/page/ChoiceListSender.h"
 
-#include "render/gfx/MUIBridge.h"
+#include "contracts/BridgeCommand.h"
 #include "render/page/MHtmlSelect.h"
 
 #include "contracts/ChoiceListRequest.h"
@@ -27,5 +27,5 @@ void SendChoiceList(const CString& headText, MControl* control, const MHtmlSelec
     request.optionCount = count;
     request.optionTexts = textPointers.data();
     request.selected = flags.data();
-    MUIBridge::GetInstance().Send<kChoiceListCommand>(&request);
+    SendToView<kChoiceListCommand>(&request);
 }

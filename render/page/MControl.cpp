@@ -5,10 +5,10 @@
 #include "render/page/PageCommandRule.h"
 
 #include "base/text/TextEscapes.h"
+#include "base/thread/MUIBridge.h"
 #include "contracts/IUINotify.h"
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MUIApp.h"
-#include "render/gfx/MUIBridge.h"
 #include "render/skin/MSkin.h"
 
 #include <iterator>

@@ -5,10 +5,10 @@
 #include "render/page/MRegion.h"
 
 #include "base/text/TextEscapes.h"
+#include "contracts/BridgeCommand.h"
 #include "platform/win/WinMessages.h"
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MFont.h"
-#include "render/gfx/MUIBridge.h"
 #include "render/zone/IDisplayZone.h"
 #include "render/skin/MSkin.h"
 #include "contracts/MEditBoxRequest.h"
@@ -66,7 +66,7 @@ bool MEditControl::SendBoxRequest(const WCHAR* text, bool withRect)
         request.height = rect.bottom - rect.top;
         request.width = rect.right - rect.left;
     }
-    MUIBridge::GetInstance().Send<EditBoxCommand::kOpen>(&request);
+    SendToView<EditBoxCommand::kOpen>(&request);
     return true;
 }
 
@@ -86,7 +86,7 @@ void MEditControl::Reopen(int open)
     {
         m_editing = 0;
         NoteChange();
-        MUIBridge::GetInstance().Send<EditBoxCommand::kClose>(this);
+        SendToView<EditBoxCommand::kClose>(this);
     }
 }
 

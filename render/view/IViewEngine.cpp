@@ -4,8 +4,8 @@
 #include "render/page/MQZPage.h"
 #include "render/page/MSelectionRange.h"
 
+#include "base/thread/MAppTimerTable.h"
 #include "base/thread/MLock.h"
-#include "render/gfx/MAppTimerTable.h"
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MUIApp.h"
 #include "render/view/MFlingScroller.h"

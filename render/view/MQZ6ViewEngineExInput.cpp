@@ -1,4 +1,4 @@
-#include "render/gfx/MAppTimerTable.h"
+#include "base/thread/MAppTimerTable.h"
 #include "render/view/MQZ6ViewEngineEx.h"
 
 #include "render/page/MControl.h"

@@ -5,10 +5,10 @@
 #include "render/page/MRegion.h"
 #include "render/page/MSelectionRange.h"
 
+#include "base/thread/MAppTimerTable.h"
 #include "contracts/AppTimers.h"
 #include "contracts/IUINotify.h"
 #include "contracts/WindowCommands.h"
-#include "render/gfx/MAppTimerTable.h"
 #include "render/gfx/MUIApp.h"
 
 #include <cstdlib>

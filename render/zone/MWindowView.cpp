@@ -2,9 +2,9 @@
 
 #include "render/zone/ZoneDump.h"
 
+#include "base/thread/MUIBridge.h"
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MUIApp.h"
-#include "render/gfx/MUIBridge.h"
 
 #include "platform/gdi/Rects.h"
 

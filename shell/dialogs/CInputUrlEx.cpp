@@ -1,5 +1,6 @@
 #include "shell/dialogs/CInputUrlEx.h"
 
+#include "contracts/BridgeCommand.h"
 #include "contracts/ShellCommands.h"
 #include "platform/gdi/Rects.h"
 #include "platform/gdi/Text.h"
@@ -9,7 +10,6 @@
 #include "render/gfx/ImageFactory.h"
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MUIApp.h"
-#include "render/gfx/MUIBridge.h"
 #include "render/skin/MSkin.h"
 #include "render/skin/MSkinImageTable.h"
 #include "shell/dialogs/CCopyList.h"
@@ -222,7 +222,7 @@ void CInputUrlEx::OnOpenInNewWindow()
         return;
     // NOTE: the new window gets the address as the window listener would run it, guessed unless "ext:"
     const CString command = MInputUrlModel::CommandTextFor(text);
-    MUIBridge::GetInstance().Send<ShellCommand::kOpenInNewWindow>(command.GetString());
+    SendToView<ShellCommand::kOpenInNewWindow>(command.GetString());
     EndDialog(IDCANCEL);
 }
 

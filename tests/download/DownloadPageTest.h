@@ -8,11 +8,11 @@
 #include "download/pages/MDownManPageEx.h"
 
 #include "base/text/TextConversion.h"
+#include "base/thread/MUIBridge.h"
 #include "localpages/kit/MLocalPage.h"
 #include "platform/gdi/detail/FontSet.h"
 #include "render/gfx/MFont.h"
 #include "render/gfx/MUIApp.h"
-#include "render/gfx/MUIBridge.h"
 #include "render/page/MQZPage.h"
 #include "tests/download/DownloadTest.h"
 #include "tests/render/gfx/ViewFixture.h"

@@ -5,10 +5,10 @@
 
 #include "base/stream/FileUtil.h"
 #include "base/stream/MBytesWriter.h"
+#include "base/thread/MUIBridge.h"
 #include "contracts/CenteredMessageBox.h"
 #include "contracts/DownloadRequest.h"
 #include "platform/fs/detail/FileSystemTestHook.h"
-#include "render/gfx/MUIBridge.h"
 #include "tests/download/DownloadTest.h"
 #include "tests/support/Golden.h"
 #include "tests/support/UIAppView.h"

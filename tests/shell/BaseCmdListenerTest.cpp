@@ -4,7 +4,7 @@
 
 #include "base/stream/FileUtil.h"
 #include "base/stream/MBinData.h"
-#include "render/gfx/MAppTimerTable.h"
+#include "base/thread/MAppTimerTable.h"
 #include "render/gfx/MUIApp.h"
 #include "render/skin/MSkin.h"
 #include "render/page/MControlRegion.h"

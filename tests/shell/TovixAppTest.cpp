@@ -1,9 +1,9 @@
 #include "shell/CTovixApp.h"
 
 #include "base/store/UserSettings.h"
-#include "render/gfx/MAppTimerTable.h"
+#include "base/thread/MAppTimerTable.h"
+#include "base/thread/MUIBridge.h"
 #include "render/gfx/MUIApp.h"
-#include "render/gfx/MUIBridge.h"
 #include "shell/CMainFrame.h"
 #include "shell/CommandLine.h"
 #include "shell/MCmdEngine.h"

@@ -1,14 +1,14 @@
 #pragma once
 
-// The window behind the tests' views of the UI application object: a window of the test's thread (shown,
-// 240 x 320) that hands the UI bridge's messages and, as the view's handler, its calls from the test's
-// thread to the test's hooks, takes the timer arms other threads post, and drives the timer table from its
-// window timers, as the program's view does. Header only: the test programs that use it link the drawing
-// layer through the libraries they test.
+// The window behind the tests' views (of the UI bridge, BridgeView, and of the UI application object,
+// TestView and UIAppView): a window of the test's thread (shown, 240 x 320) that hands the UI bridge's
+// messages and, as the view's handler, its calls from the test's thread to the test's hooks, takes the timer
+// arms other threads post, and drives the timer table from its window timers, as the program's view does.
+// Header only: the test programs that use it link the bridge through the libraries they test.
 
-#include "contracts/IViewHandler.h"
-#include "render/gfx/MAppTimerTable.h"
-#include "render/gfx/MUIBridge.h"
+#include "base/thread/IViewHandler.h"
+#include "base/thread/MAppTimerTable.h"
+#include "base/thread/MUIBridge.h"
 
 #include "platform/window/Messages.h"
 #include "platform/window/Paint.h"

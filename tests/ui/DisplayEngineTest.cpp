@@ -14,6 +14,7 @@
 #include "ui/MWindowZone.h"
 
 #include "base/thread/MEvent.h"
+#include "base/thread/MUIBridge.h"
 #include "base/thread/ServiceSlot.h"
 #include "base/store/UserSettings.h"
 #include "device/DeviceInfo.h"
@@ -24,7 +25,6 @@
 #include "render/gfx/MBrush.h"
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MUIApp.h"
-#include "render/gfx/MUIBridge.h"
 #include "render/page/MControl.h"
 #include "render/page/MControlRegion.h"
 #include "render/page/MDivRegion.h"

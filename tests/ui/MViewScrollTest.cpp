@@ -6,8 +6,8 @@
 #include "contracts/AppTimers.h"
 
 #include "base/store/UserSettings.h"
+#include "base/thread/MAppTimerTable.h"
 #include "platform/kernel/detail/Clock.h"
-#include "render/gfx/MAppTimerTable.h"
 #include "render/gfx/MBrush.h"
 #include "render/gfx/MUIApp.h"
 #include "render/page/MQZPage.h"

@@ -2,7 +2,7 @@
 // command bar's window button following it, keys walking its rows with wrapping, its rows' pen answers, a
 // tap outside, and a dragged list flung on the list-fling timer of the test clock until it meets its end;
 // and both shared bars over the window manager's real windows.
-#include "render/gfx/MAppTimerTable.h"
+#include "base/thread/MAppTimerTable.h"
 #include "ui/MWindowListWin.h"
 #include "ui/DisplayEngine.h"
 #include "ui/MWinListItemBtn.h"

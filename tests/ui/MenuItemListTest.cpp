@@ -6,9 +6,9 @@
 #include "ui/MainMenu.h"
 #include "ui/MenuItemExecute.h"
 
+#include "base/thread/MUIBridge.h"
 #include "render/gfx/MFont.h"
 #include "render/gfx/MUIApp.h"
-#include "render/gfx/MUIBridge.h"
 #include "tests/ui/BarKit.h"
 
 #include <gtest/gtest.h>

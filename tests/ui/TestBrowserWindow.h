@@ -9,9 +9,9 @@
 #include "ui/MPageManager.h"
 #include "ui/MUINotify.h"
 
+#include "base/thread/MUIBridge.h"
 #include "contracts/ILoadBean.h"
 #include "render/gfx/MUIApp.h"
-#include "render/gfx/MUIBridge.h"
 #include "render/page/MQZPage.h"
 #include "platform/window/Messages.h"
 #include "platform/window/Paint.h"

@@ -2,12 +2,12 @@
 // thread waits for the dialog through cross-thread commands (which the loop must still deliver) and answers
 // it with taps and keys, as the user would.
 
+#include "base/thread/MUIBridge.h"
 #include "localpages/dialog/MDlgCmdListner.h"
 #include "localpages/kit/MDlgButton.h"
 #include "localpages/dialog/MDlgUINotify.h"
 #include "localpages/dialog/MDlgWin.h"
 #include "localpages/dialog/MShortKeyDlgPage.h"
-#include "render/gfx/MUIBridge.h"
 
 #include "base/store/UserSettings.h"
 #include "device/DeviceInfo.h"

@@ -6,10 +6,10 @@
 #include "net/cache/CacheKey.h"
 #include "platform/profile/detail/DeviceProfile.h"
 #include "tests/net/cache/CacheTest.h"
+#include "tests/support/BridgeView.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/NarrowText.h"
 #include "tests/support/TempDir.h"
-#include "tests/support/UIAppView.h"
 
 #include <gtest/gtest.h>
 
@@ -173,7 +173,8 @@ TEST_F(MCacheEngineTest, TheIndexKeepsTheEntriesAcrossAFreshProcess)
 
 TEST_F(MCacheEngineTest, TheTwentyFirstAddSavesTheIndexAndCleansSoonUnlessAWindowIsLoading)
 {
-    UIAppView view;
+    BridgeView view;
+    ASSERT_TRUE(view.Open());
     std::vector<LRESULT> answers;
     int queries = 0;
     view.onCommand = [&](MCommandRecord& record, LPARAM)
@@ -189,7 +190,7 @@ TEST_F(MCacheEngineTest, TheTwentyFirstAddSavesTheIndexAndCleansSoonUnlessAWindo
     auto after = [&](DWORD milliseconds)
     {
         m_clock.Advance(milliseconds);
-        UIAppView::Pump();
+        BridgeView::Pump();
     };
 
     for (int n = 1; n <= 20; ++n)
@@ -206,7 +207,7 @@ TEST_F(MCacheEngineTest, TheTwentyFirstAddSavesTheIndexAndCleansSoonUnlessAWindo
     ASSERT_TRUE(index);
     ReadCacheIndex(index.get(), length, m_engine->GetFolder(), saved);
     EXPECT_EQ(saved.size(), 21u);
-    UIAppView::Pump();
+    BridgeView::Pump();
     answers = {1, 1}; // loading: ask again in 5000 ms
     after(MCacheEngine::kSoonInterval);
     EXPECT_EQ(queries, 1);

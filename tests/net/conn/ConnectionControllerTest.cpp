@@ -1,5 +1,5 @@
+#include "base/thread/MAppTimerTable.h"
 #include "net/conn/ConnectionController.h"
-#include "render/gfx/MAppTimerTable.h"
 
 #include "contracts/AppTimers.h"
 #include "contracts/WindowCommands.h"

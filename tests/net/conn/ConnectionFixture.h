@@ -1,21 +1,21 @@
 #pragma once
 
-// The connection tests run on a fresh device whose connections each test scripts, with the UI application
-// object's view a window of the test's thread that answers the controller's and the watcher's questions as
+// The connection tests run on a fresh device whose connections each test scripts, with the UI bridge's view
+// a window of the test's thread that answers the controller's and the watcher's questions as
 // the test says and records them. The test's thread is the UI thread: it pumps while another thread connects.
 
 #include "net/conn/ConnectionController.h"
 #include "net/conn/GuidText.h"
 #include "net/conn/WapProxySetting.h"
 
+#include "base/thread/MAppTimerTable.h"
+#include "base/thread/MUIBridge.h"
 #include "contracts/WindowCommands.h"
 #include "platform/conn/detail/PhoneConnections.h"
 #include "platform/profile/detail/DeviceProfile.h"
 #include "platform/window/Messages.h"
 #include "platform/window/Window.h"
-#include "render/gfx/MAppTimerTable.h"
-#include "render/gfx/MUIApp.h"
-#include "render/gfx/MUIBridge.h"
+#include "tests/support/BridgeView.h"
 #include "tests/support/ScriptedConnections.h"
 #include "tests/support/TempDir.h"
 
@@ -68,7 +68,7 @@ protected:
                                  nullptr, nullptr);
         ASSERT_NE(m_view, nullptr);
         SetWindowLongPtrW(m_view, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-        MUIApp::GetInstance().SetView(m_view);
+        SetBridgeView(m_view);
         WapProxySetting& setting = WapProxySetting::GetInstance();
         setting.SetUse(false);
         setting.SetWlan(false);
@@ -78,7 +78,7 @@ protected:
 
     void TearDown() override
     {
-        MUIApp::GetInstance().SetView(nullptr);
+        SetBridgeView(nullptr);
         if (m_view)
             DestroyWindow(m_view);
     }

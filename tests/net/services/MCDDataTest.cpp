@@ -1,5 +1,5 @@
+#include "base/thread/MAppTimerTable.h"
 #include "net/services/MCDData.h"
-#include "render/gfx/MAppTimerTable.h"
 #include "render/gfx/MUIApp.h"
 
 #include "base/text/CoarseTime.h"

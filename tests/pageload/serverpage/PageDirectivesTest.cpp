@@ -2,7 +2,7 @@
 // pages' controls and history as recording fakes), and the timed jump counted down by the window's tick on
 // the test clock and judged as the page's links are.
 
-#include "render/gfx/MAppTimerTable.h"
+#include "base/thread/MAppTimerTable.h"
 #include "tests/pageload/script/ScriptFixture.h"
 #include "tests/pageload/serverpage/ServerPageFixture.h"
 

@@ -1,7 +1,7 @@
+#include "base/thread/MAppTimerTable.h"
 #include "render/gfx/MBrush.h"
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MFont.h"
-#include "render/gfx/MAppTimerTable.h"
 #include "render/gfx/MUIApp.h"
 
 #include "contracts/AppTimers.h"

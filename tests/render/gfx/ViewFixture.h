@@ -4,8 +4,8 @@
 // measured numbers and pictures are the same on every machine, with the UI application object's view a
 // full-screen window of the test's thread shown on the headless screen (UIAppView).
 
+#include "base/thread/MUIBridge.h"
 #include "render/gfx/MUIApp.h"
-#include "render/gfx/MUIBridge.h"
 
 #include "platform/gdi/detail/FontSet.h"
 #include "platform/gdi/detail/PixelSurface.h"

@@ -12,10 +12,10 @@
 #include "render/page/MRegion.h"
 #include "render/typeset/MTypeSet.h"
 
+#include "base/thread/MAppTimerTable.h"
 #include "contracts/AppTimers.h"
 #include "contracts/WindowCommands.h"
 #include "platform/kernel/detail/Clock.h"
-#include "render/gfx/MAppTimerTable.h"
 #include "render/gfx/MDrawContext.h"
 #include "render/gfx/MUIApp.h"
 #include "tests/render/typeset/TypesetFixture.h"

@@ -2,6 +2,7 @@
 
 #include "platform/win/WinTypes.h"
 
+// A page request travels through unopened: its class is the contracts'.
 class MPageRequest;
 
 // What the view does with the UI bridge's hand-offs, on the view's thread: the view's handlers of the

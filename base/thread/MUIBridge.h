@@ -1,7 +1,6 @@
 #pragma once
 
-#include "contracts/CommandArgument.h"
-#include "contracts/IViewHandler.h"
+#include "base/thread/IViewHandler.h"
 #include "base/thread/MLock.h"
 #include "platform/win/WinTypes.h"
 
@@ -56,7 +55,8 @@ public:
     bool IsViewThread() const;
 
     // Callable from any thread. The sending calls block until the view has handled the message and must not
-    // be called by a thread the UI thread waits for.
+    // be called by a thread the UI thread waits for. A command whose number names the type it carries goes
+    // through SendToView<N> and PostToView<N> (contracts/BridgeCommand.h), which call these two.
 
     // A command with its argument, through a record that belongs to this call; answers the view's answer, or
     // 1 without a view.
@@ -65,15 +65,6 @@ public:
     // and freed by the view's handler. Answers the post's result, or -1 when every record is in use (nothing
     // is posted). NOTE: a record whose post fails is freed at once, so failures cannot use them all up.
     LRESULT PostCommand(UINT command, UINT_PTR argument);
-    // SendCommand and PostCommand with the argument the command carries.
-    template <UINT Command> LRESULT Send(CommandArgumentType<Command> value)
-    {
-        return SendCommand(Command, ArgumentFor<Command>(value));
-    }
-    template <UINT Command> LRESULT Post(CommandArgumentType<Command> value)
-    {
-        return PostCommand(Command, ArgumentFor<Command>(value));
-    }
     // A command text or address, handled before the call returns; 1 without a view.
     LRESULT OpenUrl(LPCWSTR text, LPARAM lParam = 0);
     // Posts a copy of the text (null: the empty text) that lives until the view reports it handled

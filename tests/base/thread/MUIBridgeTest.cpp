@@ -1,10 +1,7 @@
-#include "render/gfx/MUIBridge.h"
+#include "base/thread/MUIBridge.h"
 
-#include "contracts/MPageRequest.h"
-#include "tests/render/gfx/ViewFixture.h"
+#include "tests/base/thread/BridgeFixture.h"
 #include "tests/support/MessageWaits.h"
-#include "tests/support/NarrowText.h"
-#include "tests/support/TestView.h"
 #include "tests/support/TestWaits.h"
 
 #include <atomic>
@@ -19,6 +16,13 @@ namespace
 {
 
 constexpr UINT kModalDone = WM_USER + 1;
+
+// A text the view was handed, as plain bytes (the tests' texts are ASCII).
+std::string Narrow(LPCWSTR text)
+{
+    const std::u16string_view units(text);
+    return std::string(units.begin(), units.end());
+}
 
 // A modal loop as a dialog runs it: takes and dispatches the thread's messages until kModalDone comes.
 void RunModalLoop()
@@ -38,12 +42,12 @@ void RunModalLoop()
                                        }));
 }
 
-class MUIBridgeTest : public ViewFixture
+class MUIBridgeTest : public BridgeFixture
 {
 };
 
 // The tests that run threads against each other (the ThreadSanitizer run takes them).
-class MUIBridgeThreads : public ViewFixture
+class MUIBridgeThreads : public BridgeFixture
 {
 };
 
@@ -56,13 +60,13 @@ TEST_F(MUIBridgeTest, WithoutAViewTheSendingCallsAnswerOneAndThePostsFail)
     EXPECT_EQ(bridge.SendPosted(nullptr, 0), 1);
     EXPECT_EQ(bridge.PostUrl(u"ext:refresh"), 0);
     bridge.Redraw(true);
-    EXPECT_EQ(paints, 0);
+    EXPECT_EQ(view.paints, 0);
     // Failed posts give their records back: more than ten of them leave every record free.
     for (int i = 0; i < 12; ++i)
         EXPECT_EQ(bridge.PostCommand(0x1201, i), 0);
     bridge.SetView(m_view);
     std::vector<UINT_PTR> delivered;
-    onCommand = [&](MCommandRecord& record, LPARAM)
+    view.onCommand = [&](MCommandRecord& record, LPARAM)
     {
         delivered.push_back(record.argument);
         return LRESULT{1};
@@ -77,7 +81,7 @@ TEST_F(MUIBridgeTest, TheEleventhPostWaitingIsRefusedUntilTheViewFreesARecord)
 {
     MUIBridge& bridge = MUIBridge::GetInstance();
     std::vector<UINT> commands;
-    onCommand = [&](MCommandRecord& record, LPARAM lParam)
+    view.onCommand = [&](MCommandRecord& record, LPARAM lParam)
     {
         commands.push_back(record.command);
         EXPECT_EQ(lParam, 0);
@@ -99,9 +103,9 @@ TEST_F(MUIBridgeTest, TextsAreHandedOverSentOrAsPostedCopies)
 {
     MUIBridge& bridge = MUIBridge::GetInstance();
     std::vector<std::string> texts;
-    onUrl = [&](LPCWSTR text, LPARAM lParam)
+    view.onUrl = [&](LPCWSTR text, LPARAM lParam)
     {
-        texts.push_back(Narrow(CString(text)) + " " + std::to_string(lParam));
+        texts.push_back(Narrow(text) + " " + std::to_string(lParam));
         return LRESULT{7};
     };
     EXPECT_EQ(bridge.OpenUrl(u"ext:page:fav2:", 3), 7);
@@ -117,7 +121,7 @@ TEST_F(MUIBridgeTest, TextsAreHandedOverSentOrAsPostedCopies)
 TEST_F(MUIBridgeTest, ASendToAViewWindowDestroyedAnswers0WithoutItsHandler)
 {
     MUIBridge& bridge = MUIBridge::GetInstance();
-    TestView gone;
+    BridgeView gone;
     ASSERT_TRUE(gone.Open());
     const HWND handle = gone.Handle();
     int handled = 0;
@@ -137,14 +141,14 @@ TEST_F(MUIBridgeTest, RedrawPaintsAtOnceOrLater)
 {
     MUIBridge& bridge = MUIBridge::GetInstance();
     Pump();
-    const int before = paints;
+    const int before = view.paints;
     bridge.Redraw(true);
-    EXPECT_EQ(paints, before + 1);
+    EXPECT_EQ(view.paints, before + 1);
     bridge.Redraw(false);
     bridge.Redraw(false);
-    EXPECT_EQ(paints, before + 1);
+    EXPECT_EQ(view.paints, before + 1);
     Pump();
-    EXPECT_EQ(paints, before + 2); // invalidations coalesce
+    EXPECT_EQ(view.paints, before + 2); // invalidations coalesce
 }
 
 TEST_F(MUIBridgeThreads, AWorkersSendIsAnsweredInsideANestedModalLoop)
@@ -154,7 +158,7 @@ TEST_F(MUIBridgeThreads, AWorkersSendIsAnsweredInsideANestedModalLoop)
     bool servedInModalLoop = false;
     LRESULT answer = 0;
     std::thread worker;
-    onCommand = [&](MCommandRecord& record, LPARAM lParam) -> LRESULT
+    view.onCommand = [&](MCommandRecord& record, LPARAM lParam) -> LRESULT
     {
         if (record.command != 0x1709)
         {
@@ -183,22 +187,24 @@ TEST_F(MUIBridgeThreads, AWorkersSendIsAnsweredInsideANestedModalLoop)
 TEST_F(MUIBridgeThreads, TheViewsThreadCallsItsHandlerStraightAndAnotherThreadSendsMessages)
 {
     MUIBridge& bridge = MUIBridge::GetInstance();
-    MPageRequest request;
+    // The bridge hands a page request on without opening it: any address stands for one.
+    int requestToken = 0;
+    MPageRequest* const request = reinterpret_cast<MPageRequest*>(&requestToken);
     std::vector<std::string> handled;
-    onCommand = [&](MCommandRecord& record, LPARAM lParam)
+    view.onCommand = [&](MCommandRecord& record, LPARAM lParam)
     {
         handled.push_back("command " + std::to_string(record.command) + " " +
                           std::to_string(record.argument) + " " + std::to_string(lParam));
         return LRESULT{21};
     };
-    onUrl = [&](LPCWSTR text, LPARAM lParam)
+    view.onUrl = [&](LPCWSTR text, LPARAM lParam)
     {
-        handled.push_back(Narrow(CString(text)) + " " + std::to_string(lParam));
+        handled.push_back(Narrow(text) + " " + std::to_string(lParam));
         return LRESULT{22};
     };
-    onPosted = [&](MPageRequest* posted, LPARAM lParam)
+    view.onPosted = [&](MPageRequest* posted, LPARAM lParam)
     {
-        handled.push_back(std::string(posted == &request ? "the request " : "another request ") +
+        handled.push_back(std::string(posted == request ? "the request " : "another request ") +
                           std::to_string(lParam));
         return LRESULT{23};
     };
@@ -206,12 +212,12 @@ TEST_F(MUIBridgeThreads, TheViewsThreadCallsItsHandlerStraightAndAnotherThreadSe
     {
         SCOPED_TRACE(viewsThread ? "the view's thread" : "another thread");
         handled.clear();
-        const int messages = BridgeMessages();
+        const int messages = view.bridgeMessages;
         std::vector<LRESULT> answers;
         const auto send = [&]
         {
             answers = {bridge.SendCommand(4864, 4, 2), bridge.OpenUrl(u"ext:page:fav2:", 3),
-                       bridge.SendPosted(&request, 5)};
+                       bridge.SendPosted(request, 5)};
         };
         if (viewsThread)
         {
@@ -232,7 +238,7 @@ TEST_F(MUIBridgeThreads, TheViewsThreadCallsItsHandlerStraightAndAnotherThreadSe
         EXPECT_EQ(answers, (std::vector<LRESULT>{21, 22, 23}));
         EXPECT_EQ(handled,
                   (std::vector<std::string>{"command 4864 4 2", "ext:page:fav2: 3", "the request 5"}));
-        EXPECT_EQ(BridgeMessages() - messages, viewsThread ? 0 : 3);
+        EXPECT_EQ(view.bridgeMessages - messages, viewsThread ? 0 : 3);
     }
 }
 
@@ -243,7 +249,7 @@ TEST_F(MUIBridgeThreads, ConcurrentPostersNeverShareARecord)
     constexpr int kEach = 100;
     std::set<UINT_PTR> received;
     bool consistent = true;
-    onCommand = [&](MCommandRecord& record, LPARAM)
+    view.onCommand = [&](MCommandRecord& record, LPARAM)
     {
         // a record written by two posters at once would pair one's command with the other's argument
         consistent = consistent && record.command == 0x2000 + record.argument / 1000;

@@ -1,9 +1,7 @@
-#include "render/gfx/MAppTimerTable.h"
-#include "render/gfx/MUIApp.h"
+#include "base/thread/MAppTimerTable.h"
 
-#include "contracts/AppTimers.h"
 #include "platform/kernel/detail/Clock.h"
-#include "tests/render/gfx/ViewFixture.h"
+#include "tests/base/thread/BridgeFixture.h"
 #include "tests/support/RecordingAppTimers.h"
 
 #include <functional>
@@ -16,8 +14,11 @@ namespace tovix::test
 namespace
 {
 
+// A numbered timer, as the program's are (AppTimer).
+constexpr INT_PTR kNumberedTimer = 0x74;
+
 // The tests that run threads against each other (the ThreadSanitizer run takes them).
-class MAppTimerTableThreads : public ViewFixture
+class MAppTimerTableThreads : public BridgeFixture
 {
 };
 
@@ -48,7 +49,7 @@ TEST_F(MAppTimerTableThreads, TimersArmedOnAnotherThreadWaitForTheViewsThread)
         [&]
         {
             table.PostListenerTimer(&listener, 50, 7);
-            table.PostTimer(AppTimer::kContentQuery, 30, 1);
+            table.PostTimer(kNumberedTimer, 30, 1);
             table.PostListenerTimer(&listener, 20, 8); // replaces the first, keeping its place
         });
     clock.Advance(100); // nothing is armed before the view's thread takes the message
@@ -57,13 +58,13 @@ TEST_F(MAppTimerTableThreads, TimersArmedOnAnotherThreadWaitForTheViewsThread)
     after(20);
     EXPECT_EQ(listener.ticks, (std::vector<std::pair<UINT, INT_PTR>>{{20, 8}}));
     after(10);
-    EXPECT_EQ(timers.CountTicks(AppTimer::kContentQuery), 1);
+    EXPECT_EQ(timers.CountTicks(kNumberedTimer), 1);
 
     // Without a view the arm waits until there is one; on the view's thread it is made at once.
     table.EndListenerTimer(&listener);
-    MUIApp::GetInstance().SetView(nullptr);
+    SetBridgeView(nullptr);
     onWorker([&] { table.PostListenerTimer(&listener, 5, 9); });
-    MUIApp::GetInstance().SetView(m_view);
+    SetBridgeView(m_view);
     after(5);
     EXPECT_EQ(listener.ticks.back(), (std::pair<UINT, INT_PTR>{5, 9}));
     table.PostListenerTimer(&listener, 3, 10);
@@ -74,7 +75,7 @@ TEST_F(MAppTimerTableThreads, TimersArmedOnAnotherThreadWaitForTheViewsThread)
     onWorker([&] { table.PostListenerTimer(&listener, 4, 11); });
     const size_t ticks = listener.ticks.size();
     table.EndListenerTimer(&listener);
-    table.KillTimer(AppTimer::kContentQuery);
+    table.KillTimer(kNumberedTimer);
     after(10);
     EXPECT_EQ(listener.ticks.size(), ticks);
 }

@@ -1,4 +1,4 @@
-#include "render/gfx/MUIBridge.h"
+#include "base/thread/MUIBridge.h"
 
 #include "platform/window/Messages.h"
 #include "platform/window/Paint.h"

@@ -1,6 +1,6 @@
-#include "render/gfx/MAppTimerTable.h"
+#include "base/thread/MAppTimerTable.h"
 
-#include "render/gfx/MUIBridge.h"
+#include "base/thread/MUIBridge.h"
 
 #include <algorithm>
 
