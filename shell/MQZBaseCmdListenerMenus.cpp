@@ -10,7 +10,7 @@
 #include "ui/IChromeSet.h"
 #include "ui/MContextMenuBuilder.h"
 #include "ui/MainMenu.h"
-#include "ui/WindowListItems.h"
+#include "ui/WindowManagerListItems.h"
 #include "contracts/IUINotify.h"
 #include "contracts/MMenuItemList.h"
 #include "contracts/WindowCommands.h"

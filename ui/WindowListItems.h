@@ -8,8 +8,7 @@ class MMenuItemList;
 
 // The windows menu of the tab bar and the base listener: "Новое окно" when asked, then, while more than one
 // window is open, one item per window (switching to it, the current one checked) and "Закрыть окно". The
-// windows are the window manager's.
-void AddWindowListItems(MMenuItemList& list, bool withNewWindow);
-// The same for the titles of the open windows, in order, and the current one's index.
+// windows are given as their titles, in order, and the current one's index (the window manager's:
+// ui/WindowManagerListItems.h).
 void AddWindowListItems(MMenuItemList& list, bool withNewWindow, const std::vector<CString>& titles,
                         int current);

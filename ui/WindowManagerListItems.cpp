@@ -1,3 +1,5 @@
+#include "ui/WindowManagerListItems.h"
+
 #include "ui/MWinManager.h"
 #include "ui/WindowListItems.h"
 

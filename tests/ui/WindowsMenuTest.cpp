@@ -1,6 +1,6 @@
 // The windows menu of the window manager's own windows.
 
-#include "ui/WindowListItems.h"
+#include "ui/WindowManagerListItems.h"
 
 #include "contracts/MMenuItemList.h"
 
