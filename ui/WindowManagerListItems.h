@@ -1,6 +1,0 @@
-#pragma once
-
-class MMenuItemList;
-
-// The windows menu (ui/WindowListItems.h) of the window manager's windows.
-void AddWindowListItems(MMenuItemList& list, bool withNewWindow);
