@@ -228,10 +228,12 @@ void MDownTaskMT::TakeWholeLocked(const MHttpResponse& response, int length, con
 void MDownTaskMT::SplitLocked(int total)
 {
     const int last = total - 1;
-    DownloadRange& probe = *m_ranges.front();
-    if (last < probe.end)
-        probe.end = last;
     const long long rangeSize = RangeSize();
+    // The one range before the split holds no byte yet (the part starts at byte 0, where it stands): the
+    // probe, or a whole answer's range of a length only, which becomes a firm range of the range size too.
+    DownloadRange& probe = *m_ranges.front();
+    probe.end = static_cast<int>(std::min<long long>(rangeSize - 1, last));
+    probe.bounded = 1;
     while (m_ranges.back()->end < last)
     {
         auto range = std::make_unique<DownloadRange>();

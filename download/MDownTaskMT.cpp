@@ -113,8 +113,12 @@ bool MDownTaskMT::LoadFromKey(const CString& key)
         range->free = 1;
         m_ranges.push_back(std::move(range));
     }
-    // NOTE: the version's validator follows the ranges, so that a resumed download asks for the same version.
+    // NOTE: the version's validator follows the ranges, so that a resumed download asks for the same version;
+    // the descriptor mark follows it (a record without one is not marked).
     reader.ReadString(m_validator);
+    unsigned char fromDescriptor = 0;
+    reader.ReadByte(fromDescriptor);
+    m_fromDescriptor = fromDescriptor != 0;
     if (m_state != kFinished && m_state != kFailed)
         m_state = kPaused;
     // NOTE: a damaged record's ranges are not believed: its task starts again from nothing.
@@ -123,6 +127,13 @@ bool MDownTaskMT::LoadFromKey(const CString& key)
         ResetRangesLocked();
         m_state = kPaused;
     }
+    // Every range of a file cut into ranges has a firm end, also the whole answer's one range that older runs
+    // kept unbounded.
+    if (m_rangesEstablished)
+    {
+        for (const auto& range : m_ranges)
+            range->bounded = 1;
+    }
     return !m_url.IsEmpty();
 }
 
@@ -130,17 +141,18 @@ bool MDownTaskMT::RangesHoldTogetherLocked() const
 {
     if (m_ranges.empty())
         return !m_rangesEstablished;
-    // The file in order from byte 0, each range's bytes within it; only the one range of a file whose size
-    // came from a length may have an end not firm (-1 while not known).
+    // The file in order from byte 0, each range's bytes within it; only a file's one range may have an end
+    // not firm: of a size that came from a length (-1 while not known), or, in a record of an older run, of a
+    // file cut into that range alone.
     int expectedFirst = 0;
     for (const auto& range : m_ranges)
     {
-        const bool single = m_ranges.size() == 1 && !m_rangesEstablished;
         if (range->first != expectedFirst || range->next < range->first || range->end == INT_MAX)
             return false;
-        if (!range->bounded && !single)
+        if (!range->bounded && m_ranges.size() != 1)
             return false;
-        if (range->bounded ? range->end < range->first || range->next > range->end + 1 : range->end < -1)
+        const bool firm = range->bounded || m_rangesEstablished;
+        if (firm ? range->end < range->first || range->next > range->end + 1 : range->end < -1)
             return false;
         expectedFirst = range->end + 1;
     }
@@ -176,6 +188,7 @@ void MDownTaskMT::SaveLocked()
         writer.AppendField(reinterpret_cast<const unsigned char*>(&stored), sizeof(stored));
     }
     writer.WriteString(m_validator);
+    writer.WriteByte(m_fromDescriptor ? 1 : 0);
     MDataBase::GetInstance()->WriteBuffer(m_key, writer);
     m_lastSaveTick = GetTickCount();
 }

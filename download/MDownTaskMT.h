@@ -74,7 +74,8 @@ public:
     // Stops, then deletes the record.
     void RemoveRecord();
     void SetNameFixed(bool fixed);
-    // The task was reached from a download descriptor: a descriptor it turns out to be leads nowhere.
+    // The task was reached from a download descriptor (kept in its record, also over a restart): a
+    // descriptor it turns out to be leads nowhere.
     void SetFromDescriptor(bool fromDescriptor);
     bool IsFromDescriptor();
     int GetKind();

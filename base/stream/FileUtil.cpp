@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <new>
+#include <string_view>
 
 namespace
 {
@@ -27,7 +28,7 @@ bool IsDotName(const WCHAR* name)
     return text == u"." || text == u"..";
 }
 
-bool IsReservedInName(WCHAR ch)
+bool IsReservedInName(char32_t ch)
 {
     return ch < 0x20 || (ch >= 0x7F && ch <= 0x9F) || ch == u':' || ch == u'*' || ch == u'?' || ch == u'"' ||
            ch == u'<' || ch == u'>' || ch == u'|';
@@ -315,10 +316,15 @@ CString MakeLeafFileName(const CString& name)
     const std::u16string& text = name.Str();
     const size_t cut = text.find_last_of(u"\\/");
     CString leaf;
-    // NOTE: format controls go too: U+202E before "gpj.exe" would show it as "exe.jpg".
-    for (WCHAR ch : cut == std::u16string::npos ? text : text.substr(cut + 1))
+    const std::u16string given = cut == std::u16string::npos ? text : text.substr(cut + 1);
+    for (size_t index = 0; index < given.size();)
+    {
+        const size_t start = index;
+        const char32_t ch = NextCodePoint(given, index);
+        // NOTE: format controls go too: U+202E before "gpj.exe" would show it as "exe.jpg".
         if (!IsReservedInName(ch) && !IsFormatControl(ch))
-            leaf += ch;
+            leaf += CString(std::u16string_view(given).substr(start, index - start));
+    }
     leaf.Trim(u" .\t");
     constexpr int kMaxLeaf = MAX_PATH / 2;
     if (leaf.GetLength() > kMaxLeaf)

@@ -112,22 +112,35 @@ bool HasNonAscii(const CString& text)
     return false;
 }
 
-bool IsFormatControl(WCHAR ch)
+bool IsFormatControl(char32_t codePoint)
 {
-    // Unicode 15, DerivedGeneralCategory.txt: the Cf ranges below U+10000.
+    // Unicode 15, DerivedGeneralCategory.txt: the Cf ranges.
     static constexpr struct
     {
-        WCHAR first;
-        WCHAR last;
-    } kRanges[] = {{0x00AD, 0x00AD}, {0x0600, 0x0605}, {0x061C, 0x061C}, {0x06DD, 0x06DD}, {0x070F, 0x070F},
-                   {0x0890, 0x0891}, {0x08E2, 0x08E2}, {0x180E, 0x180E}, {0x200B, 0x200F}, {0x202A, 0x202E},
-                   {0x2060, 0x2064}, {0x2066, 0x206F}, {0xFEFF, 0xFEFF}, {0xFFF9, 0xFFFB}};
+        char32_t first;
+        char32_t last;
+    } kRanges[] = {{0x00AD, 0x00AD},   {0x0600, 0x0605},   {0x061C, 0x061C},   {0x06DD, 0x06DD},
+                   {0x070F, 0x070F},   {0x0890, 0x0891},   {0x08E2, 0x08E2},   {0x180E, 0x180E},
+                   {0x200B, 0x200F},   {0x202A, 0x202E},   {0x2060, 0x2064},   {0x2066, 0x206F},
+                   {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD}, {0x110CD, 0x110CD},
+                   {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
+                   {0xE0020, 0xE007F}};
     for (const auto& range : kRanges)
     {
-        if (ch >= range.first && ch <= range.last)
+        if (codePoint >= range.first && codePoint <= range.last)
             return true;
     }
     return false;
+}
+
+char32_t NextCodePoint(const std::u16string& text, size_t& index)
+{
+    const char16_t ch = text[index++];
+    if (ch >= 0xD800 && ch <= 0xDBFF && index < text.size() && text[index] >= 0xDC00 && text[index] <= 0xDFFF)
+        return 0x10000 + ((static_cast<char32_t>(ch) - 0xD800) << 10) + (text[index++] - 0xDC00);
+    if (ch >= 0xD800 && ch <= 0xDFFF)
+        return 0xFFFD;
+    return ch;
 }
 
 int ParseDecimal(const WCHAR* text)

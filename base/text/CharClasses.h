@@ -1,8 +1,12 @@
 #pragma once
 
-// Character classes of UTF-16 code units and the digit readers built on them. Stateless and thread-safe.
+// Character classes of UTF-16 code units and characters, and the digit readers built on them. Stateless and
+// thread-safe.
 
 #include "platform/mfc/CString.h"
+
+#include <cstddef>
+#include <string>
 
 // ASCII letters are a-z and A-Z; blanks are space, tab, CR and LF.
 bool IsAsciiLetter(WCHAR ch);
@@ -27,10 +31,13 @@ bool IsAllHexDigits(const WCHAR* text, int count = -1);
 // More than eight digits keep the low 32 bits.
 int ParseHex(const WCHAR* text, int count = -1);
 bool HasNonAscii(const CString& text);
-// A format control of the Basic Multilingual Plane (Unicode's category Cf): the bidirectional marks,
-// embeddings, overrides and isolates, the zero-width characters, the soft hyphen, the byte order mark and the
-// like; invisible, they change how the text around them shows.
-bool IsFormatControl(WCHAR ch);
+// A format control (Unicode's category Cf) of any plane: the bidirectional marks, embeddings, overrides and
+// isolates, the zero-width characters, the soft hyphen, the byte order mark, the tag characters and the like;
+// invisible, they change how the text around them shows.
+bool IsFormatControl(char32_t codePoint);
+// The character at index, a surrogate pair joined, index moved past it; an unpaired surrogate reads as
+// U+FFFD, as the UTF-8 conversion writes it. index must lie within the text.
+char32_t NextCodePoint(const std::u16string& text, size_t& index);
 // Value of the leading decimal number: an optional sign, then digits up to the first other character (a
 // blank before them included); 0 when there are none. Wraps at 32 bits rather than overflowing.
 int ParseDecimal(const WCHAR* text);

@@ -6,18 +6,6 @@
 namespace
 {
 
-// The code point at index, moving index past it; an unpaired surrogate reads as U+FFFD, as the UTF-8
-// conversion writes it.
-char32_t NextCodePoint(const std::u16string& text, size_t& index)
-{
-    const char16_t ch = text[index++];
-    if (ch >= 0xD800 && ch <= 0xDBFF && index < text.size() && text[index] >= 0xDC00 && text[index] <= 0xDFFF)
-        return 0x10000 + ((static_cast<char32_t>(ch) - 0xD800) << 10) + (text[index++] - 0xDC00);
-    if (ch >= 0xD800 && ch <= 0xDFFF)
-        return 0xFFFD;
-    return ch;
-}
-
 // Percent-encodes the UTF-8 form: kept bytes as they are, CR and LF as "%0D" and "%0A", the rest with the
 // digits.
 template <class Keep> CString PercentEncode(const CString& text, Keep keep, const WCHAR* byteFormat)

@@ -21,9 +21,9 @@ def dot(nodes, edges):
 
 NODES = [(name, "octagon") for name in ("tovix_base_text", "tovix_base_store", "tovix_device", "tovix_platform_kernel",
                                         "tovix_platform_fs", "tovix_render_gfx", "tovix_render_zone",
-                                        "tovix_render_page", "tovix_net_http", "tovix_net_cache", "tovix_pageload",
-                                        "tovix_ui_bar", "tovix_ui_chrome", "tovix_shell", "tovix_localpages_kit",
-                                        "tovix_localpages_page",
+                                        "tovix_render_page", "tovix_net_http", "tovix_net_cache", "tovix_pageload_script",
+                                        "tovix_pageload_road", "tovix_ui_bar", "tovix_ui_chrome",
+                                        "tovix_shell", "tovix_localpages_kit", "tovix_localpages_page",
                                         "tovix_app", "tovix_test_support")]
 NODES += [("tovix_platform_win", "pentagon"), ("tovix_contracts", "pentagon"), ("tovix_ui_window", "pentagon"),
           ("SQLite::SQLite3", "septagon"), ("tovix-probe", "egg")]
@@ -37,8 +37,9 @@ SOUND = [("tovix_base_text", "tovix_platform_fs", ""), ("tovix_base_store", "tov
          ("tovix_render_page", "tovix_render_gfx", ""), ("tovix_render_page", "tovix_contracts", ""),
          ("tovix_shell", "tovix_ui_window", ""), ("tovix_ui_chrome", "tovix_ui_window", ""),
          ("tovix_ui_chrome", "tovix_ui_bar", ""),
-         ("tovix_net_http", "tovix_render_page", ""), ("tovix_pageload", "tovix_net_http", ""),
-         ("tovix_shell", "tovix_pageload", ""), ("tovix_localpages_kit", "tovix_shell", ""),
+         ("tovix_net_http", "tovix_render_page", ""), ("tovix_pageload_script", "tovix_render_page", ""),
+         ("tovix_pageload_road", "tovix_pageload_script", ""), ("tovix_pageload_road", "tovix_net_http", ""),
+         ("tovix_shell", "tovix_pageload_road", ""), ("tovix_localpages_kit", "tovix_shell", ""),
          ("tovix_localpages_page", "tovix_localpages_kit", ""), ("tovix_app", "tovix_localpages_page", ""),
          ("tovix_app", "tovix_shell", ""), ("tovix-probe", "tovix_shell", ""),
          ("tovix_test_support", "tovix_shell", "")]
@@ -59,14 +60,18 @@ class LibraryGraphTest(unittest.TestCase):
              ["links a later layer: tovix_device -> tovix_net_cache"]),
             ("render reaches the network", [("tovix_render_page", "tovix_net_cache", "")],
              ["links a later layer: tovix_render_page -> tovix_net_cache"]),
-            ("a back link makes a cycle too", [("tovix_render_gfx", "tovix_pageload", "")],
-             ["links a later layer: tovix_render_gfx -> tovix_pageload",
-              "cycle: tovix_net_http <-> tovix_pageload <-> tovix_render_gfx <-> tovix_render_page"]),
+            ("a back link makes a cycle too", [("tovix_render_gfx", "tovix_pageload_road", "")],
+             ["links a later layer: tovix_render_gfx -> tovix_pageload_road",
+              "cycle: tovix_net_http <-> tovix_pageload_road <-> tovix_pageload_script <-> tovix_render_gfx <-> "
+              "tovix_render_page"]),
             ("render's own order", [("tovix_render_gfx", "tovix_render_zone", "")],
              ["links a later layer: tovix_render_gfx -> tovix_render_zone"]),
             ("base's own order", [("tovix_base_text", "tovix_base_store", "")],
              ["links a later layer: tovix_base_text -> tovix_base_store",
               "cycle: tovix_base_store <-> tovix_base_text"]),
+            ("page loading's own order", [("tovix_pageload_script", "tovix_pageload_road", "")],
+             ["links a later layer: tovix_pageload_script -> tovix_pageload_road",
+              "cycle: tovix_pageload_road <-> tovix_pageload_script"]),
             ("the local pages' own order", [("tovix_localpages_kit", "tovix_localpages_page", "")],
              ["links a later layer: tovix_localpages_kit -> tovix_localpages_page",
               "cycle: tovix_localpages_kit <-> tovix_localpages_page"]),
@@ -143,6 +148,10 @@ class ProgramIncludesTest(unittest.TestCase):
             ("base/text/B.cpp", "base/store/A.h", "a header of a later layer"),
             ("localpages/page/B.cpp", "localpages/kit/A.h", None),
             ("localpages/kit/B.cpp", "localpages/page/A.h", "a header of a later layer"),
+            ("markup/deck/B.cpp", "markup/tag/A.h", None),
+            ("markup/tag/B.cpp", "markup/deck/A.h", "a header of a later layer"),
+            ("pageload/road/B.cpp", "pageload/serverpage/A.h", None),
+            ("pageload/request/B.cpp", "pageload/serverpage/A.h", "a header of a later layer"),
             ("ui/chrome/B.cpp", "ui/window/A.h", None),
             ("ui/bar/B.cpp", "ui/window/A.h", "a header of a later layer"),
             ("ui/B.cpp", "base/text/A.h", "outside the layer order"),
@@ -156,7 +165,8 @@ class ProgramIncludesTest(unittest.TestCase):
             headers = {"base/text/A.h": "", "platform/kernel/Kernel.h": "", "render/gfx/A.h": "", "render/page/A.h": "",
                        "net/services/A.h": "", "shell/A.h": "", "shell/interfaces/A.h": '#include "base/text/A.h"\n',
                        "contracts/A.h": '#include "base/text/A.h"\n', "base/store/A.h": "", "localpages/kit/A.h": "",
-                       "localpages/page/A.h": "", "ui/window/A.h": "",
+                       "localpages/page/A.h": "", "markup/tag/A.h": "", "markup/deck/A.h": "",
+                       "pageload/serverpage/A.h": "", "ui/window/A.h": "",
                        "download/A.h": "", "tools/A.h": ""}
             for header, text in headers.items():
                 (source / header).parent.mkdir(parents=True, exist_ok=True)

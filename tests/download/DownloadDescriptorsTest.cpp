@@ -73,6 +73,13 @@ protected:
         return posts;
     }
 
+    // The centre made again from the stored list, as at a start of the program.
+    void ReloadCentre()
+    {
+        m_centre.reset();
+        m_centre = std::make_unique<MDownLoadCenterMT>();
+    }
+
     bool AllFinished()
     {
         for (int index = 0; index < Centre().Count(); index++)
@@ -143,7 +150,7 @@ TEST_F(DownloadDescriptorsTest, AJavaDescriptorLeadsOnlyToAnArchiveNamedInItsFol
     EXPECT_FALSE(FetchJavaArchive(other, Centre()));
 }
 
-TEST_F(DownloadDescriptorsTest, ADescriptorThatADescriptorLedToStartsNothing)
+TEST_F(DownloadDescriptorsTest, ADescriptorThatADescriptorLedToStartsNothingAlsoAfterARestart)
 {
     StartPeer(1000);
     // Each Java descriptor names the next; the first leads to the second, which leads nowhere.
@@ -158,6 +165,12 @@ TEST_F(DownloadDescriptorsTest, ADescriptorThatADescriptorLedToStartsNothing)
     ASSERT_TRUE(WaitFor([this] { return Centre().Count() == 2 && AllFinished(); }, Pump));
     ASSERT_TRUE(WaitForWorkers(Pump));
     EXPECT_EQ(Utf8(Centre().At(1)->GetFilePath()), "\\My Documents\\b.jad");
+    EXPECT_EQ(Centre().Count(), 2);
+    // The list loaded again, as after a restart of the program, and the second fetched once more.
+    ReloadCentre();
+    Centre().Restart(1);
+    ASSERT_TRUE(WaitFor([this] { return AllFinished(); }, Pump));
+    ASSERT_TRUE(WaitForWorkers(Pump));
     EXPECT_EQ(Centre().Count(), 2);
 
     // An OMA descriptor whose object is a descriptor again: asked about once, and the second leads nowhere.
@@ -176,6 +189,12 @@ TEST_F(DownloadDescriptorsTest, ADescriptorThatADescriptorLedToStartsNothing)
     EXPECT_EQ(TakeViewTexts().size(), 1u);
     EXPECT_EQ(Centre().Count(), 1);
     EXPECT_EQ(Utf8(Centre().At(0)->GetFilePath()), "\\My Documents\\One.dd");
+    ReloadCentre();
+    Centre().Restart(0);
+    ASSERT_TRUE(WaitFor([this] { return AllFinished(); }, Pump));
+    ASSERT_TRUE(WaitForWorkers(Pump));
+    EXPECT_TRUE(TakeViewTexts().empty());
+    EXPECT_EQ(Utf8(Centre().At(0)->GetUrl()), Utf8(Url(Typed("two.dd", kDdType))));
 }
 
 TEST_F(DownloadDescriptorsTest, AConfirmedOmaObjectIsFetchedUnderTheDescriptorsNameAndReported)
@@ -238,6 +257,8 @@ TEST_F(DownloadDescriptorsTest, AnOmaDescriptorLeadsOnlyToWebAddressesAndOneLeaf
         {Dd(object, "file:///etc/passwd", ""), true, "object", "", "\\My Documents\\x.dd"},
         {Dd(object, notify, "Name.txt"), true, "object", "notify", "\\My Documents\\Name.txt.mp3"},
         {Dd("s.mp3", notify, "N"), true, nullptr, "", "\\My Documents\\x.dd"},
+        // Itself: an address already listed.
+        {Dd(Utf8(Url("/stall/0/x.jad")), notify, "N"), true, nullptr, "", "\\My Documents\\x.dd"},
         {Dd("file:///etc/passwd", notify, "N"), true, nullptr, "", "\\My Documents\\x.dd"},
         {Dd("ftp://127.0.0.1/s.mp3", notify, "N"), true, nullptr, "", "\\My Documents\\x.dd"},
         {"not a descriptor", true, nullptr, "", "\\My Documents\\x.dd"},

@@ -4,6 +4,7 @@
 #include "download/MDownTaskMT.h"
 #include "download/MHttpManageThread.h"
 #include "tests/download/DownloadTest.h"
+#include "tests/support/Utf8Text.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 
 namespace
 {
+
+using tovix::test::Utf8;
 
 class DownloadThreadsTest : public tovix::test::DownloadTest
 {
@@ -64,6 +67,64 @@ TEST_F(DownloadThreadsTest, APauseWritesWhatArrivedAndAResumeAfterARestartEndsBy
     EXPECT_EQ(task.GetState(), MDownTaskMT::kFinished);
     EXPECT_TRUE(Contents(task.GetFilePath()) == m_file);
     center.Delete(0, true);
+}
+
+// A server that first answers the range request whole and then, resumed, in parts from byte 0: the file is
+// cut into ranges as from a probe, and the finished task is stored so that it loads finished.
+TEST_F(DownloadThreadsTest, AWholeAnswerPausedBeforeItsFirstByteThenAPartFromByte0EndsStoredAsFinished)
+{
+    StartPeer(100000);
+    SetThreads(3);
+    MDownLoadCenterMT center;
+    ASSERT_TRUE(center.Add(Request("/wholestall/0/f.bin?then=ranges")));
+    auto& task = *static_cast<MDownTaskMT*>(center.At(0));
+    ASSERT_TRUE(WaitFor([&task] { return task.TotalSize() == 99999; }));
+    center.Pause(0);
+    EXPECT_EQ(Utf8(task.DumpRanges()), "0-0-99999~");
+    center.Resume(0);
+    ASSERT_TRUE(WaitForEnd(task));
+    EXPECT_EQ(task.GetState(), MDownTaskMT::kFinished);
+    EXPECT_EQ(Utf8(task.DumpRanges()), "0-40000-39999 40000-80000-79999 80000-100000-99999");
+    EXPECT_TRUE(Contents(task.GetFilePath()) == m_file);
+    MDownTaskMT reloaded;
+    ASSERT_TRUE(reloaded.LoadFromKey(task.GetRecordKey()));
+    EXPECT_EQ(reloaded.GetState(), MDownTaskMT::kFinished);
+    EXPECT_EQ(reloaded.DownloadedBytes(), 100000);
+    center.Delete(0, true);
+}
+
+// Whether the user starts a download again or a whole answer to a range makes the task do so, the old file
+// goes at once: nothing of it passes for the new run's bytes.
+TEST_F(DownloadThreadsTest, AStartAgainFromNothingDeletesTheOldFile)
+{
+    StartPeer(100000);
+    SetThreads(3);
+    const struct
+    {
+        const char* path;
+        bool byTheUser;
+    } rows[] = {
+        {"/ranges/f.bin", true},
+        {"/ranges/f.bin?then=wholestall", false}, // the parts after the first come whole
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.path);
+        MDownLoadCenterMT center;
+        ASSERT_TRUE(center.Add(Request(row.path)));
+        auto& task = *static_cast<MDownTaskMT*>(center.At(0));
+        if (row.byTheUser)
+        {
+            ASSERT_TRUE(WaitForEnd(task));
+            ASSERT_EQ(task.GetState(), MDownTaskMT::kFinished);
+            task.SetUrl(Url("/wholestall/0/f.bin"));
+            center.Restart(0);
+        }
+        // The new run has the server's whole answer and waits for its first byte.
+        ASSERT_TRUE(WaitFor([&task] { return Utf8(task.DumpRanges()) == "0-0-99999~"; }));
+        EXPECT_FALSE(std::filesystem::exists(Host("My Documents/f.bin")));
+        center.Delete(0, true);
+    }
 }
 
 // Progress is saved every 31 chunks but no more often than once a second of the clock, which stands still

@@ -75,6 +75,10 @@ TEST_F(DownloadTransferTest, EachWayOfAnsweringEndsInItsStateWithTheFileWholeOrN
         {"/missing/f.bin", kFailed, "0-0-39999", false},
         {"/nocr/f.bin", kFinished, "0-100000-99999~", true},
         {"/unknown/f.bin", kFinished, "0-100000-99999~", true},
+        // A part whose length is not that of its range.
+        {"/halfclaim/f.bin", kFailed, "0-0-39999", false},
+        // Once the file is cut into ranges, a part of no known total belongs to no file that is known.
+        {"/cut/0/f.bin?then=unknown", kFailed, "0-0-39999 40000-40000-79999 80000-80000-99999", false},
         {"/liar/f.bin", kFailed, nullptr, false},
         {"/retotal/f.bin", kFailed, nullptr, false},
         {"/shifted/100/f.bin", kFailed, "0-0-39999", false},
@@ -127,6 +131,11 @@ TEST_F(DownloadTransferTest, AnAnswerOfNoKnownTotalIsOneRangeOfItsLength)
         {"/changesblind/f.bin?total=unknown&cut=30000",
          kFailed,
          second,
+         {"bytes=0-40000", "bytes=0-", "bytes=30000-100000", "bytes=30000-100000"}},
+        // Cut short, then parts that do not say where they begin (they begin at byte 0): never spliced.
+        {"/wholepart/30000/f.bin",
+         kFailed,
+         m_file,
          {"bytes=0-40000", "bytes=0-", "bytes=30000-100000", "bytes=30000-100000"}},
     };
     for (const auto& row : rows)

@@ -5,7 +5,10 @@
 
 #include "base/stream/FileUtil.h"
 #include "base/stream/MBytesWriter.h"
+#include "contracts/CenteredMessageBox.h"
 #include "contracts/DownloadRequest.h"
+#include "platform/fs/detail/FileSystemTestHook.h"
+#include "render/gfx/MUIBridge.h"
 #include "tests/download/DownloadTest.h"
 #include "tests/support/Golden.h"
 #include "tests/support/UIAppView.h"
@@ -13,8 +16,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -165,6 +171,57 @@ class SchedulerThreads : public MDownLoadCenterMTTest
 {
 };
 
+// The message boxes as the program shows them, on the UI thread: a box of another thread is sent there and
+// its thread waits until the UI thread has run it.
+class BoxesOnTheUIThread : public IMessageBoxes
+{
+public:
+    static constexpr UINT kShowCommand = 0x7F01;
+
+    BoxesOnTheUIThread() { ServiceSlot<IMessageBoxes>::Set(this); }
+    ~BoxesOnTheUIThread() override { ServiceSlot<IMessageBoxes>::Set(nullptr); }
+    BoxesOnTheUIThread(const BoxesOnTheUIThread&) = delete;
+    BoxesOnTheUIThread& operator=(const BoxesOnTheUIThread&) = delete;
+
+    int CenteredMessageBox(LPCWSTR, LPCWSTR, UINT) override
+    {
+        asked++;
+        return static_cast<int>(MUIBridge::GetInstance().SendCommand(kShowCommand, 0));
+    }
+
+    std::atomic<int> asked{0};
+};
+
+// Virtual time that passes, in steps, while it lives: the UI thread's waits that look at what other threads
+// send it run on the test's clock.
+class PassingTime
+{
+public:
+    PassingTime()
+        : m_thread(
+              [this]
+              {
+                  while (!m_done)
+                  {
+                      tovix::test::DownloadClock().Advance(10);
+                      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                  }
+              })
+    {
+    }
+    ~PassingTime()
+    {
+        m_done = true;
+        m_thread.join();
+    }
+    PassingTime(const PassingTime&) = delete;
+    PassingTime& operator=(const PassingTime&) = delete;
+
+private:
+    std::atomic<bool> m_done{false};
+    std::thread m_thread;
+};
+
 TEST_F(SchedulerThreads, TheConcurrentDownloadsSettingHoldsOverTheWholeList)
 {
     StartPeer(100000);
@@ -213,6 +270,36 @@ TEST_F(SchedulerThreads, TheExitPausesEveryDownloadEndsItsWorkersAndStartsNoOthe
     EXPECT_EQ(ExpectClaimedBytesOnDisk(task), 30000);
     center.Resume(1);
     EXPECT_EQ(States(center), "10");
+}
+
+// A worker that waits for the UI thread (here: to show that the disk is full) cannot end while the exit runs
+// nothing on it; the exit runs what the worker sent and returns only once the worker has ended.
+TEST_F(SchedulerThreads, TheExitWaitsForAWorkerThatWaitsForTheUIThread)
+{
+    StartPeer(100000);
+    SetThreads(1);
+    tovix::test::UIAppView view;
+    std::atomic<int> shown{0};
+    view.onCommand = [&shown](MCommandRecord& record, LPARAM)
+    {
+        if (record.command == BoxesOnTheUIThread::kShowCommand)
+            shown++;
+        return LRESULT{1};
+    };
+    BoxesOnTheUIThread boxes;
+    MDownLoadCenterMT center;
+    tovix::fs::SetDiskFullAfter(0);
+    ASSERT_TRUE(center.Add(Request("/stall/50000/f.bin")));
+    const bool waiting = WaitFor([&boxes] { return boxes.asked == 1; });
+    tovix::fs::SetDiskFullAfter(-1);
+    ASSERT_TRUE(waiting);
+    {
+        PassingTime time;
+        center.Close();
+        EXPECT_EQ(MHttpManageThread::GetInstance()->WatchedCount(), 0); // no worker thread left
+    }
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(WaitForWorkers([] { tovix::test::ViewWindow::Pump(); }));
 }
 
 TEST_F(SchedulerThreads, AFinishIsReportedWithoutHoldingTheCentre)

@@ -78,6 +78,7 @@ TEST_F(MDownTaskMTTest, AFinishedTaskStoresItsRecordAsTheGoldenBytesAndReadsThem
     task.SetUrl(u"http://example.com/f.bin"); // the port changes from run to run
     task.SetNotifyUrl(u"http://example.com/notify");
     task.SetUnopened(true);
+    task.SetFromDescriptor(true);
     task.Save();
     const std::string bytes = StoredBytes(task.GetRecordKey());
     EXPECT_TRUE(MatchesGoldenBytes(bytes, "dt-finished.bin"));
@@ -91,6 +92,7 @@ TEST_F(MDownTaskMTTest, AFinishedTaskStoresItsRecordAsTheGoldenBytesAndReadsThem
     EXPECT_EQ(reloaded.GetReferrer(), CString(u"http://example.com/"));
     EXPECT_EQ(reloaded.GetNotifyUrl(), CString(u"http://example.com/notify"));
     EXPECT_TRUE(reloaded.IsUnopened());
+    EXPECT_TRUE(reloaded.IsFromDescriptor());
     reloaded.Save();
     EXPECT_TRUE(StoredBytes(task.GetRecordKey()) == bytes);
     center.Delete(0, true);
@@ -150,7 +152,12 @@ TEST_F(MDownTaskMTTest, ADamagedRecordStartsItsTaskAgainFromNothing)
          1,
          {Range(0, 2147483647, 2147483646), Range(0, 2147483647, 2147483646)},
          ""},
+        {"a length's end at the largest offset", false, 1, {Range(0, 5, 2147483647, false)}, ""},
         {"an end at the largest offset", true, 1, {Range(0, 0, 2147483647)}, ""},
+        // Older runs kept a whole answer's range of a length when a part from byte 0 then cut the file into
+        // it.
+        {"a file cut into a length's one range", true, 3, {Range(0, 50000, 49999, false)}, "0-50000-49999"},
+        {"a file cut into a length's one range of no end", true, 1, {Range(0, 7, -1, false)}, ""},
         {"a next before its first", true, 1, {Range(0, -5, 39999)}, ""},
         {"a next past its end", true, 1, {Range(0, 40001, 39999)}, ""},
         {"not from byte 0", true, 1, {Range(5, 5, 39999)}, ""},
@@ -195,6 +202,19 @@ TEST_F(MDownTaskMTTest, ADamagedRecordStartsItsTaskAgainFromNothing)
         EXPECT_EQ(Utf8(task.DumpRanges()), "");
         EXPECT_EQ(task.GetState(), MDownTaskMT::kPaused);
     }
+}
+
+TEST_F(MDownTaskMTTest, TheDescriptorMarkIsKeptInTheRecordAndARecordOfTheOlderFormIsNotMarked)
+{
+    MDownTaskMT marked;
+    marked.SetFromDescriptor(true);
+    marked.Init(u"http://example.com/b.jad", u"", u"\\My Documents\\b.jad");
+    MDownTaskMT task;
+    ASSERT_TRUE(task.LoadFromKey(marked.GetRecordKey()));
+    EXPECT_TRUE(task.IsFromDescriptor());
+    StoreRecord(u"DT7", true, 1, {Range(0, 100, 39999)}); // no validator, no mark
+    ASSERT_TRUE(task.LoadFromKey(u"DT7"));
+    EXPECT_FALSE(task.IsFromDescriptor());
 }
 
 TEST_F(MDownTaskMTTest, TheSizeIsKnownOnceRangesAreEstablishedOrTheOnlyRangeCameFromALength)

@@ -1,5 +1,7 @@
 // Downloads the user leaves running or starts again, end to end: the exit with a download running, a task
-// whose server gives no ranges resumed while another window is in front.
+// whose server gives no ranges resumed while another window is in front, and, beside the stand-ins as
+// scripts/run runs the program, a task stopped and resumed over three runs, and a chain of descriptors
+// interrupted by the exit.
 #include "tests/e2e/ProgramRun.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
@@ -12,7 +14,10 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <signal.h>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -33,6 +38,7 @@ struct StoredRecord
 {
     int state = -1;
     std::string path;
+    std::string ranges; // "FIRST-NEXT-END" a range, "~" after an end of a length only, separated by spaces
 };
 
 // A little-endian 32-bit number at the offset of the bytes.
@@ -57,8 +63,8 @@ StoredRecord FirstStoredRecord(const TempDir& device)
 {
     StoredRecord record;
     const std::string store = "store '" + device.File("phone") + "' get ";
-    const std::string list = Narrow(Probe(store + "DLSX"));
-    const std::string bytes = Probe(store + list.substr(0, list.find('|')));
+    const std::string list = Narrow(Probe(store + "DLSX 2>/dev/null"));
+    const std::string bytes = Probe(store + list.substr(0, list.find('|')) + " 2>/dev/null");
     // The URL, the referrer and the path, each a length and UTF-16LE text; the byte of ranges; the state.
     std::size_t at = 0;
     for (int text = 0; text < 3 && at + 4 <= bytes.size(); text++)
@@ -69,9 +75,67 @@ StoredRecord FirstStoredRecord(const TempDir& device)
         at += 4 + length;
     }
     at += 4 + 1;
-    if (at + 8 <= bytes.size())
-        record.state = static_cast<int>(Number(bytes, at + 4));
+    if (at + 8 > bytes.size())
+        return record;
+    record.state = static_cast<int>(Number(bytes, at + 4));
+    // The state, the install-notify URL and the unopened flag; the count of ranges, then each in a field.
+    at += 8;
+    at += 4 + Number(bytes, at) + 8;
+    if (at + 8 > bytes.size())
+        return record;
+    const std::uint32_t count = Number(bytes, at + 4);
+    at += 8;
+    for (std::uint32_t index = 0; index < count && at + 20 <= bytes.size(); index++, at += 20)
+    {
+        const auto value = [&](int field)
+        { return std::to_string(static_cast<std::int32_t>(Number(bytes, at + 4 + 4 * field))); };
+        record.ranges +=
+            (index ? " " : "") + value(0) + "-" + value(1) + "-" + value(2) + (bytes[at + 4 + 13] ? "" : "~");
+    }
     return record;
+}
+
+// The tasks of the device's stored list as the probe lists them: "STATE BYTES" each.
+std::vector<std::string> StoredTasks(const TempDir& device)
+{
+    std::vector<std::string> tasks;
+    std::istringstream lines(Probe("dm list --device '" + device.File("phone") + "'"));
+    for (std::string line; std::getline(lines, line);)
+    {
+        int index = 0, id = 0, state = 0;
+        long bytes = 0;
+        if (std::sscanf(line.c_str(), "%d %d %d %ld", &index, &id, &state, &bytes) == 4)
+            tasks.push_back(std::to_string(state) + " " + std::to_string(bytes));
+    }
+    return tasks;
+}
+
+// Whether the server was asked for a path that holds the text.
+bool Asked(TestPeer& server, const std::string& text)
+{
+    for (const std::string& line : server.Lines())
+    {
+        if (line.rfind("REQUEST ", 0) == 0 && line.find(text) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+// Ends the program as the user's exit does (SIGTERM, which the stand-ins pass on); answers its exit status.
+int EndProgram(pid_t program)
+{
+    kill(program, SIGTERM);
+    return WaitForChild(program, [] { return false; });
+}
+
+// The steps from the browser's page to the download manager.
+const std::string kOpenTheManager = std::string(kTapMenu) + "tap \"Действие\"\ntap \"Менеджер загрузок\"\n";
+
+// The steps from the browser's page to the paused task's row, resumed, and on to the text that shows its end.
+std::string ResumeInTheManager(const std::string& name, const std::string& finished)
+{
+    return kOpenTheManager + "wait \"Пауза\"\ntap \"" + name + "\"\n" + kTapMenu +
+           "tap \"Продолжить\"\nwait \"" + finished + "\"\n";
 }
 
 // A file whose bytes tell their offset apart.
@@ -154,6 +218,85 @@ TEST(DownloadSafety, ATaskThatCannotResumeStartsAgainByItselfWithTheBrowserInFro
     std::ifstream saved(device.File("phone/root/My Documents/b.bin"), std::ios::binary);
     const std::string content((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
     EXPECT_TRUE(content == FileBytes(100000));
+}
+
+TEST(DownloadSafety, AWholeAnswerStoppedBeforeItsFirstByteAndResumedInPartsComesBackFinished)
+{
+    const TempDir files;
+    std::ofstream(files.File("file.bin"), std::ios::binary) << FileBytes(200000);
+    TestPeer ranges;
+    ASSERT_TRUE(ranges.Start("ranges.py", {"--root", files.Path()}));
+    // The task's first range request gets the whole file's answer and then nothing; the later ones parts.
+    const std::string fileUrl =
+        "http://127.0.0.1:" + std::to_string(ranges.Port()) + "/wholestall/0/file.bin?then=ranges";
+    OriginPeer origin;
+    ASSERT_TRUE(origin.Start(Answers({Route(
+        "/links.xhtml", MobilePage("Files", "<p><a href=\"" + fileUrl + "\">Get the file now</a></p>"))})));
+    const std::string line = "ext:go:local:" + origin.Url("/links.xhtml");
+    const TempDir device;
+    MakeDevice(device, ProfileWithOwnPorts());
+    const std::string shot = device.File("shot.png");
+
+    // The program ends while the whole answer's range is stored and not a byte of it is there.
+    const pid_t first = StartWithStandIns(device, "tap \"Get the file now\"\nwait 100000\n", shot, line);
+    EXPECT_EQ(WaitForChild(first, [&] { return FirstStoredRecord(device).ranges == "0-0-199999~"; }), 0);
+    EXPECT_EQ(EndProgram(first), 0);
+    // The next run resumes it, and parts from byte 0 come.
+    EXPECT_EQ(RunWithStandIns(device,
+                              "wait \"Get the file now\"\n" + ResumeInTheManager("file.bin", "Загружено(1)"),
+                              shot, line),
+              0);
+    // The run after that lists it finished.
+    EXPECT_EQ(RunWithStandIns(device,
+                              "wait \"Get the file now\"\n" + kOpenTheManager + "wait \"Загружено(1)\"\n",
+                              shot, line),
+              0);
+
+    EXPECT_EQ(StoredTasks(device), std::vector<std::string>{"3 200000"});
+    std::ifstream saved(device.File("phone/root/My Documents/file.bin"), std::ios::binary);
+    const std::string content((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(content == FileBytes(200000));
+}
+
+TEST(DownloadSafety, ADescriptorThatADescriptorLedToStartsNothingAfterTheProgramEndedDuringIt)
+{
+    const std::string jad = "text/vnd.sun.j2me.app-descriptor";
+    const TempDir files;
+    // a.jad names b.jad, which names c.jad; b.jad's first part comes a byte at a time after its first 1000.
+    const std::string a = "MIDlet-Jar-URL: ../drip/1000/b.jad?ct=" + jad + "\n";
+    const std::string b = "MIDlet-Jar-URL: ../../typed/c.jad?ct=" + jad +
+                          "\nMIDlet-Description: " + std::string(3000, 'b') + "\n";
+    std::ofstream(files.File("a.jad")) << a;
+    std::ofstream(files.File("b.jad")) << b;
+    std::ofstream(files.File("c.jad")) << "MIDlet-Jar-URL: c.jar\n";
+    TestPeer ranges;
+    ASSERT_TRUE(ranges.Start("ranges.py", {"--root", files.Path()}));
+    const std::string descriptorUrl =
+        "http://127.0.0.1:" + std::to_string(ranges.Port()) + "/typed/a.jad?ct=" + jad;
+    OriginPeer origin;
+    ASSERT_TRUE(origin.Start(Answers({Route(
+        "/links.xhtml", MobilePage("Games", "<p><a href=\"" + descriptorUrl + "\">Get the game</a></p>"))})));
+    const std::string line = "ext:go:local:" + origin.Url("/links.xhtml");
+    const TempDir device;
+    MakeDevice(device, ProfileWithOwnPorts());
+    const std::string shot = device.File("shot.png");
+
+    // The program ends while b.jad, which a.jad led to, comes.
+    const pid_t first = StartWithStandIns(device, "tap \"Get the game\"\nwait 100000\n", shot, line);
+    EXPECT_EQ(WaitForChild(first, [&] { return Asked(ranges, "/drip/1000/b.jad"); }), 0);
+    EXPECT_EQ(EndProgram(first), 0);
+    // The next run resumes it to its end; a moment passes for the report of the end, which comes right after
+    // it and would add c.jad.
+    EXPECT_EQ(RunWithStandIns(device,
+                              "wait \"Get the game\"\n" + ResumeInTheManager("b.jad", "Загружено(2)") +
+                                  "wait 1500\n",
+                              shot, line),
+              0);
+
+    const std::vector<std::string> finished = {"3 " + std::to_string(a.size()),
+                                               "3 " + std::to_string(b.size())};
+    EXPECT_EQ(StoredTasks(device), finished) << "b.jad led nowhere";
+    EXPECT_FALSE(Asked(ranges, "c.jad"));
 }
 
 } // namespace

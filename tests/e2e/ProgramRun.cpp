@@ -5,12 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <netinet/in.h>
+#include <regex>
 #include <spawn.h>
 #include <sstream>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tovix::test::e2e
 {
@@ -20,6 +26,27 @@ namespace
 // The guard's record of each running child.
 std::mutex g_recordsLock;
 std::map<pid_t, std::string> g_records;
+
+// Ports that nothing listens on now, each another.
+std::vector<int> FreePorts(size_t count)
+{
+    std::vector<int> sockets, ports;
+    for (size_t index = 0; index < count; ++index)
+    {
+        const int listener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+        sockets.push_back(listener);
+        ports.push_back(ntohs(address.sin_port));
+    }
+    for (int listener : sockets)
+        close(listener);
+    return ports;
+}
 
 } // namespace
 
@@ -128,6 +155,52 @@ pid_t StartProgram(const TempDir& device, const std::string& script, const std::
                    const std::string& line)
 {
     return StartGuarded(device, ProgramWords(device, script, shot, line));
+}
+
+std::string ProfileWithOwnPorts()
+{
+    const std::string profile = ReadFileBytes(TOVIX_DEFAULT_PROFILE);
+    const std::regex port("(127\\.0\\.0\\.1:|\\nport=)([0-9]+)");
+    const std::vector<std::smatch> numbers(std::sregex_iterator(profile.begin(), profile.end(), port),
+                                           std::sregex_iterator());
+    std::map<std::string, int> chosen;
+    for (const std::smatch& number : numbers)
+        chosen[number[2]] = 0;
+    const std::vector<int> ports = FreePorts(chosen.size());
+    size_t next = 0;
+    for (auto& entry : chosen)
+        entry.second = ports[next++];
+    std::string out;
+    auto at = profile.cbegin();
+    for (const std::smatch& number : numbers)
+    {
+        out.append(at, number[2].first);
+        out += std::to_string(chosen[number[2]]);
+        at = number[2].second;
+    }
+    return out.append(at, profile.cend());
+}
+
+void MakeDevice(const TempDir& device, const std::string& profile)
+{
+    const std::string folder = device.File("phone");
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    std::ofstream(folder + "/profile.ini") << profile;
+}
+
+pid_t StartWithStandIns(const TempDir& device, const std::string& script, const std::string& shot,
+                        const std::string& line, const StartOptions& options)
+{
+    std::vector<std::string> words = {"python3", "-B", TOVIX_STANDINS};
+    for (std::string& word : ProgramWords(device, script, shot, line))
+        words.push_back(word);
+    return StartGuarded(device, words, options);
+}
+
+int RunWithStandIns(const TempDir& device, const std::string& script, const std::string& shot,
+                    const std::string& line, const StartOptions& options)
+{
+    return WaitForChild(StartWithStandIns(device, script, shot, line, options), [] { return false; });
 }
 
 int RunProgram(const TempDir& device, const std::string& script, const std::string& shot,

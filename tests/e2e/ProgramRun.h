@@ -87,6 +87,18 @@ template <class Done> int WaitForChild(pid_t child, Done done)
 // Kills a running child and waits for it (its record is checked as at any end).
 void KillProgram(pid_t child);
 
+// The default device profile with free ports in place of its servers' and its gateway's ports.
+std::string ProfileWithOwnPorts();
+// The device folder of `device` made with that profile, as a fresh device that has never run.
+void MakeDevice(const TempDir& device, const std::string& profile);
+// Starts the program headless as StartProgram does, but as scripts/run runs it: beside the stand-ins of the
+// maker's servers (standins/with-standins, which passes SIGTERM on to it); 0 when it could not.
+pid_t StartWithStandIns(const TempDir& device, const std::string& script, const std::string& shot,
+                        const std::string& line = {}, const StartOptions& options = {});
+// Runs the program so until it ends by itself; answers its exit status.
+int RunWithStandIns(const TempDir& device, const std::string& script, const std::string& shot,
+                    const std::string& line = {}, const StartOptions& options = {});
+
 // Runs the program until it ends by itself; answers its exit status.
 int RunProgram(const TempDir& device, const std::string& script, const std::string& shot,
                const std::string& line);

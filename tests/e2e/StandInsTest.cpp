@@ -20,14 +20,10 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <netinet/in.h>
 #include <regex>
 #include <string>
-#include <sys/socket.h>
 #include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -63,65 +59,11 @@ const char* const kCarrierConnections =
 // The welcome page after a successful first-run check.
 const char* const kWaitForWelcome = "wait \"Быстрая навигация\"\n";
 
-// Ports that nothing listens on now, each another.
-std::vector<int> FreePorts(size_t count)
-{
-    std::vector<int> sockets, ports;
-    for (size_t index = 0; index < count; ++index)
-    {
-        const int listener = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address = {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-        sockets.push_back(listener);
-        ports.push_back(ntohs(address.sin_port));
-    }
-    for (int listener : sockets)
-        close(listener);
-    return ports;
-}
-
-// The default profile with free ports in place of its servers' and its gateway's ports.
-std::string ProfileWithOwnPorts()
-{
-    const std::string profile = tovix::test::ReadFileBytes(TOVIX_DEFAULT_PROFILE);
-    const std::regex port("(127\\.0\\.0\\.1:|\\nport=)([0-9]+)");
-    const std::vector<std::smatch> numbers(std::sregex_iterator(profile.begin(), profile.end(), port),
-                                           std::sregex_iterator());
-    std::map<std::string, int> chosen;
-    for (const std::smatch& number : numbers)
-        chosen[number[2]] = 0;
-    const std::vector<int> ports = FreePorts(chosen.size());
-    size_t next = 0;
-    for (auto& entry : chosen)
-        entry.second = ports[next++];
-    std::string out;
-    auto at = profile.cbegin();
-    for (const std::smatch& number : numbers)
-    {
-        out.append(at, number[2].first);
-        out += std::to_string(chosen[number[2]]);
-        at = number[2].second;
-    }
-    return out.append(at, profile.cend());
-}
-
 // Replaces the value of the first line "key=..." of the profile text.
 void SetProfileValue(std::string& profile, const std::string& key, const std::string& value)
 {
     profile = std::regex_replace(profile, std::regex("\\n" + key + "=[^\\n]*"), "\n" + key + "=" + value,
                                  std::regex_constants::format_first_only);
-}
-
-// The device folder of `device` made with that profile, as a fresh device that has never run.
-void MakeDevice(const TempDir& device, const std::string& profile)
-{
-    const std::string folder = device.File("phone");
-    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
-    std::ofstream(folder + "/profile.ini") << profile;
 }
 
 // The profile with the phone's connections of kCarrierConnections.
@@ -130,23 +72,6 @@ std::string WithCarrierConnections(std::string profile)
     const size_t first = profile.find("\nnetwork1=") + 1;
     profile.replace(first, profile.find("\nadapters=") + 1 - first, kCarrierConnections);
     return profile;
-}
-
-// Starts the program on the device as scripts/run does, beside its stand-ins; 0 when it could not.
-pid_t StartWithStandIns(const TempDir& device, const std::string& script, const std::string& shot,
-                        const std::string& line = {}, const StartOptions& options = {})
-{
-    std::vector<std::string> words = {"python3", "-B", TOVIX_STANDINS};
-    for (std::string& word : ProgramWords(device, script, shot, line))
-        words.push_back(word);
-    return StartGuarded(device, words, options);
-}
-
-// Runs the program on the device as scripts/run does, beside its stand-ins; answers its exit status.
-int RunWithStandIns(const TempDir& device, const std::string& script, const std::string& shot,
-                    const std::string& line = {}, const StartOptions& options = {})
-{
-    return WaitForChild(StartWithStandIns(device, script, shot, line, options), [] { return false; });
 }
 
 // The value of the key in the profile text's section; empty when there is none.

@@ -18,8 +18,11 @@ The path says how a file is served, "/MODE/NAME" or "/MODE/N/NAME":
   /wholecut/N/NAME   as /whole, but the connection closes after N bytes of the file
                      (with "?answers=K", only the path's first K answers; the later ones as /whole)
   /wholestall/N/NAME as /whole, but after N bytes of the file the connection stays open, silent, as /stall
+  /wholepart/N/NAME  as /wholecut, but with status 206 (and no Content-Range)
   /nocr/NAME         as /ranges without the Content-Range line
   /unknown/NAME      as /ranges, but the Content-Range total is "*"
+  /halfclaim/NAME    as /unknown, but the Content-Range names only the first half of the part that the
+                     Content-Length and the body hold
   /liar/NAME         as /ranges, but the Content-Range total claims half the file's size
   /retotal/NAME      as /ranges, but the Content-Range total is the size plus the number of this path's
                      requests before: right in the path's first answer, then changing with each
@@ -38,10 +41,12 @@ The path says how a file is served, "/MODE/NAME" or "/MODE/N/NAME":
   /drip/N/NAME       the path's first answer as /stall, but after its N bytes one more byte every 0.3 s until
                      the client closes; its later answers as /ranges
   /named/NAME?cd=V   as /ranges, with "Content-Disposition: V" (V URL-decoded)
-  /typed/NAME?ct=V   as /ranges, with "Content-Type: V" (V URL-decoded)
+  /typed/NAME?ct=V   as /ranges, with "Content-Type: V" (V URL-decoded); the parts of the other modes take
+                     "?ct=V" too
   /huge/NAME         as /ranges, but the Content-Range total claims 2^31 bytes
-A request with If-Range prints "IFRANGE n VALUE" after its REQUEST line, one with a body "BODY n HEX" (the body's
-bytes in hex). A file that is not there gets 404.
+A path with "?then=MODE" is answered as its own mode only for its first request with a Range header, and as
+MODE (with the path's N) otherwise. A request with If-Range prints "IFRANGE n VALUE" after its REQUEST line, one
+with a body "BODY n HEX" (the body's bytes in hex). A file that is not there gets 404.
 """
 
 import argparse
@@ -56,10 +61,11 @@ import urllib.parse
 import standinpath  # noqa: F401 (the shared modules below)
 from peerlib import RequestHandler, emit, serve, wait_for_close
 
-MODES_WITH_COUNT = ("short", "cut", "stall", "empty", "shifted", "wholecut", "wholestall", "reset", "chunkcut",
-                    "slow", "drip")
-MODES_PLAIN = ("ranges", "whole", "nocr", "unknown", "liar", "retotal", "changes", "changesdated",
+MODES_WITH_COUNT = ("short", "cut", "stall", "empty", "shifted", "wholecut", "wholestall", "wholepart", "reset",
+                    "chunkcut", "slow", "drip")
+MODES_PLAIN = ("ranges", "whole", "nocr", "unknown", "halfclaim", "liar", "retotal", "changes", "changesdated",
                "changesblind", "nolength", "chunked", "named", "typed", "huge")
+WHOLE_MODES = ("whole", "wholecut", "wholestall", "wholepart")
 MODES_UNFRAMED = ("nolength", "chunked", "reset", "chunkcut")
 CHUNK = 4096
 MODES_CHANGING = ("changes", "changesdated", "changesblind")
@@ -158,7 +164,7 @@ def validator_of(mode, number):
 
 def total_of(mode, size, before):
     """The Content-Range total that the mode claims, before requests of the path having come."""
-    if mode == "unknown":
+    if mode in ("unknown", "halfclaim"):
         return "*"
     if mode == "liar":
         return str(size // 2)
@@ -192,6 +198,9 @@ class Handler(RequestHandler):
             send_head(stream, 404, "Not Found", [("Content-Length", "0")])
             return
         mode, count, _ = parsed
+        query = urllib.parse.parse_qs(urllib.parse.urlsplit(path).query)
+        if "then" in query and not (wanted.startswith("bytes=") and self.first_of(path)):
+            mode = query["then"][0]
         if mode in MODES_UNFRAMED:
             with open(file_path, "rb") as source:
                 send_unframed(stream, mode, count, source.read())
@@ -200,11 +209,14 @@ class Handler(RequestHandler):
             self.answer_version(stream, path, mode, file_path, wanted, if_range)
             return
         size = os.path.getsize(file_path)
-        asked = None if mode in ("whole", "wholecut", "wholestall") else parse_range(wanted, size)
+        asked = None if mode in WHOLE_MODES else parse_range(wanted, size)
         with open(file_path, "rb") as source:
             if asked is None:
-                cut = mode == "wholestall" or (mode == "wholecut" and self.cuts(path))
-                send_head(stream, 200, "OK", [("Content-Length", str(size))])
+                cut = mode in ("wholestall", "wholepart") or (mode == "wholecut" and self.cuts(path))
+                if mode == "wholepart":
+                    send_head(stream, 206, "Partial Content", [("Content-Length", str(size))])
+                else:
+                    send_head(stream, 200, "OK", [("Content-Length", str(size))])
                 send_file_part(stream, source, 0, min(size, count) if cut else size)
                 return mode == "wholestall"
             start, end = asked
@@ -220,15 +232,14 @@ class Handler(RequestHandler):
             if mode == "empty" and start >= count:
                 length = 0
             headers = [("Content-Length", str(length))]
-            if mode in ("named", "typed"):
-                query = urllib.parse.parse_qs(urllib.parse.urlsplit(path).query)
-                if mode == "named":
-                    headers.append(("Content-Disposition", query.get("cd", [""])[0]))
-                else:
-                    headers.append(("Content-Type", query.get("ct", [""])[0]))
+            if mode == "named":
+                headers.append(("Content-Disposition", query.get("cd", [""])[0]))
+            if mode == "typed" or "ct" in query:
+                headers.append(("Content-Type", query.get("ct", [""])[0]))
             if mode != "nocr":
                 total = total_of(mode, size, self.hits_before(path))
-                headers.append(("Content-Range", "bytes %d-%d/%s" % (start, end, total)))
+                claimed = start + (length - 1) // 2 if mode == "halfclaim" else end
+                headers.append(("Content-Range", "bytes %d-%d/%s" % (start, claimed, total)))
             send_head(stream, 206, "Partial Content", headers)
             if mode == "slow":
                 source.seek(start)

@@ -226,6 +226,8 @@ TEST(FileNames, FolderNamesAndLeafNames)
         // Format controls change how a name shows: the override would show "gpj.exe" as "exe.jpg".
         {u"\u202Egpj.exe", u"gpj.exe"},
         {u"a\u200Bb\u2066c\u2069\u200Fd\uFEFF\u00AD.txt", u"abcd.txt"},
+        // The tag characters beyond the Basic Multilingual Plane as much; other characters there stay.
+        {u"a\U000E0001b\U000E0020c\U000E007F\U0001D173\U0001F600.txt", u"abc\U0001F600.txt"},
         {u"Новости 新闻.htm", u"Новости 新闻.htm"},
         {longStem + u".jpg", std::u16string(126, u'a') + u".jpg"},
         {u"x." + longStem, u"x." + std::u16string(128, u'a')},
