@@ -1,14 +1,14 @@
 // The markup readers on a large page and a large style sheet, generated the same way on every run.
 #include "base/stream/MBufReader.h"
 #include "base/text/TextConversion.h"
-#include "markup/MCSSElement.h"
-#include "markup/MCSSParser.h"
-#include "markup/MCSSStyleSheet.h"
-#include "markup/MStreamDecoderRader.h"
-#include "markup/MStringReader.h"
-#include "markup/MTag.h"
-#include "markup/MTagPasterEx.h"
-#include "markup/MTagRouter.h"
+#include "markup/css/MCSSElement.h"
+#include "markup/css/MCSSParser.h"
+#include "markup/css/MCSSStyleSheet.h"
+#include "markup/reader/MStreamDecoderRader.h"
+#include "markup/reader/MStringReader.h"
+#include "markup/tag/MTag.h"
+#include "markup/tag/MTagPasterEx.h"
+#include "markup/tag/MTagRouter.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,7 +10,7 @@
 #include "base/store/UserSettings.h"
 #include "contracts/ILoadBean.h"
 #include "contracts/MPageRequest.h"
-#include "pageload/PageLoaders.h"
+#include "pageload/road/PageLoaders.h"
 #include "render/view/MViewEngine2.h"
 #include "tests/support/ReleaseAfterThread.h"
 

@@ -9,7 +9,7 @@ class MPageRequest;
 // A loading thread: it gets a window sink and a copy of a page request, does the network work and builds the
 // page on a thread of its own, and reports through the sink. The creator starts it and then releases its
 // reference; the thread holds its own while it runs, and the window holds one as its pending action until
-// EndAction. The page loaders (made by pageload/PageLoaders.h) and the update check are loading threads.
+// EndAction. The page loaders (made by pageload/road/PageLoaders.h) and the update check are loading threads.
 class ILoadBean : public zentlib::MRefThread
 {
 public:

@@ -10,9 +10,9 @@
 #include "contracts/IUINotify.h"
 #include "contracts/MPageRequest.h"
 #include "net/http/ClientIdParams.h"
-#include "pageload/LocalFileRequest.h"
-#include "pageload/MQZ6LpPageAction.h"
-#include "pageload/PageLoaders.h"
+#include "pageload/request/LocalFileRequest.h"
+#include "pageload/serverpage/MQZ6LpPageAction.h"
+#include "pageload/road/PageLoaders.h"
 #include "render/page/MQZPage.h"
 #include "shell/MQZRunTime.h"
 

@@ -16,7 +16,7 @@
 #include "download/IDownTaskInfo.h"
 #include "download/MDownTaskMT.h"
 #include "localpages/kit/MListItemButtonControl.h"
-#include "pageload/PageDirectives.h"
+#include "pageload/serverpage/PageDirectives.h"
 #include "render/page/MQZPage.h"
 #include "render/page/MRegion.h"
 #include "render/skin/MSkin.h"

@@ -7,7 +7,7 @@
 #include "base/url/ExtUrlParts.h"
 #include "contracts/MPageSession.h"
 #include "device/SystemFavorites.h"
-#include "pageload/MSuperScriptAction.h"
+#include "pageload/script/MSuperScriptAction.h"
 #include "render/gfx/ImageFactory.h"
 #include "render/page/MQZPage.h"
 #include "render/skin/MSkinImageTable.h"

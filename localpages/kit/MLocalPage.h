@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pageload/MSuperScriptAction.h"
+#include "pageload/script/MSuperScriptAction.h"
 
 #include "base/thread/RefPtr.h"
 #include "contracts/MPageSession.h"

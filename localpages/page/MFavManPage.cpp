@@ -6,7 +6,7 @@
 #include "contracts/MPageRequest.h"
 #include "contracts/ShellCommands.h"
 #include "contracts/WindowCommands.h"
-#include "pageload/PageDirectives.h"
+#include "pageload/serverpage/PageDirectives.h"
 #include "render/page/MQZPage.h"
 #include "render/typeset/MTypeSet.h"
 #include "render/zone/MBtnBar.h"

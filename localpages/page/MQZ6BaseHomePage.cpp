@@ -1,7 +1,7 @@
 #include "localpages/page/MQZ6BaseHomePage.h"
 
 #include "contracts/MPageRequest.h"
-#include "pageload/PageDirectives.h"
+#include "pageload/serverpage/PageDirectives.h"
 #include "render/page/MQZPage.h"
 #include "render/typeset/MTypeSet.h"
 

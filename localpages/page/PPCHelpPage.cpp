@@ -5,7 +5,7 @@
 #include "contracts/MPageRequest.h"
 #include "contracts/WindowCommands.h"
 #include "net/services/MRunEnv.h"
-#include "pageload/PageDirectives.h"
+#include "pageload/serverpage/PageDirectives.h"
 #include "render/page/MQZPage.h"
 #include "render/skin/MSkin.h"
 #include "render/skin/MSkinImageTable.h"

@@ -1,7 +1,7 @@
 // The CSS tokenizer on any sheet text and any style attribute text.
-#include "markup/MCSSParser.h"
-#include "markup/MCSSStyleSheet.h"
-#include "markup/MStringReader.h"
+#include "markup/css/MCSSParser.h"
+#include "markup/css/MCSSStyleSheet.h"
+#include "markup/reader/MStringReader.h"
 #include "tests/fuzz/MarkupFuzzText.h"
 
 namespace

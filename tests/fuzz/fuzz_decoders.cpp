@@ -1,7 +1,7 @@
 // The charset readers on any bytes: every character is 16-bit, there are never more than bytes, and the end
 // is reached.
 #include "base/stream/MBufReader.h"
-#include "markup/MStreamDecoderRader.h"
+#include "markup/reader/MStreamDecoderRader.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,14 +1,14 @@
 // The whole direct-road reading of a document: bytes through the sniffing reader, the tokenizer and the tag
 // builder; style texts and style attributes through the CSS tokenizer into one sheet.
 #include "base/stream/MBufReader.h"
-#include "markup/MCSSParser.h"
-#include "markup/MCSSStyleSheet.h"
-#include "markup/MStreamDecoderRader.h"
-#include "markup/MStringReader.h"
-#include "markup/MTag.h"
-#include "markup/MTagBuider.h"
-#include "markup/MTagPasterEx.h"
-#include "markup/MTagRouter.h"
+#include "markup/css/MCSSParser.h"
+#include "markup/css/MCSSStyleSheet.h"
+#include "markup/reader/MStreamDecoderRader.h"
+#include "markup/reader/MStringReader.h"
+#include "markup/tag/MTag.h"
+#include "markup/tag/MTagBuider.h"
+#include "markup/tag/MTagPasterEx.h"
+#include "markup/tag/MTagRouter.h"
 
 #include <cstring>
 #include <memory>

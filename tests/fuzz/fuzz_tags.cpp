@@ -1,7 +1,7 @@
 // The tag builder and every tag operation on any tag text or text run.
 #include "base/stream/NameValue.h"
-#include "markup/MTag.h"
-#include "markup/MTagBuider.h"
+#include "markup/tag/MTag.h"
+#include "markup/tag/MTagBuider.h"
 #include "tests/fuzz/MarkupFuzzText.h"
 
 #include <memory>

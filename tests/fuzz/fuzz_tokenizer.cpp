@@ -1,8 +1,8 @@
 // The markup tokenizer on any text: it ends, and no text piece grows past 4,097 characters.
-#include "markup/MStringReader.h"
-#include "markup/MTag.h"
-#include "markup/MTagPasterEx.h"
-#include "markup/MTagRouter.h"
+#include "markup/reader/MStringReader.h"
+#include "markup/tag/MTag.h"
+#include "markup/tag/MTagPasterEx.h"
+#include "markup/tag/MTagRouter.h"
 #include "tests/fuzz/MarkupFuzzText.h"
 
 #include <cstdlib>

@@ -278,7 +278,7 @@ TEST_F(RouterCommandsTest, ViewModesAreSavedAndReload)
 TEST_F(RouterCommandsTest, SaveImageWritesTheImagesBytes)
 {
     const std::string png =
-        ReadFileBytes(std::string(TOVIX_GOLDEN_DIR) + "/../../pageload/golden/site/logo.png");
+        ReadFileBytes(std::string(TOVIX_GOLDEN_DIR) + "/../../pageload/road/golden/site/logo.png");
     ASSERT_FALSE(png.empty());
     MBinData data;
     data.SetData(reinterpret_cast<const unsigned char*>(png.data()), static_cast<int>(png.size()));

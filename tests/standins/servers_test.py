@@ -24,7 +24,7 @@ import makerforms  # noqa: E402
 import servers  # noqa: E402
 from serverpage import utf  # noqa: E402
 
-GOLDEN = os.path.join(TREE, "tests", "pageload", "golden")
+GOLDEN = os.path.join(TREE, "tests", "pageload", "road", "golden")
 
 
 def free_port():

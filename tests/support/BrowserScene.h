@@ -10,7 +10,7 @@
 #include "contracts/ICmdListener.h"
 #include "contracts/ILoadBean.h"
 #include "contracts/MPageRequest.h"
-#include "pageload/PageLoaders.h"
+#include "pageload/road/PageLoaders.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/window/SystemMetrics.h"
 #include "platform/window/Window.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-// Golden files: what a test makes, compared with a file of its test folder's golden/ (tests/markup/golden/).
+// Golden files: what a test makes, compared with a file of its test folder's golden/ (tests/shell/golden/).
 // With TOVIX_REBASELINE=1 in the environment the file is rewritten instead and the comparison passes; read
 // that diff like code before committing it.
 //

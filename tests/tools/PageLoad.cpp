@@ -9,7 +9,7 @@
 #include "net/services/MCDData.h"
 #include "net/services/MQZDispatcher.h"
 #include "net/services/MRunEnv.h"
-#include "pageload/PageLoaders.h"
+#include "pageload/road/PageLoaders.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/profile/detail/DeviceProfile.h"
 #include "render/gfx/MFont.h"

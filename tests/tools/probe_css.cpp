@@ -1,8 +1,8 @@
 #include "base/text/TextConversion.h"
 #include "base/text/TextEscapes.h"
-#include "markup/MCSSParser.h"
-#include "markup/MCSSStyleSheet.h"
-#include "markup/MStringReader.h"
+#include "markup/css/MCSSParser.h"
+#include "markup/css/MCSSStyleSheet.h"
+#include "markup/reader/MStringReader.h"
 #include "tests/tools/Probe.h"
 
 namespace

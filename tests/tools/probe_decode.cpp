@@ -1,6 +1,6 @@
 #include "base/stream/MBufReader.h"
 #include "base/text/TextConversion.h"
-#include "markup/MStreamDecoderRader.h"
+#include "markup/reader/MStreamDecoderRader.h"
 #include "tests/tools/Probe.h"
 
 #include <cstring>

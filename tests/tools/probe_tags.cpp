@@ -1,8 +1,8 @@
 #include "base/text/TextConversion.h"
-#include "markup/MStringReader.h"
-#include "markup/MTag.h"
-#include "markup/MTagPasterEx.h"
-#include "markup/MTagRouter.h"
+#include "markup/reader/MStringReader.h"
+#include "markup/tag/MTag.h"
+#include "markup/tag/MTagPasterEx.h"
+#include "markup/tag/MTagRouter.h"
 #include "tests/tools/Probe.h"
 
 #include <memory>

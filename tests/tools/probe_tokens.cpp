@@ -1,6 +1,6 @@
 #include "base/text/TextConversion.h"
-#include "markup/MStringReader.h"
-#include "markup/MTagPasterEx.h"
+#include "markup/reader/MStringReader.h"
+#include "markup/tag/MTagPasterEx.h"
 #include "tests/tools/Probe.h"
 
 namespace

@@ -1,9 +1,0 @@
-#include "pageload/PageAnswer.h"
-
-CString CharsetOfContentType(const CString& contentType)
-{
-    CString lower = contentType;
-    lower.MakeLower();
-    const int at = lower.Find(u"charset=");
-    return at >= 1 ? lower.Mid(at + 8) : CString();
-}
