@@ -178,21 +178,36 @@ void CTovixView::DestroyPopupMenu()
     m_popupMenu = nullptr;
 }
 
+LRESULT CTovixView::OnViewCommand(UINT command, UINT_PTR argument, LPARAM lParam)
+{
+    IUiDispatch* dispatch = Ui().dispatch;
+    return dispatch ? dispatch->DispatchCommand(command, argument, lParam) : -1;
+}
+
+LRESULT CTovixView::OnViewUrl(LPCWSTR text, LPARAM lParam)
+{
+    IUiDispatch* dispatch = Ui().dispatch;
+    return dispatch ? dispatch->RunUrlCommand(text, lParam) : -1;
+}
+
+LRESULT CTovixView::OnViewPosted(MPageRequest* request, LPARAM lParam)
+{
+    IUiDispatch* dispatch = Ui().dispatch;
+    return dispatch ? dispatch->DispatchPosted(request, lParam) : -1;
+}
+
 LRESULT CTovixView::OnCommandRecord(WPARAM wParam, LPARAM lParam)
 {
     auto* record = reinterpret_cast<MCommandRecord*>(wParam);
     if (!record)
         return -1;
-    IUiDispatch* dispatch = Ui().dispatch;
-    const LRESULT answer =
-        dispatch ? dispatch->DispatchCommand(record->command, record->argument, lParam) : -1;
+    const LRESULT answer = OnViewCommand(record->command, record->argument, lParam);
     record->free = 1;
     return answer;
 }
 
 LRESULT CTovixView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    IUiDispatch* dispatch = Ui().dispatch;
     switch (message)
     {
     case MUIBridge::kCommandMessage:
@@ -200,12 +215,12 @@ LRESULT CTovixView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case MUIBridge::kUrlMessage:
     {
         const auto text = reinterpret_cast<LPCWSTR>(wParam);
-        const LRESULT answer = dispatch ? dispatch->RunUrlCommand(text, lParam) : -1;
+        const LRESULT answer = OnViewUrl(text, lParam);
         MUIBridge::GetInstance().UrlHandled(text);
         return answer;
     }
     case MUIBridge::kPostedMessage:
-        return dispatch ? dispatch->DispatchPosted(reinterpret_cast<MPageRequest*>(wParam), lParam) : -1;
+        return OnViewPosted(reinterpret_cast<MPageRequest*>(wParam), lParam);
     case MUIBridge::kTimerMessage:
         MAppTimerTable::GetInstance().ArmPostedTimers();
         return 0;
@@ -286,7 +301,7 @@ void CTovixView::OnFirstPaintStartup()
     GetClientRect(&client);
     MUIApp& uiApp = MUIApp::GetInstance();
     // The listeners keep the view they are made with (the exit closes its frame).
-    uiApp.SetView(m_hWnd);
+    uiApp.SetView(m_hWnd, this);
     uiApp.SetViewSize(client.right - client.left, client.bottom - client.top);
     MCmdEngine& chain = MCmdEngine::GetInstance();
     if (const CTovixApp* app = GetTovixApp())

@@ -2,6 +2,7 @@
 
 #include "contracts/ICmdListener.h"
 #include "platform/mfc/CWnd.h"
+#include "contracts/IViewHandler.h"
 #include "shell/MKeyRepeat.h"
 
 #include <memory>
@@ -10,9 +11,9 @@
 class IDisplayEngine;
 
 // The frame's one child: it paints the current browser window, runs the browser's start-up on its first
-// paint, and hands the cross-thread commands, command texts and page requests of the UI bridge to the
-// browser's dispatch.
-class CTovixView : public CWnd
+// paint, and hands the commands, command texts and page requests of the UI bridge to the browser's dispatch
+// (from other threads as the bridge's messages, from its own thread straight).
+class CTovixView : public CWnd, public IViewHandler
 {
 public:
     CTovixView() = default;
@@ -34,6 +35,11 @@ public:
     // keys are swallowed, and so is a pen down while a page slides. A pen held down becomes the context menu
     // at its point, a double tap goes to the tab bar when it is shown.
     BOOL PreTranslateMessage(MSG* message) override;
+
+    // IViewHandler: to the browser's dispatch; -1 without one.
+    LRESULT OnViewCommand(UINT command, UINT_PTR argument, LPARAM lParam) override;
+    LRESULT OnViewUrl(LPCWSTR text, LPARAM lParam) override;
+    LRESULT OnViewPosted(MPageRequest* request, LPARAM lParam) override;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

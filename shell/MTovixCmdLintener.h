@@ -9,7 +9,6 @@ class IWinManager;
 class MPageRequest;
 class MQZPage;
 class MQZRunTime;
-struct ImageZoomRequest;
 struct MsgBoxButton;
 
 // The "ext:" command router, the second listener of the chain: it turns command texts into page requests,
@@ -102,25 +101,50 @@ private:
     // One use of a counted link's name in the usage counters.
     static void CountUse(const CString& name);
 
-    // OnCommand's actions on the window's page.
-    static void Reload(MQZPage& page, IUINotify* notify);
-    static void ZoomImage(MQZPage& page, const ImageZoomRequest* zoom, IUINotify* notify);
-    static void SearchFromPage(MQZPage& page, IUINotify* notify);
-    // A page that is not the program's own, to the favourite edit page and to the page properties.
-    static void AddToFavourites(MQZPage& page, IUINotify* notify);
-    static void ShowProperties(MQZPage& page, IUINotify* notify);
-    static void SaveOnServer(MQZPage& page, IUINotify* notify);
-    void SendAddress(MQZPage& page, IUINotify* notify);
-    static void SaveTarget(MQZPage& page, IUINotify* notify);
-    // The focused image's bytes into the file at path; null asks the save chooser for it.
-    static void SaveImage(MQZPage& page, const WCHAR* path, IUINotify* notify);
+    // OnCommand's commands, each once: the answer, and the action, if any, on the window's sink (which may be
+    // null) or on its page (a window without one takes the command with nothing done). Any other command is
+    // not the router's.
+    using Action = void (MTovixCmdLintener::*)(UINT_PTR argument, IUINotify* notify);
+    using PageAction = void (MTovixCmdLintener::*)(MQZPage& page, UINT_PTR argument, IUINotify* notify);
+    struct CommandRow
+    {
+        UINT command;
+        LRESULT answer; // -1 for a broadcast, which every listener hears
+        Action run = nullptr;
+        PageAction runOnPage = nullptr;
+    };
+    static const CommandRow kCommands[];
+
+    // OnCommand's actions on the sink.
+    void CreateHub(UINT_PTR argument, IUINotify* notify);
+    void DeleteHub(UINT_PTR argument, IUINotify* notify);
+    void ClearHistory(UINT_PTR argument, IUINotify* notify);
+    void ClearSearchHistory(UINT_PTR argument, IUINotify* notify);
+    void ClearLoginForms(UINT_PTR argument, IUINotify* notify);
     // The server's cookies first, then the history, the search keywords and the saved logins.
-    static void ClearAll(IUINotify* notify);
+    void ClearAll(UINT_PTR argument, IUINotify* notify);
+    void StartUpdateCheck(UINT_PTR argument, IUINotify* notify);
+    void SetDesktopView(UINT_PTR argument, IUINotify* notify);
+    void SetMobileView(UINT_PTR argument, IUINotify* notify);
     static void SetViewMode(int mode, IUINotify* notify);
-    static void StartUpdateCheck(IUINotify* notify);
+
+    // OnCommand's actions on the window's page.
+    void Reload(MQZPage& page, UINT_PTR argument, IUINotify* notify);
+    void ZoomImage(MQZPage& page, UINT_PTR argument, IUINotify* notify);
+    void ShowFullSizeImage(MQZPage& page, UINT_PTR argument, IUINotify* notify);
+    void SearchFromPage(MQZPage& page, UINT_PTR argument, IUINotify* notify);
+    // A page that is not the program's own, to the favourite edit page and to the page properties.
+    void AddToFavourites(MQZPage& page, UINT_PTR argument, IUINotify* notify);
+    void ShowProperties(MQZPage& page, UINT_PTR argument, IUINotify* notify);
+    void SaveOnServer(MQZPage& page, UINT_PTR argument, IUINotify* notify);
+    void SendAddress(MQZPage& page, UINT_PTR argument, IUINotify* notify);
+    void SaveTarget(MQZPage& page, UINT_PTR argument, IUINotify* notify);
+    // The focused image's bytes into the file at the argument's path; null asks the save chooser for it.
+    void SaveImage(MQZPage& page, UINT_PTR argument, IUINotify* notify);
     // Asks for a refresh period of a directly fetched page, while fewer than kMaxAutoRefreshPages other
     // windows refresh.
-    void AutoRefresh(MQZPage& page, IUINotify* notify);
+    void AutoRefresh(MQZPage& page, UINT_PTR argument, IUINotify* notify);
+    void EndAutoRefresh(MQZPage& page, UINT_PTR argument, IUINotify* notify);
     static constexpr int kMaxAutoRefreshPages = 3;
     // The index of the button chosen in the button box; -1 when it was closed without a choice.
     static int AskButtons(const WCHAR* title, const MsgBoxButton* buttons, int count, IUINotify* notify);

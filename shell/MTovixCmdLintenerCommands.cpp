@@ -68,111 +68,84 @@ CString AdvertisingHost()
 
 } // namespace
 
+const MTovixCmdLintener::CommandRow MTovixCmdLintener::kCommands[] = {
+    {ShellCommand::kStart, -1, &MTovixCmdLintener::CreateHub},
+    {ShellCommand::kStop, -1, &MTovixCmdLintener::DeleteHub},
+    {WebCommand::kClearHistory, 1, &MTovixCmdLintener::ClearHistory},
+    {WebCommand::kClearSearchHistory, 1, &MTovixCmdLintener::ClearSearchHistory},
+    {WebCommand::kClearLoginForms, 1, &MTovixCmdLintener::ClearLoginForms},
+    {WebCommand::kClearAll, 1, &MTovixCmdLintener::ClearAll},
+    {WebCommand::kUpdateCheck, 1, &MTovixCmdLintener::StartUpdateCheck},
+    {WebCommand::kTakenWithoutEffect, 1},
+    {WebCommand::kDesktopView, 1, &MTovixCmdLintener::SetDesktopView},
+    {WebCommand::kMobileView, 1, &MTovixCmdLintener::SetMobileView},
+    {WindowCommand::kReload, 1, nullptr, &MTovixCmdLintener::Reload},
+    {WebCommand::kImageZoom, 1, nullptr, &MTovixCmdLintener::ZoomImage},
+    {WebCommand::kImageFullSize, 1, nullptr, &MTovixCmdLintener::ShowFullSizeImage},
+    {WebCommand::kSearchFromPage, 1, nullptr, &MTovixCmdLintener::SearchFromPage},
+    {WebCommand::kSaveOnServer, 1, nullptr, &MTovixCmdLintener::SaveOnServer},
+    {WebCommand::kSendAddress, 1, nullptr, &MTovixCmdLintener::SendAddress},
+    {WebCommand::kSaveTarget, 1, nullptr, &MTovixCmdLintener::SaveTarget},
+    {WebCommand::kSaveImage, 1, nullptr, &MTovixCmdLintener::SaveImage},
+    {WebCommand::kAutoRefresh, 1, nullptr, &MTovixCmdLintener::AutoRefresh},
+    {WebCommand::kEndAutoRefresh, 1, nullptr, &MTovixCmdLintener::EndAutoRefresh},
+    {WebCommand::kAddToFavourites, 1, nullptr, &MTovixCmdLintener::AddToFavourites},
+    {WebCommand::kPageProperties, 1, nullptr, &MTovixCmdLintener::ShowProperties},
+};
+
 LRESULT MTovixCmdLintener::OnCommand(UINT command, UINT_PTR argument, IUINotify* notify)
 {
-    if (command == ShellCommand::kStart)
+    for (const CommandRow& row : kCommands)
     {
-        MQZRunTime::CreateInstance();
-        return -1;
+        if (row.command != command)
+            continue;
+        if (row.run)
+            (this->*row.run)(argument, notify);
+        else if (MQZPage* page = row.runOnPage && notify ? notify->GetPage() : nullptr)
+            (this->*row.runOnPage)(*page, argument, notify);
+        return row.answer;
     }
-    if (command == ShellCommand::kStop)
-    {
-        MQZRunTime::DeleteInstance(m_stopLoads);
-        return -1;
-    }
-    switch (command)
-    {
-    case WindowCommand::kReload:
-    case WebCommand::kImageZoom:
-    case WebCommand::kImageFullSize:
-    case WebCommand::kSearchFromPage:
-    case WebCommand::kSaveOnServer:
-    case WebCommand::kSendAddress:
-    case WebCommand::kSaveTarget:
-    case WebCommand::kSaveImage:
-    case WebCommand::kAutoRefresh:
-    case WebCommand::kEndAutoRefresh:
-    case WebCommand::kAddToFavourites:
-    case WebCommand::kPageProperties:
-        break;
-    case WebCommand::kClearHistory:
-        if (MHistoryInfoList* history = ServiceSlot<MHistoryInfoList>::Get())
-            history->Clear();
-        return 1;
-    case WebCommand::kClearSearchHistory:
-        MDataBase::GetInstance()->Delete(MSearchInfo::kKeywordsKey);
-        return 1;
-    case WebCommand::kClearLoginForms:
-        if (MAutoFormMan* forms = ServiceSlot<MAutoFormMan>::Get())
-            forms->ClearAll();
-        return 1;
-    case WebCommand::kClearAll:
-        if (notify)
-            ClearAll(notify);
-        return 1;
-    case WebCommand::kUpdateCheck:
-        if (notify)
-            StartUpdateCheck(notify);
-        return 1;
-    case WebCommand::kTakenWithoutEffect:
-        return 1;
-    case WebCommand::kDesktopView:
-    case WebCommand::kMobileView:
-        SetViewMode(command == WebCommand::kDesktopView ? 1 : 0, notify);
-        return 1;
-    default:
-        return -1;
-    }
-    MQZPage* page = notify ? notify->GetPage() : nullptr;
-    if (!page)
-        return 1;
-    switch (command)
-    {
-    case WindowCommand::kReload:
-        Reload(*page, notify);
-        break;
-    case WebCommand::kImageZoom:
-        ZoomImage(*page, ArgumentOf<WebCommand::kImageZoom>(argument), notify);
-        break;
-    case WebCommand::kImageFullSize:
-    {
-        ImageZoomRequest full;
-        full.zoom = 100;
-        notify->Send<WebCommand::kImageZoom>(&full);
-        break;
-    }
-    case WebCommand::kSearchFromPage:
-        SearchFromPage(*page, notify);
-        break;
-    case WebCommand::kSaveOnServer:
-        SaveOnServer(*page, notify);
-        break;
-    case WebCommand::kSendAddress:
-        SendAddress(*page, notify);
-        break;
-    case WebCommand::kSaveImage:
-        SaveImage(*page, ArgumentOf<WebCommand::kSaveImage>(argument), notify);
-        break;
-    case WebCommand::kAutoRefresh:
-        AutoRefresh(*page, notify);
-        break;
-    case WebCommand::kEndAutoRefresh:
-        page->GetRequest().autoRefreshInterval = 0;
-        break;
-    case WebCommand::kAddToFavourites:
-        AddToFavourites(*page, notify);
-        break;
-    case WebCommand::kPageProperties:
-        ShowProperties(*page, notify);
-        break;
-    default:
-        SaveTarget(*page, notify);
-        break;
-    }
-    return 1;
+    return -1;
 }
 
-void MTovixCmdLintener::Reload(MQZPage& page, IUINotify* notify)
+void MTovixCmdLintener::CreateHub(UINT_PTR, IUINotify*)
+{
+    MQZRunTime::CreateInstance();
+}
+
+void MTovixCmdLintener::DeleteHub(UINT_PTR, IUINotify*)
+{
+    MQZRunTime::DeleteInstance(m_stopLoads);
+}
+
+void MTovixCmdLintener::ClearHistory(UINT_PTR, IUINotify*)
+{
+    if (MHistoryInfoList* history = ServiceSlot<MHistoryInfoList>::Get())
+        history->Clear();
+}
+
+void MTovixCmdLintener::ClearSearchHistory(UINT_PTR, IUINotify*)
+{
+    MDataBase::GetInstance()->Delete(MSearchInfo::kKeywordsKey);
+}
+
+void MTovixCmdLintener::ClearLoginForms(UINT_PTR, IUINotify*)
+{
+    if (MAutoFormMan* forms = ServiceSlot<MAutoFormMan>::Get())
+        forms->ClearAll();
+}
+
+void MTovixCmdLintener::SetDesktopView(UINT_PTR, IUINotify* notify)
+{
+    SetViewMode(1, notify);
+}
+
+void MTovixCmdLintener::SetMobileView(UINT_PTR, IUINotify* notify)
+{
+    SetViewMode(0, notify);
+}
+
+void MTovixCmdLintener::Reload(MQZPage& page, UINT_PTR, IUINotify* notify)
 {
     MPageRequest& shown = page.GetRequest();
     if (!shown.commandText.IsEmpty())
@@ -194,8 +167,9 @@ void MTovixCmdLintener::Reload(MQZPage& page, IUINotify* notify)
     notify->PostToWindow(&request);
 }
 
-void MTovixCmdLintener::ZoomImage(MQZPage& page, const ImageZoomRequest* zoom, IUINotify* notify)
+void MTovixCmdLintener::ZoomImage(MQZPage& page, UINT_PTR argument, IUINotify* notify)
 {
+    const ImageZoomRequest* zoom = ArgumentOf<WebCommand::kImageZoom>(argument);
     if (!zoom && page.GetRequest().mode != MPageRequest::kModeProxy)
         return;
     const CString address = zoom && zoom->address ? CString(zoom->address) : CopyText(page, kFocusedImage);
@@ -221,7 +195,14 @@ void MTovixCmdLintener::ZoomImage(MQZPage& page, const ImageZoomRequest* zoom, I
     PostProxyCommand(request, true, notify);
 }
 
-void MTovixCmdLintener::AddToFavourites(MQZPage& page, IUINotify* notify)
+void MTovixCmdLintener::ShowFullSizeImage(MQZPage&, UINT_PTR, IUINotify* notify)
+{
+    ImageZoomRequest full;
+    full.zoom = 100;
+    notify->Send<WebCommand::kImageZoom>(&full);
+}
+
+void MTovixCmdLintener::AddToFavourites(MQZPage& page, UINT_PTR, IUINotify* notify)
 {
     const MPageRequest& shown = page.GetRequest();
     if (shown.IsInternal())
@@ -236,7 +217,7 @@ void MTovixCmdLintener::AddToFavourites(MQZPage& page, IUINotify* notify)
     notify->Send<ShellCommand::kEditFavourite>(&request);
 }
 
-void MTovixCmdLintener::ShowProperties(MQZPage& page, IUINotify* notify)
+void MTovixCmdLintener::ShowProperties(MQZPage& page, UINT_PTR, IUINotify* notify)
 {
     if (page.GetRequest().IsInternal())
         return;
@@ -250,7 +231,7 @@ void MTovixCmdLintener::ShowProperties(MQZPage& page, IUINotify* notify)
     notify->Send<ShellCommand::kShowProperties>(&properties);
 }
 
-void MTovixCmdLintener::SearchFromPage(MQZPage& page, IUINotify* notify)
+void MTovixCmdLintener::SearchFromPage(MQZPage& page, UINT_PTR, IUINotify* notify)
 {
     CString text = CopyText(page, kSelectedText);
     if (text.IsEmpty())
@@ -260,7 +241,7 @@ void MTovixCmdLintener::SearchFromPage(MQZPage& page, IUINotify* notify)
     notify->ExecuteUrl(search);
 }
 
-void MTovixCmdLintener::SaveOnServer(MQZPage& page, IUINotify* notify)
+void MTovixCmdLintener::SaveOnServer(MQZPage& page, UINT_PTR, IUINotify* notify)
 {
     const CString link = CopyText(page, kFocusedLink);
     const CString image = CopyText(page, kFocusedImage);
@@ -283,7 +264,7 @@ void MTovixCmdLintener::SaveOnServer(MQZPage& page, IUINotify* notify)
     PostProxyCommand(request, false, notify);
 }
 
-void MTovixCmdLintener::SendAddress(MQZPage& page, IUINotify* notify)
+void MTovixCmdLintener::SendAddress(MQZPage& page, UINT_PTR, IUINotify* notify)
 {
     const CString address = CopyText(page, kPageAddress);
     if (address.IsEmpty())
@@ -298,7 +279,7 @@ void MTovixCmdLintener::SendAddress(MQZPage& page, IUINotify* notify)
     OnUrl(u"ext:sms/" + address + u" (tovix)", notify);
 }
 
-void MTovixCmdLintener::AutoRefresh(MQZPage& page, IUINotify* notify)
+void MTovixCmdLintener::AutoRefresh(MQZPage& page, UINT_PTR, IUINotify* notify)
 {
     MPageRequest& shown = page.GetRequest();
     if (shown.mode != MPageRequest::kModeDirect)
@@ -324,8 +305,14 @@ void MTovixCmdLintener::AutoRefresh(MQZPage& page, IUINotify* notify)
     shown.autoRefreshInterval = kPeriods[chosen].command * 1000;
 }
 
-void MTovixCmdLintener::SaveImage(MQZPage& page, const WCHAR* path, IUINotify* notify)
+void MTovixCmdLintener::EndAutoRefresh(MQZPage& page, UINT_PTR, IUINotify*)
 {
+    page.GetRequest().autoRefreshInterval = 0;
+}
+
+void MTovixCmdLintener::SaveImage(MQZPage& page, UINT_PTR argument, IUINotify* notify)
+{
+    const WCHAR* path = ArgumentOf<WebCommand::kSaveImage>(argument);
     MImageRegion* region = page.GetFocusImageRegion();
     IImageObject* image = region ? region->GetImage() : nullptr;
     if (!image)
@@ -351,7 +338,7 @@ void MTovixCmdLintener::SaveImage(MQZPage& page, const WCHAR* path, IUINotify* n
         ShowMessage(u"Ошибка сохранения изображения");
 }
 
-void MTovixCmdLintener::SaveTarget(MQZPage& page, IUINotify* notify)
+void MTovixCmdLintener::SaveTarget(MQZPage& page, UINT_PTR, IUINotify* notify)
 {
     CString address = CopyText(page, kFocusedImage);
     const int hash = address.ReverseFind(u'#');
@@ -381,8 +368,10 @@ void MTovixCmdLintener::SaveTarget(MQZPage& page, IUINotify* notify)
     notify->PostToWindow(&request);
 }
 
-void MTovixCmdLintener::ClearAll(IUINotify* notify)
+void MTovixCmdLintener::ClearAll(UINT_PTR, IUINotify* notify)
 {
+    if (!notify)
+        return;
     notify->ExecuteUrl(u"ext:sercmd:delck");
     // The server forgets the proxy road's cookies; the direct road's live in the phone's own store.
     InternetClearCookies();
@@ -403,8 +392,10 @@ void MTovixCmdLintener::SetViewMode(int mode, IUINotify* notify)
         notify->SendCommand(WindowCommand::kReload, 0);
 }
 
-void MTovixCmdLintener::StartUpdateCheck(IUINotify* notify)
+void MTovixCmdLintener::StartUpdateCheck(UINT_PTR, IUINotify* notify)
 {
+    if (!notify)
+        return;
     auto check = zentlib::MakeRef<MClientUpdataLoader>(MClientUpdataLoader::kProductTovix, false);
     // NOTE: pending before it starts, so that a check that ends at once does not stay the window's action.
     notify->SetPendingAction(zentlib::RefPtr<MClientUpdataLoader>(check).Detach());

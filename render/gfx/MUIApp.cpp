@@ -88,9 +88,9 @@ int MUIApp::DecideScreenMode(int width, int height, int dpi, bool smartphone, bo
     return mode;
 }
 
-void MUIApp::SetView(HWND view)
+void MUIApp::SetView(HWND view, IViewHandler* handler)
 {
-    MUIBridge::GetInstance().SetView(view);
+    MUIBridge::GetInstance().SetView(view, handler);
     m_windowDC = nullptr;
     MAppTimerTable::GetInstance().SetView(view);
 }

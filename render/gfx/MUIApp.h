@@ -8,6 +8,7 @@
 
 class ICurrentNotifySource;
 class IUINotify;
+class IViewHandler;
 class MDrawContext;
 class MFont;
 
@@ -26,9 +27,10 @@ public:
 
     // Window and devices.
 
-    // The view window: the surfaces are shown on it, and it becomes the bridge's target and the window whose
-    // timers drive the timer table (null: none).
-    void SetView(HWND view);
+    // The view window: the surfaces are shown on it, and it becomes the bridge's target, with the handler the
+    // bridge calls on the view's thread (MUIBridge::SetView), and the window whose timers drive the timer
+    // table (null: none).
+    void SetView(HWND view, IViewHandler* handler = nullptr);
     HWND GetView() const;
     static int GetScreenWidth();
     static int GetScreenHeight();

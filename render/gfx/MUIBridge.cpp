@@ -6,16 +6,39 @@
 
 #include <algorithm>
 
+namespace
+{
+
+// A destroyed window belongs to no thread.
+bool IsThreadOf(HWND window)
+{
+    return GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId();
+}
+
+} // namespace
+
 MUIBridge& MUIBridge::GetInstance()
 {
     static MUIBridge* const bridge = new MUIBridge;
     return *bridge;
 }
 
+void MUIBridge::SetView(HWND view, IViewHandler* handler)
+{
+    m_handler = handler;
+    m_view = view;
+}
+
 bool MUIBridge::IsViewThread() const
 {
     HWND view = m_view;
-    return view && GetWindowThreadProcessId(view, nullptr) == GetCurrentThreadId();
+    return view && IsThreadOf(view);
+}
+
+IViewHandler* MUIBridge::HandlerHere(HWND view) const
+{
+    IViewHandler* handler = m_handler;
+    return handler && IsThreadOf(view) ? handler : nullptr;
 }
 
 LRESULT MUIBridge::SendCommand(UINT command, UINT_PTR argument, LPARAM lParam)
@@ -23,6 +46,8 @@ LRESULT MUIBridge::SendCommand(UINT command, UINT_PTR argument, LPARAM lParam)
     HWND view = m_view;
     if (!view)
         return 1;
+    if (IViewHandler* handler = HandlerHere(view))
+        return handler->OnViewCommand(command, argument, lParam);
     MCommandRecord record;
     record.command = command;
     record.argument = argument;
@@ -61,6 +86,8 @@ LRESULT MUIBridge::OpenUrl(LPCWSTR text, LPARAM lParam)
     HWND view = m_view;
     if (!view)
         return 1;
+    if (IViewHandler* handler = HandlerHere(view))
+        return handler->OnViewUrl(text, lParam);
     return SendMessageW(view, kUrlMessage, reinterpret_cast<WPARAM>(text), lParam);
 }
 
@@ -93,6 +120,8 @@ LRESULT MUIBridge::SendPosted(MPageRequest* request, LPARAM lParam)
     HWND view = m_view;
     if (!view)
         return 1;
+    if (IViewHandler* handler = HandlerHere(view))
+        return handler->OnViewPosted(request, lParam);
     return SendMessageW(view, kPostedMessage, reinterpret_cast<WPARAM>(request), lParam);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "contracts/CommandArgument.h"
+#include "contracts/IViewHandler.h"
 #include "base/thread/MLock.h"
 #include "platform/win/WinTypes.h"
 
@@ -21,9 +22,11 @@ struct MCommandRecord
 };
 
 // The way from any thread to the UI thread: how a loading thread or a worker hands the browser a command, a
-// command text or a page request, or has the screen repainted. Everything goes as a message to the view
-// window; the sending calls wait for the view's answer (the UI thread serves them in every wait of its own),
-// the posting ones return at once.
+// command text or a page request, or has the screen repainted. From another thread everything goes as a
+// message to the view window; the sending calls wait for the view's answer (the UI thread serves them in
+// every wait of its own), the posting ones return at once. On the view's own thread the sending calls hand
+// theirs straight to the view's handler (IViewHandler), which the message would have reached there, and
+// answer its answer; the posting calls still post.
 //
 // The view's side: its handler of kCommandMessage dispatches the record and then sets its `free`; its
 // handler of kUrlMessage runs the text and then calls UrlHandled with it; its handler of kPostedMessage
@@ -44,8 +47,10 @@ public:
     MUIBridge(const MUIBridge&) = delete;
     MUIBridge& operator=(const MUIBridge&) = delete;
 
-    // The view window, the target of every message (MUIApp::SetView sets it); null: none.
-    void SetView(HWND view) { m_view = view; }
+    // The view window, the target of every message, and its handler, which the sending calls made on the
+    // view's thread call instead (null: none; those calls then send their messages too). MUIApp::SetView sets
+    // them, on the view's thread; null view: none.
+    void SetView(HWND view, IViewHandler* handler = nullptr);
     HWND GetView() const { return m_view.load(); }
     // The calling thread is the view's.
     bool IsViewThread() const;
@@ -85,8 +90,12 @@ public:
 
 private:
     MUIBridge() = default;
+    // The view's handler when the calling thread is the view window's (a destroyed one has none); else null,
+    // and the call goes as a message.
+    IViewHandler* HandlerHere(HWND view) const;
 
     std::atomic<HWND> m_view{nullptr};
+    std::atomic<IViewHandler*> m_handler{nullptr};
     zentlib::MLock m_postLock;
     std::array<MCommandRecord, kPostRecords> m_postRecords;
     std::list<std::u16string> m_postedTexts;

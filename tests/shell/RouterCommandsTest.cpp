@@ -324,12 +324,37 @@ TEST_F(RouterCommandsTest, ClearsOfThePersonalData)
     // The server deletes its cookies first; the three clears come back through the window.
     EXPECT_EQ(window.Take(), (Journal{"ExecuteUrl ext:sercmd:delck", "SendCommand 0x618 0",
                                       "SendCommand 0x619 0", "SendCommand 0x61A 0"}));
-    EXPECT_EQ(Send(0x618), 1);
-    EXPECT_EQ(Send(0x619), 1);
-    EXPECT_EQ(Send(0x61A), 1);
-    EXPECT_EQ(history.GetCount(), 0);
-    EXPECT_EQ(Stored(u"SVALUE"), "<none>");
-    EXPECT_EQ(forms.Captures(), std::vector<std::string>{"clear all"});
+    // Each clear takes its own store only.
+    const struct
+    {
+        UINT command;
+        int history;
+        std::string keywords;
+        std::vector<std::string> forms;
+    } rows[] = {
+        {0x618, 0, "кот", {}},
+        {0x619, 0, "<none>", {}},
+        {0x61A, 0, "<none>", {"clear all"}},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.command);
+        EXPECT_EQ(Send(row.command), 1);
+        EXPECT_EQ(history.GetCount(), row.history);
+        EXPECT_EQ(Stored(u"SVALUE"), row.keywords);
+        EXPECT_EQ(forms.Captures(), row.forms);
+    }
+}
+
+// Without a sink, the commands that act through one or on its page are taken with nothing done.
+TEST_F(RouterCommandsTest, WithoutASinkTheCommandsAreTakenWithNothingDone)
+{
+    ScriptedMessageBoxes boxes;
+    for (const UINT command : {0x61B, 0x621, 0xA26, 0x202, 0x612, 0x613, 0x614, 0x616, 0x617, 0x61C, 0x61D,
+                               0xA25, 0x61E, 0x62C, 0xB04})
+        EXPECT_EQ(router.OnCommand(command, 0, nullptr), 1) << std::hex << command;
+    EXPECT_EQ(router.OnCommand(0x999, 0, nullptr), -1);
+    EXPECT_TRUE(boxes.Shown().empty());
 }
 
 } // namespace

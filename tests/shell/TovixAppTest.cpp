@@ -28,6 +28,7 @@
 #include "platform/window/Menus.h"
 #include "platform/window/MessageBox.h"
 #include "platform/window/Paint.h"
+#include "platform/window/Window.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TestWaits.h"
 
@@ -93,6 +94,41 @@ public:
 private:
     std::string m_name;
     CallJournal& m_journal;
+};
+
+// Counts the UI bridge's hand-offs that reach the window as messages, in front of its own procedure, while it
+// lives.
+class BridgeMessageCounter
+{
+public:
+    explicit BridgeMessageCounter(HWND window) : m_window(window)
+    {
+        s_counter = this;
+        m_previous = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Procedure)));
+    }
+    ~BridgeMessageCounter()
+    {
+        SetWindowLongPtrW(m_window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_previous));
+        s_counter = nullptr;
+    }
+    BridgeMessageCounter(const BridgeMessageCounter&) = delete;
+    BridgeMessageCounter& operator=(const BridgeMessageCounter&) = delete;
+
+    int count = 0;
+
+private:
+    static LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message == MUIBridge::kCommandMessage || message == MUIBridge::kUrlMessage ||
+            message == MUIBridge::kPostedMessage)
+            ++s_counter->count;
+        return CallWindowProcW(s_counter->m_previous, window, message, wParam, lParam);
+    }
+
+    static inline BridgeMessageCounter* s_counter = nullptr;
+    HWND m_window;
+    WNDPROC m_previous = nullptr;
 };
 
 class TovixApp : public ::testing::Test
@@ -894,40 +930,71 @@ TEST_F(TovixApp, TheInputPanelClosingHandsTheOpenEditBoxsTextToItsField)
     app->ExitInstance();
 }
 
-TEST_F(TovixApp, HandOffsFromAnotherThreadRunOnTheUiThreadWithinTheSendersCall)
+// The view hands what the bridge gives it on the UI thread straight to the dispatch, and what another thread
+// sends as messages, within the sender's call.
+TEST_F(TovixApp, HandOffsRunOnTheUiThreadStraightThereAndAsMessagesFromAnother)
 {
     auto app = Start(u"");
     tovix::screen::RunUntilIdle();
     Take();
-    struct Answers
+    BridgeMessageCounter messages(app->GetFrame()->GetView().GetSafeHwnd());
+    struct Row
     {
-        LRESULT command = 0, text = 0, posted = 0, offered = 0;
-    } answers;
-    std::atomic<bool> done{false};
-    std::thread loader(
-        [&]
+        bool uiThread;
+        CallJournal dispatched;
+        int messages;
+    };
+    // The chain's own command reaches the dispatch only from another thread: on the UI thread it runs there.
+    const Row rows[] = {
+        {true, {"DispatchCommand 0x123 5"}, 0},
+        {false, {"DispatchCommand 0x123 5", "DispatchCommand 0x124"}, 4},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.uiThread ? "the UI thread" : "a loading thread");
+        const int before = messages.count;
+        struct Answers
+        {
+            LRESULT command = 0, text = 0, posted = 0, offered = 0;
+        } answers;
+        const auto handOff = [&answers]
         {
             MUIBridge& bridge = MUIBridge::GetInstance();
             answers.command = bridge.SendCommand(0x123, 5);
             answers.text = bridge.OpenUrl(u"ext:go:go:http://127.0.0.1/");
             answers.posted = bridge.SendPosted(nullptr, 0);
-            answers.offered = OfferCommand(0x124, 0, nullptr); // the chain, reached from another thread
-            done = true;
-        });
-    EXPECT_TRUE(tovix::test::WaitUntil([&] { return done.load(); },
-                                       []
-                                       {
-                                           tovix::screen::RunUntilIdle();
-                                           Sleep(1);
-                                       }));
-    loader.join();
-    EXPECT_EQ(answers.command, -1); // no listener took it
-    EXPECT_EQ(answers.text, 1);
-    EXPECT_EQ(answers.posted, 1);
-    EXPECT_EQ(answers.offered, -1);
-    EXPECT_EQ(Take("DispatchCommand"), (CallJournal{"DispatchCommand 0x123 5", "DispatchCommand 0x124"}));
-    EXPECT_EQ(Take("RunUrlCommand"), CallJournal{"RunUrlCommand ext:go:go:http://127.0.0.1/"});
-    EXPECT_EQ(Take("DispatchPosted"), CallJournal{"DispatchPosted"});
+            answers.offered = OfferCommand(0x124, 0, nullptr); // the chain, reached from any thread
+        };
+        if (row.uiThread)
+        {
+            handOff();
+        }
+        else
+        {
+            std::atomic<bool> done{false};
+            std::thread loader(
+                [&]
+                {
+                    handOff();
+                    done = true;
+                });
+            EXPECT_TRUE(tovix::test::WaitUntil([&] { return done.load(); },
+                                               []
+                                               {
+                                                   tovix::screen::RunUntilIdle();
+                                                   Sleep(1);
+                                               }));
+            loader.join();
+        }
+        EXPECT_EQ(answers.command, -1); // no listener took it
+        EXPECT_EQ(answers.text, 1);
+        EXPECT_EQ(answers.posted, 1);
+        EXPECT_EQ(answers.offered, -1);
+        EXPECT_EQ(Take("DispatchCommand"), row.dispatched);
+        EXPECT_EQ(Take("RunUrlCommand"), CallJournal{"RunUrlCommand ext:go:go:http://127.0.0.1/"});
+        EXPECT_EQ(Take("DispatchPosted"), CallJournal{"DispatchPosted"});
+        EXPECT_EQ(messages.count - before, row.messages);
+    }
     app->ExitInstance();
 }
 

@@ -158,7 +158,7 @@ private:
                 return false;
             MoveWindow(Handle(), 0, 0, width, height, FALSE);
             MUIApp& app = MUIApp::GetInstance();
-            app.SetView(Handle());
+            app.SetView(Handle(), this);
             app.SetViewSize(width, height);
             app.SetSlideArea(nullptr);
             return true;

@@ -19,12 +19,13 @@ public:
     }
     ~TestView() { Close(); }
 
-    // Makes the window and makes it the UI application object's view; false when it cannot be made.
+    // Makes the window and makes it the UI application object's view, with itself as the view's handler;
+    // false when it cannot be made.
     bool Open()
     {
         if (!Create())
             return false;
-        MUIApp::GetInstance().SetView(Handle());
+        MUIApp::GetInstance().SetView(Handle(), this);
         return true;
     }
 

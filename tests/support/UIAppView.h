@@ -1,7 +1,8 @@
 #pragma once
 
 // The UI application object's view for tests: a full-screen window of the test's thread that handles the UI
-// bridge's messages as the browser's view does, through hooks the test sets. Header only: the test programs
+// bridge's hand-offs as the browser's view does (its handler on its thread, messages from others), through
+// hooks the test sets. Header only: the test programs
 // that use it link the drawing layer through the libraries they test.
 
 #include "render/gfx/MUIApp.h"
@@ -15,12 +16,12 @@ namespace tovix::test
 class UIAppView : public ViewWindow
 {
 public:
-    // Made shown at 240 x 320 and set as the application's view.
+    // Made shown at 240 x 320 and set as the application's view, with itself as the view's handler.
     UIAppView()
     {
         EXPECT_TRUE(Create());
         MUIApp& app = MUIApp::GetInstance();
-        app.SetView(Handle());
+        app.SetView(Handle(), this);
         app.SetViewSize(240, 320);
         app.SetSlideArea(nullptr);
     }

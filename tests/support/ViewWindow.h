@@ -1,10 +1,12 @@
 #pragma once
 
 // The window behind the tests' views of the UI application object: a window of the test's thread (shown,
-// 240 x 320) that hands the UI bridge's messages to the test's hooks, takes the timer arms other threads
-// post, and drives the timer table from its window timers, as the program's view does. Header only: the test
-// programs that use it link the drawing layer through the libraries they test.
+// 240 x 320) that hands the UI bridge's messages and, as the view's handler, its calls from the test's
+// thread to the test's hooks, takes the timer arms other threads post, and drives the timer table from its
+// window timers, as the program's view does. Header only: the test programs that use it link the drawing
+// layer through the libraries they test.
 
+#include "contracts/IViewHandler.h"
 #include "render/gfx/MAppTimerTable.h"
 #include "render/gfx/MUIBridge.h"
 
@@ -17,11 +19,11 @@
 namespace tovix::test
 {
 
-class ViewWindow
+class ViewWindow : public IViewHandler
 {
 public:
     ViewWindow() = default;
-    ~ViewWindow() { Destroy(); }
+    ~ViewWindow() override { Destroy(); }
     ViewWindow(const ViewWindow&) = delete;
     ViewWindow& operator=(const ViewWindow&) = delete;
 
@@ -32,8 +34,23 @@ public:
     std::function<LRESULT(MPageRequest* request, LPARAM lParam)> onPosted = [](MPageRequest*, LPARAM)
     { return LRESULT{1}; };
     std::function<void()> onPaint = [] {};
+    // The bridge's commands, texts and page requests that came as messages (sent from other threads, or
+    // posted).
+    int bridgeMessages = 0;
 
     HWND Handle() const { return m_window; }
+
+    // IViewHandler: the hooks, a command through a record of its own.
+    LRESULT OnViewCommand(UINT command, UINT_PTR argument, LPARAM lParam) override
+    {
+        MCommandRecord record;
+        record.command = command;
+        record.argument = argument;
+        record.free = 0;
+        return onCommand(record, lParam);
+    }
+    LRESULT OnViewUrl(LPCWSTR text, LPARAM lParam) override { return onUrl(text, lParam); }
+    LRESULT OnViewPosted(MPageRequest* request, LPARAM lParam) override { return onPosted(request, lParam); }
 
     // Runs the thread's messages (posted ones, then paints and due timers) until none is left.
     static void Pump()
@@ -79,6 +96,9 @@ private:
         auto* self = reinterpret_cast<ViewWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
         if (!self)
             return DefWindowProcW(window, message, wParam, lParam);
+        if (message == MUIBridge::kCommandMessage || message == MUIBridge::kUrlMessage ||
+            message == MUIBridge::kPostedMessage)
+            ++self->bridgeMessages;
         switch (message)
         {
         case MUIBridge::kCommandMessage:

@@ -286,33 +286,53 @@ TEST_F(InputDispatch, AResizeKeepsTheEditedFieldInViewAndItsBoxKeepsThePenInside
         << "only the pen down, which closes the field's popup";
 }
 
-TEST_F(DispatchThreads, HandOffsFromAnotherThreadReachTheSendingWindow)
+// A typed address and the window's other hand-offs reach the sending window and then the chain the same way
+// from the UI thread, straight (no message to the view), and from a loading thread, as the view's messages.
+TEST_F(DispatchThreads, HandOffsReachTheSendingWindowStraightOnTheUiThreadAndAsMessagesFromAnother)
 {
     Build("N0* N1");
     Window(1).commandAnswers[kTakenByWindow] = 7;
     IUINotify* sink = Window(1).GetNotify();
-    std::atomic<bool> done{false};
-    LRESULT taken = 0;
-    std::thread loader(
-        [&]
+    for (const bool uiThread : {true, false})
+    {
+        SCOPED_TRACE(uiThread ? "the UI thread" : "a loading thread");
+        const int messages = m_view.bridgeMessages;
+        LRESULT taken = 0;
+        const auto handOff = [&]
         {
             MPageRequest request;
             request.url = u"http://127.0.0.1/p";
             sink->SendCommand(kProbe, 0);
             taken = sink->SendCommand(kTakenByWindow, 0);
-            sink->ExecuteUrl(u"ext:x:y");
+            sink->ExecuteUrl(u"127.0.0.1/typed");
             sink->PostToWindow(&request);
             MUIBridge::GetInstance().SendCommand(kProbe, 0); // no source: the current window
-            done = true;
-            PostMessageW(m_view.Handle(), WM_NULL, 0, 0);
-        });
-    EXPECT_TRUE(tovix::test::ServeMessagesUntil([&] { return done.load(); }));
-    loader.join();
-    EXPECT_EQ(taken, 7);
-    EXPECT_EQ(journal.Take(), (Strings{"N1 0x7E10", "chain 0x7E10 from N1", "N1 0x7E11", "N1 ext:x:y",
-                                       "chain ext:x:y from N1", "N1 posted http://127.0.0.1/p",
-                                       "chain posted http://127.0.0.1/p mode 0 from N1", "N0 0x7E10",
-                                       "chain 0x7E10 from N0"}));
+        };
+        if (uiThread)
+        {
+            handOff();
+        }
+        else
+        {
+            std::atomic<bool> done{false};
+            std::thread loader(
+                [&]
+                {
+                    handOff();
+                    done = true;
+                    PostMessageW(m_view.Handle(), WM_NULL, 0, 0);
+                });
+            EXPECT_TRUE(tovix::test::ServeMessagesUntil([&] { return done.load(); }));
+            loader.join();
+        }
+        EXPECT_EQ(taken, 7);
+        EXPECT_EQ(
+            journal.Take(),
+            (Strings{"N1 0x7E10", "chain 0x7E10 from N1", "N1 0x7E11", "N1 ext:go:go:127.0.0.1/typed",
+                     "chain ext:go:go:127.0.0.1/typed from N1", "N1 posted http://127.0.0.1/p",
+                     "chain posted http://127.0.0.1/p mode 0 from N1", "N0 0x7E10", "chain 0x7E10 from N0"}));
+        EXPECT_EQ(m_view.bridgeMessages - messages, uiThread ? 0 : 5);
+    }
 }
 
 TEST_F(AppTimers, TicksGoToTheirHandlersOrTheCurrentWindowAndAnAnswerOf0EndsTheTimer)

@@ -1,8 +1,10 @@
 #include "render/gfx/MUIBridge.h"
 
+#include "contracts/MPageRequest.h"
 #include "tests/render/gfx/ViewFixture.h"
 #include "tests/support/MessageWaits.h"
 #include "tests/support/NarrowText.h"
+#include "tests/support/TestView.h"
 #include "tests/support/TestWaits.h"
 
 #include <atomic>
@@ -111,6 +113,26 @@ TEST_F(MUIBridgeTest, TextsAreHandedOverSentOrAsPostedCopies)
     EXPECT_EQ(texts, (std::vector<std::string>{"ext:page:fav2: 3", "ext:refresh 5", " 0"}));
 }
 
+// A destroyed view answers the sends as a message to it would; its handler is not called.
+TEST_F(MUIBridgeTest, ASendToAViewWindowDestroyedAnswers0WithoutItsHandler)
+{
+    MUIBridge& bridge = MUIBridge::GetInstance();
+    TestView gone;
+    ASSERT_TRUE(gone.Open());
+    const HWND handle = gone.Handle();
+    int handled = 0;
+    gone.onCommand = [&](MCommandRecord&, LPARAM) { return LRESULT{++handled}; };
+    gone.onUrl = [&](LPCWSTR, LPARAM) { return LRESULT{++handled}; };
+    gone.onPosted = [&](MPageRequest*, LPARAM) { return LRESULT{++handled}; };
+    gone.Close();
+    bridge.SetView(handle, &gone);
+    EXPECT_EQ(bridge.SendCommand(0x1200, 1), 0);
+    EXPECT_EQ(bridge.OpenUrl(u"ext:page:init"), 0);
+    EXPECT_EQ(bridge.SendPosted(nullptr, 0), 0);
+    EXPECT_EQ(handled, 0);
+    bridge.SetView(nullptr);
+}
+
 TEST_F(MUIBridgeTest, RedrawPaintsAtOnceOrLater)
 {
     MUIBridge& bridge = MUIBridge::GetInstance();
@@ -156,6 +178,62 @@ TEST_F(MUIBridgeThreads, AWorkersSendIsAnsweredInsideANestedModalLoop)
     worker.join();
     EXPECT_EQ(answer, 0x171F + 40 + 2);
     EXPECT_TRUE(servedInModalLoop);
+}
+
+TEST_F(MUIBridgeThreads, TheViewsThreadCallsItsHandlerStraightAndAnotherThreadSendsMessages)
+{
+    MUIBridge& bridge = MUIBridge::GetInstance();
+    MPageRequest request;
+    std::vector<std::string> handled;
+    onCommand = [&](MCommandRecord& record, LPARAM lParam)
+    {
+        handled.push_back("command " + std::to_string(record.command) + " " +
+                          std::to_string(record.argument) + " " + std::to_string(lParam));
+        return LRESULT{21};
+    };
+    onUrl = [&](LPCWSTR text, LPARAM lParam)
+    {
+        handled.push_back(Narrow(CString(text)) + " " + std::to_string(lParam));
+        return LRESULT{22};
+    };
+    onPosted = [&](MPageRequest* posted, LPARAM lParam)
+    {
+        handled.push_back(std::string(posted == &request ? "the request " : "another request ") +
+                          std::to_string(lParam));
+        return LRESULT{23};
+    };
+    for (const bool viewsThread : {true, false})
+    {
+        SCOPED_TRACE(viewsThread ? "the view's thread" : "another thread");
+        handled.clear();
+        const int messages = BridgeMessages();
+        std::vector<LRESULT> answers;
+        const auto send = [&]
+        {
+            answers = {bridge.SendCommand(4864, 4, 2), bridge.OpenUrl(u"ext:page:fav2:", 3),
+                       bridge.SendPosted(&request, 5)};
+        };
+        if (viewsThread)
+        {
+            send();
+        }
+        else
+        {
+            std::atomic<bool> done{false};
+            std::thread sender(
+                [&]
+                {
+                    send();
+                    done = true;
+                });
+            EXPECT_TRUE(tovix::test::ServeMessagesUntil([&] { return done.load(); }));
+            sender.join();
+        }
+        EXPECT_EQ(answers, (std::vector<LRESULT>{21, 22, 23}));
+        EXPECT_EQ(handled,
+                  (std::vector<std::string>{"command 4864 4 2", "ext:page:fav2: 3", "the request 5"}));
+        EXPECT_EQ(BridgeMessages() - messages, viewsThread ? 0 : 3);
+    }
 }
 
 TEST_F(MUIBridgeThreads, ConcurrentPostersNeverShareARecord)

@@ -44,6 +44,8 @@ protected:
     std::function<LRESULT(MCommandRecord& record, LPARAM lParam)> onCommand = [](MCommandRecord&, LPARAM)
     { return LRESULT{-1}; };
     std::function<LRESULT(LPCWSTR text, LPARAM lParam)> onUrl = [](LPCWSTR, LPARAM) { return LRESULT{1}; };
+    std::function<LRESULT(MPageRequest* request, LPARAM lParam)> onPosted = [](MPageRequest*, LPARAM)
+    { return LRESULT{1}; };
     int paints = 0;
 
     void SetUp() override
@@ -53,6 +55,8 @@ protected:
         m_window->onCommand = [this](MCommandRecord& record, LPARAM lParam)
         { return onCommand(record, lParam); };
         m_window->onUrl = [this](LPCWSTR text, LPARAM lParam) { return onUrl(text, lParam); };
+        m_window->onPosted = [this](MPageRequest* request, LPARAM lParam)
+        { return onPosted(request, lParam); };
         m_window->onPaint = [this] { ++paints; };
         m_view = m_window->Handle();
         ASSERT_NE(m_view, nullptr);
@@ -62,6 +66,8 @@ protected:
 
     // Runs the thread's messages (posted ones, then paints and due timers) until none is left.
     static void Pump() { UIAppView::Pump(); }
+    // The bridge's hand-offs that reached the view as messages so far.
+    int BridgeMessages() const { return m_window->bridgeMessages; }
 
     // A pixel of what the view shows now.
     std::uint32_t ViewAt(int x, int y)
