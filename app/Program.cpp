@@ -1,6 +1,7 @@
 // The program's entry: the objects that live for the whole run, the listener chain in its fixed order, then
 // the application.
 
+#include "base/thread/MRefThread.h"
 #include "base/thread/MWorkCompany.h"
 #include "base/thread/ServiceSlot.h"
 #include "download/MDownLoadCenterMT.h"
@@ -12,6 +13,7 @@
 #include "localpages/page/MQZLoaclPageLoader.h"
 #include "net/conn/ConnectionController.h"
 #include "net/http/ClientIdParams.h"
+#include "net/http/IHttpSession.h"
 #include "platform/mfc/CWinApp.h"
 #include "render/page/MPageWidgets.h"
 #include "render/page/PageCommandRule.h"
@@ -76,17 +78,22 @@ ChromeOnceBuilt& TheChrome()
     return chrome;
 }
 
-// Every window's load is cancelled, every first-run check stops, every download is paused with its workers
-// ended and the work pool's jobs (read-ahead among them) end, before the runtime hub and its state go.
+// Every download is paused with its workers ended; then every first-run check stops, every window's load is
+// cancelled, the work pool's jobs (read-ahead and a page's pictures and style sheets among them) end and
+// every loading thread (page loads, update checks, statistics) is cancelled and waited for, before the
+// runtime hub and its state go. NOTE: no exchange goes on meanwhile, so that a server that does not answer
+// holds none of them; the downloads are paused first, as they keep where they are.
 void StopLoads()
 {
+    MDownLoadCenterMT::GetInstance()->Close();
+    const ClosedSessions closed;
     MQZ6InitPageEx::StopAllChecks();
     MWinManager& windows = MWinManager::GetInstance();
     for (int index = 0; index < windows.GetCount(); index++)
         windows.GetWindowAt(index)->GetNotify()->CancelPending();
-    MDownLoadCenterMT::GetInstance()->Close();
     if (zentlib::MWorkCompany* pool = zentlib::MWorkCompany::GetInstance())
         pool->EndWork();
+    zentlib::MRefThread::CancelAndWaitForAll();
 }
 
 // The chain after the frame's own listener, in its fixed order; the window manager comes last.

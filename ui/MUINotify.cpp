@@ -114,6 +114,12 @@ int MUINotify::HasPending()
     return m_pending.Get() != nullptr;
 }
 
+int MUINotify::IsSettling()
+{
+    MLockGuard guard(&m_actionLock);
+    return m_pending.Get() != nullptr || m_unpaintedEnds > 0;
+}
+
 int MUINotify::BeginWait(MPageRequest*)
 {
     if (m_finished.Wait(kActionWait) != WAIT_OBJECT_0)
@@ -129,13 +135,18 @@ void MUINotify::EndAction(ILoadBean* action, MPageRequest*)
     {
         MLockGuard guard(&m_actionLock);
         if (action && m_pending.Get() == action)
+        {
             ended = std::move(m_pending);
+            ++m_unpaintedEnds;
+        }
         held = DropHold(action);
     }
     if (ended.Get())
     {
         ended.Reset();
         Redraw(0, -1, 0);
+        MLockGuard guard(&m_actionLock);
+        --m_unpaintedEnds;
     }
     m_finished.Set();
     RefreshBars();

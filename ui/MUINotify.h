@@ -56,6 +56,9 @@ public:
     // The pending action, if any, is cancelled and released; then a repaint is asked for.
     void CancelPending() override;
     int HasPending() override;
+    // Non-zero while an action is pending, and after its end until the end's repaint has been asked for: the
+    // window may still show the load then (its status and the stop button), so it is not at rest.
+    int IsSettling();
     // Waits up to kActionWait for the previous action's end (setting the
     // event again when it did not come) and refreshes the bars; answers 1.
     int BeginWait(MPageRequest* request) override;
@@ -82,6 +85,7 @@ private:
     IBrowserWindow* const m_window;
     zentlib::MLock m_actionLock;
     zentlib::RefPtr<ILoadBean> m_pending;
+    int m_unpaintedEnds = 0; // ends whose repaint has not been asked for yet
     // Identities only: the actions holding a window reference, pending or cancelled but not ended.
     std::vector<ILoadBean*> m_holds;
     zentlib::MEvent m_finished;

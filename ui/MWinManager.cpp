@@ -378,7 +378,7 @@ LRESULT MWinManager::AnswerQuery(UINT command, UINT_PTR argument)
         return 1;
     case kAnyPendingAction:
         return std::any_of(m_windows.begin(), m_windows.end(),
-                           [](const auto& window) { return window->GetNotify()->HasPending() != 0; })
+                           [](const auto& window) { return window->GetNotify()->IsSettling() != 0; })
                    ? 1
                    : -1;
     case kAutoRefreshTick:

@@ -43,6 +43,9 @@ void MWorkCompany::EndWork()
         jobs.swap(m_jobs); // the workers find nothing more to do
         workers.swap(m_workers);
     }
+    // NOTE: the dropped jobs go before the workers are waited for: a job that closes what a running one waits
+    // on does so as it goes.
+    jobs.clear();
     workers.clear();
     {
         MLockGuard guard(&m_lock);

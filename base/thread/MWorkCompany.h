@@ -41,8 +41,9 @@ public:
 
     void AddWork(MWork* work) override;
     void Hire(int count) override;
-    // Drops the queued jobs and stops the workers, each finishing the job it runs; a job added afterwards is
-    // dropped at once. The program ends the process's pool so before the state its jobs use goes.
+    // Drops (releases) the queued jobs, then stops the workers, each finishing the job it runs; a job added
+    // afterwards is dropped at once. The program ends the process's pool so before the state its jobs use
+    // goes.
     void EndWork();
     // The first allowed job of the queue, replaced by each later allowed one of strictly higher priority. A
     // job is allowed for a worker when its WorkerIndex is negative, out of range, or the worker's own.

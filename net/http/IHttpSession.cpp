@@ -8,8 +8,10 @@
 #include "platform/kernel/Kernel.h"
 #include "platform/profile/DeviceSettings.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -30,6 +32,20 @@ DWORD& LastStartTick()
 {
     static DWORD tick = GetTickCount() - kFirstPauseMs;
     return tick;
+}
+
+// The open sessions, and how many ClosedSessions exist.
+struct SessionRoster
+{
+    zentlib::MLock lock;
+    std::vector<IHttpSession*> open;
+    int closers = 0;
+};
+
+SessionRoster& TheSessionRoster()
+{
+    static SessionRoster* roster = new SessionRoster; // lives until the process ends, as sessions may
+    return *roster;
 }
 
 // The maker's WAP portal page: an address without scheme ("host:port"), completed to http.
@@ -60,6 +76,40 @@ void WarmUp()
 }
 
 } // namespace
+
+SessionRosterEntry::SessionRosterEntry(IHttpSession& session) : m_session(session)
+{
+    SessionRoster& roster = TheSessionRoster();
+    MLockGuard guard(&roster.lock);
+    roster.open.push_back(&session);
+    if (roster.closers > 0)
+        session.Close();
+}
+
+SessionRosterEntry::~SessionRosterEntry()
+{
+    SessionRoster& roster = TheSessionRoster();
+    MLockGuard guard(&roster.lock);
+    roster.open.erase(std::find(roster.open.begin(), roster.open.end(), &m_session));
+}
+
+// NOTE: each Close is made under the roster's lock, which the session's entry takes as it goes, so that no
+// session is closed while it is being destroyed.
+ClosedSessions::ClosedSessions()
+{
+    SessionRoster& roster = TheSessionRoster();
+    MLockGuard guard(&roster.lock);
+    ++roster.closers;
+    for (IHttpSession* session : roster.open)
+        session->Close();
+}
+
+ClosedSessions::~ClosedSessions()
+{
+    SessionRoster& roster = TheSessionRoster();
+    MLockGuard guard(&roster.lock);
+    --roster.closers;
+}
 
 IHttpSession::IHttpSession() = default;
 

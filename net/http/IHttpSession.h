@@ -29,6 +29,34 @@ public:
     virtual bool Execute(INotify* listener, MHttpRequest* request, MHttpResponse* response, const Ibuf* body);
 };
 
+// A session's place in the process's list of open sessions, for ClosedSessions. Each kind of session has one
+// as its last member: made once the session can be closed, gone before anything its Close uses.
+class SessionRosterEntry
+{
+public:
+    // Listed; closed at once while a ClosedSessions exists.
+    explicit SessionRosterEntry(IHttpSession& session);
+    ~SessionRosterEntry();
+    SessionRosterEntry(const SessionRosterEntry&) = delete;
+    SessionRosterEntry& operator=(const SessionRosterEntry&) = delete;
+
+private:
+    IHttpSession& m_session;
+};
+
+// While one exists, no exchange goes on: every open session is closed as Close from another thread does, and
+// a session made meanwhile is closed as it is made, so that its request fails at once. The exit holds one
+// until every thread that may ask a server has ended, so that a server that does not answer holds none of
+// them. Any thread.
+class ClosedSessions
+{
+public:
+    ClosedSessions();
+    ~ClosedSessions();
+    ClosedSessions(const ClosedSessions&) = delete;
+    ClosedSessions& operator=(const ClosedSessions&) = delete;
+};
+
 // New sessions of either kind; null when none could be made.
 std::unique_ptr<IHttpSession> CreateHttpWinNetSession();
 std::unique_ptr<IHttpSession> CreateHttpConSession();

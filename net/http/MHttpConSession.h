@@ -100,4 +100,5 @@ private:
     long long m_bodyLeft = -1; // a plain body's bytes still to come, when its length is known
     HttpAnswerHead m_head;
     std::unique_ptr<ExchangeWatch> m_watch; // from the first attempt on
+    SessionRosterEntry m_listed{*this};
 };

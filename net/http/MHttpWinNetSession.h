@@ -40,4 +40,5 @@ private:
     MDataInputStream* m_gzipStream = nullptr; // the staged reader while it inflates
     MHttpResponse* m_response = nullptr;
     bool m_unbuffered = false;
+    SessionRosterEntry m_listed{*this};
 };

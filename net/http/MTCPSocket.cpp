@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 namespace
 {
@@ -138,9 +139,15 @@ void MTCPSocket::Close()
 
 MTCPCloseWork::MTCPCloseWork(SOCKET socket) : m_socket(socket) {}
 
+MTCPCloseWork::~MTCPCloseWork()
+{
+    Run();
+}
+
 void MTCPCloseWork::Run()
 {
-    closesocket(m_socket);
+    if (m_socket != 0)
+        closesocket(std::exchange(m_socket, 0));
 }
 
 int MTCPCloseWork::WorkerIndex()

@@ -51,16 +51,17 @@ private:
     std::string m_host;
 };
 
-// Closes one socket handle on the work pool.
+// Closes one socket handle on the work pool; a close the pool drops (it has ended) is made as it goes.
 class MTCPCloseWork : public zentlib::MWork
 {
 public:
     explicit MTCPCloseWork(SOCKET socket);
+    ~MTCPCloseWork() override;
 
     void Run() override;
     // All closes run on worker 1, one after the other.
     int WorkerIndex() override;
 
 private:
-    SOCKET m_socket;
+    SOCKET m_socket; // 0 once closed
 };

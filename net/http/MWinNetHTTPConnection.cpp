@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <map>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace
@@ -182,6 +183,9 @@ bool MWinNetHTTPConnection::Send(MHttpRequest& request, MHttpResponse& response,
             m_request = HttpOpenRequestW(connect, body ? u"POST" : u"GET", object.GetString(), nullptr,
                                          request.referer.IsEmpty() ? nullptr : request.referer.GetString(),
                                          nullptr, flags, reinterpret_cast<DWORD_PTR>(this));
+        // NOTE: a Close that came while the handles were being made may have found none of them.
+        if (m_closed.load())
+            CloseHandlesNow();
         if (HINTERNET handle = m_request.load())
         {
             SetTimeouts(handle, request.timeout, budget);
@@ -424,12 +428,17 @@ MCloseHandleWork::MCloseHandleWork(HINTERNET request, HINTERNET connect)
 {
 }
 
+MCloseHandleWork::~MCloseHandleWork()
+{
+    Run();
+}
+
 void MCloseHandleWork::Run()
 {
     if (m_request)
-        InternetCloseHandle(m_request);
+        InternetCloseHandle(std::exchange(m_request, nullptr));
     if (m_connect)
-        InternetCloseHandle(m_connect);
+        InternetCloseHandle(std::exchange(m_connect, nullptr));
 }
 
 int MCloseHandleWork::WorkerIndex()

@@ -73,17 +73,19 @@ private:
     std::atomic<INotify*> m_listener{nullptr};
 };
 
-// Closes a request handle, then its connect handle, on the work pool.
+// Closes a request handle, then its connect handle, on the work pool; a close the pool drops (it has ended)
+// is made as it goes.
 class MCloseHandleWork : public zentlib::MWork
 {
 public:
     MCloseHandleWork(HINTERNET request, HINTERNET connect);
+    ~MCloseHandleWork() override;
 
     void Run() override;
     int WorkerIndex() override;
 
 private:
-    HINTERNET m_request;
+    HINTERNET m_request; // each null once closed
     HINTERNET m_connect;
 };
 

@@ -184,18 +184,7 @@ TEST(Dialogs, TheUpdateChecksQuestionOnItsThreadIsAnsweredOrCancelledByTheScript
         ASSERT_TRUE(update.Start("update.py", R"({"answers": [{"status": 200, "pairs": )"
                                               R"([["UPD_RST", "0"], ["UPD_MSG", "Новее нет"]]}]})"));
         const TempDir device;
-        std::filesystem::create_directories(device.File("phone"));
-        std::ofstream(device.File("phone/profile.ini")) << "[servers]\nupdate=" << update.HostPort() << "\n";
-        // the address the dispatch servers assign, as a UTF-16 text
-        std::string address;
-        for (const char ch : update.Url())
-            address += std::string{ch, '\0'};
-        std::ofstream(device.File("address.bin"), std::ios::binary) << address;
-        int exitCode = -1;
-        Probe("store '" + device.File("phone") + "' put DBKEY_UPDATA_URL < '" + device.File("address.bin") +
-                  "'",
-              exitCode);
-        ASSERT_TRUE(WIFEXITED(exitCode) && WEXITSTATUS(exitCode) == 0);
+        ASSERT_TRUE(UseUpdateServer(device, update.HostPort(), update.Url()));
         const std::string before = device.File("before.png"), asked = device.File("asked.png");
         const std::string shot = device.File("shot.png");
         const std::string script = "wait \"This is page a\"\nshot " + before + "\n" +

@@ -7,6 +7,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -207,6 +208,22 @@ int RunProgram(const TempDir& device, const std::string& script, const std::stri
                const std::string& line)
 {
     return WaitForChild(StartProgram(device, script, shot, line), [] { return false; });
+}
+
+bool UseUpdateServer(const TempDir& device, const std::string& hostPort, const std::string& url)
+{
+    std::filesystem::create_directories(device.File("phone"));
+    std::ofstream(device.File("phone/profile.ini")) << "[servers]\nupdate=" << hostPort << "\n";
+    // the address as a UTF-16 text
+    std::string address;
+    for (const char ch : url)
+        address += std::string{ch, '\0'};
+    std::ofstream(device.File("address.bin"), std::ios::binary) << address;
+    int exitCode = -1;
+    RunCommand(std::string(TOVIX_PROBE) + " store '" + device.File("phone") + "' put DBKEY_UPDATA_URL < '" +
+                   device.File("address.bin") + "'",
+               exitCode);
+    return WIFEXITED(exitCode) && WEXITSTATUS(exitCode) == 0;
 }
 
 std::string StoredSettings(const TempDir& device)

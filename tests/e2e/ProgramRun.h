@@ -103,6 +103,10 @@ int RunWithStandIns(const TempDir& device, const std::string& script, const std:
 int RunProgram(const TempDir& device, const std::string& script, const std::string& shot,
                const std::string& line);
 
+// Makes the device's update check ask that server: the profile names it ("127.0.0.1:PORT") and the store
+// keeps its address as the dispatch servers assign it; false when the address could not be stored.
+bool UseUpdateServer(const TempDir& device, const std::string& hostPort, const std::string& url);
+
 // The settings record the program loads from the device folder (the defaults when none is stored).
 std::string StoredSettings(const TempDir& device);
 

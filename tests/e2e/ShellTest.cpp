@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -69,6 +70,88 @@ TEST(Shell, TheExitQuestionEndsTheProgramOnlyWhenConfirmed)
         EXPECT_EQ(RunProgram(device, script, shot, "ext:quit"), 0);
 
         EXPECT_EQ(std::filesystem::exists(shot), test.runsOn);
+    }
+}
+
+// A site whose server never answers some requests: page a links to b (whose answer waits for the gate file)
+// and to a next page, which the program reads ahead; every address but the pages' is left unanswered, the
+// update check's too.
+struct SilentSite
+{
+    TempDir files;
+    OriginPeer origin;
+
+    bool Start()
+    {
+        std::string gated = Route("/b.xhtml", MobilePage("B", "<p>This is page b</p>"));
+        gated.insert(gated.size() - 2, R"(, "gate": ")" + Gate() + "\"");
+        return origin.Start(Answers({Route("/a.xhtml", MobilePage("A", R"(<p>This is page a</p>)"
+                                                                       R"(<p><a href="/b.xhtml">To b</a></p>)"
+                                                                       R"(<p><a href="/next">&gt;</a></p>)")),
+                                     gated, Route("/plain.xhtml", MobilePage("P", "<p>This is page p</p>")),
+                                     R"("*": [{"stall": "head"}])"}));
+    }
+    std::string Gate() const { return files.File("gate"); }
+    std::string Line(const std::string& target) const { return "ext:go:local:" + origin.Url(target); }
+};
+
+// The exit, by the script's end or by SIGTERM, while a load waits on a server that never answers: every
+// loading thread is stopped (its exchange cut) and waited for, so the program ends at once, well within the
+// exchange's own 45 s, with status 0 and no sanitizer report (of a thread that outlived what the exit frees).
+TEST(Shell, TheExitStopsEveryLoadThatWaitsOnASilentServer)
+{
+    struct Case
+    {
+        const char* name;
+        const char* start;
+        std::string script;
+        const char* stalled; // the server's line once the request waits
+        bool bySignal;       // else the script ends, once page b has come
+        bool proxyRoad;      // the server is the maker's too, and the start page goes through it
+    };
+    const std::string pageA = "wait \"This is page a\"\n";
+    const std::string update = "wait \"This is page p\"\n" + ChooseFromMenu({"Настройки", "Обновления"});
+    for (const Case& test :
+         {Case{"read-ahead, the script's end", "/a.xhtml", pageA + "tap \"To b\"\nwait \"This is page b\"\n",
+               "STALLED /next", false, false},
+          Case{"read-ahead, SIGTERM", "/a.xhtml", pageA + "wait 100000\n", "STALLED /next", true, false},
+          Case{"direct page load, SIGTERM", "/silent", "wait 100000\n", "STALLED /silent", true, false},
+          Case{"proxy page load, SIGTERM", "/silent", "wait 100000\n", "STALLED /", true, true},
+          Case{"update check, SIGTERM", "/plain.xhtml", update + "wait 100000\n", "STALLED /", true, false}})
+    {
+        SCOPED_TRACE(test.name);
+        SilentSite site;
+        ASSERT_TRUE(site.Start());
+        const TempDir device;
+        const std::string server = "127.0.0.1:" + std::to_string(site.origin.Port());
+        ASSERT_TRUE(UseUpdateServer(device, server, site.origin.Url("/")));
+        if (test.proxyRoad)
+            std::ofstream(device.File("phone/profile.ini"), std::ios::app)
+                << "proxy=" << server << "\ndispatch=" << server << "\nportal=" << server << "\n";
+        const std::string line = test.proxyRoad ? site.origin.Url(test.start) : site.Line(test.start);
+        const std::string errors = device.File("errors.txt");
+        const pid_t program =
+            StartGuarded(device, ProgramWords(device, test.script, device.File("shot.png"), line),
+                         StartOptions{errors, {}});
+        ASSERT_TRUE(site.origin.Process().WaitForLine(test.stalled));
+
+        if (test.bySignal)
+            kill(program, SIGTERM);
+        else
+            std::ofstream(site.Gate()) << "go";
+        const auto ended = std::chrono::steady_clock::now();
+        bool overdue = false;
+        const int status = WaitForChild(
+            program,
+            [&] { return overdue = std::chrono::steady_clock::now() - ended > std::chrono::seconds(20); });
+        if (overdue)
+            KillProgram(program);
+
+        EXPECT_FALSE(overdue) << "the exit waited on the server";
+        EXPECT_EQ(status, 0);
+        const std::string written = tovix::test::ReadFileBytes(errors);
+        EXPECT_EQ(written.find("Sanitizer"), std::string::npos) << written;
+        EXPECT_EQ(written.find("runtime error"), std::string::npos) << written;
     }
 }
 

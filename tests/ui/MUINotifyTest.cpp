@@ -274,6 +274,29 @@ TEST(WindowSink, EndActionReleasesOnlyItsOwnActionAndItsWindowReferenceButAlways
     }
 }
 
+// The repaint of an ended load shows it ended, and the window is not at rest before that repaint is asked
+// for: a shot taken at rest never shows the load's status strip and stop button.
+TEST(WindowSink, AnEndedLoadSettlesOnlyOnceItsRepaintIsAskedFor)
+{
+    auto window = MakeWindow();
+    TestBrowserWindow& browser = *window.Get();
+    auto pending = zentlib::RefPtr<TestLoader>::Adopt(SetPending(browser.sink));
+    EXPECT_NE(browser.sink.IsSettling(), 0);
+    int pendingAtRepaint = -1;
+    int settlingAtRepaint = -1;
+    browser.onActiveAsked = [&]
+    {
+        pendingAtRepaint = browser.sink.HasPending();
+        settlingAtRepaint = browser.sink.IsSettling();
+    };
+
+    browser.sink.EndAction(pending.Get(), nullptr);
+
+    EXPECT_EQ(pendingAtRepaint, 0);
+    EXPECT_NE(settlingAtRepaint, 0);
+    EXPECT_EQ(browser.sink.IsSettling(), 0);
+}
+
 TEST(WindowSink, ACancelledActionHoldsItsWindowUntilItsOwnEnd)
 {
     // Cancelled by another action, by CancelPending, or by the window's close, before the loader's BeginWait.

@@ -51,7 +51,12 @@ public:
     void SetPage(MQZPage* page) override { m_page = page; }
     IViewEngine* GetViewEngine() override { return nullptr; }
     void GetClientRect(RECT* out) override { *out = {0, 0, 240, 300}; }
-    bool IsActive() override { return active.load(); }
+    bool IsActive() override
+    {
+        if (onActiveAsked)
+            onActiveAsked();
+        return active.load();
+    }
 
     // A command that reached the window on the UI thread: recorded, then offered to the test's hook and, when
     // that answers -1, to the history.
@@ -65,6 +70,9 @@ public:
     MPageManager history;
     MUINotify sink{this};
     std::atomic<bool> active{true};
+    // Called as the sink asks whether the window is active, which it does before every repaint; set before
+    // the window is shared with other threads.
+    std::function<void()> onActiveAsked;
     // UI thread only.
     std::function<LRESULT(UINT, UINT_PTR)> onCommand = [](UINT, UINT_PTR) { return LRESULT{-1}; };
     std::vector<UINT> commands;

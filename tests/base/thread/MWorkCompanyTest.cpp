@@ -381,6 +381,8 @@ TEST(MWorkCompany, AnEndedPoolFinishesItsRunningJobAndDropsTheQueuedAndLaterOnes
     std::thread ender([&pool] { pool.EndWork(); });
     // the queue is empty and the busy worker is being waited for
     ASSERT_TRUE(clock.AwaitTimedWaits(1, tovix::test::kWaitLimit));
+    // a dropped job that ends the wait of the running one (a close of its socket) has gone already
+    EXPECT_EQ(WaitForSingleObject(queuedGone, 0), WAIT_OBJECT_0);
     gate->Open();
     ender.join();
     gate->Release();

@@ -560,6 +560,37 @@ TEST_P(SessionThreads, CloseWakesAStalledRead)
     session.reset(); // and nothing of it is left behind (the sanitizer checks at exit)
 }
 
+// The exit's closing: an exchange that waits on a silent server ends, a session made meanwhile asks nothing,
+// and once it is over sessions work again.
+TEST_P(SessionThreads, ClosedSessionsEndTheStalledExchangeAndEveryOneMadeMeanwhile)
+{
+    tovix::kernel::TestClock clock; // no time limit ends the stalled exchange
+    tovix::kernel::ScopedClock useClock(clock);
+    OriginPeer peer;
+    ASSERT_TRUE(peer.Start(R"({"routes": {"/silent": [{"stall": "head"}], "*": [{"body": "ok"}]}})"));
+    std::atomic<bool> answered{true};
+    std::thread stalled(
+        [&]
+        {
+            std::unique_ptr<IHttpSession> session(NewSession(GetParam()));
+            MHttpRequest request;
+            request.url = Wide(peer.Url("/silent"));
+            MHttpResponse response;
+            answered = session->Execute(nullptr, &request, &response, nullptr);
+        });
+    ASSERT_TRUE(peer.Process().WaitForLine("STALLED"));
+    {
+        const ClosedSessions closed;
+        stalled.join();
+        EXPECT_FALSE(answered.load());
+        EXPECT_FALSE(Fetch(GetParam(), peer.Url("/meanwhile")).ok);
+    }
+    EXPECT_TRUE(Fetch(GetParam(), peer.Url("/after")).ok);
+    const std::vector<std::string> requests = peer.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(RequestLine(requests[1]), "GET /after HTTP/1.1");
+}
+
 std::string KindTestName(const ::testing::TestParamInfo<SessionKind>& row)
 {
     return row.param == SessionKind::Own ? "Own" : "WinInet";

@@ -1,6 +1,9 @@
 #include "net/http/MTCPBufConnection.h"
 
 #include "base/stream/MBinData.h"
+#include "base/thread/RefPtr.h"
+#include "net/http/MWinNetHTTPConnection.h"
+#include "platform/net/WinInet.h"
 #include "platform/kernel/detail/Clock.h"
 #include "tests/net/http/HttpPeerTest.h"
 #include "tests/support/TestWaits.h"
@@ -228,6 +231,38 @@ TEST_F(MTCPBufConnectionTest, SendAndCloseEdges)
     EXPECT_FALSE(socket.IsOpen());
     socket.Close(); // a closed socket queues nothing more
     EXPECT_EQ(socket.Send(&byte, 1), -1);
+}
+
+// The exit drops the jobs queued on the work pool, the closes among them: each still closes what it holds,
+// so a socket read waiting on a silent server ends, and the handles are gone.
+TEST(MTCPCloseWork, AClosingJobThatIsDroppedClosesAsItGoes)
+{
+    OriginPeer peer;
+    ASSERT_TRUE(peer.Start(R"({"routes": {"*": [{"stall": "head"}]}})"));
+    const SOCKET socket = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<WORD>(peer.Port()));
+    address.sin_addr.s_addr = inet_addr("127.0.0.1");
+    ASSERT_EQ(connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    std::thread reader(
+        [socket]
+        {
+            char byte = 0;
+            EXPECT_EQ(recv(socket, &byte, 1, 0), SOCKET_ERROR);
+        });
+    zentlib::AdoptRef(new MTCPCloseWork(socket)).Reset();
+    reader.join();
+
+    HINTERNET internet = InternetOpenW(u"", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
+    HINTERNET connect = InternetConnectW(internet, u"127.0.0.1", static_cast<INTERNET_PORT>(peer.Port()),
+                                         nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0);
+    HINTERNET request = HttpOpenRequestW(connect, u"GET", u"/", nullptr, nullptr, nullptr, 0, 0);
+    ASSERT_NE(request, nullptr);
+    zentlib::AdoptRef(new MCloseHandleWork(request, connect)).Reset();
+    EXPECT_FALSE(InternetCloseHandle(request));
+    EXPECT_FALSE(InternetCloseHandle(connect));
+    InternetCloseHandle(internet);
 }
 
 TEST_F(MTCPBufConnectionTest, HandshakeAcceptsOnlyTheValidCertificate)
