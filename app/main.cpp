@@ -11,7 +11,7 @@
 #include "platform/mfc/CWinApp.h"
 #include "platform/screen/Phone.h"
 #include "platform/screen/Script.h"
-#include "ui/MWinManager.h"
+#include "ui/window/MWinManager.h"
 #include "contracts/WindowCommands.h"
 #include "platform/window/Window.h"
 

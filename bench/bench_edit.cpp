@@ -1,7 +1,7 @@
 // One keystroke in the overlay edit box holding 1 KB and 100 KB of wrapped text, over a view of 240 x 320 and
 // 480 x 640: the character goes in (the text laid out again and its change reported), then the box paints.
 // A keystroke must stay well inside a 16 ms frame.
-#include "ui/CCEdit.h"
+#include "ui/edit/CCEdit.h"
 
 #include "platform/profile/detail/DeviceProfile.h"
 #include "platform/window/Messages.h"

@@ -14,9 +14,9 @@
 #include "render/gfx/MFont.h"
 #include "render/gfx/MUIApp.h"
 #include "tests/support/BrowserScene.h"
-#include "ui/MMCustomMenu.h"
-#include "ui/MWinMenu.h"
-#include "ui/MainMenu.h"
+#include "ui/menu/MMCustomMenu.h"
+#include "ui/menu/MWinMenu.h"
+#include "ui/menu/MainMenu.h"
 
 #include <benchmark/benchmark.h>
 

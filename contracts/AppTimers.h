@@ -3,7 +3,7 @@
 #include "platform/win/WinTypes.h"
 
 // The numbered application timers of the program-wide timer table. A timer without a listener is delivered
-// to the table's default callback, which the browser windows install (OnAppTimer, ui/AppTimers.h).
+// to the table's default callback, which the browser windows install (OnAppTimer, ui/window/AppTimers.h).
 namespace AppTimer
 {
 constexpr INT_PTR kStatusDots = 0x67;    // 501 ms while a window loads

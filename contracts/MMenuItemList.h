@@ -26,7 +26,8 @@ struct MMenuRow
 
 // A menu as a flat list of items, built by the typesetter for a page's own menu and by the windows for
 // theirs. The first item gets the id 0xF002 and each further item the next one, Clear included. Building and
-// reading are here; running an item posts through the UI bridge and is the windows' (ui/MenuItemExecute.h).
+// reading are here; running an item posts through the UI bridge and is the windows'
+// (ui/menu/MenuItemExecute.h).
 class MMenuItemList
 {
 public:

@@ -68,8 +68,8 @@ constexpr UINT kAddPage = 0x900;
 constexpr LRESULT kPageAdded = 0x14D;
 // Redraws the window with a mode (argument 1 into a sub-view, 2 back from it, 3 transitions off for good).
 constexpr UINT kRedrawWithMode = 0x901;
-// 1 when any browser window has a pending action (a page loading, or a load whose end is not repainted yet), -1
-// when none has.
+// 1 when any browser window has a pending action (a page loading, or a load whose end is not repainted yet),
+// -1 when none has.
 constexpr UINT kAnyPendingAction = 0xA08;
 constexpr UINT kClosePopupMenu = 0xA0A;
 // Sent through a window's sink before an overlay page is added; no handler takes it.

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <climits>
 #include <cstring>
+#include <iterator>
 
 namespace
 {
@@ -442,7 +443,6 @@ bool MDownTaskMT::GetCellState(int* state, int cell, int cellSize)
 
 void MDownTaskMT::SetKindFromResponse(const MHttpResponse& response)
 {
-    MLockGuard guard(&m_lock);
     const CString type = response.contentType;
     static const struct
     {
@@ -452,15 +452,9 @@ void MDownTaskMT::SetKindFromResponse(const MHttpResponse& response)
                  {u"application/java-archive", kJavaArchive},
                  {u"application/vnd.oma.dd+xml", kOmaDescriptor},
                  {u"application/vnd.oma.drm", kOmaDrm}};
-    m_kind = kOther;
-    for (const auto& entry : kinds)
-    {
-        if (type.Find(entry.part) >= 0)
-        {
-            m_kind = entry.kind;
-            return;
-        }
-    }
+    const auto found = std::find_if(std::begin(kinds), std::end(kinds),
+                                    [&](const auto& entry) { return type.Find(entry.part) >= 0; });
+    m_kind.Set(found == std::end(kinds) ? kOther : found->kind);
 }
 
 int MDownTaskMT::GetState()
@@ -557,12 +551,6 @@ bool MDownTaskMT::IsFromDescriptor()
 {
     MLockGuard guard(&m_lock);
     return m_fromDescriptor;
-}
-
-int MDownTaskMT::GetKind()
-{
-    MLockGuard guard(&m_lock);
-    return m_kind;
 }
 
 int MDownTaskMT::WorkerCount()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/stream/MFile.h"
+#include "base/thread/MGuarded.h"
 #include "base/thread/MLock.h"
 #include "download/DownloadRange.h"
 #include "download/IDownStateNotify.h"
@@ -78,7 +79,7 @@ public:
     // descriptor it turns out to be leads nowhere.
     void SetFromDescriptor(bool fromDescriptor);
     bool IsFromDescriptor();
-    int GetKind();
+    int GetKind() { return m_kind.Get(); }
     CString GetRecordKey();
     // The task's workers now.
     int WorkerCount();
@@ -190,7 +191,6 @@ private:
 
     IDownLoadCenter* m_center;
     const int m_id;
-    int m_kind = kOther;
     bool m_rangesEstablished = false;
     SpeedMeter m_speed;
     Workers m_workers;
@@ -206,6 +206,7 @@ private:
     bool m_nameFixed = false;
     bool m_fromDescriptor = false;
     zentlib::MLock m_lock;
+    zentlib::MGuarded<int> m_kind{m_lock, kOther};
     int m_state = kWaiting;
     int m_chunksSinceSave = 0;
     DWORD m_lastSaveTick = 0; // the kernel clock at the last save

@@ -12,7 +12,7 @@
 #include "contracts/CenteredMessageBox.h"
 #include "contracts/MEditBoxRequest.h"
 #include "contracts/ShellCommands.h"
-#include "ui/IChromeSet.h"
+#include "ui/window/IChromeSet.h"
 #include "platform/mfc/CComboBox.h"
 #include "platform/mfc/CEdit.h"
 #include "platform/shell/BackKey.h"

@@ -13,7 +13,7 @@
 #include "contracts/CenteredMessageBox.h"
 #include "contracts/IRunTimeHub.h"
 #include "contracts/ShellCommands.h"
-#include "ui/CCEdit.h"
+#include "ui/edit/CCEdit.h"
 #include "contracts/IWindowChrome.h"
 #include "contracts/IDisplayEngine.h"
 #include "contracts/IUiDispatch.h"

@@ -19,12 +19,5 @@ void MFontSubmitInfo::BuildFontInfo(const MFont& base)
     base.MeasureString(narrow, u"iiiiiiii");
     base.MeasureString(wide, u"wwwwwwww");
     info.AppendFormat(u",%d", narrow.cx == wide.cx ? 1 : 0);
-    MLockGuard guard(&m_lock);
-    m_fontInfo = info;
-}
-
-CString MFontSubmitInfo::GetFontInfo()
-{
-    MLockGuard guard(&m_lock);
-    return m_fontInfo;
+    m_fontInfo.Set(info);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/thread/MGuarded.h"
 #include "base/thread/MLock.h"
 #include "platform/mfc/CString.h"
 
@@ -18,9 +19,9 @@ public:
     // height less 1 up to its height plus 3; then ",1" when "iiiiiiii" and "wwwwwwww" are as wide in the base
     // font (a fixed-pitch font), else ",0".
     void BuildFontInfo(const MFont& base);
-    CString GetFontInfo();
+    CString GetFontInfo() { return m_fontInfo.Get(); }
 
 private:
     zentlib::MLock m_lock;
-    CString m_fontInfo;
+    zentlib::MGuarded<CString> m_fontInfo{m_lock};
 };

@@ -14,7 +14,7 @@
 #include "render/page/MQZPage.h"
 #include "shell/CInputCommandBar.h"
 #include "shell/IShellDialogs.h"
-#include "ui/CCEdit.h"
+#include "ui/edit/CCEdit.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 #include "contracts/MPageRequest.h"
 #include "contracts/ShellCommands.h"
 #include "contracts/WindowCommands.h"
-#include "ui/MWinManager.h"
+#include "ui/window/MWinManager.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/DisplayEngine.h"
-#include "ui/MButtonBarWin.h"
+#include "ui/bar/MButtonBarWin.h"
+#include "ui/window/DisplayEngine.h"
 
 // The download window: a browser window named "down" that holds the download manager page and the pages it
 // opens. The window manager keeps it after the normal windows; the command bar shows only its "Меню" button;

@@ -6,8 +6,8 @@
 #include "download/pages/MNewDownPage.h"
 
 #include "render/page/MQZPage.h"
-#include "ui/IChromeSet.h"
-#include "ui/MWinManager.h"
+#include "ui/window/IChromeSet.h"
+#include "ui/window/MWinManager.h"
 
 MDownloadWindows::MDownloadWindows(IDownLoadCenter* center) : m_center(center)
 {

@@ -12,7 +12,7 @@
 #include "render/page/MQZPage.h"
 #include "render/typeset/MTypeSet.h"
 #include "render/zone/MBtnBar.h"
-#include "ui/MButtonBarWin.h"
+#include "ui/bar/MButtonBarWin.h"
 
 namespace
 {

@@ -22,8 +22,8 @@
 #include "render/skin/MSkinImageTable.h"
 #include "render/typeset/MTypeSet.h"
 #include "render/zone/MBtnBar.h"
-#include "ui/MInputBarWin.h"
-#include "ui/MWindowZone.h"
+#include "ui/bar/MInputBarWin.h"
+#include "ui/bar/MWindowZone.h"
 
 #include <algorithm>
 

@@ -12,9 +12,9 @@
 #include "render/page/MQZPage.h"
 #include "render/typeset/MTypeSet.h"
 #include "render/zone/MBtnBar.h"
-#include "ui/MInputBarWin.h"
-#include "ui/MViewScroll.h"
-#include "ui/MWindowZone.h"
+#include "ui/bar/MInputBarWin.h"
+#include "ui/bar/MWindowZone.h"
+#include "ui/edit/MViewScroll.h"
 #include "userdata/MQZRuntimeUnit.h"
 
 #include <vector>

@@ -238,27 +238,3 @@ void MCacheInfo::SetContentType(const CString& type)
     MLockGuard guard(&m_textLock);
     m_contentType = type;
 }
-
-CString MCacheInfo::GetReferrer() const
-{
-    MLockGuard guard(&m_textLock);
-    return m_referrer;
-}
-
-void MCacheInfo::SetReferrer(const CString& referrer)
-{
-    MLockGuard guard(&m_textLock);
-    m_referrer = referrer;
-}
-
-CString MCacheInfo::GetUrl() const
-{
-    MLockGuard guard(&m_textLock);
-    return m_url;
-}
-
-void MCacheInfo::SetUrl(const CString& url)
-{
-    MLockGuard guard(&m_textLock);
-    m_url = url;
-}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/thread/MGuarded.h"
 #include "base/thread/MLock.h"
 #include "platform/mfc/CString.h"
 
@@ -106,10 +107,10 @@ public:
     CString GetContentType() const;
     void SetContentType(const CString& type);
     // Not kept in the index.
-    CString GetReferrer() const;
-    void SetReferrer(const CString& referrer);
-    CString GetUrl() const;
-    void SetUrl(const CString& url);
+    CString GetReferrer() const { return m_referrer.Get(); }
+    void SetReferrer(const CString& referrer) { m_referrer.Set(referrer); }
+    CString GetUrl() const { return m_url.Get(); }
+    void SetUrl(const CString& url) { m_url.Set(url); }
 
 private:
     static int Now();
@@ -126,7 +127,7 @@ private:
     mutable zentlib::MLock m_textLock;
     CString m_filePath;
     CString m_domainList;
-    CString m_referrer;
-    CString m_url;
+    zentlib::MGuarded<CString> m_referrer{m_textLock};
+    zentlib::MGuarded<CString> m_url{m_textLock};
     CString m_contentType;
 };

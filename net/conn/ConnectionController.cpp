@@ -103,7 +103,7 @@ int ConnectionController::Connect(int ask)
         reconnect = m_reconnect;
     }
     HRASCONN ras = nullptr;
-    ConnectionInfo info = m_info;
+    ConnectionInfo info = m_info.Get();
     bool up = IsConnected(ras, info);
     m_gprs.Refresh();
     if (!up)
@@ -417,11 +417,11 @@ void ConnectionController::ListNetworkChoices(std::vector<CString>& out)
 
 void ConnectionController::GetCarrierEntryLabel(CString& out)
 {
-    MLockGuard guard(&m_lock);
     out.Empty();
-    const CString& carrier = m_info.cellular.carrierName;
-    if (IsOneOf(carrier, {u"CMNET", u"CMWAP", u"CTNET", u"CTWAP"}) && !m_info.networkName.IsEmpty())
-        out = carrier + u"-" + m_info.networkName;
+    const ConnectionInfo info = m_info.Get();
+    const CString& carrier = info.cellular.carrierName;
+    if (IsOneOf(carrier, {u"CMNET", u"CMWAP", u"CTNET", u"CTWAP"}) && !info.networkName.IsEmpty())
+        out = carrier + u"-" + info.networkName;
 }
 
 bool ConnectionController::ProvisionWapEntry(CString& label)
@@ -461,12 +461,6 @@ CString ConnectionController::GetConnectedNetwork() const
 {
     MLockGuard guard(&m_lock);
     return m_connectedNetwork;
-}
-
-void ConnectionController::SetInfo(const ConnectionInfo& info)
-{
-    MLockGuard guard(&m_lock);
-    m_info = info;
 }
 
 void ConnectionController::SetConnectedNetwork(const CString& network)

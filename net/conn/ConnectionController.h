@@ -10,6 +10,7 @@
 // second waits for the first); it may ask the user, so the UI thread never calls it. ReleaseIfIdle,
 // SetPreferredNetwork and the settings page's calls run on the UI thread and never wait for a connect.
 
+#include "base/thread/MGuarded.h"
 #include "base/thread/MLock.h"
 #include "net/conn/IConnectionController.h"
 #include "net/conn/MGprsManager.h"
@@ -94,7 +95,7 @@ private:
     // Completes the info from its network and, when that works, records the network and decides the proxy.
     void CompleteByNetwork(ConnectionInfo& info);
 
-    void SetInfo(const ConnectionInfo& info);
+    void SetInfo(const ConnectionInfo& info) { m_info.Set(info); }
     void SetConnectedNetwork(const CString& network);
     void SetReconnect(BYTE reconnect);
 
@@ -113,7 +114,7 @@ private:
     BYTE m_releasedOnce = 0;
     std::atomic<int> m_kind{kKindNone};
     int m_askState = 2; // 2 not asked in this connect, 0 yes, 1 no
-    ConnectionInfo m_info;
+    zentlib::MGuarded<ConnectionInfo> m_info{m_lock};
     CString m_chosenNetwork;
     CString m_connectedNetwork;
 };

@@ -82,18 +82,9 @@ void MCDData::OnItemStored(const CString& name, const CString&)
 
 void MCDData::SetFolder(const CString& path)
 {
-    {
-        MLockGuard guard(&m_lock);
-        m_folder = path;
-    }
+    m_folder.Set(path);
     CreateDirNoTrailingSlash(path.Left(path.GetLength() - 1));
     ReloadParams();
-}
-
-CString MCDData::GetFolder()
-{
-    MLockGuard guard(&m_lock);
-    return m_folder;
 }
 
 bool MCDData::GetParam(const CString& name, int& value)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/thread/MGuarded.h"
 #include "base/thread/MLock.h"
 #include "base/stream/NameValue.h"
 #include "net/services/MCacheBufMap.h"
@@ -60,7 +61,7 @@ public:
 
     // The item folder (path ends with "\"); the folder is created and the parameters read.
     void SetFolder(const CString& path);
-    CString GetFolder();
+    CString GetFolder() { return m_folder.Get(); }
     // The parameter as a decimal number; false when absent.
     bool GetParam(const CString& name, int& value);
     // The item's data into the buffer: the in-memory copy, else the item file (then kept as the copy). False
@@ -131,7 +132,7 @@ private:
                                // meanwhile is never kept
     NameValueList m_params;
     std::atomic<bool> m_queryWithheld{true};
-    CString m_folder;
+    zentlib::MGuarded<CString> m_folder{m_lock};
     std::atomic<int> m_queryCycle{kDefaultQueryCycle};
     std::vector<CString> m_pendingNames;
     std::atomic<bool> m_exchangeBusy{false};

@@ -247,12 +247,6 @@ bool MQZDispatcher::TakeAnswer(IStreamReader& body, const MHttpResponse& respons
     return true;
 }
 
-CString MQZDispatcher::GetSsid1()
-{
-    MLockGuard values(&m_valueLock);
-    return m_ssid1;
-}
-
 CString MQZDispatcher::GetProxyAddress()
 {
     MLockGuard values(&m_valueLock);
@@ -356,18 +350,12 @@ void MQZDispatcher::RequestPhoneNumberServer(IAssignStop* stop)
             if (pair.name != u"ssid1")
                 continue;
             fromBody = true;
-            {
-                MLockGuard values(&m_valueLock);
-                m_ssid1 = pair.value;
-            }
+            m_ssid1.Set(pair.value);
             MRunEnv::GetInstance().Set(u"ssid1", pair.value);
         }
         CString header;
         if (!fromBody && MHttpResponse::GetHeader(response.headers, u"ssid1", header))
-        {
-            MLockGuard values(&m_valueLock);
-            m_ssid1 = header;
-        }
+            m_ssid1.Set(header);
     }
     MNetStatistics::GetInstance().phoneNumberServerTime = static_cast<int>(GetTickCount() - start);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/thread/MGuarded.h"
 #include "base/thread/MLock.h"
 #include "platform/mfc/CString.h"
 
@@ -73,7 +74,7 @@ public:
     // it names is not asked here.
     bool TakeAnswer(IStreamReader& body, const MHttpResponse& response);
 
-    CString GetSsid1();
+    CString GetSsid1() { return m_ssid1.Get(); }
     CString GetProxyAddress();
     CString GetPhoneNumberServer();
     int GetCurrentIndex() const { return m_currentIndex.load(); }
@@ -106,7 +107,6 @@ private:
 
     std::atomic<int> m_failureCount{0};
     CString m_defaultDispatchUrl;
-    CString m_ssid1;
     CString m_assignedServer;
     CString m_proxyAddress;
     std::atomic<int> m_currentIndex{0};
@@ -118,4 +118,5 @@ private:
     std::atomic<bool> m_useHttps{false};
     std::atomic<int> m_httpsNoopInterval{5};
     zentlib::MLock m_valueLock; // the texts and the list, for short reads and changes from any thread
+    zentlib::MGuarded<CString> m_ssid1{m_valueLock};
 };

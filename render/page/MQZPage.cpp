@@ -210,30 +210,6 @@ CString MQZPage::GetTitle()
     return m_request.title;
 }
 
-void MQZPage::SetSiteBarName(const CString& name)
-{
-    MLockGuard guard(&m_lock);
-    m_siteBarName = name;
-}
-
-CString MQZPage::GetSiteBarName()
-{
-    MLockGuard guard(&m_lock);
-    return m_siteBarName;
-}
-
-void MQZPage::SetCacheName(const CString& name)
-{
-    MLockGuard guard(&m_lock);
-    m_cacheName = name;
-}
-
-CString MQZPage::GetCacheName()
-{
-    MLockGuard guard(&m_lock);
-    return m_cacheName;
-}
-
 MBrush* MQZPage::GetBrush()
 {
     MLockGuard guard(&m_lock);

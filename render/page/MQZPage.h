@@ -2,6 +2,7 @@
 
 #include "render/page/MSelectionRange.h"
 
+#include "base/thread/MGuarded.h"
 #include "base/thread/MLock.h"
 #include "contracts/MPageRequest.h"
 #include "render/zone/MZoneView.h"
@@ -146,10 +147,10 @@ public:
     void SetScriptAction(std::unique_ptr<IScriptAction> action);
     // The content item whose side bar the page shows, and the name the proxy loader caches the page under
     // (empty: not cached); set while the page is typeset, under the page lock.
-    void SetSiteBarName(const CString& name);
-    CString GetSiteBarName();
-    void SetCacheName(const CString& name);
-    CString GetCacheName();
+    void SetSiteBarName(const CString& name) { m_siteBarName.Set(name); }
+    CString GetSiteBarName() { return m_siteBarName.Get(); }
+    void SetCacheName(const CString& name) { m_cacheName.Set(name); }
+    CString GetCacheName() { return m_cacheName.Get(); }
     // The side bar docks at the top or the bottom, and the page has a scroll bar zone of its own.
     bool HasSideBarScroll() const { return m_sideBarScroll != 0; }
     void SetSideBarScroll(bool value) { m_sideBarScroll = value ? 1 : 0; }
@@ -375,8 +376,8 @@ private:
     std::unique_ptr<MMenuItem> m_softKeyItem;
     MPageRequest m_request;
     BYTE m_fromProxyRoad = 0;
-    CString m_siteBarName;
-    CString m_cacheName;
+    zentlib::MGuarded<CString> m_siteBarName{m_lock};
+    zentlib::MGuarded<CString> m_cacheName{m_lock};
     std::unique_ptr<IScriptAction> m_scriptAction;
     std::atomic<int> m_contentHeight{0};
     std::atomic<int> m_contentWidth{0};

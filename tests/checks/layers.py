@@ -2,14 +2,15 @@
 
 A library or file may use its own subsystem and earlier ones, never a later one: every include and every link
 points down or sideways. What an upper subsystem gives the lower ones is declared in contracts/, which stands
-right above the foundation, and implemented above. Inside render/, base/, pageload/, markup/ and localpages/ the
-folders (rooms) keep an order of their own, and a room uses only itself and the rooms before it: the skins paint
-with the drawing layer, the zones and page controls paint with the skins, and so up to the view engines; the
+right above the foundation, and implemented above. Inside render/, base/, pageload/, markup/, ui/ and localpages/
+the folders (rooms) keep an order of their own, and a room uses only itself and the rooms before it: the skins
+paint with the drawing layer, the zones and page controls paint with the skins, and so up to the view engines; the
 streams read texts, the address texts take them apart, and the stores keep them under the threads' locks; the
 server page reader gives its pages the script actions, and the two roads fetch pages with their requests and read
 them with the server page reader; the tokenizer and the style sheets read the character readers' characters, the
-decks are built of tags with their sheets, and the tag handler typesets the decks; the pages are built of the
-framework's controls, the dialogs and the first-run check.
+decks are built of tags with their sheets, and the tag handler typesets the decks; a browser window docks the
+toolkit's bars, runs menu items and lays the edit box and scroll bars over its page, and the shared bars read the
+windows; the pages are built of the framework's controls, the dialogs and the first-run check.
 """
 
 SUBSYSTEMS = [("platform",), ("base", "device"), ("contracts",), ("render",), ("net",), ("pageload", "markup"),
@@ -17,9 +18,11 @@ SUBSYSTEMS = [("platform",), ("base", "device"), ("contracts",), ("render",), ("
 RENDER = ("gfx", "skin", "zone", "page", "typeset", "view")
 BASE = ("text", "stream", "url", "thread", "store")
 PAGELOAD = ("request", "script", "serverpage", "road")
-LOCALPAGES = ("kit", "dialog", "firstrun", "page")
 MARKUP = ("reader", "tag", "css", "deck", "handler")
-ROOMS = {"render": RENDER, "base": BASE, "pageload": PAGELOAD, "markup": MARKUP, "localpages": LOCALPAGES}
+UI = ("bar", "menu", "edit", "window", "chrome")
+LOCALPAGES = ("kit", "dialog", "firstrun", "page")
+ROOMS = {"render": RENDER, "base": BASE, "pageload": PAGELOAD, "markup": MARKUP, "ui": UI,
+         "localpages": LOCALPAGES}
 LEVELS = {folder: level for level, folders in enumerate(SUBSYSTEMS) for folder in folders}
 
 

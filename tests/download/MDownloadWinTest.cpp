@@ -14,7 +14,7 @@
 #include "download/MDownLoadCmdListener.h"
 #include "tests/download/DownloadPageTest.h"
 #include "tests/support/Golden.h"
-#include "ui/MWinManager.h"
+#include "ui/window/MWinManager.h"
 
 #include <gtest/gtest.h>
 

@@ -250,15 +250,22 @@ TEST(StandIns, OverACarrierWapConnectionTheFirstRunCheckGoesThroughTheGatewayAnd
     EXPECT_EQ(StoredText(device, "DIALENTRY"), u"CMWAP-CMWAP net");
 }
 
-TEST(StandIns, TheSearchFavouriteOpensAFormWhoseWordsGoToTheProfilesWebSearch)
+// A web search origin whose results page the profile's web search names, and a device whose first start
+// beside the stand-ins has ended on the welcome page.
+void StartOnTheWebSearch(OriginPeer& web, const TempDir& device)
 {
-    OriginPeer web;
     ASSERT_TRUE(web.Start(Answers({Route("/results", MobilePage("Results", "<p>Results page</p>"))})));
-    const TempDir device;
     std::string profile = ProfileWithOwnPorts();
     SetProfileValue(profile, "web", web.Url("/results?q="));
     MakeDevice(device, profile);
     ASSERT_EQ(RunWithStandIns(device, kWaitForWelcome, device.File("welcome.png")), 0);
+}
+
+TEST(StandIns, TheSearchFavouriteOpensAFormWhoseWordsGoToTheProfilesWebSearch)
+{
+    OriginPeer web;
+    const TempDir device;
+    ASSERT_NO_FATAL_FAILURE(StartOnTheWebSearch(web, device));
     // The first tap on a row selects it, the second opens it; the form's field is at the top, its button
     // under it (the input bar pushes the page down while the edit box is open, Browsing's form case).
     const std::string script = "tap \"Поиск\"\ntap \"Поиск\"\nwait \"Найти\"\n"
@@ -288,12 +295,8 @@ TEST(StandIns, APageOfTheMakersSitesRunsTheExtTextsItCarries)
 TEST(StandIns, TheSearchPageSearchesWithTheEngineTheFirstStartBrought)
 {
     OriginPeer web;
-    ASSERT_TRUE(web.Start(Answers({Route("/results", MobilePage("Results", "<p>Results page</p>"))})));
     const TempDir device;
-    std::string profile = ProfileWithOwnPorts();
-    SetProfileValue(profile, "web", web.Url("/results?q="));
-    MakeDevice(device, profile);
-    ASSERT_EQ(RunWithStandIns(device, kWaitForWelcome, device.File("welcome.png")), 0);
+    ASSERT_NO_FATAL_FAILURE(StartOnTheWebSearch(web, device));
     // The engine the proxy pushed is named over the field; the first tap on the field focuses it, the second
     // opens its edit box, a tap beside it closes it; the left soft key searches.
     const std::string script =

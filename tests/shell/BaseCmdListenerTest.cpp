@@ -14,7 +14,7 @@
 #include "contracts/AppTimers.h"
 #include "contracts/WindowCommands.h"
 #include "shell/MWinEditCmdListener.h"
-#include "ui/CCEdit.h"
+#include "ui/edit/CCEdit.h"
 #include "contracts/FavoriteEditRequest.h"
 #include "contracts/FileChooserRequest.h"
 #include "contracts/MEditBoxRequest.h"

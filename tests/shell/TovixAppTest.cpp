@@ -10,7 +10,7 @@
 #include "shell/MWinEditCmdListener.h"
 #include "contracts/MEditBoxRequest.h"
 #include "contracts/ShellCommands.h"
-#include "ui/CCEdit.h"
+#include "ui/edit/CCEdit.h"
 #include "contracts/MMenuItemList.h"
 #include "contracts/WindowCommands.h"
 #include "tests/shell/CancelledDialogs.h"

@@ -10,7 +10,7 @@
 #include "tests/support/RecordingUINotify.h"
 #include "tests/support/UIAppView.h"
 #include "tests/support/Utf8Text.h"
-#include "ui/CCEdit.h"
+#include "ui/edit/CCEdit.h"
 
 #include <gtest/gtest.h>
 

@@ -16,11 +16,11 @@
 #include "platform/window/Window.h"
 #include "render/gfx/MUIApp.h"
 #include "tests/support/ViewWindow.h"
-#include "ui/ChromeParts.h"
-#include "ui/DisplayEngine.h"
-#include "ui/MChromeSet.h"
-#include "ui/MPenState.h"
-#include "ui/MWinManager.h"
+#include "ui/chrome/ChromeParts.h"
+#include "ui/chrome/MChromeSet.h"
+#include "ui/window/DisplayEngine.h"
+#include "ui/window/MPenState.h"
+#include "ui/window/MWinManager.h"
 
 #include <memory>
 #include <string>

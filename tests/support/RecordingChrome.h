@@ -5,7 +5,7 @@
 // registers itself while it exists. Header only: the test programs that use it link the browser windows
 // through the libraries they test.
 
-#include "ui/IChromeSet.h"
+#include "ui/window/IChromeSet.h"
 
 #include "base/thread/ServiceSlot.h"
 #include "render/page/MQZPage.h"

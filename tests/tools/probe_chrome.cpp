@@ -25,13 +25,13 @@
 #include "tests/support/BrowserScene.h"
 #include "tests/tools/PageLoad.h"
 #include "tests/tools/Probe.h"
-#include "ui/CCEdit.h"
-#include "ui/DisplayEngine.h"
-#include "ui/MContextMenuBuilder.h"
-#include "ui/MMCustomMenu.h"
-#include "ui/MWinManager.h"
-#include "ui/MWinMenu.h"
-#include "ui/MainMenu.h"
+#include "ui/edit/CCEdit.h"
+#include "ui/menu/MContextMenuBuilder.h"
+#include "ui/menu/MMCustomMenu.h"
+#include "ui/menu/MWinMenu.h"
+#include "ui/menu/MainMenu.h"
+#include "ui/window/DisplayEngine.h"
+#include "ui/window/MWinManager.h"
 
 #include <fstream>
 #include <functional>

@@ -17,7 +17,7 @@
 #include "contracts/CenteredMessageBox.h"
 #include "tests/tools/PageLoad.h"
 #include "tests/tools/Probe.h"
-#include "ui/DisplayEngine.h"
+#include "ui/window/DisplayEngine.h"
 #include "userdata/MFavoriteStore.h"
 #include "userdata/MHistoryInfoListUnit.h"
 

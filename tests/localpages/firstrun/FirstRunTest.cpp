@@ -180,6 +180,17 @@ protected:
     }
     MQZ6InitPageEx& Check() { return static_cast<MQZ6InitPageEx&>(*m_page->GetScriptAction()); }
     void Tick() { m_page->GetScriptAction()->OnEvent(MQZ6InitPageEx::kTickEvent, &m_window); }
+    // Once the check has ended: nothing at its next two ticks, the welcome page of the text at the third,
+    // when the countdown is spent.
+    void ExpectTheWelcomePageWhenTheCountdownIsSpent(const std::string& welcome)
+    {
+        m_mark = m_window.Calls().size();
+        for (int tick = 0; tick < 2; ++tick)
+            Tick();
+        EXPECT_TRUE(Actions().empty());
+        Tick();
+        EXPECT_EQ(Actions(), (std::vector<std::string>{"ExecuteUrl " + welcome}));
+    }
 
     // Opens the check and runs it until the portal has its first probe (the probe stays open).
     void OpenCheckUntilTheFirstProbe()
@@ -283,13 +294,8 @@ TEST_F(FirstRunThreads, TheSearchTriesEveryChoiceInItsOrderAndFailsWithoutAConne
     EXPECT_EQ(Stored(MInitThread::kDialEntryKey), u"<absent>");
     EXPECT_EQ(UserSettings::GetInstance()->userAgentIndex, 0);
     EXPECT_TRUE(MatchesGoldenText(DumpWithButtons(*m_page), "init-failed.txt"));
-    // Three ticks after the failure, when the countdown is spent, the welcome page opens with it.
-    m_mark = m_window.Calls().size();
-    for (int tick = 0; tick < 2; ++tick)
-        Tick();
-    EXPECT_TRUE(Actions().empty());
-    Tick();
-    EXPECT_EQ(Actions(), (std::vector<std::string>{"ExecuteUrl ext:page:startuppage:failure"}));
+    // The welcome page opens with the failure too.
+    ExpectTheWelcomePageWhenTheCountdownIsSpent("ext:page:startuppage:failure");
 }
 
 TEST_F(FirstRunThreads, TheServersAreProbedAsTheConnectionTravels)
@@ -396,12 +402,7 @@ TEST_F(FirstRunThreads, TheReportsRunAsTheyComeNotAtTheTicks)
     EXPECT_TRUE(Check().IsSuccess());
     EXPECT_EQ(Stored(MInitThread::kDialEntryKey), u"CMNET-Internet");
     EXPECT_EQ(Actions(), (std::vector<std::string>{"ExecuteUrl ext:qz:querry"}));
-    m_mark = m_window.Calls().size();
-    for (int tick = 0; tick < 2; ++tick)
-        Tick();
-    EXPECT_TRUE(Actions().empty());
-    Tick();
-    EXPECT_EQ(Actions(), (std::vector<std::string>{"ExecuteUrl ext:page:startuppage:ok"}));
+    ExpectTheWelcomePageWhenTheCountdownIsSpent("ext:page:startuppage:ok");
 }
 
 // The check waits for the home page's content exchange and goes on when it ends, on the test clock with no
@@ -437,12 +438,7 @@ TEST_F(FirstRunThreads, TheWelcomePageFollowsTheCountdownOrTheButtons)
     ScriptedNetwork network(1, {u""});
     OpenCheck();
     RunCheck();
-    m_mark = m_window.Calls().size();
-    for (int tick = 0; tick < 2; ++tick)
-        Tick();
-    EXPECT_TRUE(Actions().empty());
-    Tick();
-    EXPECT_EQ(Actions(), (std::vector<std::string>{"ExecuteUrl ext:page:startuppage:ok"}));
+    ExpectTheWelcomePageWhenTheCountdownIsSpent("ext:page:startuppage:ok");
     m_mark = m_window.Calls().size();
     // After a success both "cancel" and "confirm" go to the start page.
     EXPECT_EQ(Check().Execute(u"ext:script:cancel", &m_window), 1);

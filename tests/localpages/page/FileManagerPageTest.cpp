@@ -18,7 +18,7 @@
 #include "tests/support/ProgramDevice.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TempDir.h"
-#include "ui/MInputBarWin.h"
+#include "ui/bar/MInputBarWin.h"
 
 #include <filesystem>
 

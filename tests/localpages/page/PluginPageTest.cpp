@@ -19,7 +19,7 @@
 #include "tests/support/ProgramDevice.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TestPeer.h"
-#include "ui/DisplayEngine.h"
+#include "ui/window/DisplayEngine.h"
 #include "contracts/AppTimers.h"
 #include "contracts/WindowCommands.h"
 #include "tests/support/TestWaits.h"
