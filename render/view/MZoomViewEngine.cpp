@@ -8,7 +8,6 @@
 #include "platform/kernel/Kernel.h"
 #include "platform/win/WinMessages.h"
 #include "render/gfx/MDrawContext.h"
-#include "render/gfx/MUIApp.h"
 #include "render/view/ScrollCommand.h"
 #include "render/view/ViewScale.h"
 #include "contracts/IUINotify.h"

@@ -16,7 +16,6 @@
 #include "platform/window/Messages.h"
 #include "platform/window/Window.h"
 #include "render/gfx/MFont.h"
-#include "render/gfx/MUIApp.h"
 #include "render/page/MEditControl.h"
 #include "render/page/MQZPage.h"
 #include "render/page/MRegion.h"
