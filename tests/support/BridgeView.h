@@ -1,10 +1,10 @@
 #pragma once
 
-// The UI bridge's view for tests of what lies below the drawing layer: a window of the test's thread, opened
-// and closed by the test, made the view of the bridge (with itself as the view's handler) and of the timer
-// table, as the UI application object makes the program's view; it hands the bridge's messages to the test's
-// hooks and counts its paints. Header only: the test programs that use it link the bridge through the
-// libraries they test.
+// A view of the test's thread for the UI bridge: a window opened and closed by the test, made the view (with
+// itself as the view's handler) through a setter, as the program makes its view; it hands the bridge's
+// messages to the test's hooks and counts its paints. BridgeView is the view of the bridge and the timer
+// table alone, for tests of what lies below the drawing layer. Header only: the test programs that use it
+// link the bridge through the libraries they test.
 
 #include "base/thread/MAppTimerTable.h"
 #include "base/thread/MUIBridge.h"
@@ -20,34 +20,36 @@ inline void SetBridgeView(HWND view, IViewHandler* handler = nullptr)
     MAppTimerTable::GetInstance().SetView(view);
 }
 
-class BridgeView : public ViewWindow
+template <void (*SetView)(HWND, IViewHandler*)> class RegisteredView : public ViewWindow
 {
 public:
-    BridgeView()
+    RegisteredView()
     {
         onPaint = [this] { ++paints; };
     }
-    ~BridgeView() { Close(); }
+    ~RegisteredView() { Close(); }
 
     // Makes the window and makes it the view; false when it cannot be made.
     bool Open()
     {
         if (!Create())
             return false;
-        SetBridgeView(Handle(), this);
+        SetView(Handle(), this);
         return true;
     }
 
-    // The bridge and the timer table have no view any more and the window goes.
+    // There is no view any more and the window goes.
     void Close()
     {
         if (!Handle())
             return;
-        SetBridgeView(nullptr);
+        SetView(nullptr, nullptr);
         Destroy();
     }
 
     int paints = 0;
 };
+
+using BridgeView = RegisteredView<SetBridgeView>;
 
 } // namespace tovix::test
