@@ -423,12 +423,7 @@ void MLocalBeanEx::SniffBody(const MHttpResponse& response)
     // NOTE: the bytes read here are handed on in front of the rest of the body, and so is what they told of
     // the charset: the page reader (or what is kept for the proxy road) sees the whole document, and no
     // second sniffing eats its first tag.
-    std::unique_ptr<IStreamReader> source;
-    {
-        MLockGuard guard(&m_lock);
-        source = std::move(m_bodyReader);
-    }
-    if (source)
+    if (std::unique_ptr<IStreamReader> source = TakeBodyReader())
         SetBodyReader(std::make_unique<SniffedBodyReader>(std::move(source),
                                                           reinterpret_cast<const unsigned char*>(head.data()),
                                                           static_cast<int>(head.size())));
@@ -484,11 +479,7 @@ void MLocalBeanEx::KeepAnswer()
 
 MKeptBodyReader* MLocalBeanEx::KeepBodyBytes()
 {
-    std::unique_ptr<IStreamReader> source;
-    {
-        MLockGuard guard(&m_lock);
-        source = std::move(m_bodyReader);
-    }
+    std::unique_ptr<IStreamReader> source = TakeBodyReader();
     if (!source)
         source = std::make_unique<MBufInputStream>();
     auto keeping = std::make_unique<MKeptBodyReader>(std::move(source), true);
@@ -552,12 +543,8 @@ void MLocalBeanEx::ChooseLoader()
     // Any status but a page's (a failure's too) gives the error page.
     const int status = m_answer.status;
     const CString& type = m_answer.contentType;
-    IStreamReader* body = nullptr;
+    IStreamReader* body = Body();
     std::unique_ptr<IPageLoader> loader;
-    {
-        MLockGuard guard(&m_lock);
-        body = m_bodyReader.get();
-    }
     if (status == 200 && body && !m_request->flags[MPageRequest::kFlagErrorPage])
     {
         if (Holds(type, u"image/"))
@@ -588,6 +575,12 @@ void MLocalBeanEx::SetBodyReader(std::unique_ptr<IStreamReader> reader)
     m_bodyReader = std::move(reader);
     if (m_cancelled && m_bodyReader)
         m_bodyReader->Close();
+}
+
+std::unique_ptr<IStreamReader> MLocalBeanEx::TakeBodyReader()
+{
+    MLockGuard guard(&m_lock);
+    return std::move(m_bodyReader);
 }
 
 IStreamReader* MLocalBeanEx::Body()

@@ -83,6 +83,8 @@ private:
     void ChooseLoader();
     // Takes the body reader under the lock (null lets it go); a reader set after a cancel is closed at once.
     void SetBodyReader(std::unique_ptr<IStreamReader> reader);
+    // The body reader, taken out under the lock (null when there is none); a cancel meanwhile finds none.
+    std::unique_ptr<IStreamReader> TakeBodyReader();
     // The body reader as it is now, for the loading thread's reads.
     IStreamReader* Body();
     void CloseBodyReader();

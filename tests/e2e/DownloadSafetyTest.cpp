@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <signal.h>
 #include <sstream>
 #include <string>
@@ -24,6 +23,7 @@ namespace
 
 using namespace tovix::test::e2e;
 using tovix::test::OriginPeer;
+using tovix::test::ReadFileBytes;
 using tovix::test::TempDir;
 using tovix::test::TestPeer;
 
@@ -138,6 +138,17 @@ std::string ResumeInTheManager(const std::string& name, const std::string& finis
            "tap \"Продолжить\"\nwait \"" + finished + "\"\n";
 }
 
+// Starts the origin with its one page, "/links.xhtml", titled and holding one link under the text; the
+// command line that opens the page, empty when the origin did not start.
+std::string StartLinkPage(OriginPeer& origin, const std::string& title, const std::string& url,
+                          const std::string& text)
+{
+    const std::string page = MobilePage(title, "<p><a href=\"" + url + "\">" + text + "</a></p>");
+    if (!origin.Start(Answers({Route("/links.xhtml", page)})))
+        return {};
+    return "ext:go:local:" + origin.Url("/links.xhtml");
+}
+
 // A file whose bytes tell their offset apart.
 std::string FileBytes(std::size_t size)
 {
@@ -156,8 +167,8 @@ TEST(DownloadSafety, TheExitWithADownloadRunningPausesAndSavesItBeforeTheProgram
     // Part of the file, then a byte now and then: the download runs until the program ends.
     const std::string fileUrl = "http://127.0.0.1:" + std::to_string(ranges.Port()) + "/drip/50000/file.bin";
     OriginPeer origin;
-    ASSERT_TRUE(origin.Start(Answers({Route(
-        "/links.xhtml", MobilePage("Files", "<p><a href=\"" + fileUrl + "\">Get the file now</a></p>"))})));
+    const std::string line = StartLinkPage(origin, "Files", fileUrl, "Get the file now");
+    ASSERT_FALSE(line.empty());
     const TempDir device;
     const std::string question = device.File("question.png");
     const std::string script = std::string("tap \"Get the file now\"\nwait \"Загрузка(1)\"\n") + kTapMenu +
@@ -166,8 +177,7 @@ TEST(DownloadSafety, TheExitWithADownloadRunningPausesAndSavesItBeforeTheProgram
                                "wait \"Загрузка еще не закончена, выход?\"\nshot " +
                                question + "\ntap \"ОК\"\ntap \"ОК\"\nwait 100000\n";
 
-    EXPECT_EQ(
-        RunProgram(device, script, device.File("shot.png"), "ext:go:local:" + origin.Url("/links.xhtml")), 0);
+    EXPECT_EQ(RunProgram(device, script, device.File("shot.png"), line), 0);
 
     EXPECT_TRUE(std::ifstream(question).good()) << "the exit asked about the running download";
     const StoredRecord record = FirstStoredRecord(device);
@@ -215,9 +225,7 @@ TEST(DownloadSafety, ATaskThatCannotResumeStartsAgainByItselfWithTheBrowserInFro
                 &state, &bytes);
     EXPECT_EQ(state, 3) << "b.bin started again from nothing and finished";
     EXPECT_EQ(bytes, 100000);
-    std::ifstream saved(device.File("phone/root/My Documents/b.bin"), std::ios::binary);
-    const std::string content((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
-    EXPECT_TRUE(content == FileBytes(100000));
+    EXPECT_TRUE(ReadFileBytes(device.File("phone/root/My Documents/b.bin")) == FileBytes(100000));
 }
 
 TEST(DownloadSafety, AWholeAnswerStoppedBeforeItsFirstByteAndResumedInPartsComesBackFinished)
@@ -230,9 +238,8 @@ TEST(DownloadSafety, AWholeAnswerStoppedBeforeItsFirstByteAndResumedInPartsComes
     const std::string fileUrl =
         "http://127.0.0.1:" + std::to_string(ranges.Port()) + "/wholestall/0/file.bin?then=ranges";
     OriginPeer origin;
-    ASSERT_TRUE(origin.Start(Answers({Route(
-        "/links.xhtml", MobilePage("Files", "<p><a href=\"" + fileUrl + "\">Get the file now</a></p>"))})));
-    const std::string line = "ext:go:local:" + origin.Url("/links.xhtml");
+    const std::string line = StartLinkPage(origin, "Files", fileUrl, "Get the file now");
+    ASSERT_FALSE(line.empty());
     const TempDir device;
     MakeDevice(device, ProfileWithOwnPorts());
     const std::string shot = device.File("shot.png");
@@ -253,9 +260,7 @@ TEST(DownloadSafety, AWholeAnswerStoppedBeforeItsFirstByteAndResumedInPartsComes
               0);
 
     EXPECT_EQ(StoredTasks(device), std::vector<std::string>{"3 200000"});
-    std::ifstream saved(device.File("phone/root/My Documents/file.bin"), std::ios::binary);
-    const std::string content((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
-    EXPECT_TRUE(content == FileBytes(200000));
+    EXPECT_TRUE(ReadFileBytes(device.File("phone/root/My Documents/file.bin")) == FileBytes(200000));
 }
 
 TEST(DownloadSafety, ADescriptorThatADescriptorLedToStartsNothingAfterTheProgramEndedDuringIt)
@@ -274,9 +279,8 @@ TEST(DownloadSafety, ADescriptorThatADescriptorLedToStartsNothingAfterTheProgram
     const std::string descriptorUrl =
         "http://127.0.0.1:" + std::to_string(ranges.Port()) + "/typed/a.jad?ct=" + jad;
     OriginPeer origin;
-    ASSERT_TRUE(origin.Start(Answers({Route(
-        "/links.xhtml", MobilePage("Games", "<p><a href=\"" + descriptorUrl + "\">Get the game</a></p>"))})));
-    const std::string line = "ext:go:local:" + origin.Url("/links.xhtml");
+    const std::string line = StartLinkPage(origin, "Games", descriptorUrl, "Get the game");
+    ASSERT_FALSE(line.empty());
     const TempDir device;
     MakeDevice(device, ProfileWithOwnPorts());
     const std::string shot = device.File("shot.png");

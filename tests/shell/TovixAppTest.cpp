@@ -15,6 +15,7 @@
 #include "contracts/WindowCommands.h"
 #include "tests/shell/CancelledDialogs.h"
 #include "tests/support/FakeRunTimeHub.h"
+#include "tests/support/MessageWaits.h"
 #include "tests/support/RecordingBrowserUi.h"
 #include "tests/support/ProgramDevice.h"
 #include "tests/support/TempDir.h"
@@ -966,26 +967,14 @@ TEST_F(TovixApp, HandOffsRunOnTheUiThreadStraightThereAndAsMessagesFromAnother)
             answers.offered = OfferCommand(0x124, 0, nullptr); // the chain, reached from any thread
         };
         if (row.uiThread)
-        {
             handOff();
-        }
         else
-        {
-            std::atomic<bool> done{false};
-            std::thread loader(
-                [&]
-                {
-                    handOff();
-                    done = true;
-                });
-            EXPECT_TRUE(tovix::test::WaitUntil([&] { return done.load(); },
-                                               []
-                                               {
-                                                   tovix::screen::RunUntilIdle();
-                                                   Sleep(1);
-                                               }));
-            loader.join();
-        }
+            EXPECT_TRUE(tovix::test::RunOnAnotherThreadServing(handOff,
+                                                               []
+                                                               {
+                                                                   tovix::screen::RunUntilIdle();
+                                                                   Sleep(1);
+                                                               }));
         EXPECT_EQ(answers.command, -1); // no listener took it
         EXPECT_EQ(answers.text, 1);
         EXPECT_EQ(answers.posted, 1);

@@ -62,6 +62,12 @@ std::string Trimmed(const std::string& text)
     return start == std::string::npos ? std::string() : text.substr(start, end - start + 1);
 }
 
+// The value of a header line, without the blanks around it.
+std::string HeaderValue(const std::string& line)
+{
+    return Trimmed(line.substr(line.find(':') + 1));
+}
+
 // RFC 9112 6.3: Content-Length lines (or members of one line's list) that give different values.
 bool HasConflictingLengths(const std::vector<std::string>& head)
 {
@@ -70,7 +76,7 @@ bool HasConflictingLengths(const std::vector<std::string>& head)
     {
         if (!IsHeaderOf(line, "Content-Length"))
             continue;
-        const std::string value = line.substr(line.find(':') + 1);
+        const std::string value = HeaderValue(line);
         for (size_t start = 0; start <= value.size();)
         {
             size_t end = value.find(',', start);
@@ -93,7 +99,7 @@ bool IsUncountableLength(const std::string& line)
 {
     if (!IsHeaderOf(line, "Content-Length"))
         return false;
-    const std::string value = Trimmed(line.substr(line.find(':') + 1));
+    const std::string value = HeaderValue(line);
     const size_t digits = std::min(value.find_first_not_of("0123456789"), value.size());
     std::uint64_t length = 0;
     for (size_t i = 0; i < digits; ++i)
@@ -447,7 +453,7 @@ std::string HttpTransfer::RedirectUrl() const
                                        [](const std::string& line) { return IsHeaderOf(line, "Location"); });
     if (!m_curl || location == m_head.end())
         return {};
-    const std::string link = Trimmed(location->substr(location->find(':') + 1));
+    const std::string link = HeaderValue(*location);
     return link.empty() ? std::string() : ResolveUrl(*m_curl, m_url, link);
 }
 

@@ -220,21 +220,9 @@ TEST_F(MUIBridgeThreads, TheViewsThreadCallsItsHandlerStraightAndAnotherThreadSe
                        bridge.SendPosted(request, 5)};
         };
         if (viewsThread)
-        {
             send();
-        }
         else
-        {
-            std::atomic<bool> done{false};
-            std::thread sender(
-                [&]
-                {
-                    send();
-                    done = true;
-                });
-            EXPECT_TRUE(tovix::test::ServeMessagesUntil([&] { return done.load(); }));
-            sender.join();
-        }
+            EXPECT_TRUE(tovix::test::RunOnAnotherThreadServing(send));
         EXPECT_EQ(answers, (std::vector<LRESULT>{21, 22, 23}));
         EXPECT_EQ(handled,
                   (std::vector<std::string>{"command 4864 4 2", "ext:page:fav2: 3", "the request 5"}));

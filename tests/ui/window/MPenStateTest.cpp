@@ -23,9 +23,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
-
 namespace
 {
 
@@ -309,22 +306,9 @@ TEST_F(DispatchThreads, HandOffsReachTheSendingWindowStraightOnTheUiThreadAndAsM
             MUIBridge::GetInstance().SendCommand(kProbe, 0); // no source: the current window
         };
         if (uiThread)
-        {
             handOff();
-        }
         else
-        {
-            std::atomic<bool> done{false};
-            std::thread loader(
-                [&]
-                {
-                    handOff();
-                    done = true;
-                    PostMessageW(m_view.Handle(), WM_NULL, 0, 0);
-                });
-            EXPECT_TRUE(tovix::test::ServeMessagesUntil([&] { return done.load(); }));
-            loader.join();
-        }
+            EXPECT_TRUE(tovix::test::RunOnAnotherThreadServing(handOff));
         EXPECT_EQ(taken, 7);
         EXPECT_EQ(
             journal.Take(),
